@@ -1,0 +1,3 @@
+#pragma once
+// Files, paths, modules and module resources, time, processes, registry, shell.
+#include "platform/wintypes.h"
