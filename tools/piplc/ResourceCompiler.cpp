@@ -229,7 +229,7 @@ bool ResourceCompiler::PropertyData(const Line& line, const std::string& type, s
                 return Fail(line, "unknown mode '" + w[i] + "'");
             bits |= 1u << bit;
         }
-        PutU16(data, bits);
+        PutU32(data, bits);
         return true;
     }
     if (type == "filtercases") {
