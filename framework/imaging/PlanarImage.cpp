@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -18,11 +17,13 @@ bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 }  // namespace
 
-std::unique_ptr<uint8_t[]> PlanarImage::AllocateBlock(size_t size) {
-    if (size == 0 || uint64_t(size) > kMaxBlockSize) {
-        return nullptr;
+bool PlanarImage::AllocateBlock(MemoryBuffer& block, int planes) {
+    const uint64_t size = uint64_t(planes) * m_width * m_height;
+    if (size == 0 || size > kMaxBlockSize || !block.Allocate(uint32_t(size))) {
+        SetError(kErrorOutOfMemory);
+        return false;
     }
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+    return true;
 }
 
 bool PlanarImage::ClipRect(Rect& rect, int32_t width, int32_t height) {
@@ -37,7 +38,7 @@ bool PlanarImage::ClipRect(Rect& rect, int32_t width, int32_t height) {
 }
 
 void PlanarImage::Clear() {
-    m_pixels.reset();
+    m_pixels.Free();
     m_format = 0;
     m_width = 0;
     m_height = 0;
@@ -45,7 +46,7 @@ void PlanarImage::Clear() {
 }
 
 bool PlanarImage::Create(uint16_t width, uint16_t height, PixelFormat format) {
-    m_pixels.reset();
+    m_pixels.Free();
     m_format = 0;
     m_width = 0;
     m_height = 0;
@@ -57,19 +58,14 @@ bool PlanarImage::Create(uint16_t width, uint16_t height, PixelFormat format) {
         SetError(kErrorBadArgument);
         return false;
     }
-    const uint64_t size = uint64_t(PlanesOf(format)) * width * height;
-    if (size > kMaxBlockSize) {
-        SetError(kErrorOutOfMemory);
-        return false;
-    }
-    m_pixels = AllocateBlock(size_t(size));
-    if (!m_pixels) {
-        SetError(kErrorOutOfMemory);
+    m_width = width;
+    m_height = height;
+    if (!AllocateBlock(m_pixels, PlanesOf(format))) {
+        m_width = 0;
+        m_height = 0;
         return false;
     }
     m_format = format;
-    m_width = width;
-    m_height = height;
     return true;
 }
 
@@ -88,16 +84,15 @@ bool PlanarImage::ConvertFormat(PixelFormat format) {
     }
     const size_t planeSize = GetPlaneSize();
     const int planes = PlanesOf(format);
-    std::unique_ptr<uint8_t[]> block = AllocateBlock(planeSize * planes);
-    if (!block) {
-        SetError(kErrorOutOfMemory);
+    MemoryBuffer block;
+    if (!AllocateBlock(block, planes)) {
         return false;
     }
-    std::memcpy(block.get(), m_pixels.get(), planeSize * 3);
+    std::memcpy(block.GetData(), m_pixels.GetData(), planeSize * 3);
     if (format == kRgba) {
-        std::memset(block.get() + planeSize * 3, 255, planeSize);
+        std::memset(block.GetData() + planeSize * 3, 255, planeSize);
     }
-    m_pixels = std::move(block);
+    m_pixels.Swap(block);
     m_format = format;
     return true;
 }
@@ -114,7 +109,7 @@ uint8_t* PlanarImage::GetPlane(int plane) {
     if (plane < 0 || plane >= GetPlaneCount()) {
         return nullptr;
     }
-    return m_pixels.get() + GetPlaneSize() * plane;
+    return m_pixels.GetData() + GetPlaneSize() * plane;
 }
 
 const uint8_t* PlanarImage::GetPlane(int plane) const {
@@ -131,7 +126,7 @@ uint8_t* PlanarImage::PixelAt(uint16_t x, uint16_t y) {
         SetError(kErrorBadArgument);
         return nullptr;
     }
-    return m_pixels.get() + size_t(y) * m_width + x;
+    return m_pixels.GetData() + size_t(y) * m_width + x;
 }
 
 bool PlanarImage::FlipVertical() {
@@ -142,19 +137,18 @@ bool PlanarImage::FlipVertical() {
     }
     const size_t planeSize = GetPlaneSize();
     const int planes = GetPlaneCount();
-    std::unique_ptr<uint8_t[]> block = AllocateBlock(planeSize * planes);
-    if (!block) {
-        SetError(kErrorOutOfMemory);
+    MemoryBuffer block;
+    if (!AllocateBlock(block, planes)) {
         return false;
     }
     for (int p = 0; p < planes; ++p) {
-        const uint8_t* from = m_pixels.get() + planeSize * p;
-        uint8_t* to = block.get() + planeSize * p;
+        const uint8_t* from = m_pixels.GetData() + planeSize * p;
+        uint8_t* to = block.GetData() + planeSize * p;
         for (size_t y = 0; y < m_height; ++y) {
             std::memcpy(to + (m_height - 1 - y) * m_width, from + y * m_width, m_width);
         }
     }
-    m_pixels = std::move(block);
+    m_pixels.Swap(block);
     return true;
 }
 
@@ -166,7 +160,7 @@ bool PlanarImage::MirrorHorizontal() {
     }
     const size_t rows = size_t(m_height) * GetPlaneCount();
     for (size_t r = 0; r < rows; ++r) {
-        uint8_t* row = m_pixels.get() + r * m_width;
+        uint8_t* row = m_pixels.GetData() + r * m_width;
         std::reverse(row, row + m_width);
     }
     return true;
@@ -188,7 +182,7 @@ bool PlanarImage::Fill(uint32_t colour, uint8_t planeMask, int32_t left, int32_t
         if (!(planeMask & (1u << p))) {
             continue;
         }
-        uint8_t* plane = m_pixels.get() + planeSize * p;
+        uint8_t* plane = m_pixels.GetData() + planeSize * p;
         const uint8_t value = ColourByte(colour, p);
         if (span == m_width && rect.top == 0 && rect.bottom == m_height) {
             std::memset(plane, value, planeSize);
@@ -223,7 +217,7 @@ void PlanarImage::BlendPixel(int16_t x, int16_t y, uint32_t colour, int32_t clip
         return;
     }
     const size_t planeSize = GetPlaneSize();
-    uint8_t* sample = m_pixels.get() + size_t(y) * m_width + x;
+    uint8_t* sample = m_pixels.GetData() + size_t(y) * m_width + x;
     const bool hasAlpha = m_format == kRgba;
     if (a == 255) {
         for (int p = 0; p < 3; ++p) {
@@ -323,13 +317,13 @@ bool PlanarImage::TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_
     int32_t v = from.top;
     for (int32_t y = to.top; y < to.bottom; ++y) {
         for (int p = 0; p < GetPlaneCount(); ++p) {
-            uint8_t* row = m_pixels.get() + planeSize * p + size_t(y) * m_width + to.left;
+            uint8_t* row = m_pixels.GetData() + planeSize * p + size_t(y) * m_width + to.left;
             if (p >= sourcePlanes) {
                 std::memset(row, 255, size_t(span));
                 continue;
             }
             const uint8_t* sourceRow =
-                source->m_pixels.get() + sourcePlaneSize * p + size_t(v) * source->m_width + from.left;
+                source->m_pixels.GetData() + sourcePlaneSize * p + size_t(v) * source->m_width + from.left;
             CopyPlaneRow(sourceRow, sourceSpan, row, span);
         }
         if (++v >= from.bottom) {
@@ -405,14 +399,14 @@ void PlanarImage::BlendRows(const PlanarImage& source, int32_t sourceX, int32_t 
     const size_t planeSize = GetPlaneSize();
     const size_t sourcePlaneSize = source.GetPlaneSize();
     const int32_t span = rect.right - rect.left;
-    const uint8_t* sourceAlphaPlane = source.m_pixels.get() + sourcePlaneSize * 3;
+    const uint8_t* sourceAlphaPlane = source.m_pixels.GetData() + sourcePlaneSize * 3;
     for (int32_t row = 0; row < rect.bottom - rect.top; ++row) {
         const size_t sourceOffset = size_t(sourceY + row) * source.m_width + sourceX;
         const size_t offset = size_t(rect.top + row) * m_width + rect.left;
         const uint8_t* g = sourceAlphaPlane + sourceOffset;
         for (int p = 0; p < 3; ++p) {
-            const uint8_t* s = source.m_pixels.get() + sourcePlaneSize * p + sourceOffset;
-            uint8_t* d = m_pixels.get() + planeSize * p + offset;
+            const uint8_t* s = source.m_pixels.GetData() + sourcePlaneSize * p + sourceOffset;
+            uint8_t* d = m_pixels.GetData() + planeSize * p + offset;
             if (opacity >= 100) {
                 for (int32_t i = 0; i < span; ++i) {
                     d[i] = uint8_t((s[i] * g[i] + (255 - g[i]) * d[i]) >> 8);
@@ -425,7 +419,7 @@ void PlanarImage::BlendRows(const PlanarImage& source, int32_t sourceX, int32_t 
             }
         }
         if (m_format == kRgba) {
-            uint8_t* alpha = m_pixels.get() + planeSize * 3 + offset;
+            uint8_t* alpha = m_pixels.GetData() + planeSize * 3 + offset;
             for (int32_t i = 0; i < span; ++i) {
                 alpha[i] = uint8_t(g[i] * alpha[i] / 255);
             }

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "framework/base/BaseObject.h"
+#include "framework/base/MemoryBuffer.h"
 
 // Sample layout of a planar image.
 enum PixelFormat : uint8_t {
@@ -33,7 +33,7 @@ public:
     uint16_t GetWidth() const { return m_width; }
     uint16_t GetHeight() const { return m_height; }
     bool GetSize(uint16_t& width, uint16_t& height) const;
-    bool IsEmpty() const { return !m_pixels; }
+    bool IsEmpty() const { return m_pixels.IsEmpty(); }
 
     // 3 or 4 while the image has pixels, 0 when empty.
     int GetPlaneCount() const;
@@ -42,8 +42,8 @@ public:
     // Start of plane p, or null when empty or p is not a plane of the image.
     uint8_t* GetPlane(int plane);
     const uint8_t* GetPlane(int plane) const;
-    uint8_t* GetPixels() { return m_pixels.get(); }
-    const uint8_t* GetPixels() const { return m_pixels.get(); }
+    uint8_t* GetPixels() { return m_pixels.GetData(); }
+    const uint8_t* GetPixels() const { return m_pixels.GetData(); }
 
     // Address of the red sample of (x, y); plane p lies p x plane size further.
     uint8_t* PixelAt(uint16_t x, uint16_t y);
@@ -80,7 +80,8 @@ private:
     static int PlanesOf(uint8_t format) { return format == kRgba ? 4 : 3; }
     // Resolves the unset rectangle and clips against width x height; false when empty.
     static bool ClipRect(Rect& rect, int32_t width, int32_t height);
-    static std::unique_ptr<uint8_t[]> AllocateBlock(size_t size);
+    // A new block of planes x width x height bytes; false with the code on failure.
+    bool AllocateBlock(MemoryBuffer& block, int planes);
     // Repeats the source span across the row, the last copy cut short.
     static void CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, uint8_t* row, int32_t width);
     // Clips a copy's destination and moves the source start with it; false when nothing is copied.
@@ -88,7 +89,7 @@ private:
     void BlendRows(const PlanarImage& source, int32_t sourceX, int32_t sourceY, const Rect& rect,
                    uint8_t opacity);
 
-    std::unique_ptr<uint8_t[]> m_pixels;
+    MemoryBuffer m_pixels;
     uint8_t m_format = 0;
     uint16_t m_width = 0;
     uint16_t m_height = 0;

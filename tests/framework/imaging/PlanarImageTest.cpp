@@ -319,3 +319,20 @@ TEST(PlanarImageTest, AlphaBlendOfRgbSourceIsBlit) {
     EXPECT_FALSE(blended.AlphaBlend(nullptr, 0, 0, 0, 0, 1, 1, 100));
     EXPECT_EQ(blended.GetError(), kErrorBadArgument);
 }
+
+TEST(PlanarImageTest, AllocationFailureLeavesImageAsItWas) {
+    PlanarImage image;
+    MakeNumbered(image, 3, 2, kRgb);
+    MemoryBuffer::FailAllocations(1);
+    EXPECT_FALSE(image.ConvertFormat(kRgba));
+    EXPECT_EQ(image.GetError(), kErrorOutOfMemory);
+    EXPECT_EQ(image.GetFormat(), kRgb);
+    MemoryBuffer::FailAllocations(1);
+    EXPECT_FALSE(image.FlipVertical());
+    EXPECT_EQ(Sample(image, 0, 2, 1), 12);
+    MemoryBuffer::FailAllocations(1);
+    EXPECT_FALSE(image.Create(5, 5, kRgba));
+    EXPECT_EQ(image.GetError(), kErrorOutOfMemory);
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(image.GetWidth(), 0);
+}
