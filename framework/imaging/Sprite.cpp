@@ -1,6 +1,7 @@
 #include "framework/imaging/Sprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool Sprite::Create(int16_t x, int16_t y, uint16_t width, uint16_t height, PixelFormat format)
 {
@@ -18,6 +19,30 @@ bool Sprite::CreateRect(int32_t left, int32_t top, int32_t right, int32_t bottom
         return false;
     }
     return Create(int16_t(left), int16_t(top), uint16_t(width), uint16_t(height), format);
+}
+
+bool Sprite::SetPositionAndImage(int16_t x, int16_t y, const PlanarImage* source, uint8_t format)
+{
+    SetPosition(x, y);
+    if (!source || source->IsEmpty()) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    if (format == 0)
+        format = source->GetFormat();
+    if (format != kRgb && format != kRgba) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    if (!PlanarImage::Create(source->GetWidth(), source->GetHeight(), PixelFormat(format)))
+        return false;
+    const size_t plane = GetPlaneSize();
+    const int sourcePlanes = source->GetPlaneCount();
+    const int planes = GetPlaneCount();
+    std::memcpy(GetPixels(), source->GetPixels(), plane * size_t(std::min(sourcePlanes, planes)));
+    if (planes > sourcePlanes)
+        std::memset(GetPlane(3), 255, plane);
+    return true;
 }
 
 SpriteRect Sprite::GetRect() const

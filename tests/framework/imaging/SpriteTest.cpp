@@ -37,3 +37,22 @@ TEST(SpriteTest, RgbSpriteHasNoAlphaPointer)
     EXPECT_EQ(span.alpha, nullptr);
     EXPECT_FALSE(sprite.CreateRect(5, 5, 4, 6, kRgb));
 }
+
+TEST(SpriteTest, SetPositionAndImageCopiesAndConverts)
+{
+    PlanarImage rgb;
+    ASSERT_TRUE(rgb.Create(3, 2, kRgb));
+    rgb.Fill(0x00112233, 0x0F);
+    Sprite sprite;
+    ASSERT_TRUE(sprite.SetPositionAndImage(4, 5, &rgb, kRgba));
+    EXPECT_EQ(sprite.GetX(), 4);
+    EXPECT_EQ(sprite.GetFormat(), kRgba);
+    EXPECT_EQ(sprite.GetPlane(0)[5], 0x33);
+    EXPECT_EQ(sprite.GetPlane(3)[5], 255);
+    Sprite back;
+    ASSERT_TRUE(back.SetPositionAndImage(0, 0, &sprite, kRgb));
+    EXPECT_EQ(back.GetFormat(), kRgb);
+    EXPECT_EQ(back.GetPlane(2)[0], 0x11);
+    EXPECT_FALSE(back.SetPositionAndImage(0, 0, nullptr, 0));
+    EXPECT_EQ(back.GetError(), kErrorBadArgument);
+}
