@@ -1,0 +1,1 @@
+qx_bench(blob LIBS qx_base)

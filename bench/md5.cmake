@@ -1,0 +1,1 @@
+qx_bench(md5 LIBS qx_base)

@@ -1,0 +1,191 @@
+#include "curl-plugin/CurlParams.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "curl-plugin/StoredBytes.h"
+
+namespace {
+
+constexpr size_t kFrontOffset = 0;
+constexpr size_t kBackOffset = 272;
+constexpr size_t kOpacityOffset = 544;
+constexpr size_t kCOpacityOffset = 545;
+constexpr size_t kLevelOffset = 548;
+constexpr size_t kAngleOffset = 552;
+constexpr size_t kRadiusOffset = 556;
+constexpr size_t kRadiusSliderOffset = 560;
+constexpr size_t kObliquityOffset = 564;
+constexpr size_t kUpwardOffset = 568;
+constexpr size_t kFoldAngleOffset = 572;
+constexpr size_t kFixedCurlArcOffset = 576;
+constexpr size_t kTorsionOffset = 580;
+constexpr size_t kCurlModeOffset = 584;
+constexpr size_t kShadingOffset = 588;
+constexpr size_t kQualityOffset = 592;
+
+static_assert(kBackOffset == kFrontOffset + PageContent::kStoredSize);
+static_assert(kOpacityOffset == kBackOffset + PageContent::kStoredSize);
+static_assert(kQualityOffset + 4 == CurlParams::kStoredSize);
+
+constexpr int32_t kMinRadiusPixels = 2;
+constexpr int32_t kMaxRadiusPixels = 6200;
+// A stored radius belongs to the page it was computed for: a big radius on a
+// small page is legitimate, a runaway one is not.
+constexpr float kMaxRadiusPercent = 1.0e6f;
+
+bool InRange(float v, float low, float high)
+{
+    return std::isfinite(v) && v >= low && v <= high;
+}
+
+bool IsFlag(uint8_t v)
+{
+    return v <= 1;
+}
+
+bool IsQuality(uint8_t q)
+{
+    return q == kQualityAuto || q == kQualityDraft || q == kQualityLow || q == kQualityNormal ||
+           q == kQualityHigh;
+}
+
+} // namespace
+
+void CurlParams::SetDefaults()
+{
+    opacity = 100;
+    cOpacity = 100;
+    level = 25.0f;
+    angle = 330.0f;
+    radius = 0.0f;
+    radiusSlider = 35;
+    obliquity = 0.0f;
+    upward = 1;
+    foldAngle = 45.0f;
+    fixedCurlArc = 1;
+    torsion = 10.0f;
+    curlMode = kCurlModeCurl;
+    shading = 75.0f;
+    quality = kQualityAuto;
+    frontContent.kind = kContentActiveLayer;
+    frontContent.flipHorizontal = 0;
+    frontContent.flipVertical = 0;
+    backContent.kind = kContentBackground;
+    backContent.flipHorizontal = 0;
+    backContent.flipVertical = 0;
+}
+
+bool CurlParams::IsValid() const
+{
+    if (!frontContent.IsValid() || !backContent.IsValid())
+        return false;
+    if (opacity > 100 || cOpacity > 100)
+        return false;
+    if (!IsFlag(upward) || !IsFlag(fixedCurlArc) || !IsFlag(curlMode) || !IsQuality(quality))
+        return false;
+    if (radiusSlider < kMinRadiusPixels || radiusSlider > kMaxRadiusPixels)
+        return false;
+    return InRange(level, 0, 100) && InRange(angle, 0, 359) && InRange(radius, 0, kMaxRadiusPercent) &&
+           InRange(obliquity, -100, 100) && InRange(foldAngle, 0, 180) && InRange(torsion, 0, 100) &&
+           InRange(shading, 0, 100);
+}
+
+void CurlParams::Store(uint8_t* out) const
+{
+    std::memset(out, 0, kStoredSize);
+    frontContent.Store(out + kFrontOffset);
+    backContent.Store(out + kBackOffset);
+    out[kOpacityOffset] = opacity;
+    out[kCOpacityOffset] = cOpacity;
+    StoredBytes::PutFloat(out + kLevelOffset, level);
+    StoredBytes::PutFloat(out + kAngleOffset, angle);
+    StoredBytes::PutFloat(out + kRadiusOffset, radius);
+    StoredBytes::PutInt32(out + kRadiusSliderOffset, radiusSlider);
+    StoredBytes::PutFloat(out + kObliquityOffset, obliquity);
+    out[kUpwardOffset] = upward;
+    StoredBytes::PutFloat(out + kFoldAngleOffset, foldAngle);
+    out[kFixedCurlArcOffset] = fixedCurlArc;
+    StoredBytes::PutFloat(out + kTorsionOffset, torsion);
+    out[kCurlModeOffset] = curlMode;
+    StoredBytes::PutFloat(out + kShadingOffset, shading);
+    out[kQualityOffset] = quality;
+}
+
+bool CurlParams::Load(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size != kStoredSize)
+        return false;
+    CurlParams p;
+    p.frontContent.Load(data + kFrontOffset);
+    p.backContent.Load(data + kBackOffset);
+    p.opacity = data[kOpacityOffset];
+    p.cOpacity = data[kCOpacityOffset];
+    p.level = StoredBytes::GetFloat(data + kLevelOffset);
+    p.angle = StoredBytes::GetFloat(data + kAngleOffset);
+    p.radius = StoredBytes::GetFloat(data + kRadiusOffset);
+    p.radiusSlider = StoredBytes::GetInt32(data + kRadiusSliderOffset);
+    p.obliquity = StoredBytes::GetFloat(data + kObliquityOffset);
+    p.upward = data[kUpwardOffset];
+    p.foldAngle = StoredBytes::GetFloat(data + kFoldAngleOffset);
+    p.fixedCurlArc = data[kFixedCurlArcOffset];
+    p.torsion = StoredBytes::GetFloat(data + kTorsionOffset);
+    p.curlMode = data[kCurlModeOffset];
+    p.shading = StoredBytes::GetFloat(data + kShadingOffset);
+    p.quality = data[kQualityOffset];
+    if (!p.IsValid())
+        return false;
+    *this = p;
+    return true;
+}
+
+CurlFold CurlParams::GetFold() const
+{
+    CurlFold fold;
+    const float sign = upward == 1 ? 1.0f : -1.0f;
+    fold.level = level;
+    fold.angle = angle;
+    fold.obliquity = obliquity;
+    fold.torsionComplement = 100.0f - torsion;
+    if (curlMode == kCurlModeCurl) {
+        fold.radius = radius;
+        fold.curveAngle = sign * (fixedCurlArc == 1 ? 10.0f : foldAngle);
+        fold.noArcLimit = fixedCurlArc;
+        return fold;
+    }
+    float turned = sign * foldAngle;
+    if (turned < -180.0f)
+        turned = -180.0f;
+    if (turned > 180.0f)
+        turned = 180.0f;
+    fold.radius = 0.0f;
+    fold.curveAngle = turned;
+    fold.noArcLimit = 0;
+    return fold;
+}
+
+float CurlParams::RadiusToPercent(int32_t pixels, float angleDegrees, int32_t pageWidth, int32_t pageHeight)
+{
+    const double a = angleDegrees * M_PI / 180.0;
+    const double extent = pageWidth * std::fabs(std::cos(a)) + pageHeight * std::fabs(std::sin(a));
+    if (!(extent > 0.0))
+        return 50.0f;
+    return static_cast<float>(pixels / extent * 100.0);
+}
+
+uint8_t CurlParams::SupersamplingFactor(uint8_t quality, uint64_t outputPixels)
+{
+    switch (quality) {
+    case kQualityAuto:
+        if (outputPixels < 500000u)
+            return 8;
+        return outputPixels < 4000000u ? 4 : 2;
+    case kQualityDraft:
+    case kQualityLow:
+    case kQualityNormal:
+    case kQualityHigh:
+        return quality;
+    default:
+        return 1;
+    }
+}

@@ -1,0 +1,260 @@
+#include "framework/imaging/MaskCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/base/Arith.h"
+
+namespace {
+
+// Pixel numbers come from coordinates truncated in single precision.
+int32_t PixelOf(double value) { return FloatToInt(float(value)); }
+
+bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return left == kUnsetCoord && top == kUnsetCoord && right == kUnsetCoord && bottom == kUnsetCoord;
+}
+
+}  // namespace
+
+bool MaskCanvas::AttachImage(PlanarImage& image) {
+    if (image.IsEmpty() || image.GetFormat() != kRgba) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    m_pixels = image.GetPlane(3);
+    m_bytesPerRow = image.GetWidth();
+    m_width = image.GetWidth();
+    m_height = image.GetHeight();
+    return true;
+}
+
+bool MaskCanvas::AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t width, int32_t height) {
+    const int64_t rowBytes = m_oneBit ? (int64_t(width) + 7) / 8 : width;
+    if (!pixels || width < 0 || height < 0 || bytesPerRow < rowBytes) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    m_pixels = pixels;
+    m_bytesPerRow = bytesPerRow;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void MaskCanvas::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    m_clipLeft = left;
+    m_clipTop = top;
+    m_clipRight = right;
+    m_clipBottom = bottom;
+}
+
+MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    if (!m_pixels) {
+        return {0, 0, 0, 0};
+    }
+    if (IsUnset(left, top, right, bottom)) {
+        return {0, 0, m_width, m_height};
+    }
+    return {std::max(left, 0), std::max(top, 0), std::min(right, m_width), std::min(bottom, m_height)};
+}
+
+MaskCanvas::Area MaskCanvas::DrawingArea() const { return Limit(m_clipLeft, m_clipTop, m_clipRight, m_clipBottom); }
+
+void MaskCanvas::RaiseByte(int32_t x, int32_t y) const {
+    uint8_t* pixel = ByteAt(x, y);
+    *pixel = std::max(*pixel, m_drawValue);
+}
+
+void MaskCanvas::SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop, int32_t clipRight,
+                        int32_t clipBottom) {
+    if (!m_oneBit || !Limit(clipLeft, clipTop, clipRight, clipBottom).Contains(x, y)) {
+        return;
+    }
+    m_pixels[int64_t(y) * m_bytesPerRow + x / 8] |= uint8_t(0x80 >> (x % 8));
+}
+
+void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, int32_t clipLeft, int32_t clipTop,
+                          int32_t clipRight, int32_t clipBottom) {
+    const Area limit = Limit(clipLeft, clipTop, clipRight, clipBottom);
+    const int64_t left = int64_t(centreX) - diameter / 2;
+    const int64_t top = int64_t(centreY) - diameter / 2;
+    const auto x0 = int32_t(std::max<int64_t>(left, limit.left));
+    const auto y0 = int32_t(std::max<int64_t>(top, limit.top));
+    const auto x1 = int32_t(std::min<int64_t>(left + diameter, limit.right));
+    const auto y1 = int32_t(std::min<int64_t>(top + diameter, limit.bottom));
+    const int64_t radiusSquared4 = int64_t(diameter) * diameter;
+    for (int32_t y = y0; y < y1; ++y) {
+        const int64_t dy = int64_t(centreY) - y;
+        for (int32_t x = x0; x < x1; ++x) {
+            const int64_t dx = int64_t(centreX) - x;
+            if (4 * (dx * dx + dy * dy) <= radiusSquared4) {
+                RaiseByte(x, y);
+            }
+        }
+    }
+}
+
+void MaskCanvas::WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter) {
+    const Area area = DrawingArea();
+    const auto visit = [&](int32_t x, int32_t y) {
+        switch (plot) {
+            case HardPlot::kBit:
+                SetBit(x, y, area.left, area.top, area.right, area.bottom);
+                break;
+            case HardPlot::kByte:
+                if (area.Contains(x, y)) {
+                    RaiseByte(x, y);
+                }
+                break;
+            case HardPlot::kDisc:
+                DrawDisc(x, y, diameter, area.left, area.top, area.right, area.bottom);
+                break;
+        }
+    };
+    if (area.IsEmpty()) {
+        return;
+    }
+    int32_t x = PixelOf(x0);
+    int32_t y = PixelOf(y0);
+    const int32_t endX = PixelOf(x1);
+    const int32_t endY = PixelOf(y1);
+    const int64_t dx = std::llabs(int64_t(endX) - x);
+    const int64_t dy = std::llabs(int64_t(endY) - y);
+    const int32_t stepX = endX >= x ? 1 : -1;
+    const int32_t stepY = endY >= y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy;
+    const int64_t minor = xMajor ? dy : dx;
+    int64_t error = 2 * minor - major;
+    for (int64_t i = 0; i < major; ++i) {
+        visit(x, y);
+        if (error >= 0) {
+            if (xMajor) {
+                y += stepY;
+            } else {
+                x += stepX;
+            }
+            error -= 2 * major;
+        }
+        error += 2 * minor;
+        if (xMajor) {
+            x += stepX;
+        } else {
+            y += stepY;
+        }
+    }
+    visit(endX, endY);
+}
+
+bool MaskCanvas::DrawBitLine(double x0, double y0, double x1, double y1) {
+    WalkLine(x0, y0, x1, y1, HardPlot::kBit, 0);
+    return true;
+}
+
+bool MaskCanvas::DrawThinLine(double x0, double y0, double x1, double y1) {
+    WalkLine(x0, y0, x1, y1, HardPlot::kByte, 0);
+    return true;
+}
+
+bool MaskCanvas::DrawThickLine(double x0, double y0, double x1, double y1, double width) {
+    WalkLine(x0, y0, x1, y1, HardPlot::kDisc, PixelOf(width));
+    return true;
+}
+
+bool MaskCanvas::DrawHardLine(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
+                              int32_t keepLarger) {
+    (void)roundedEnds;
+    (void)keepLarger;
+    if (m_oneBit) {
+        return DrawBitLine(x0, y0, x1, y1);
+    }
+    if (width < 2.0) {
+        return DrawThinLine(x0, y0, x1, y1);
+    }
+    return DrawThickLine(x0, y0, x1, y1, width);
+}
+
+bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
+                               int32_t keepLarger, int32_t halfPixel) {
+    if (x0 == x1 && y0 == y1) {
+        return true;
+    }
+    // A bit mask has no coverage levels: it always takes the hard line.
+    if (!m_smooth || m_oneBit) {
+        DrawHardLine(x0, y0, x1, y1, width, roundedEnds, keepLarger);
+        return true;
+    }
+    const double r = width / 2;
+    const bool rounded = roundedEnds != 0 && width >= 2.1;
+    const Area area = DrawingArea();
+    const Area box{std::max(PixelOf(std::min(x0, x1) - r - 1), area.left),
+                   std::max(PixelOf(std::min(y0, y1) - r - 1), area.top),
+                   std::min(PixelOf(std::max(x0, x1) + r + 1), area.right),
+                   std::min(PixelOf(std::max(y0, y1) + r + 1), area.bottom)};
+    if (box.IsEmpty()) {
+        return true;
+    }
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double length = std::sqrt(lengthSquared);
+    const double ramp = halfPixel ? 1.414213 : length / std::max(std::fabs(dx), std::fabs(dy));
+    const double halfRamp = ramp / 2;
+    const double endRamp = halfRamp / length;
+    const double outer = (r + halfRamp) * (r + halfRamp);
+    const double inner = (r - halfRamp) * (r - halfRamp);
+    const double extension = endRamp + (rounded ? r / length : 0.0);
+    const double sampleX = halfPixel ? 0.5 : 0.0;
+    const double drawValue = m_drawValue;
+
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const double py = y + 0.5;
+        for (int32_t x = box.left; x < box.right; ++x) {
+            uint8_t* pixel = ByteAt(x, y);
+            if (keepLarger && *pixel > m_drawValue) {
+                continue;
+            }
+            const double px = x + sampleX;
+            const double t = ((px - x0) * dx + (py - y0) * dy) / lengthSquared;
+            const double ox = px - (x0 + t * dx);
+            const double oy = py - (y0 + t * dy);
+            double u = ox * ox + oy * oy;
+            bool outside = t < -extension || t > 1 + extension || u > outer;
+            int32_t value = 0;
+            bool valueSet = false;
+            if (!outside && (t < endRamp || t > 1 - endRamp)) {
+                if (!rounded) {
+                    double c = (t < endRamp ? t : 1 - t) / (2 * endRamp) + 0.5;
+                    if (u >= inner) {
+                        c = std::min(c, 0.5 - (std::sqrt(u) - r) / ramp);
+                    }
+                    value = std::max(0, PixelOf(drawValue * c));
+                    valueSet = true;
+                } else {
+                    const double sx = px - x0, sy = py - y0, ex = px - x1, ey = py - y1;
+                    u = std::min(sx * sx + sy * sy, ex * ex + ey * ey);
+                    outside = u > outer;
+                }
+            }
+            if (outside) {
+                if (!keepLarger) {
+                    *pixel = 0;
+                }
+                continue;
+            }
+            if (!valueSet) {
+                value = u < inner ? m_drawValue
+                                  : m_drawValue - PixelOf(((std::sqrt(u) - r) / ramp + 0.5) * drawValue);
+            }
+            const auto byte = uint8_t(std::clamp(value, 0, 255));
+            *pixel = keepLarger ? std::max(*pixel, byte) : byte;
+        }
+    }
+    return true;
+}
+
+bool MaskCanvas::DrawSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
+                             int32_t keepLarger, int32_t halfPixel) {
+    return RenderSegment(x0, y0, x1, y1, width, roundedEnds, keepLarger, halfPixel);
+}

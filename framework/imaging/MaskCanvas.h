@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/BaseObject.h"
+#include "framework/imaging/PlanarImage.h"
+
+// Draws coverage into a single-channel mask of 8 bits or 1 bit (most
+// significant bit first) per pixel: pixels, discs, hard lines, thick lines of
+// discs and anti-aliased segments. The canvas does not own the mask; the
+// memory it is attached to must outlive the drawing and keep its size.
+class MaskCanvas : public BaseObject {
+public:
+    MaskCanvas() = default;
+    ~MaskCanvas() override = default;
+    MaskCanvas(const MaskCanvas&) = delete;
+    MaskCanvas& operator=(const MaskCanvas&) = delete;
+
+    void SetSmooth(bool smooth) { m_smooth = smooth ? 1 : 0; }
+    bool IsSmooth() const { return m_smooth != 0; }
+    void SetDrawValue(uint8_t value) { m_drawValue = value; }
+    uint8_t GetDrawValue() const { return m_drawValue; }
+    void SetOneBit(bool oneBit) { m_oneBit = oneBit ? 1 : 0; }
+    bool IsOneBit() const { return m_oneBit != 0; }
+
+    // Draws into the alpha plane of an RGBA image; anything else is error 1.
+    bool AttachImage(PlanarImage& image);
+    // Draws into caller memory: rows bytesPerRow apart, width x height pixels.
+    bool AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t width, int32_t height);
+    // All four kUnsetCoord: no clip (the whole mask).
+    void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    uint8_t* GetPixels() const { return m_pixels; }
+    int32_t GetBytesPerRow() const { return m_bytesPerRow; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+
+    void SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom);
+    void DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, int32_t clipLeft, int32_t clipTop,
+                  int32_t clipRight, int32_t clipBottom);
+    bool DrawBitLine(double x0, double y0, double x1, double y1);
+    bool DrawThinLine(double x0, double y0, double x1, double y1);
+    bool DrawThickLine(double x0, double y0, double x1, double y1, double width);
+    bool DrawHardLine(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
+                      int32_t keepLarger);
+    bool RenderSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
+                       int32_t keepLarger, int32_t halfPixel);
+    bool DrawSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
+                     int32_t keepLarger, int32_t halfPixel);
+
+protected:
+    struct Area {
+        int32_t left, top, right, bottom;
+        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+        bool IsEmpty() const { return left >= right || top >= bottom; }
+    };
+
+    // The clip rectangle intersected with the mask.
+    Area DrawingArea() const;
+    // A given rectangle (all four kUnsetCoord: none) intersected with the mask.
+    Area Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    uint8_t* ByteAt(int32_t x, int32_t y) const { return m_pixels + int64_t(y) * m_bytesPerRow + x; }
+    void RaiseByte(int32_t x, int32_t y) const;
+
+    enum class HardPlot { kBit, kByte, kDisc };
+    void WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter);
+
+    uint8_t m_smooth = 1;
+    uint8_t m_drawValue = 255;
+    uint8_t m_oneBit = 0;
+    uint8_t* m_pixels = nullptr;
+    int32_t m_bytesPerRow = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_clipLeft = kUnsetCoord;
+    int32_t m_clipTop = kUnsetCoord;
+    int32_t m_clipRight = kUnsetCoord;
+    int32_t m_clipBottom = kUnsetCoord;
+};

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "framework/base/File.h"
+#include "framework/base/ProgressSink.h"
+
+namespace {
+
+void WriteLinuxFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(File, OperationsWithoutAStreamFailWith37)
+{
+    File file;
+    char buffer[4];
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Seek(0), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileNotOpen);
+    file.ClearError();
+    EXPECT_EQ(file.Tell(), -1);
+    EXPECT_EQ(file.Read(buffer, 4), -1);
+    EXPECT_EQ(file.Write(buffer, 4), -1);
+    EXPECT_FALSE(file.Flush());
+    EXPECT_EQ(file.GetLength(), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileNotOpen);
+    EXPECT_TRUE(file.Close());
+}
+
+TEST(File, OpenModes)
+{
+    TempFolder folder;
+    WriteLinuxFile(folder.LinuxPath("data.bin"), "0123456789");
+    const struct { int mode; bool readable; bool writable; } modes[] = {
+        {kFileRead, true, false}, {kFileWrite, false, true}, {kFileReadUpdate, true, true}, {kFileWriteUpdate, true, true},
+    };
+    for (const auto& m : modes) {
+        File file;
+        ASSERT_TRUE(file.Open(folder.PathOf("m" + std::to_string(m.mode)).c_str(), kFileWrite));
+        file.SetError(kErrorFileRead);
+        ASSERT_TRUE(file.Open(folder.PathOf("m" + std::to_string(m.mode)).c_str(), m.mode)) << m.mode;
+        EXPECT_EQ(file.GetError(), kErrorNone);
+        EXPECT_EQ(file.IsReadable() != 0, m.readable);
+        EXPECT_EQ(file.IsWritable() != 0, m.writable);
+    }
+
+    File file;
+    ASSERT_TRUE(file.Open(folder.PathOf("data.bin").c_str(), kFileRead));
+    EXPECT_FALSE(file.Open(folder.PathOf("data.bin").c_str(), 5));
+    EXPECT_EQ(file.GetError(), kErrorBadArgument);
+    EXPECT_FALSE(file.IsOpen());  // the open file was closed first
+
+    EXPECT_FALSE(file.Open(folder.PathOf("missing.bin").c_str(), kFileRead));
+    EXPECT_EQ(file.GetError(), kErrorFileOpen);
+    EXPECT_EQ(file.IsWritable(), 0);
+    EXPECT_FALSE(file.Open(folder.PathOf("missing.bin").c_str(), kFileReadUpdate));
+    EXPECT_EQ(file.GetError(), kErrorFileOpen);
+}
+
+TEST(File, ReadsShortAtTheEndThenFails)
+{
+    TempFolder folder;
+    WriteLinuxFile(folder.LinuxPath("data.bin"), std::string(110, 'x'));
+    File file;
+    ASSERT_TRUE(file.Open(folder.PathOf("data.bin").c_str(), kFileRead));
+    EXPECT_EQ(file.GetLength(), 110);
+    EXPECT_EQ(file.Seek(100), 100);
+    char buffer[100];
+    file.SetError(kErrorFileSeek);
+    EXPECT_EQ(file.Read(buffer, 100), 10);
+    EXPECT_EQ(file.GetError(), kErrorFileSeek);  // untouched by a short read
+    EXPECT_EQ(file.Read(buffer, 100), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileRead);
+    EXPECT_EQ(file.Read(buffer, 0), 0);
+    EXPECT_EQ(file.Tell(), 110);
+
+    EXPECT_EQ(file.Write(buffer, 1), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileAccess);
+    EXPECT_EQ(file.Seek(-1), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileSeek);
+}
+
+TEST(File, ReadAndWriteAlternateOnAnUpdateStream)
+{
+    TempFolder folder;
+    File file;
+    ASSERT_TRUE(file.Open(folder.PathOf("rw.bin").c_str(), kFileWriteUpdate));
+    EXPECT_EQ(file.WriteBytes("HEADbody", 8), 8);
+    EXPECT_EQ(file.Seek(0), 0);
+    char magic[4];
+    EXPECT_EQ(file.Read(magic, 4), 4);
+    EXPECT_EQ(std::string(magic, 4), "HEAD");
+    EXPECT_EQ(file.Write("BODY", 4), 4);  // straight after a read
+    EXPECT_EQ(file.GetLength(), 8);
+    EXPECT_EQ(file.Tell(), 8);
+    EXPECT_TRUE(file.Close());
+
+    std::ifstream in(folder.LinuxPath("rw.bin"), std::ios::binary);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "HEADBODY");
+}
+
+// /dev/full accepts an open and buffers small writes, but every byte that
+// reaches it fails with "no space".
+TEST(File, WriteFailuresAreReported)
+{
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    TempFolder folder;
+    const std::string full = folder.UsesWindowsNames() ? TempFolder::WindowsForm("/dev/full") : "/dev/full";
+    File file;
+    ASSERT_TRUE(file.Open(full.c_str(), kFileWrite));
+    std::vector<char> big(1 << 20, 'x');
+    EXPECT_EQ(file.Write(big.data(), static_cast<int32_t>(big.size())), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileWrite);
+    file.ClearError();
+
+    EXPECT_EQ(file.Write("x", 1), 1);  // buffered
+    EXPECT_FALSE(file.Flush());
+    EXPECT_EQ(file.GetError(), kErrorFileWrite);
+    file.ClearError();
+
+    EXPECT_EQ(file.Write("y", 1), 1);
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(file.GetError(), kErrorFileWrite);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+class CountingSink : public ProgressSink {
+public:
+    bool OnProgress(uint8_t percent, void* userValue) override
+    {
+        last = percent;
+        seen = userValue;
+        return true;
+    }
+    uint8_t last = 255;
+    void* seen = nullptr;
+};
+
+TEST(ProgressSink, CancelAndUserValue)
+{
+    CountingSink sink;
+    ProgressSink& base = sink;
+    EXPECT_FALSE(base.IsCancelled());
+    int owner = 0;
+    EXPECT_EQ(sink.SetUserValue(&owner), &owner);
+    base.OnProgress(40, sink.GetUserValue());
+    EXPECT_EQ(sink.last, 40);
+    EXPECT_EQ(sink.seen, &owner);
+    base.Cancel();
+    EXPECT_TRUE(base.IsCancelled());
+    sink.ResetCancel();
+    EXPECT_FALSE(base.IsCancelled());
+}
+
+}

@@ -1,0 +1,181 @@
+#include "framework/imaging/MaskCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct ByteMask {
+    ByteMask(int32_t w, int32_t h) : width(w), height(h), bytes(size_t(w) * h, 0) {
+        EXPECT_TRUE(canvas.AttachBuffer(bytes.data(), w, w, h));
+    }
+    uint8_t At(int x, int y) const { return bytes[size_t(y) * width + x]; }
+    int CountSet() const {
+        int count = 0;
+        for (uint8_t b : bytes) {
+            count += b != 0;
+        }
+        return count;
+    }
+
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> bytes;
+    MaskCanvas canvas;
+};
+
+}  // namespace
+
+TEST(MaskCanvasTest, FlatSegmentCoverage) {
+    ByteMask mask(10, 6);
+    ASSERT_TRUE(mask.canvas.RenderSegment(2, 2.5, 7, 2.5, 2, 0, 1, 0));
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            int expected = 0;
+            if (y >= 1 && y <= 3 && (x == 2 || x == 7)) {
+                expected = 127;
+            } else if (y == 2 && x >= 3 && x <= 6) {
+                expected = 255;
+            } else if ((y == 1 || y == 3) && x >= 3 && x <= 6) {
+                expected = 128;
+            }
+            EXPECT_EQ(mask.At(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(MaskCanvasTest, RoundedSegmentCoverage) {
+    ByteMask mask(10, 6);
+    ASSERT_TRUE(mask.canvas.RenderSegment(2, 2.5, 7, 2.5, 3, 1, 1, 0));
+    for (int y : {1, 3}) {
+        EXPECT_EQ(mask.At(1, y), 150);
+        EXPECT_EQ(mask.At(8, y), 150);
+        for (int x = 2; x <= 7; ++x) {
+            EXPECT_EQ(mask.At(x, y), 255) << x << "," << y;
+        }
+    }
+    for (int x = 1; x <= 8; ++x) {
+        EXPECT_EQ(mask.At(x, 2), 255) << x;
+    }
+}
+
+TEST(MaskCanvasTest, KeepLargerUnitesAndReplaceClearsBox) {
+    ByteMask mask(10, 6);
+    std::fill(mask.bytes.begin(), mask.bytes.end(), 200);
+    mask.canvas.SetDrawValue(100);
+    mask.canvas.RenderSegment(2, 2.5, 7, 2.5, 2, 0, 1, 0);
+    EXPECT_EQ(mask.At(4, 2), 200);  // above the draw value: left alone
+
+    mask.canvas.RenderSegment(2, 2.5, 7, 2.5, 2, 0, 0, 0);
+    EXPECT_EQ(mask.At(4, 2), 100);
+    EXPECT_EQ(mask.At(4, 0), 0);  // outside the segment but inside its box
+    EXPECT_EQ(mask.At(4, 5), 200);  // outside the box
+
+    std::fill(mask.bytes.begin(), mask.bytes.end(), 9);
+    mask.canvas.RenderSegment(3, 3, 3, 3, 4, 0, 0, 0);  // equal ends: nothing, even without keep larger
+    EXPECT_EQ(mask.CountSet(), 60);
+    EXPECT_EQ(mask.At(3, 3), 9);
+}
+
+TEST(MaskCanvasTest, DiscCoverage) {
+    ByteMask mask(10, 10);
+    mask.canvas.DrawDisc(5, 5, 3, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    EXPECT_EQ(mask.CountSet(), 9);
+    EXPECT_EQ(mask.At(4, 4), 255);
+    EXPECT_EQ(mask.At(6, 6), 255);
+
+    ByteMask four(10, 10);
+    four.canvas.DrawDisc(5, 5, 4, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    EXPECT_EQ(four.CountSet(), 11);
+    EXPECT_EQ(four.At(5, 3), 255);
+    EXPECT_EQ(four.At(3, 5), 255);
+    EXPECT_EQ(four.At(3, 3), 0);
+
+    ByteMask clipped(10, 10);
+    clipped.canvas.DrawDisc(5, 5, 4, 5, 0, 100, 100);
+    EXPECT_EQ(clipped.CountSet(), 7);  // columns 5 and 6 of the 11
+}
+
+TEST(MaskCanvasTest, ThickHardLineIsUnionOfDiscs) {
+    ByteMask line(16, 8);
+    line.canvas.SetSmooth(false);
+    line.canvas.DrawSegment(0, 3, 10, 3, 5, 0, 1, 0);
+
+    ByteMask discs(16, 8);
+    for (int x = 0; x <= 10; ++x) {
+        discs.canvas.DrawDisc(x, 3, 5, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    }
+    EXPECT_EQ(line.bytes, discs.bytes);
+    EXPECT_GT(line.CountSet(), 11);
+}
+
+TEST(MaskCanvasTest, ThinLineFollowsBresenham) {
+    ByteMask mask(8, 8);
+    mask.canvas.SetSmooth(false);
+    mask.canvas.SetDrawValue(90);
+    mask.bytes[size_t(1) * 8 + 2] = 200;
+    mask.canvas.DrawSegment(0.9, 0.2, 6.7, 3.9, 1, 0, 0, 0);  // truncated to (0,0)-(6,3); a zero error term steps
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}};
+    EXPECT_EQ(mask.CountSet(), int(expected.size()));
+    for (auto [x, y] : expected) {
+        EXPECT_EQ(mask.At(x, y), x == 2 ? 200 : 90) << x << "," << y;  // raised, never lowered
+    }
+}
+
+TEST(MaskCanvasTest, OneBitLineSetsBitsMostSignificantFirst) {
+    std::vector<uint8_t> bits(2 * 4, 0);
+    MaskCanvas canvas;
+    canvas.SetOneBit(true);
+    ASSERT_TRUE(canvas.AttachBuffer(bits.data(), 2, 12, 4));
+    canvas.DrawSegment(1, 1, 11, 1, 4, 1, 1, 1);  // smooth but one-bit: a bit line
+    EXPECT_EQ(bits[2], 0x7F);
+    EXPECT_EQ(bits[3], 0xF0);
+    EXPECT_EQ(bits[0] | bits[1] | bits[4] | bits[5] | bits[6] | bits[7], 0);
+
+    canvas.SetBit(0, 3, 1, 0, 12, 4);  // outside the given rectangle
+    canvas.SetBit(20, 3, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);  // outside the mask
+    canvas.SetBit(9, 3, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    EXPECT_EQ(bits[6], 0);
+    EXPECT_EQ(bits[7], 0x40);
+}
+
+TEST(MaskCanvasTest, ClipLargerThanMaskWritesOnlyInsideIt) {
+    std::vector<uint8_t> memory(3 * 12, 0xEE);  // rows of 12 bytes, mask 8 x 3
+    MaskCanvas canvas;
+    ASSERT_TRUE(canvas.AttachBuffer(memory.data(), 12, 8, 3));
+    canvas.SetClipRect(-50, -50, 500, 500);
+    canvas.RenderSegment(-20, 1.5, 40, 1.5, 30, 1, 0, 1);
+    canvas.SetSmooth(false);
+    canvas.DrawSegment(-20, 1, 40, 1, 30, 0, 0, 0);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 8; x < 12; ++x) {
+            EXPECT_EQ(memory[size_t(y) * 12 + x], 0xEE);
+        }
+        EXPECT_EQ(memory[size_t(y) * 12], 255);
+    }
+
+    canvas.SetClipRect(2, 0, 4, 3);
+    std::fill(memory.begin(), memory.end(), 0);
+    canvas.DrawSegment(0, 1, 7, 1, 1, 0, 0, 0);
+    EXPECT_EQ(memory[12 + 1], 0);
+    EXPECT_EQ(memory[12 + 2], 255);
+    EXPECT_EQ(memory[12 + 4], 0);
+}
+
+TEST(MaskCanvasTest, AttachImageUsesAlphaPlane) {
+    PlanarImage rgb;
+    ASSERT_TRUE(rgb.Create(4, 4, kRgb));
+    MaskCanvas canvas;
+    EXPECT_FALSE(canvas.AttachImage(rgb));
+    EXPECT_EQ(canvas.GetError(), kErrorBadArgument);
+    EXPECT_EQ(canvas.GetPixels(), nullptr);
+
+    PlanarImage rgba;
+    ASSERT_TRUE(rgba.Create(4, 4, kRgba));
+    rgba.Fill(0, 15);
+    ASSERT_TRUE(canvas.AttachImage(rgba));
+    canvas.DrawDisc(1, 1, 1, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    EXPECT_EQ(*(rgba.GetPlane(3) + 4 + 1), 255);
+    EXPECT_EQ(*(rgba.GetPlane(0) + 4 + 1), 0);
+}
