@@ -48,3 +48,5 @@ function(qx_plugin name)
 endfunction()
 
 include(GoogleTest)
+
+include(${CMAKE_CURRENT_LIST_DIR}/QxResources.cmake)

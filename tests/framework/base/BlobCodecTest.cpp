@@ -239,3 +239,33 @@ TEST(DataTransform, BaseProcessCopiesTheInput)
 }
 
 }
+
+namespace {
+
+// Random damage anywhere in a blob never reads outside the input and never
+// reports success with a length other than the raw size it claims.
+TEST(BlobCodec, RandomDamageIsContained)
+{
+    const auto good = Pack(SampleData(3000, 5));
+    std::mt19937 random(64);
+    for (int round = 0; round < 3000; ++round) {
+        auto blob = good;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int k = 0; k < flips; ++k) {
+            blob[random() % blob.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+        }
+        if (random() % 4 == 0) {
+            blob.resize(random() % blob.size());
+        }
+        MemoryBuffer out;
+        uint16_t error = 0;
+        if (Unpack(blob, out, error)) {
+            ASSERT_GE(blob.size(), 16u);
+            EXPECT_EQ(out.GetSize(), LoadBigEndian32(blob.data() + 8));
+        } else {
+            EXPECT_TRUE(error == kErrorCorruptBlob || error == kErrorOutOfMemory) << error;
+        }
+    }
+}
+
+}

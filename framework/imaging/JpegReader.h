@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/ImageReader.h"
+
+// JPEG files decoded by the library at its default settings: greyscale, RGB
+// (YCbCr files too) or CMYK planes as the library delivers them; no alpha.
+class JpegReader : public ImageReader {
+public:
+    JpegReader() = default;
+    ~JpegReader() override = default;
+
+    bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    bool Decode(const uint8_t* data, uint32_t size) override;
+
+private:
+    struct Session;
+    enum class Step { kDone, kFailed, kUnsupported, kNoMemory, kCancelled };
+
+    bool TakeHeader(const Session& session);
+    bool AllocatePlanes(int planes);
+
+    // The library runs in these frames, which hold nothing with a destructor,
+    // so that its error jump skips no C++ clean-up.
+    static bool ReadHeaderProtected(Session* session, const uint8_t* data, uint32_t size);
+    Step DecodeProtected(Session* session, const uint8_t* data, uint32_t size);
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/ImageReader.h"
+
+// The I/O record libpng reads one block through.
+struct PngMemoryReader {
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t position;
+};
+
+// PNG files of every colour type, bit depth and interlace, decoded to 8-bit
+// planes: RGB or grey, always with an alpha plane (255 where the file has none).
+class PngReader : public ImageReader {
+public:
+    PngReader() = default;
+    ~PngReader() override = default;
+
+    bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    bool Decode(const uint8_t* data, uint32_t size) override;
+
+private:
+    struct Session;
+    enum class Step { kDone, kFailed, kCancelled };
+
+    static bool HasSignature(const uint8_t* data, uint32_t size);
+    bool TakeHeader(const Session& session);
+    bool AllocatePlanes();
+    void SplitRows(const Session& session, const uint8_t* store, double& progress, bool& cancelled);
+
+    // The libpng calls run in these frames, which hold nothing with a destructor,
+    // so that the library's error jump skips no C++ clean-up.
+    static bool ReadInfoProtected(Session* session, bool transform);
+    Step ReadRowsProtected(Session* session, uint8_t** rows);
+    static bool ReadEndProtected(Session* session);
+};

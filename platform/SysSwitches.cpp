@@ -1,0 +1,81 @@
+#include "platform/SysSwitches.h"
+
+#include "platform/NameMatch.h"
+
+namespace qxsys {
+
+namespace {
+
+std::string Upper(const std::string& text)
+{
+    std::string upper = text;
+    for (char& c : upper)
+        c = FoldCase(c);
+    return upper;
+}
+
+}  // namespace
+
+SysSwitches& SysSwitches::Instance()
+{
+    static SysSwitches& switches = *new SysSwitches;
+    return switches;
+}
+
+void SysSwitches::Reset()
+{
+    m_missing.clear();
+    m_freeSpace.clear();
+    m_createFailures.clear();
+    m_writeLimit = -1;
+    m_closeFails = false;
+    m_lastLoadError.clear();
+}
+
+void SysSwitches::SetMissing(const std::string& name, bool missing)
+{
+    if (missing)
+        m_missing.insert(Upper(name));
+    else
+        m_missing.erase(Upper(name));
+}
+
+bool SysSwitches::IsMissing(const std::string& name) const
+{
+    return m_missing.count(Upper(name)) != 0;
+}
+
+void SysSwitches::SetFreeSpace(char drive, int64_t bytes)
+{
+    drive = FoldCase(drive);
+    if (bytes < 0)
+        m_freeSpace.erase(drive);
+    else
+        m_freeSpace[drive] = bytes;
+}
+
+int64_t SysSwitches::FreeSpace(char drive) const
+{
+    auto found = m_freeSpace.find(FoldCase(drive));
+    return found == m_freeSpace.end() ? -1 : found->second;
+}
+
+bool SysSwitches::CreateFails(const std::string& fullWindowsPath) const
+{
+    for (const std::string& pattern : m_createFailures) {
+        if (WildcardMatch(pattern, fullWindowsPath))
+            return true;
+    }
+    return false;
+}
+
+size_t SysSwitches::TakeWriteBudget(size_t wanted)
+{
+    if (m_writeLimit < 0)
+        return wanted;
+    size_t granted = static_cast<uint64_t>(m_writeLimit) < wanted ? static_cast<size_t>(m_writeLimit) : wanted;
+    m_writeLimit -= static_cast<int64_t>(granted);
+    return granted;
+}
+
+}  // namespace qxsys

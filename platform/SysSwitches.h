@@ -1,0 +1,51 @@
+#pragma once
+// State behind the test switches of sys_control.h.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qxsys {
+
+class SysSwitches {
+public:
+    static SysSwitches& Instance();
+
+    void Reset();
+
+    void SetMissing(const std::string& name, bool missing);
+    bool IsMissing(const std::string& name) const;
+
+    void SetFreeSpace(char drive, int64_t bytes);
+    // Negative when the drive has no configured figure.
+    int64_t FreeSpace(char drive) const;
+
+    void AddCreateFailure(const std::string& pattern) { m_createFailures.push_back(pattern); }
+    void ClearCreateFailures() { m_createFailures.clear(); }
+    bool CreateFails(const std::string& fullWindowsPath) const;
+
+    // Shared budget of the files opened under a write limit; negative: none.
+    void SetWriteLimit(int64_t bytes) { m_writeLimit = bytes; }
+    int64_t WriteLimit() const { return m_writeLimit; }
+    // How many of `wanted` bytes may still be written; takes them from the budget.
+    size_t TakeWriteBudget(size_t wanted);
+
+    void SetCloseFails(bool fails) { m_closeFails = fails; }
+    bool CloseFails() const { return m_closeFails; }
+
+    void SetLastLoadError(const std::string& text) { m_lastLoadError = text; }
+    const std::string& LastLoadError() const { return m_lastLoadError; }
+
+private:
+    SysSwitches() = default;
+
+    std::set<std::string> m_missing;  // upper case
+    std::map<char, int64_t> m_freeSpace;
+    std::vector<std::string> m_createFailures;
+    int64_t m_writeLimit = -1;
+    bool m_closeFails = false;
+    std::string m_lastLoadError;
+};
+
+}  // namespace qxsys

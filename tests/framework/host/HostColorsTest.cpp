@@ -1,0 +1,99 @@
+// Colours through the host's colour services and the bridge's fallbacks.
+#include "BridgeFixture.h"
+
+#include <vector>
+
+namespace {
+
+using HostColors = BridgeFixture;
+
+TEST_F(HostColors, GreyAndCmykWithAndWithoutColourServices)
+{
+    host.settings.colorServices = false;
+    RunStart([](HostBridge& b) {
+        HostColor colour;
+        colour.red = 255;
+        ASSERT_TRUE(b.FillGreyAndCmyk(&colour));
+        EXPECT_EQ(colour.grey, 85);
+        EXPECT_EQ((std::vector<int>{colour.cyan, colour.magenta, colour.yellow, colour.black}),
+                  (std::vector<int>{0, 255, 255, 0}));
+        EXPECT_FALSE(b.FillGreyAndCmyk(nullptr));
+    });
+    host.EndSession(false);
+    host.settings.colorServices = true;
+    RunStart([](HostBridge& b) {
+        HostColor colour;
+        colour.red = 255;
+        ASSERT_TRUE(b.FillGreyAndCmyk(&colour));
+        EXPECT_EQ(colour.grey, 76);
+        // The host's CMYK is as its planes hold it: 255 for no ink.
+        EXPECT_EQ((std::vector<int>{colour.cyan, colour.magenta, colour.yellow, colour.black}),
+                  (std::vector<int>{255, 0, 0, 255}));
+    });
+    host.EndSession(false);
+    host.settings.colorConversionFails = true;
+    RunStart([](HostBridge& b) {
+        HostColor colour;
+        colour.green = 90;
+        ASSERT_TRUE(b.FillGreyAndCmyk(&colour));
+        EXPECT_EQ(colour.grey, 30);
+        EXPECT_EQ(colour.magenta, 165);
+    });
+}
+
+TEST_F(HostColors, ForegroundAndBackgroundAsRgb)
+{
+    struct Case {
+        int16_t mode;
+        bool services;
+        bool ok;
+    };
+    const Case cases[] = {{kHostModeRGB, false, true},
+                          {kHostModeGrayScale, true, true},
+                          {kHostModeCMYK, true, true},
+                          {kHostModeCMYK, false, false}};
+    for (const Case& c : cases) {
+        host.document.target = MakeLayer(c.mode, 8, 8, false);
+        host.document.foregroundRgb[0] = host.document.foregroundRgb[1] = host.document.foregroundRgb[2] = 102;
+        host.settings.colorServices = c.services;
+        RunStart([&](HostBridge& b) {
+            uint32_t fore = 0;
+            uint32_t back = 0;
+            EXPECT_EQ(b.GetForegroundColor(fore), c.ok);
+            EXPECT_EQ(b.GetBackgroundColor(back), c.ok);
+            if (c.ok) {
+                EXPECT_EQ(fore, 0xFF666666u);
+                EXPECT_EQ(back, 0xFFFFFFFFu);
+            }
+        });
+        host.EndSession(false);
+    }
+}
+
+TEST_F(HostColors, CmykPlanesToRgbKeepPaperWhite)
+{
+    host.document.target = MakeLayer(kHostModeCMYK, 8, 8, false);
+    RunStart([](HostBridge& b) {
+        const uint8_t c[3] = {255, 128, 0}, m[3] = {255, 255, 255}, y[3] = {255, 0, 10}, k[3] = {255, 255, 128};
+        uint8_t r[3], g[3], bl[3];
+        const uint8_t* source[4] = {c, m, y, k};
+        uint8_t* destination[3] = {r, g, bl};
+        ASSERT_TRUE(b.PlanesToRgb(source, destination, 3));
+        EXPECT_EQ((std::vector<int>{r[0], g[0], bl[0]}), (std::vector<int>{255, 255, 255}));
+        EXPECT_EQ((std::vector<int>{r[1], g[1], bl[1]}), (std::vector<int>{128, 255, 0}));
+        EXPECT_EQ((std::vector<int>{r[2], g[2], bl[2]}), (std::vector<int>{0, 128, 5}));
+    });
+    host.EndSession(false);
+    host.settings.reportedImageMode = kHostModeLab;
+    RunStart([](HostBridge& b) {
+        uint8_t plane[1] = {0};
+        const uint8_t* source[4] = {plane, plane, plane, plane};
+        uint8_t* destination[3] = {plane, plane, plane};
+        EXPECT_FALSE(b.PlanesToRgb(source, destination, 1));
+        uint32_t colour = 0;
+        const uint8_t mode[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(b.ModeColorToRgb(mode, colour));
+    });
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#pragma once
+// A host of the filter plug-in interface, in-process: it serves a document
+// to a plug-in's entry point through the filter record and its callbacks,
+// calls the selectors in a host's order, and keeps what the plug-in wrote.
+//
+// The interface's callbacks carry no context, so one host at a time is the
+// current one: the host that is inside a selector call.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostapi/FilterRecord.h"
+#include "tools/filterhost/ChannelPortsServer.h"
+#include "tools/filterhost/HandleTable.h"
+#include "tools/filterhost/HostDocument.h"
+#include "tools/filterhost/HostSettings.h"
+#include "tools/filterhost/ScriptDescriptor.h"
+
+struct SelectorCall {
+    int16_t selector = 0;
+    int16_t result = 0;
+};
+
+struct ProgressReport {
+    int32_t done = 0;
+    int32_t total = 0;
+};
+
+// One request the host served in advanceState.
+struct BandRequest {
+    enum Kind { kInput, kOutput, kMask } kind = kInput;
+    HostRect16 rect = {};
+    int16_t loPlane = 0;
+    int16_t hiPlane = 0;
+    bool absolute = false;
+};
+
+// A colour the plug-in asked the host's picker for.
+struct PickRequest {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    std::string prompt;
+};
+
+class FilterHost {
+public:
+    FilterHost();
+    ~FilterHost();
+    FilterHost(const FilterHost&) = delete;
+    FilterHost& operator=(const FilterHost&) = delete;
+
+    HostSettings settings;
+    HostDocument document;
+
+    // The entry point the selectors go to (a loaded module's PluginMain or
+    // a function of the calling program).
+    void SetEntry(PluginEntryProc entry) { m_entry = entry; }
+    void SetHostWindow(HWND window) { m_platform.hwnd = window; }
+
+    // About, through the about record.
+    int16_t RunAbout();
+    // Parameters (when settings.parameters), Prepare, Start, Continue while
+    // the plug-in asks for data, Finish; then the output is applied to the
+    // document. Returns the first non-zero result, else 0. A run the host
+    // itself cannot do returns kHostBadParameters with LastError set.
+    int16_t RunFilter();
+
+    // Step by step: a session serves one run of selectors.
+    bool BeginSession();
+    int16_t Call(int16_t selector);
+    bool InSession() const { return m_inSession; }
+    // Serves the pending requests as the host does between Start and
+    // Continue; false when a request is wrong (result in `error`).
+    bool ServePendingRequests(int16_t& error);
+    bool RequestsPending() const;
+    // Writes the output back into the document (success) and keeps the
+    // scripting descriptor; then releases the session.
+    bool EndSession(bool success);
+
+    FilterRecord& Record() { return m_record; }
+    DescriptorParameters& Descriptor() { return m_descriptor; }
+    HandleTable& Handles() { return m_handles; }
+    const std::string& LastError() const { return m_error; }
+
+    const std::vector<SelectorCall>& Calls() const { return m_calls; }
+    const std::vector<ProgressReport>& Progress() const { return m_progress; }
+    const std::vector<BandRequest>& Requests() const { return m_requests; }
+    const std::vector<PickRequest>& Picks() const { return m_picks; }
+    int64_t AbortCalls() const { return m_abortCalls; }
+    int64_t AdvanceCalls() const { return m_advanceCalls; }
+    // Writes to a protected transparency plane, which the host ignores.
+    int64_t ProtectedWrites() const { return m_protectedWrites; }
+    // Handles the plug-in created and left behind at the end of a session.
+    size_t LeakedHandles() const { return m_leakedHandles; }
+    // The layer as served to the plug-in (after flattening or adding
+    // transparency by the filter case).
+    const HostImage& Source() const { return m_source; }
+
+    static FilterHost* Current();
+
+    // Callback bodies, called through the current host.
+    uint8_t OnTestAbort();
+    void OnProgress(int32_t done, int32_t total);
+    int16_t OnAdvanceState();
+    int16_t OnColorServices(ColorServicesInfo* info);
+    int16_t OnGetProperty(uint32_t signature, uint32_t key, int32_t index, intptr_t* simple, HostHandle* complex);
+    bool ChannelPortsOffered() const { return settings.channelPorts && m_inSession; }
+    WriteDescriptorRef OnOpenWriteDescriptor();
+    int16_t OnCloseWriteDescriptor(WriteDescriptorRef writer, HostHandle* newDescriptor);
+    int16_t OnPutString(WriteDescriptorRef writer, uint32_t key, const uint8_t* text);
+    ReadDescriptorRef OnOpenReadDescriptor(HostHandle descriptor, const uint32_t* keys);
+    int16_t OnCloseReadDescriptor(ReadDescriptorRef reader);
+    uint8_t OnGetKey(ReadDescriptorRef reader, uint32_t* key, uint32_t* type, int32_t* flags);
+    int16_t OnGetString(ReadDescriptorRef reader, uint8_t* text);
+
+    // ChannelPorts acquisitions and releases over the life of the process.
+    // A plug-in releases the suite when it is unloaded, which may be after
+    // its host is gone, so these do not belong to one host.
+    static int64_t SuitesAcquired();
+    static int64_t SuitesReleased();
+
+private:
+    struct PendingOutput {
+        bool active = false;
+        HostRect16 rect = {};
+        int16_t loPlane = 0;
+        int16_t hiPlane = 0;
+        int32_t rowBytes = 0;
+    };
+
+    bool PrepareSource();
+    void FillRecord();
+    void FillDescriptorParameters();
+    bool LoadScriptDescriptor();
+    bool SaveScriptDescriptor();
+    int16_t ServeRequests();
+    int16_t ServeInput();
+    int16_t ServeOutput();
+    int16_t ServeMask();
+    bool CheckRect(const HostRect16& rect, int32_t width, int32_t height) const;
+    bool CheckPlanes(int16_t lo, int16_t hi, bool absolute) const;
+    int32_t RowBytesFor(int32_t width, int planes) const;
+    int16_t Refuse(const std::string& why, int16_t code);
+    HostDescriptorWriter* FindWriter(WriteDescriptorRef writer) const;
+    HostDescriptorReader* FindReader(ReadDescriptorRef reader) const;
+    void FlushOutput();
+    void ApplyOutput();
+    void ClearBuffers();
+    const uint8_t* AbsoluteChannel(int index) const;
+
+    PluginEntryProc m_entry = nullptr;
+    intptr_t m_data = 0;
+    bool m_inSession = false;
+    std::string m_error;
+
+    FilterRecord m_record = {};
+    AboutRecord m_about = {};
+    PlatformData m_platform = {};
+    DescriptorParameters m_descriptor = {};
+    HandleTable m_handles;
+    ChannelPortsServer m_ports;
+    HostHandle m_iccHandle = nullptr;
+    std::vector<std::unique_ptr<HostDescriptorWriter>> m_writers;
+    std::vector<std::unique_ptr<HostDescriptorReader>> m_readers;
+
+    HostImage m_source;
+    HostImage m_dest;
+    std::vector<uint8_t> m_mask;
+    bool m_alphaServed = false;
+    bool m_alphaEditable = false;
+    bool m_maskServed = false;
+
+    std::vector<uint8_t> m_inBuffer;
+    std::vector<uint8_t> m_outBuffer;
+    std::vector<uint8_t> m_maskBuffer;
+    PendingOutput m_pending;
+
+    std::vector<SelectorCall> m_calls;
+    std::vector<ProgressReport> m_progress;
+    std::vector<BandRequest> m_requests;
+    std::vector<PickRequest> m_picks;
+    int64_t m_abortCalls = 0;
+    int64_t m_advanceCalls = 0;
+    int64_t m_protectedWrites = 0;
+    size_t m_leakedHandles = 0;
+};
