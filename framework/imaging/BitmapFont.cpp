@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "framework/base/String.h"
+#include "framework/imaging/CompressedRecord.h"
 #include "framework/imaging/FontBlob.h"
 
 void BitmapFont::Reset()
@@ -16,6 +17,19 @@ void BitmapFont::Reset()
     m_lineHeight = 0;
     m_ascent = 0;
     m_descent = 0;
+}
+
+bool BitmapFont::Load(ResourceContainer& container, const String& path)
+{
+    ClearError();
+    Reset();
+    uint16_t error = 0;
+    if (!CompressedRecord::Read(container, path, m_data, error)) {
+        m_data.Free();
+        SetError(error);
+        return false;
+    }
+    return Index();
 }
 
 bool BitmapFont::LoadFromMemory(const uint8_t* data, uint32_t size)

@@ -4,6 +4,7 @@
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
 
+class ResourceContainer;
 class String;
 
 // A skin font: one coverage map per character code with its placement
@@ -15,6 +16,8 @@ public:
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
 
+    // Reads the compressed font blob at `path` of the container.
+    bool Load(ResourceContainer& container, const String& path);
     // Indexes an uncompressed font blob (copied).
     bool LoadFromMemory(const uint8_t* data, uint32_t size);
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "FontTestSupport.h"
+#include "framework/base/BlobCodec.h"
+#include "framework/container/ResourceContainer.h"
 #include "framework/base/String.h"
 
 TEST(BitmapFontTest, IndexesTheRangeAndSkipsCodesOutsideIt)
@@ -88,4 +94,38 @@ TEST(BitmapFontTest, MeasuresLinesAndKeepsTheFirstGlyphWhole)
     BitmapFont empty;
     EXPECT_FALSE(empty.MeasureText(String("A"), 10, width, height));
     EXPECT_EQ(empty.GetError(), kErrorEmpty);
+}
+
+TEST(BitmapFontTest, LoadsACompressedFontFromAContainer)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qx_bitmapfont_test.qxs4";
+    std::string windowsPath = "Z:" + file.string();
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    MemoryBuffer raw, packed;
+    ASSERT_TRUE(BuildTestFont(raw, 65, 70));
+    BlobCodec codec;
+    codec.SetMode(kBlobCompressBest);
+    codec.SetInputBuffer(raw);
+    codec.SetOutput(&packed);
+    ASSERT_TRUE(codec.Process());
+    {
+        ResourceContainer container;
+        ASSERT_TRUE(container.Open(String(windowsPath.c_str()), kCreate));
+        ASSERT_TRUE(container.CreateFolder(String("Fonts")));
+        ASSERT_TRUE(container.SetBlob(String("Fonts>Small"), packed.GetData(), packed.GetSize()));
+        ASSERT_TRUE(container.SetBlob(String("Fonts>Raw"), raw.GetData(), raw.GetSize()));
+        ASSERT_TRUE(container.Close());
+    }
+    ResourceContainer container;
+    ASSERT_TRUE(container.Open(String(windowsPath.c_str()), kReadOnly));
+    BitmapFont font;
+    ASSERT_TRUE(font.Load(container, String("Fonts>Small")));
+    EXPECT_EQ(font.GetLastChar(), 70);
+    EXPECT_FALSE(font.Load(container, String("Fonts>Missing")));
+    EXPECT_EQ(font.GetError(), kErrorPathNotFound);
+    EXPECT_FALSE(font.IsLoaded());
+    EXPECT_FALSE(font.Load(container, String("Fonts>Raw")));  // not a compressed blob
+    EXPECT_NE(font.GetError(), kErrorNone);
+    container.Close();
+    std::filesystem::remove(file);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Parses filterhost's arguments. Every bad argument gets a message that
+// names the option and says what it takes.
+#include <string>
+#include <vector>
+
+#include "tools/filterhost/CommandOptions.h"
+
+class CommandLine {
+public:
+    bool Parse(const std::vector<std::string>& args, CommandOptions& options, std::string& error);
+    static const char* Usage();
+
+private:
+    bool Next(const std::string& option, std::string& value);
+    bool Option(const std::string& option, CommandOptions& options);
+    bool DocumentOption(const std::string& option, CommandOptions& options, bool& known);
+    bool HostOption(const std::string& option, CommandOptions& options, bool& known);
+    bool Number(const std::string& option, int64_t low, int64_t high, int64_t& value);
+    bool Numbers(const std::string& option, size_t count, int64_t low, int64_t high, std::vector<int64_t>& values);
+    bool Fail(const std::string& message);
+
+    std::vector<std::string> m_args;
+    size_t m_next = 0;
+    std::string m_error;
+};

@@ -1,0 +1,223 @@
+#include "tools/filterhost/FilterHostCommand.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "tools/filterhost/CommandLine.h"
+#include "tools/filterhost/ImageFiles.h"
+#include "tools/filterhost/PluginModule.h"
+
+namespace {
+
+constexpr std::streamoff kMaxProfileSize = 16 * 1024 * 1024;
+
+const char* SelectorName(int16_t selector)
+{
+    static const char* const kNames[] = {"About", "Parameters", "Prepare", "Start", "Continue", "Finish"};
+    return selector >= 0 && selector <= 5 ? kNames[selector] : "?";
+}
+
+std::string ResultText(int16_t result)
+{
+    switch (result) {
+    case kHostNoError:
+        return "0";
+    case kHostUserCanceled:
+        return "-128 (cancelled)";
+    case kHostMemoryFull:
+        return "-108 (memory full)";
+    case kHostBadParameters:
+        return "-30100 (bad parameters)";
+    case kHostBadMode:
+        return "-30101 (bad mode)";
+    default:
+        return std::to_string(result);
+    }
+}
+
+bool ReadProfile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "cannot open the ICC profile '" + path + "'";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > kMaxProfileSize) {
+        error = "the ICC profile '" + path + "' is empty or larger than 16 MB";
+        return false;
+    }
+    in.seekg(0);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool CaseHasSelection(int16_t filterCase)
+{
+    return filterCase == 0 || filterCase == 2 || filterCase == 3 || filterCase == 5 || filterCase == 7;
+}
+
+}  // namespace
+
+bool FilterHostCommand::BuildDocument(const CommandOptions& options, HostDocument& document, std::string& error)
+{
+    if (!ImageFiles::Load(options.input, options.imageMode, document.target, error)) {
+        return false;
+    }
+    document.floating = options.floating;
+    document.floatLeft = options.floatLeft;
+    document.floatTop = options.floatTop;
+    document.wholeWidth = options.wholeWidth;
+    document.wholeHeight = options.wholeHeight;
+    document.horizontalDpi = options.horizontalDpi;
+    document.verticalDpi = options.verticalDpi;
+    if (options.foregroundSet) {
+        std::copy(options.foreground, options.foreground + 3, document.foregroundRgb);
+    }
+    if (options.backgroundSet) {
+        std::copy(options.background, options.background + 3, document.backgroundRgb);
+    }
+    if (!options.iccFile.empty() && !ReadProfile(options.iccFile, document.iccProfile, error)) {
+        return false;
+    }
+    return BuildSelection(options, document, error) && BuildChannels(options, document, error) &&
+           BuildLayers(options, document, error);
+}
+
+bool FilterHostCommand::BuildSelection(const CommandOptions& options, HostDocument& document, std::string& error)
+{
+    const bool selected = options.selectRect || !options.selectionFile.empty();
+    if (!selected) {
+        return true;
+    }
+    if (!CaseHasSelection(options.settings.filterCase)) {
+        error = "filter case " + std::to_string(options.settings.filterCase) +
+                " has no selection: use case 2, 3, 5, 7 or 0 with a selection";
+        return false;
+    }
+    if (options.selectRect) {
+        const int32_t* r = options.selection;
+        if (!document.SelectRect(r[0], r[1], r[2], r[3])) {
+            error = "--select " + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) +
+                    "," + std::to_string(r[3]) + " selects nothing of the " +
+                    std::to_string(document.target.Width()) + " x " + std::to_string(document.target.Height()) +
+                    " layer";
+            return false;
+        }
+        return true;
+    }
+    if (!ImageFiles::LoadGreyPlane(options.selectionFile, document.target.Width(), document.target.Height(),
+                                   document.selection, error)) {
+        return false;
+    }
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    if (!document.SelectionBounds(left, top, right, bottom)) {
+        error = "the selection '" + options.selectionFile + "' is empty";
+        return false;
+    }
+    return true;
+}
+
+bool FilterHostCommand::BuildChannels(const CommandOptions& options, HostDocument& document, std::string& error)
+{
+    for (const ExtraChannelOption& extra : options.extraChannels) {
+        ExtraChannel channel;
+        channel.name = extra.name;
+        if (!ImageFiles::LoadGreyPlane(extra.file, document.target.Width(), document.target.Height(), channel.plane,
+                                       error)) {
+            return false;
+        }
+        document.extraChannels.push_back(std::move(channel));
+    }
+    document.channelNames = options.channelNames;
+    return true;
+}
+
+bool FilterHostCommand::BuildLayers(const CommandOptions& options, HostDocument& document, std::string& error)
+{
+    int32_t sheetId = document.targetSheetId;
+    for (const LayerOption& option : options.layers) {
+        DocumentLayer layer;
+        layer.name = option.name;
+        layer.sheetId = ++sheetId;
+        layer.left = option.left;
+        layer.top = option.top;
+        layer.pixelBased = option.pixelBased;
+        if (option.pixelBased && !ImageFiles::Load(option.file, options.imageMode, layer.image, error)) {
+            return false;
+        }
+        document.layers.push_back(std::move(layer));
+    }
+    if (options.targetIndex > static_cast<int32_t>(document.layers.size())) {
+        error = "--target-index " + std::to_string(options.targetIndex) + " is beyond the " +
+                std::to_string(document.layers.size()) + " other layers";
+        return false;
+    }
+    document.targetIndex = static_cast<size_t>(options.targetIndex);
+    return true;
+}
+
+void FilterHostCommand::Report(const FilterHost& host, const CommandOptions& options, std::ostream& out)
+{
+    for (const SelectorCall& call : host.Calls()) {
+        out << SelectorName(call.selector) << ": " << ResultText(call.result) << "\n";
+    }
+    if (options.printProgress) {
+        for (const ProgressReport& report : host.Progress()) {
+            out << "progress " << report.done << "/" << report.total << "\n";
+        }
+    }
+}
+
+int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    CommandOptions options;
+    CommandLine commandLine;
+    std::string error;
+    if (!commandLine.Parse(args, options, error)) {
+        err << "filterhost: " << error << "\n(filterhost --help lists the options)\n";
+        return kBadArguments;
+    }
+    if (options.help) {
+        out << CommandLine::Usage();
+        return kDone;
+    }
+    PluginModule module;
+    if (!module.Load(options.plugin, error)) {
+        err << "filterhost: " << error << "\n";
+        return kBadArguments;
+    }
+    FilterHost host;
+    host.settings = options.settings;
+    host.SetEntry(module.Entry());
+    if (options.about) {
+        const int16_t result = host.RunAbout();
+        Report(host, options, out);
+        return result == kHostNoError ? kDone : kPluginFailed;
+    }
+    if (!BuildDocument(options, host.document, error)) {
+        err << "filterhost: " << error << "\n";
+        return kBadArguments;
+    }
+    const int16_t reportedMode = options.settings.reportedImageMode >= 0 ? options.settings.reportedImageMode
+                                                                         : options.imageMode;
+    if (!options.force && !module.Pipl().Accepts(reportedMode, options.settings.filterCase, error)) {
+        err << "filterhost: " << error << " (--force runs it all the same)\n";
+        return kBadArguments;
+    }
+    const int16_t result = host.RunFilter();
+    Report(host, options, out);
+    if (result != kHostNoError) {
+        err << "filterhost: the plug-in answered " << ResultText(result);
+        if (!host.LastError().empty()) {
+            err << ": " << host.LastError();
+        }
+        err << "; nothing written\n";
+        return kPluginFailed;
+    }
+    if (!ImageFiles::SavePng(options.output, host.document.target, error)) {
+        err << "filterhost: " << error << "\n";
+        return kBadArguments;
+    }
+    return kDone;
+}
