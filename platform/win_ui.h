@@ -1,3 +1,17 @@
 #pragma once
 // Windows, messages, timers, input, focus, GDI, system dialogs and menus.
 #include "platform/wintypes.h"
+#include "platform/win_error.h"
+#include "platform/win_window.h"
+#include "platform/win_message.h"
+#include "platform/win_timer.h"
+#include "platform/win_input.h"
+#include "platform/win_screen.h"
+#include "platform/win_region.h"
+#include "platform/win_gdi.h"
+#include "platform/win_paint.h"
+#include "platform/win_dialogs.h"
+
+// Exported functions of the window system by name, for GetProcAddress;
+// null for unknown names and for functions switched off by the driver.
+void* qx_ui_export(const char* name);

@@ -33,6 +33,12 @@ typedef DWORD* LPDWORD;
 typedef BYTE* LPBYTE;
 typedef void* HANDLE;
 typedef DWORD COLORREF;
+typedef WORD ATOM;
+
+// Calling-convention markers of the API; empty on this platform.
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
 
 #ifndef TRUE
 #define TRUE 1
@@ -78,6 +84,10 @@ typedef void* HGDIOBJ;
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
+
+// Resource names: an integer id travels in the low word of a name pointer.
+#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 
 struct POINT { LONG x; LONG y; };
 struct SIZE { LONG cx; LONG cy; };

@@ -939,6 +939,34 @@ bool HostBridge::GetPropertyString(uint32_t key, int32_t index, String& out)
     return true;
 }
 
+bool HostBridge::OpenConfigStore(const char* name)
+{
+    ClearError();
+    if (m_storeOpen) {
+        CloseConfigStore();
+    }
+    const String path = m_pluginFolder + name;
+    if (!m_configStore.Open(path, kReadWrite) && !m_configStore.Open(path, kCreate)) {
+        SetError(m_configStore.GetError());
+        return false;
+    }
+    m_storeOpen = 1;
+    return true;
+}
+
+bool HostBridge::CloseConfigStore()
+{
+    if (!m_storeOpen) {
+        return true;
+    }
+    m_storeOpen = 0;
+    if (!m_configStore.Close()) {
+        SetError(m_configStore.GetError());
+        return false;
+    }
+    return true;
+}
+
 bool HostBridge::ReadFolderFile(MemoryBuffer& buffer, const char* name)
 {
     ClearError();

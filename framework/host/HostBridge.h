@@ -9,6 +9,7 @@
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
+#include "framework/container/ResourceContainer.h"
 #include "framework/host/HostColor.h"
 #include "framework/host/HostImageInfo.h"
 #include "hostapi/FilterRecord.h"
@@ -101,6 +102,13 @@ public:
 
     bool GetPropertyString(uint32_t key, int32_t index, String& out);
 
+    // The plug-in's settings store (plugin.conf) in its folder: opened
+    // read-write, started empty when missing or damaged.
+    bool OpenConfigStore(const char* name);
+    ResourceContainer* GetConfigStore() { return m_storeOpen ? &m_configStore : nullptr; }
+    // Writes the digest when the store changed; false when that fails.
+    bool CloseConfigStore();
+
     // Whole files of the plug-in's folder.
     bool ReadFolderFile(MemoryBuffer& buffer, const char* name);
     bool WriteFolderFile(const void* data, uint32_t size, const char* name);
@@ -131,6 +139,8 @@ private:
     int16_t* m_result = nullptr;
     MemoryBuffer m_iccBuffer;
     HostImageInfo m_imageInfo;
+    ResourceContainer m_configStore;
+    uint8_t m_storeOpen = 0;
     uint8_t m_recordInfoFlag = 0;
     const ChannelPortsSuite2* m_channelPorts = nullptr;
     // The basic suite the ChannelPorts suite came from: the suite is

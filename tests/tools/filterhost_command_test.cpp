@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "framework/host/ScriptedParams.h"
+#include "framework/imaging/PsdCodec.h"
+#include "platform/sys_control.h"
 #include "tools/filterhost/FilterHostCommand.h"
 #include "tools/filterhost/ImageFiles.h"
 #include "tools/filterhost/PiplInfo.h"
@@ -191,7 +193,7 @@ TEST_F(FilterHostCommandTest, BadArgumentsAndFilesHaveClearMessages)
         {{"--in", input, "--out", output, "--case", "3", "--float", "1,1"}, "--float needs --whole"},
         {{"--in", input, "--out", output, "--case", "7"}, "does not filter case 7"},
         {{"--in", Path("missing.png"), "--out", output}, "cannot open"},
-        {{"--in", Path("text.png"), "--out", output}, "is not a PNG or JPEG file"},
+        {{"--in", Path("text.png"), "--out", output}, "is not a PNG, JPEG or PSD file"},
         {{"--in", Path("truncated.png"), "--out", output}, "is damaged"},
         {{"--in", input, "--out", output, "--layer", Path("missing.png")}, "cannot open"},
         {{"--in", input, "--out", output, "--target-index", "3"}, "beyond the 0 other layers"},
@@ -208,6 +210,35 @@ TEST_F(FilterHostCommandTest, BadArgumentsAndFilesHaveClearMessages)
     FilterHostCommand command;
     EXPECT_EQ(command.Run({"missing.8bf", "--about"}, out, err), 2);
     EXPECT_NE(err.str().find("does not exist"), std::string::npos);
+}
+
+TEST_F(FilterHostCommandTest, PsdInput)
+{
+    const std::string psd = Path("in.psd");
+    {
+        PsdCodec writer;
+        PsdDocumentInfo info;
+        info.width = 32;
+        info.height = 20;
+        info.colorMode = kColorModeRgb;
+        ASSERT_TRUE(writer.SetDocumentInfo(info));
+        PsdLayerInfo layer;
+        layer.width = 32;
+        layer.height = 20;
+        const uint8_t* planes[5] = {source.Plane(0), source.Plane(1), source.Plane(2), nullptr, nullptr};
+        std::vector<uint8_t> opaque(640, 255);
+        planes[3] = opaque.data();
+        ASSERT_TRUE(writer.AddLayer(layer, planes, 32));
+        File file;
+        ASSERT_TRUE(file.Open(qx_sys_windows_path(psd.c_str()), kFileWrite));
+        ASSERT_TRUE(writer.SetOutput(&file));
+        ASSERT_TRUE(writer.Write());
+        ASSERT_TRUE(file.Close());
+    }
+    ASSERT_EQ(Run({"--in", psd, "--out", output}), 0) << err.str();
+    const HostImage result = ReadOutput();
+    EXPECT_EQ(result.Plane(0)[33], 255 - source.Plane(0)[33]);
+    EXPECT_EQ(result.Plane(1)[33], 255 - 40);
 }
 
 TEST_F(FilterHostCommandTest, AboutAndDocumentLayers)

@@ -8,6 +8,7 @@
 
 #include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PngReader.h"
+#include "framework/imaging/PsdCodec.h"
 #include "tools/filterhost/HostColorMath.h"
 
 namespace {
@@ -51,7 +52,10 @@ std::unique_ptr<ImageReader> ReaderFor(const std::vector<uint8_t>& bytes, const 
     if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) {
         return std::make_unique<JpegReader>();
     }
-    error = "'" + path + "' is not a PNG or JPEG file";
+    if (StartsWith(bytes, "8BPS", 4)) {
+        return std::make_unique<PsdCodec>();
+    }
+    error = "'" + path + "' is not a PNG, JPEG or PSD file";
     return nullptr;
 }
 

@@ -1,0 +1,126 @@
+#pragma once
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "framework/imaging/ImageReader.h"
+#include "framework/imaging/ImageWriter.h"
+
+// What the writer is told about the document.
+struct PsdDocumentInfo {
+    int16_t width = 0;
+    int16_t height = 0;
+    uint8_t colorMode = 0;  // ColorMode
+    double resolution = 72.0;  // dots per inch, both axes
+    uint32_t globalAngle = 0;  // low 16 bits used
+    const uint8_t* iccProfile = nullptr;  // not owned
+    uint32_t iccProfileSize = 0;
+};
+
+// What AddLayer is told about one layer.
+struct PsdLayerInfo {
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t left = 0;
+    int16_t top = 0;
+    uint8_t visible = 1;
+    uint8_t opacity = 255;
+    char name[64] = {};
+};
+
+// The codec's copy of an added layer; the planes stay the caller's until Write returns.
+// Plane order: the colour planes of the mode, then the layer's alpha.
+struct PsdOutputLayer {
+    PsdLayerInfo info;
+    const uint8_t* planes[5];
+    int32_t stride;
+};
+
+// One layer read by ReadLayers.
+struct PsdLayerRecord {
+    static constexpr int kMaxChannels = 100;
+    int32_t width, height, left, top;
+    uint16_t channelCount;
+    char name[256];
+    uint8_t groupOpen;
+    uint8_t groupEnd;
+    uint8_t visible;
+    uint8_t opacity;
+    uint32_t channelLength[kMaxChannels];
+    int8_t channelId[kMaxChannels];
+    // Transparency (-1), then channels 0 to 3; owned by the record, null when absent.
+    MemoryBuffer* channels[5];
+
+    MemoryBuffer* Channel(int id) const { return id >= -1 && id <= 3 ? channels[id + 1] : nullptr; }
+};
+static_assert(std::is_trivially_copyable_v<PsdLayerRecord>, "layer records live in a zero-filled table");
+
+// Photoshop documents, version 1, 8 bits per channel. Reads the merged image
+// or the layers; writes a layered file with resolution, angle and profile
+// resources, PackBits channels and a merged image composed from the layers.
+class PsdCodec : public ImageReader, public ImageWriter {
+public:
+    // The format stores the layer count in a signed 16-bit field.
+    static constexpr int32_t kMaxLayers = 32767;
+
+    PsdCodec() = default;
+    ~PsdCodec() override;
+
+    bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    bool Decode(const uint8_t* data, uint32_t size) override;
+    virtual bool ReadLayers(const uint8_t* data, uint32_t size);
+    virtual bool ReadLayersFromBuffer(MemoryBuffer& buffer);
+    virtual bool ReadLayersFromFile(File& file);
+    virtual bool ReadLoadedLayers();
+    void FreeLayers();
+    int32_t GetLayerCount() const { return m_layerCount; }
+    const PsdLayerRecord* GetLayer(int32_t index) const;
+    uint16_t GetFileChannelCount() const { return m_fileChannels; }
+
+    bool SetDocumentInfo(const PsdDocumentInfo& info);
+    bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
+    int32_t GetOutputLayerCount() const { return int32_t(m_outputLayers.size()); }
+    bool Write();
+    void Reset() override;
+
+    static bool PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength);
+    static bool PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+                               uint32_t destinationLength, uint32_t& consumed);
+    bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+                       uint32_t width, uint32_t height, uint32_t* consumed, bool rowTableSkipped);
+
+protected:
+    bool WriteUInt16(uint16_t value, int32_t position = -1);
+    bool WriteUInt32(uint32_t value, int32_t position = -1);
+
+private:
+    struct Cursor;
+
+    // Planes per layer (colour planes and alpha) of a colour mode; 0 for none.
+    static int PlanesOfMode(uint8_t colorMode);
+    // Colour mode data and image resources; on success the cursor stands at the layer section.
+    bool SkipToLayerSection(Cursor& cursor);
+    bool DecodeMerged(Cursor& cursor);
+    bool ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record);
+    bool ReadLayerExtra(Cursor& extra, PsdLayerRecord& record);
+    bool ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record);
+
+    bool Checkpoint(double percent);
+    bool Tell(int32_t& position);
+    bool WriteHeaderAndResources(int planes, uint16_t psdMode);
+    bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
+    bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
+                            MemoryBuffer& work);
+    bool WriteMerged(int planes, MemoryBuffer& work);
+    void ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const;
+    // PackBits rows one after another, their lengths into the row table.
+    bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
+                         uint8_t* rowTable);
+
+    MemoryBuffer m_layerTable;
+    int32_t m_layerCount = 0;
+    uint16_t m_fileChannels = 0;
+    PsdDocumentInfo m_info;
+    bool m_infoSet = false;
+    std::vector<PsdOutputLayer> m_outputLayers;
+};
