@@ -70,7 +70,8 @@ FARPROC SystemProc(HMODULE module, const char* name)
         if (std::strcmp(entry.name, name) == 0)
             return moduleName == entry.module ? entry.function : nullptr;
     }
-    return qx_ui_export ? qx_ui_export(name) : nullptr;
+    // The window system's own functions (win_ui.h).
+    return reinterpret_cast<FARPROC>(qx_ui_export(name));
 }
 
 // Where the loader looks for a module given by bare name: the main program's

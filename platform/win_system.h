@@ -93,11 +93,6 @@ typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 // File goes through it. errno tells why it failed.
 FILE* qx_fopen(const char* windowsPath, const char* mode);
 
-// Functions of the Windows side that GetProcAddress hands out for system
-// modules (USER32.DLL, GDI32.DLL, ...) beyond the ones defined here. The UI
-// side defines it; until then such names are missing.
-FARPROC qx_ui_export(const char* name) __attribute__((weak));
-
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

@@ -1,0 +1,501 @@
+#include "curl-plugin/engine/TileRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Positions beyond this many subpixels cannot meet any output and would
+// overflow the edge arithmetic.
+constexpr double kGridLimit = 268435456.0;
+
+constexpr float kUnreachedDepth = 1000000000.0f;
+constexpr float kTakenDepth = 2000000000.0f;
+
+bool OnGrid(double value)
+{
+    return std::isfinite(value) && value > -kGridLimit && value < kGridLimit;
+}
+
+// x of an edge at successive rows: xa + (y - ya)(xb - xa) / (yb - ya) with
+// the division truncating toward zero, plus 1 where the exact x lies more than
+// half a subpixel past that. Stepped with a quotient and remainder in 64 bits.
+class EdgeWalk {
+public:
+    EdgeWalk(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t row)
+        : m_xa(xa), m_dy(static_cast<int64_t>(yb) - ya)
+    {
+        const int64_t dx = static_cast<int64_t>(xb) - xa;
+        m_sign = dx < 0 ? -1 : 1;
+        const int64_t adx = dx < 0 ? -dx : dx;
+        const int64_t numerator = (static_cast<int64_t>(row) - ya) * adx;
+        m_q = numerator / m_dy;
+        m_r = numerator % m_dy;
+        m_qStep = adx / m_dy;
+        m_rStep = adx % m_dy;
+    }
+
+    int32_t X() const
+    {
+        const int64_t round = (m_sign > 0 && 2 * m_r > m_dy) ? 1 : 0;
+        return static_cast<int32_t>(m_xa + m_sign * m_q + round);
+    }
+
+    void Step()
+    {
+        m_q += m_qStep;
+        m_r += m_rStep;
+        if (m_r >= m_dy) {
+            m_r -= m_dy;
+            ++m_q;
+        }
+    }
+
+private:
+    int64_t m_xa;
+    int64_t m_dy;
+    int64_t m_sign = 1;
+    int64_t m_q = 0;
+    int64_t m_r = 0;
+    int64_t m_qStep = 0;
+    int64_t m_rStep = 0;
+};
+
+void PlaneValues(const RasterTriangle& t, int32_t x, int32_t y, double values[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        const double value = t.base[a] + x * t.gx[a] + y * t.gy[a];
+        values[a] = std::clamp(value, t.low[a], t.high[a]);
+    }
+}
+
+}  // namespace
+
+float TileRasterizer::Light(MeshNormal normal, bool front, float shadingFraction)
+{
+    const float nz = front ? normal.z : -normal.z;
+    if (nz < 0.0f) {
+        return 0.0f;
+    }
+    return 1.0f - (1.0f - nz) * shadingFraction;
+}
+
+void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal,
+                             int32_t factor, float shadingFraction, RasterTriangle& out)
+{
+    std::memset(&out, 0, sizeof out);
+    double fx[3], fy[3];
+    double attribute[3][3];
+    for (int i = 0; i < 3; ++i) {
+        fx[i] = static_cast<double>(corner[i]->x) * factor;
+        fy[i] = static_cast<double>(corner[i]->y) * factor;
+        attribute[0][i] = corner[i]->z;
+        attribute[1][i] = texel[i]->u;
+        attribute[2][i] = texel[i]->v;
+        if (!OnGrid(fx[i]) || !OnGrid(fy[i]) || !OnGrid(attribute[0][i]) || !OnGrid(attribute[1][i]) ||
+            !OnGrid(attribute[2][i])) {
+            return;
+        }
+        out.x[i] = static_cast<int32_t>(fx[i]);
+        out.y[i] = static_cast<int32_t>(fy[i]);
+    }
+    const int64_t ax = static_cast<int64_t>(out.x[1]) - out.x[0];
+    const int64_t ay = static_cast<int64_t>(out.y[1]) - out.y[0];
+    const int64_t bx = static_cast<int64_t>(out.x[2]) - out.x[0];
+    const int64_t by = static_cast<int64_t>(out.y[2]) - out.y[0];
+    const int64_t area2 = ax * by - bx * ay;
+    if (area2 == 0) {
+        return;  // the truncated corners are collinear: no row has a span
+    }
+    out.boxLeft = static_cast<int32_t>(std::min({fx[0], fx[1], fx[2]}) - 1.0);
+    out.boxRight = static_cast<int32_t>(std::max({fx[0], fx[1], fx[2]}) + 1.0);
+    out.boxTop = static_cast<int32_t>(std::min({fy[0], fy[1], fy[2]}) - 1.0);
+    out.boxBottom = static_cast<int32_t>(std::max({fy[0], fy[1], fy[2]}) + 1.0);
+
+    // Attributes come from the triangle's plane at each subpixel, so that a
+    // flat page maps every subpixel to its own texel wherever the rounded
+    // span ends fall.
+    const double area = static_cast<double>(area2);
+    for (int a = 0; a < 3; ++a) {
+        const double d1 = attribute[a][1] - attribute[a][0];
+        const double d2 = attribute[a][2] - attribute[a][0];
+        out.gx[a] = (d1 * static_cast<double>(by) - d2 * static_cast<double>(ay)) / area;
+        out.gy[a] = (static_cast<double>(ax) * d2 - static_cast<double>(bx) * d1) / area;
+        out.base[a] = attribute[a][0] - out.x[0] * out.gx[a] - out.y[0] * out.gy[a];
+        out.low[a] = std::min({attribute[a][0], attribute[a][1], attribute[a][2]});
+        out.high[a] = std::max({attribute[a][0], attribute[a][1], attribute[a][2]});
+    }
+
+    uint8_t order[3] = {0, 1, 2};
+    if (out.y[order[1]] < out.y[order[0]]) {
+        std::swap(order[0], order[1]);
+    }
+    if (out.y[order[2]] < out.y[order[1]]) {
+        std::swap(order[1], order[2]);
+        if (out.y[order[1]] < out.y[order[0]]) {
+            std::swap(order[0], order[1]);
+        }
+    }
+    std::memcpy(out.order, order, sizeof order);
+
+    out.front = normal.z > 0.0f ? 1 : 0;
+    out.light = Light(normal, out.front != 0, shadingFraction);
+    out.valid = 1;
+}
+
+bool TileRasterizer::Begin(const MeshRenderRequest& request)
+{
+    m_request = &request;
+    m_factor = request.factor;
+    m_channels = request.channels;
+    m_tileSize = TilePixels(m_factor) * m_factor;
+    m_alpha = request.textureAlpha;
+    const uint32_t cells = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileSize);
+    m_heads = reinterpret_cast<int32_t*>(m_headBuffer.AllocateZeroed(cells * sizeof(int32_t)));
+    if (m_heads == nullptr) {
+        SetError(m_headBuffer.GetError());
+        return false;
+    }
+    m_capacity = 2 * cells;
+    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.AllocateZeroed(m_capacity * sizeof(Fragment)));
+    if (m_store == nullptr) {
+        m_capacity = 0;
+        SetError(m_storeBuffer.GetError());
+        return false;
+    }
+    m_count = 0;
+    m_failed = false;
+    for (uint32_t n = 1; n <= 64; ++n) {
+        // sum x m >> 32 == sum / n for every sum of up to 64 bytes.
+        m_reciprocal[n] = (uint64_t{1} << 32) / n + 1;
+    }
+    BuildLightTable(1.0f);
+    return true;
+}
+
+void TileRasterizer::StartTile(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    m_tileLeft = left;
+    m_tileTop = top;
+    m_tileRight = right;
+    m_tileBottom = bottom;
+    const size_t rows = static_cast<size_t>(bottom - top);
+    std::memset(m_heads, 0xFF, rows * static_cast<size_t>(m_tileSize) * sizeof(int32_t));
+    m_count = 0;
+}
+
+void TileRasterizer::BuildLightTable(float light)
+{
+    m_tableLight = light;
+    for (int v = 0; v < 256; ++v) {
+        const float value = static_cast<float>(v);
+        float shaded;
+        if (light > 1.0f) {
+            // Above 1 only through rounding of the normal: towards white.
+            shaded = value + (light - 1.0f) / light * (255.0f - value);
+        } else {
+            shaded = value * light;
+        }
+        m_lightTable[v] = static_cast<uint8_t>(std::clamp(static_cast<int>(shaded), 0, 255));
+    }
+}
+
+void TileRasterizer::SelectFace(bool front, float light)
+{
+    const MeshFace& face = front ? m_request->front : m_request->back;
+    m_solid = face.solid != 0 ? face.solidColor : nullptr;
+    for (int c = 0; c < 4; ++c) {
+        m_planes[c] = face.planes[c];
+    }
+    if (light != m_tableLight) {
+        BuildLightTable(light);
+    }
+    if (m_solid != nullptr) {
+        // One colour: its shaded bytes are the same for every fragment.
+        m_solidPayload = 0;
+        for (int c = 1; c < m_channels; ++c) {
+            m_solidPayload |= static_cast<uint64_t>(m_lightTable[m_solid[c - 1]]) << (8 * c);
+        }
+    }
+}
+
+inline uint64_t TileRasterizer::ShadeFragment(int64_t texelOffset) const
+{
+    // Byte i of the result is payload byte i (little-endian).
+    uint64_t payload = m_alpha[texelOffset];
+    if (m_solid != nullptr) {
+        return payload | m_solidPayload;
+    }
+    for (int c = 1; c < m_channels; ++c) {
+        payload |= static_cast<uint64_t>(m_lightTable[m_planes[c - 1][texelOffset]]) << (8 * c);
+    }
+    return payload;
+}
+
+bool TileRasterizer::Grow()
+{
+    const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileSize);
+    const uint64_t capacity = m_capacity + cells;
+    if (capacity * sizeof(Fragment) > UINT32_MAX || !m_storeBuffer.Resize(static_cast<uint32_t>(capacity * sizeof(Fragment)))) {
+        SetError(kErrorOutOfMemory);
+        m_failed = true;
+        return false;
+    }
+    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.GetData());
+    m_capacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
+inline bool TileRasterizer::Push(int32_t* head, float depth, uint64_t payload)
+{
+    if (m_count == m_capacity && !Grow()) {
+        return false;
+    }
+    Fragment& slot = m_store[m_count];
+    slot.depth = depth;
+    slot.next = *head;
+    std::memcpy(slot.payload, &payload, sizeof payload);
+    *head = static_cast<int32_t>(m_count);
+    ++m_count;
+    return true;
+}
+
+void TileRasterizer::RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3],
+                                const double rightValues[3])
+{
+    if (left == right || m_failed) {
+        return;
+    }
+    const double* lv = leftValues;
+    const double* rv = rightValues;
+    if (left > right) {
+        std::swap(left, right);
+        std::swap(lv, rv);
+    }
+    if (row < m_tileTop || row >= m_tileBottom || left >= m_tileRight || right < m_tileLeft) {
+        return;
+    }
+    const int32_t start = std::max(left, m_tileLeft);
+    const int32_t end = std::min(right, m_tileRight);
+    const double length = static_cast<double>(right) - left;
+    const double offset = static_cast<double>(start) - left;
+    const double depthSlope = (rv[0] - lv[0]) / length;
+    const double uSlope = (rv[1] - lv[1]) / length;
+    const double vSlope = (rv[2] - lv[2]) / length;
+    double depth = lv[0] + offset * depthSlope;
+    double u = lv[1] + offset * uSlope;
+    double v = lv[2] + offset * vSlope;
+
+    const uint32_t width = static_cast<uint32_t>(m_request->textureWidth);
+    const uint32_t height = static_cast<uint32_t>(m_request->textureHeight);
+    const int64_t stride = m_request->textureStride;
+    int32_t* heads = m_heads + static_cast<int64_t>(row - m_tileTop) * m_tileSize - m_tileLeft;
+    int32_t lastU = INT32_MIN;
+    int32_t lastV = INT32_MIN;
+    bool made = false;
+    float fragmentDepth = 0.0f;
+    uint64_t payload = 0;
+    for (int32_t x = start; x < end; ++x) {
+        const int32_t tu = static_cast<int32_t>(u);
+        const int32_t tv = static_cast<int32_t>(v);
+        if (tu != lastU || tv != lastV) {
+            // A new texel: shade it once; the following subpixels on the
+            // same texel reuse the fragment, depth included.
+            lastU = tu;
+            lastV = tv;
+            made = false;
+            if (static_cast<uint32_t>(tu) < width && static_cast<uint32_t>(tv) < height) {
+                const int64_t texelOffset = static_cast<int64_t>(tv) * stride + tu;
+                if (m_alpha[texelOffset] > 0) {
+                    fragmentDepth = static_cast<float>(depth);
+                    payload = ShadeFragment(texelOffset);
+                    made = true;
+                }
+            }
+        }
+        if (made && !Push(heads + x, fragmentDepth, payload)) {
+            return;
+        }
+        depth += depthSlope;
+        u += uSlope;
+        v += vSlope;
+    }
+}
+
+bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
+{
+    if (!t.valid || m_failed) {
+        return !m_failed;
+    }
+    const int32_t boxLeft = std::max(t.boxLeft, m_tileLeft);
+    const int32_t boxRight = std::min(t.boxRight, m_tileRight);
+    const int32_t boxTop = std::max(t.boxTop, m_tileTop);
+    const int32_t boxBottom = std::min(t.boxBottom, m_tileBottom);
+    if (boxLeft >= boxRight || boxTop >= boxBottom) {
+        return true;
+    }
+    SelectFace(t.front != 0, t.light);
+
+    const int top = t.order[0];
+    const int middle = t.order[1];
+    const int bottom = t.order[2];
+    struct Half {
+        int from;
+        int to;
+        int32_t rowBegin;
+        int32_t rowEnd;
+    };
+    const Half halves[2] = {
+        {top, middle, std::max(t.y[top], boxTop), std::min(t.y[middle], boxBottom)},
+        {middle, bottom, std::max(t.y[middle], boxTop), std::min(t.y[bottom], boxBottom)},
+    };
+    double leftValues[3];
+    double rightValues[3];
+    for (const Half& half : halves) {
+        if (half.rowBegin >= half.rowEnd) {
+            continue;
+        }
+        EdgeWalk shortEdge(t.x[half.from], t.y[half.from], t.x[half.to], t.y[half.to], half.rowBegin);
+        EdgeWalk longEdge(t.x[top], t.y[top], t.x[bottom], t.y[bottom], half.rowBegin);
+        for (int32_t row = half.rowBegin; row < half.rowEnd; ++row) {
+            const int32_t a = shortEdge.X();
+            const int32_t b = longEdge.X();
+            const int32_t lo = std::min(a, b);
+            const int32_t hi = std::max(a, b);
+            if (lo != hi && lo < m_tileRight && hi >= m_tileLeft) {
+                PlaneValues(t, a, row, leftValues);
+                PlaneValues(t, b, row, rightValues);
+                RasterSpan(row, a, b, leftValues, rightValues);
+                if (m_failed) {
+                    return false;
+                }
+            }
+            shortEdge.Step();
+            longEdge.Step();
+        }
+    }
+    return true;
+}
+
+void TileRasterizer::Resolve(int32_t head)
+{
+    // Front to back by depth; on equal depths the first in the list (the
+    // latest stored) is taken first.
+    uint32_t alpha = 0;
+    uint32_t color[4] = {};
+    bool first = true;
+    for (;;) {
+        int32_t pick = -1;
+        float best = kUnreachedDepth;
+        for (int32_t i = head; i >= 0; i = m_store[i].next) {
+            if (m_store[i].depth < best) {
+                best = m_store[i].depth;
+                pick = i;
+            }
+        }
+        if (pick < 0) {
+            break;
+        }
+        Fragment& f = m_store[pick];
+        const uint32_t a = f.payload[0];
+        if (first) {
+            alpha = a;
+            for (int c = 1; c < m_channels; ++c) {
+                color[c - 1] = f.payload[c];
+            }
+            first = false;
+        } else {
+            const uint32_t denominator = (a + alpha) * 255 - a * alpha;
+            for (int c = 1; c < m_channels; ++c) {
+                color[c - 1] = (color[c - 1] * alpha * 255 + f.payload[c] * (a * 255 - a * alpha)) / denominator;
+            }
+            alpha = alpha + a - (a * alpha) / 255;
+        }
+        f.depth = kTakenDepth;
+        if (alpha >= 255) {
+            break;
+        }
+    }
+    Fragment& result = m_store[head];
+    result.payload[0] = static_cast<uint8_t>(alpha);
+    for (int c = 1; c < m_channels; ++c) {
+        result.payload[c] = static_cast<uint8_t>(color[c - 1]);
+    }
+}
+
+void TileRasterizer::WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const MeshRenderRequest& r = *m_request;
+    for (int32_t y = top; y < bottom; ++y) {
+        const int64_t outRow = static_cast<int64_t>(y) * r.outputStride;
+        const int32_t* headRow = m_heads + static_cast<int64_t>(y - m_tileTop) * m_tileSize - m_tileLeft;
+        for (int32_t x = left; x < right; ++x) {
+            const int32_t head = headRow[x];
+            const int64_t out = outRow + x;
+            if (head < 0) {
+                r.outputAlpha[out] = 0;
+                continue;
+            }
+            if (m_store[head].next >= 0) {
+                Resolve(head);
+            }
+            const uint8_t* payload = m_store[head].payload;
+            r.outputAlpha[out] = payload[0];
+            for (int c = 1; c < m_channels; ++c) {
+                r.output[c - 1][out] = payload[c];
+            }
+        }
+    }
+}
+
+void TileRasterizer::WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const MeshRenderRequest& r = *m_request;
+    const int32_t f = m_factor;
+    if (f == 1) {
+        WriteTileDirect(left, top, right, bottom);
+        return;
+    }
+    const uint32_t shift = f == 1 ? 0 : (f == 2 ? 2 : (f == 4 ? 4 : 6));
+    for (int32_t y = top; y < bottom; ++y) {
+        const int64_t outRow = static_cast<int64_t>(y) * r.outputStride;
+        const int32_t* headRow = m_heads + static_cast<int64_t>(y * f - m_tileTop) * m_tileSize - m_tileLeft;
+        for (int32_t x = left; x < right; ++x) {
+            // The payload bytes are summed in 16-bit lanes: even bytes in one
+            // word, odd bytes in the other; 64 x 255 fits a lane.
+            uint64_t even = 0;
+            uint64_t odd = 0;
+            uint32_t covered = 0;
+            const int32_t* cell = headRow + x * f;
+            for (int32_t sy = 0; sy < f; ++sy, cell += m_tileSize) {
+                for (int32_t sx = 0; sx < f; ++sx) {
+                    const int32_t head = cell[sx];
+                    if (head < 0) {
+                        continue;
+                    }
+                    if (m_store[head].next >= 0) {
+                        Resolve(head);
+                    }
+                    uint64_t bytes;
+                    std::memcpy(&bytes, m_store[head].payload, sizeof bytes);
+                    even += bytes & 0x00FF00FF00FF00FFull;
+                    odd += (bytes >> 8) & 0x00FF00FF00FF00FFull;
+                    ++covered;
+                }
+            }
+            const int64_t out = outRow + x;
+            r.outputAlpha[out] = static_cast<uint8_t>((even & 0xFFFF) >> shift);
+            if (covered == 0) {
+                continue;  // nothing here: the colour bytes keep what they held
+            }
+            const uint64_t reciprocal = m_reciprocal[covered];
+            for (int c = 1; c < m_channels; ++c) {
+                const uint64_t lanes = (c & 1) != 0 ? odd : even;
+                const uint64_t sum = (lanes >> (16 * (c / 2))) & 0xFFFF;
+                r.output[c - 1][out] = static_cast<uint8_t>((sum * reciprocal) >> 32);
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+
+#include "curl-plugin/engine/MeshRenderRequest.h"
+#include "curl-plugin/engine/MeshTypes.h"
+#include "framework/base/BaseObject.h"
+#include "framework/base/MemoryBuffer.h"
+
+// One surface layer at one subpixel: depth, the next fragment of the same
+// subpixel (-1 = end), and the payload: byte 0 alpha, bytes 1.. the channels.
+struct Fragment {
+    float depth;
+    int32_t next;
+    uint8_t payload[8];
+};
+static_assert(sizeof(Fragment) == 16, "fragments are packed into one growing store");
+
+// A mesh triangle made ready for the tiles: subpixel positions truncated
+// toward zero, its box, and depth, u and v as planes over the subpixel grid.
+struct RasterTriangle {
+    int32_t x[3];
+    int32_t y[3];
+    int32_t boxLeft;
+    int32_t boxTop;
+    int32_t boxRight;
+    int32_t boxBottom;
+    // Attribute a (0 depth, 1 u, 2 v) at subpixel (x, y) is
+    // base[a] + x gx[a] + y gy[a], held inside [low[a], high[a]].
+    double base[3];
+    double gx[3];
+    double gy[3];
+    double low[3];
+    double high[3];
+    float light;      // shading factor of the visible face
+    uint8_t front;    // 1: front-facing (normal z > 0)
+    uint8_t valid;    // 0: covers nothing or cannot be placed on the grid
+    uint8_t order[3]; // corners sorted by y, ties keeping their order
+};
+
+// The A-buffer of one render: a list head per subpixel of an 800 x 800
+// subpixel tile and one fragment store, both reused tile after tile.
+class TileRasterizer : public BaseObject {
+public:
+    TileRasterizer() = default;
+    ~TileRasterizer() override = default;
+
+    TileRasterizer(const TileRasterizer&) = delete;
+    TileRasterizer& operator=(const TileRasterizer&) = delete;
+
+    // Subpixel tile edge for a factor: 800 / f output pixels times f.
+    static int32_t TilePixels(int32_t factor) { return 800 / factor; }
+
+    // Fills a RasterTriangle; valid = 0 for a triangle without area on the
+    // subpixel grid or with positions that do not fit it.
+    static void Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal,
+                        int32_t factor, float shadingFraction, RasterTriangle& out);
+    // The ShadeFragment light: 1 - (1 - nz') x fraction, nz' the normal's z as
+    // the visible face sees it; 0 when it faces away.
+    static float Light(MeshNormal normal, bool front, float shadingFraction);
+
+    // Allocates the list heads and the fragment store (kErrorOutOfMemory).
+    // The request must stay valid until the render ends.
+    bool Begin(const MeshRenderRequest& request);
+    // Subpixel rectangle of the next tile; empties every list.
+    void StartTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // False when the fragment store could not grow (kErrorOutOfMemory).
+    bool DrawTriangle(const RasterTriangle& triangle);
+    // Composites the tile's lists and writes output pixels [left, right) x
+    // [top, bottom) of the tile.
+    void WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    // One span of a row between two ends, values (depth, u, v) given at both
+    // ends; stores one fragment per covered subpixel whose texel is visible.
+    void RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3],
+                    const double rightValues[3]);
+    // Alpha and shaded channels of the current face at a texel, as the
+    // payload's bytes in order (byte 0 = alpha).
+    uint64_t ShadeFragment(int64_t texelOffset) const;
+    // Sets the face and light used by RasterSpan.
+    void SelectFace(bool front, float light);
+
+    uint32_t GetFragmentCount() const { return m_count; }
+    uint32_t GetFragmentCapacity() const { return m_capacity; }
+
+private:
+    bool Push(int32_t* head, float depth, uint64_t payload);
+    bool Grow();
+    void Resolve(int32_t head);
+    // Factor 1: one subpixel per pixel, its payload is the pixel.
+    void WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void BuildLightTable(float light);
+
+    const MeshRenderRequest* m_request = nullptr;
+    int32_t m_factor = 1;
+    int32_t m_channels = 2;
+    int32_t m_tileSize = 800;
+    MemoryBuffer m_headBuffer;
+    int32_t* m_heads = nullptr;
+    MemoryBuffer m_storeBuffer;
+    Fragment* m_store = nullptr;
+    uint32_t m_count = 0;
+    uint32_t m_capacity = 0;
+    bool m_failed = false;
+    int32_t m_tileLeft = 0;
+    int32_t m_tileTop = 0;
+    int32_t m_tileRight = 0;
+    int32_t m_tileBottom = 0;
+
+    const uint8_t* m_alpha = nullptr;
+    const uint8_t* m_planes[4] = {};
+    const uint8_t* m_solid = nullptr;
+    float m_tableLight = 1.0f;
+    uint8_t m_lightTable[256] = {};
+    uint64_t m_solidPayload = 0;
+    uint64_t m_reciprocal[65] = {};
+};
