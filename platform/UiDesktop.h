@@ -207,7 +207,6 @@ struct Desktop {
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;
-    DWORD lastError = 0;
 
     // Queue.
     std::deque<MSG> posted;

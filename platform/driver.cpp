@@ -609,17 +609,19 @@ void SetLayeredWindowsAvailable(bool available)
 
 }  // namespace qx::driver
 
-void* qx_ui_export(const char* name)
+// Functions of the window system by name, for GetProcAddress; null for
+// unknown names and for functions the driver switched off.
+FARPROC qx_ui_export(const char* name)
 {
     if (name == nullptr) {
         return nullptr;
     }
     std::string n = name;
     if (n == "UpdateLayeredWindow") {
-        return Desk().layeredAvailable ? reinterpret_cast<void*>(&UpdateLayeredWindow) : nullptr;
+        return Desk().layeredAvailable ? reinterpret_cast<FARPROC>(&UpdateLayeredWindow) : nullptr;
     }
     if (n == "SetLayeredWindowAttributes") {
-        return Desk().layeredAvailable ? reinterpret_cast<void*>(&SetLayeredWindowAttributes) : nullptr;
+        return Desk().layeredAvailable ? reinterpret_cast<FARPROC>(&SetLayeredWindowAttributes) : nullptr;
     }
     return nullptr;
 }

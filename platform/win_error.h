@@ -15,6 +15,7 @@
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
 #define ERROR_TIMEOUT 1460L
 
+// GetLastError and SetLastError live with the system functions.
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

@@ -11,7 +11,3 @@
 #include "platform/win_gdi.h"
 #include "platform/win_paint.h"
 #include "platform/win_dialogs.h"
-
-// Exported functions of the window system by name, for GetProcAddress;
-// null for unknown names and for functions switched off by the driver.
-void* qx_ui_export(const char* name);

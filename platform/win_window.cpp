@@ -363,16 +363,6 @@ void ResizePixels(Window& w)
 
 using namespace qxui;
 
-DWORD GetLastError()
-{
-    return Desk().lastError;
-}
-
-void SetLastError(DWORD error)
-{
-    Desk().lastError = error;
-}
-
 DWORD GetCurrentThreadId()
 {
     return 1;
