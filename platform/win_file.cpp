@@ -21,6 +21,8 @@ using namespace qxsys;
 
 namespace {
 
+thread_local DWORD t_lastError = 0;
+
 DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer)
 {
     DWORD length = static_cast<DWORD>(text.size());
@@ -187,6 +189,16 @@ bool MapFolderOrCurrentDrive(LPCSTR folder, MappedPath& mapped)
 }
 
 }  // namespace
+
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}
 
 FILE* qx_fopen(const char* windowsPath, const char* mode)
 {

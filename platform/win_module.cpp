@@ -70,8 +70,7 @@ FARPROC SystemProc(HMODULE module, const char* name)
         if (std::strcmp(entry.name, name) == 0)
             return moduleName == entry.module ? entry.function : nullptr;
     }
-    // The window system's own functions (win_ui.h).
-    return reinterpret_cast<FARPROC>(qx_ui_export(name));
+    return qx_ui_export(name);
 }
 
 // Where the loader looks for a module given by bare name: the main program's

@@ -93,6 +93,11 @@ typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 // File goes through it. errno tells why it failed.
 FILE* qx_fopen(const char* windowsPath, const char* mode);
 
+// Functions of the Windows side that GetProcAddress hands out for system
+// modules (USER32.DLL, GDI32.DLL, ...) beyond the ones defined here. The UI
+// side defines it.
+FARPROC qx_ui_export(const char* name);
+
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
