@@ -157,13 +157,15 @@ bool TileRasterizer::Begin(const MeshRenderRequest& request, int32_t areaWidth, 
     m_tileSize = std::min(tile, areaWidth) * m_factor;
     m_tileRows = std::min(tile, areaHeight) * m_factor;
     const uint32_t cells = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
-    m_heads = reinterpret_cast<int32_t*>(m_headBuffer.AllocateZeroed(cells * sizeof(int32_t)));
+    // Neither block needs clearing: every tile resets its heads, and a
+    // fragment is written before a list reaches it.
+    m_heads = reinterpret_cast<int32_t*>(m_headBuffer.Allocate(cells * sizeof(int32_t)));
     if (m_heads == nullptr) {
         SetError(m_headBuffer.GetError());
         return false;
     }
     m_capacity = 2 * cells;
-    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.AllocateZeroed(m_capacity * sizeof(Fragment)));
+    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.Allocate(m_capacity * sizeof(Fragment)));
     if (m_store == nullptr) {
         m_capacity = 0;
         SetError(m_storeBuffer.GetError());
