@@ -101,6 +101,10 @@ TEST_F(SkinWindowTest, ShadowWindowSitsUnderTheWindowWhenLayeringExists)
     EXPECT_TRUE(shadow->visible);
     EXPECT_EQ(shadow->owner, window.GetHwnd());
     EXPECT_EQ(shadow->title, "Tarnell Shadow.");
+    // The window keeps its own region where it is; the shadow takes no clicks.
+    EXPECT_EQ(WindowFromPoint(POINT{101, 101}), window.GetHwnd());
+    EXPECT_EQ(WindowFromPoint(POINT{398, 298}), window.GetHwnd());
+    EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Alpha(1, 1), 255);
 
     // Only the part outside the window shows; it darkens the screen below.
     const qx::driver::Image screen = qx::driver::CaptureScreen();
