@@ -132,3 +132,30 @@ Registrar g_registrar;
     add_dependencies(${ARG_TARGET} ${ARG_DEPENDS})
   endif()
 endfunction()
+
+# qx_pack_container(OUTPUT <file> DESCRIPTION <file> [INDEXED] [TARGET <name>] [DEPENDS <files or targets>...])
+#
+# Builds a container at build time with the packer: the plain form with its
+# digest, or the indexed form. The files the description reads are tracked
+# through the packer's depfile. TARGET makes a target that builds it.
+function(qx_pack_container)
+  cmake_parse_arguments(ARG "INDEXED" "OUTPUT;DESCRIPTION;TARGET" "DEPENDS" ${ARGN})
+  if(NOT ARG_OUTPUT OR NOT ARG_DESCRIPTION)
+    message(FATAL_ERROR "qx_pack_container: OUTPUT and DESCRIPTION are required")
+  endif()
+  get_filename_component(description "${ARG_DESCRIPTION}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(output "${ARG_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  set(form "")
+  if(ARG_INDEXED)
+    set(form --indexed)
+  endif()
+  add_custom_command(OUTPUT "${output}"
+    COMMAND qxpack build "${description}" -o "${output}" ${form} --depfile "${output}.d"
+    DEPENDS qxpack "${description}" ${ARG_DEPENDS}
+    DEPFILE "${output}.d"
+    COMMENT "Packing ${ARG_OUTPUT}"
+    VERBATIM)
+  if(ARG_TARGET)
+    add_custom_target(${ARG_TARGET} ALL DEPENDS "${output}")
+  endif()
+endfunction()

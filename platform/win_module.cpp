@@ -70,7 +70,7 @@ FARPROC SystemProc(HMODULE module, const char* name)
         if (std::strcmp(entry.name, name) == 0)
             return moduleName == entry.module ? entry.function : nullptr;
     }
-    return qx_ui_export ? qx_ui_export(name) : nullptr;
+    return qx_ui_export(name);
 }
 
 // Where the loader looks for a module given by bare name: the main program's

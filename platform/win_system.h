@@ -95,8 +95,8 @@ FILE* qx_fopen(const char* windowsPath, const char* mode);
 
 // Functions of the Windows side that GetProcAddress hands out for system
 // modules (USER32.DLL, GDI32.DLL, ...) beyond the ones defined here. The UI
-// side defines it; until then such names are missing.
-FARPROC qx_ui_export(const char* name) __attribute__((weak));
+// side defines it.
+FARPROC qx_ui_export(const char* name);
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

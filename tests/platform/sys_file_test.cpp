@@ -257,6 +257,12 @@ TEST_F(FileCalls, SystemFunctionsCanBeMissing)
     qx_sys_set_missing("PathFileExistsA", true);
     EXPECT_EQ(GetProcAddress(kernel, "GetDiskFreeSpaceExA"), nullptr);
     EXPECT_EQ(GetProcAddress(LoadLibraryA("SHLWAPI.DLL"), "PathFileExistsA"), nullptr);
+    // The window system's functions come through the same switches.
+    HMODULE user = LoadLibraryA("USER32.DLL");
+    EXPECT_NE(GetProcAddress(user, "UpdateLayeredWindow"), nullptr);
+    qx_sys_set_missing("UpdateLayeredWindow", true);
+    EXPECT_EQ(GetProcAddress(user, "UpdateLayeredWindow"), nullptr);
+
     qx_sys_set_missing("SHLWAPI.DLL", true);
     EXPECT_EQ(LoadLibraryA("SHLWAPI.DLL"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);

@@ -1,0 +1,1 @@
+qx_bench(container LIBS qx_container)

@@ -1,0 +1,52 @@
+// libFuzzer target: opens any bytes as a container, from memory and from a
+// file (both forms), and reads every record it lists.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "framework/container/ResourceContainer.h"
+
+namespace {
+
+void ReadEverything(ResourceContainer& c)
+{
+    String path;
+    uint32_t offset = 0;
+    for (uint32_t i = 0; c.GetPathAt(i, path, offset); ++i) {
+        uint8_t type = c.GetType(path);
+        void* slot = nullptr;
+        uint8_t scratch[8];
+        c.GetValue(path, (type == kString || type == kBlob) ? static_cast<void*>(&slot) : scratch);
+        String text;
+        MemoryBuffer blob;
+        double d;
+        c.GetString(path, text);
+        c.GetBlob(path, blob);
+        c.GetDouble(path, d);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    ResourceContainer memory;
+    if (memory.OpenFromMemory(data, static_cast<uint32_t>(size)))
+        ReadEverything(memory);
+    memory.VerifyDigest(data, static_cast<uint32_t>(size));
+
+    static const std::string path = "/tmp/qx-container-fuzz-" + std::to_string(getpid());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    ResourceContainer opened;
+    if (opened.Open(path.c_str(), kReadOnly))
+        ReadEverything(opened);
+    return 0;
+}

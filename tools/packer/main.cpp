@@ -1,0 +1,100 @@
+// qxpack: builds resource containers from descriptions and looks into them.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tools/packer/ContainerPacker.h"
+#include "tools/packer/PackDescription.h"
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: qxpack build DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]\n"
+               "       qxpack list|dump|verify CONTAINER\n",
+               stderr);
+    return 2;
+}
+
+std::string DepfileEscape(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '#')
+            out += '\\';
+        if (c == '$')
+            out += '$';
+        out += c;
+    }
+    return out;
+}
+
+int Build(int argc, char** argv)
+{
+    std::string description, output, depfile;
+    bool indexed = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "-o" && i + 1 < argc)
+            output = argv[++i];
+        else if (arg == "--depfile" && i + 1 < argc)
+            depfile = argv[++i];
+        else if (arg == "--indexed")
+            indexed = true;
+        else if (description.empty() && arg[0] != '-')
+            description = arg;
+        else
+            return Usage();
+    }
+    if (description.empty() || output.empty())
+        return Usage();
+    PackDescription parsed;
+    if (!parsed.ParseFile(description)) {
+        std::fprintf(stderr, "%s: %s\n", description.c_str(), parsed.Error().c_str());
+        return 1;
+    }
+    ContainerPacker packer;
+    if (!packer.Build(parsed, output, indexed)) {
+        std::fprintf(stderr, "%s: %s\n", description.c_str(), packer.Error().c_str());
+        return 1;
+    }
+    if (!depfile.empty()) {
+        std::ofstream deps(depfile);
+        deps << DepfileEscape(output) << ":";
+        for (const std::string& input : parsed.Inputs())
+            deps << " " << DepfileEscape(input);
+        deps << "\n";
+        if (!deps)
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    std::string command = argv[1];
+    if (command == "build")
+        return Build(argc, argv);
+    if (argc != 3)
+        return Usage();
+    ContainerPacker packer;
+    std::string out;
+    bool ok = false;
+    if (command == "list")
+        ok = packer.List(argv[2], out);
+    else if (command == "dump")
+        ok = packer.Dump(argv[2], out);
+    else if (command == "verify")
+        ok = packer.Verify(argv[2], out);
+    else
+        return Usage();
+    std::fputs(out.c_str(), stdout);
+    if (!ok)
+        std::fprintf(stderr, "%s: %s\n", argv[2], packer.Error().c_str());
+    return ok ? 0 : 1;
+}
