@@ -150,3 +150,36 @@ TEST_F(FileDialogTest, OpenChecksThatTheFileIsThere)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Field("text"), "Can't access this file.");
 }
+
+TEST_F(FileDialogTest, HandsTheSettingsToTheSystemDialog)
+{
+    FileDialog dialog;
+    StringArray extensions;
+    Extensions(extensions, {"qdst"});
+    dialog.AddFilter(String("Settings"), extensions);
+    dialog.SetTitle(String("Save Settings"));
+    dialog.SetInitialDirectory(String("presets"));
+    String longName;
+    longName.SetLength(300);
+    dialog.SetFileName(longName);
+    qx::driver::QueueAnswer(qx::driver::kSaveFile, Reply(0));
+    EXPECT_FALSE(dialog.RunSave(&WriteHello, nullptr, &owner));
+    const auto saves = qx::driver::JournalOf(qx::driver::kSaveFile);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].Field("filter"), "Settings|*.qdst");
+    EXPECT_EQ(saves[0].Field("defExt"), "qdst");
+    EXPECT_EQ(saves[0].Field("title"), "Save Settings");
+    EXPECT_EQ(saves[0].Field("file").size(), 259u);
+    const std::string folder = saves[0].Field("initialDir");
+    EXPECT_EQ(folder.substr(folder.size() - 9), "\\presets\\");
+
+    // Opening: no filter added shows every file, and the preset name is not used.
+    FileDialog open;
+    open.SetFileName(String("ignored"));
+    qx::driver::QueueAnswer(qx::driver::kOpenFile, Reply(0));
+    EXPECT_FALSE(open.RunOpen(nullptr));
+    const auto opens = qx::driver::JournalOf(qx::driver::kOpenFile);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].Field("filter"), "");
+    EXPECT_EQ(opens[0].Field("file"), "");
+}

@@ -221,6 +221,24 @@ TEST_F(SkinWindowInputTest, PumpingWithoutTimersDropsThemAndKeepsOtherKinds)
     qx::driver::AdvanceClock(20);
     window.PumpMessages(&window, true, true, true, true);
     EXPECT_EQ(window.Take(), "timer 9");
+    window.StopTimer(9);
+
+    // Keys only when allowed; mouse input of another kind is dropped meanwhile.
+    qx::driver::Click(kX + 20, kY + 15);
+    qx::driver::Pump();
+    left.Take();
+    window.Take();
+    qx::driver::KeyDown(VK_ESCAPE);
+    qx::driver::AdvanceClock(1000);
+    qx::driver::Click(kX + 150, kY + 80);
+    window.PumpMessages(nullptr, false, true, true, false);
+    EXPECT_EQ(left.Take(), "keydown 7 0");
+    EXPECT_EQ(window.Take(), "keydown 7 0");
+    qx::driver::KeyUp(VK_ESCAPE);
+    qx::driver::AdvanceClock(1000);
+    qx::driver::Click(kX + 150, kY + 80);
+    window.PumpMessages(nullptr, false, true, false, true);
+    EXPECT_EQ(window.Take(), "down 150 80,up 150 80");
 }
 
 TEST_F(SkinWindowInputTest, DisabledAndHiddenControlsAreSkipped)
