@@ -1,0 +1,25 @@
+#include "framework/controls/StandardControls.h"
+
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
+#include "framework/windows/ControlFactory.h"
+
+namespace {
+
+template <class T>
+SkinControl* Make()
+{
+    return new T();
+}
+
+}  // namespace
+
+void RegisterStandardControls()
+{
+    ControlFactory::Register(kControlButton, &Make<Button>);
+    ControlFactory::Register(kControlCheckBox, &Make<CheckBox>);
+    ControlFactory::Register(kControlRadioButton, &Make<RadioButton>);
+    ControlFactory::Register(kControlEdit, &Make<Edit>);
+}
