@@ -3,6 +3,10 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/ProgressBar.h"
+#include "framework/controls/Ruler.h"
+#include "framework/controls/StaticImage.h"
+#include "framework/controls/StaticText.h"
 #include "framework/controls/RadioButton.h"
 #include "framework/windows/ControlFactory.h"
 
@@ -22,4 +26,8 @@ void RegisterStandardControls()
     ControlFactory::Register(kControlCheckBox, &Make<CheckBox>);
     ControlFactory::Register(kControlRadioButton, &Make<RadioButton>);
     ControlFactory::Register(kControlEdit, &Make<Edit>);
+    ControlFactory::Register(kControlProgressBar, &Make<ProgressBar>);
+    ControlFactory::Register(kControlStaticImage, &Make<StaticImage>);
+    ControlFactory::Register(kControlStaticText, &Make<StaticText>);
+    ControlFactory::Register(kControlRuler, &Make<Ruler>);
 }
