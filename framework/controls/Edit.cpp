@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "framework/base/ErrorCode.h"
-#include "framework/container/ResourceContainer.h"
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/NumberText.h"
+#include "framework/controls/SkinKeys.h"
 #include "framework/windows/SkinApp.h"
 #include "framework/windows/SkinWindow.h"
 
@@ -28,15 +28,6 @@ constexpr uint32_t kDefaultColors[Edit::kColourCount] = {
 uint8_t Channel(uint32_t colour, int channel)
 {
     return uint8_t(colour >> (8 * channel));
-}
-
-bool ReadRectKey(ResourceContainer& skin, const String& base, const char* key, int32_t& out)
-{
-    int16_t value = 0;
-    if (!skin.GetShort(base + key, value))
-        return false;
-    out = int32_t(uint16_t(value));
-    return true;
 }
 
 SkinApp* App()
@@ -73,12 +64,7 @@ bool Edit::Create(SkinWindow* owner, int32_t id, const String& name, ResourceCon
     String base;
     base.Format("UIResources>Edits>%s>", name.CStr());
     ControlRect r;
-    const bool found = skin && ReadRectKey(*skin, base, "Rect Left", r.left) &&
-                       ReadRectKey(*skin, base, "Rect Top", r.top) && ReadRectKey(*skin, base, "Rect Right", r.right) &&
-                       ReadRectKey(*skin, base, "Rect Bottom", r.bottom);
-    if (skin)
-        skin->ClearError();
-    if (!found) {
+    if (!SkinKeys::ReadRect(skin, base, r)) {
         SetError(kErrorBadSkin);
         return false;
     }

@@ -1,6 +1,6 @@
 #include "framework/controls/RadioButton.h"
 
-#include "framework/container/ResourceContainer.h"
+#include "framework/controls/SkinKeys.h"
 
 RadioButton::RadioButton()
 {
@@ -29,10 +29,8 @@ bool RadioButton::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     String path;
     path.Format("UIResources>Radio Buttons>%s>Group ID", m_name.CStr());
     uint8_t group = 0;
-    if (m_skin && m_skin->GetByte(path, group))
+    if (SkinKeys::ReadByte(m_skin, path, group))
         m_group = group;
-    if (m_skin)
-        m_skin->ClearError();
     if (!FinishCreate())
         return false;
     ShowState(kStateUnselected);

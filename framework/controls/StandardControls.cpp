@@ -5,6 +5,7 @@
 #include "framework/controls/Edit.h"
 #include "framework/controls/ProgressBar.h"
 #include "framework/controls/Ruler.h"
+#include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/controls/RadioButton.h"
@@ -30,4 +31,5 @@ void RegisterStandardControls()
     ControlFactory::Register(kControlStaticImage, &Make<StaticImage>);
     ControlFactory::Register(kControlStaticText, &Make<StaticText>);
     ControlFactory::Register(kControlRuler, &Make<Ruler>);
+    ControlFactory::Register(kControlScrollBar, &Make<ScrollBar>);
 }
