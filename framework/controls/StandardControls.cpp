@@ -3,6 +3,7 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/ListBox.h"
 #include "framework/controls/ProgressBar.h"
 #include "framework/controls/Ruler.h"
 #include "framework/controls/ScrollBar.h"
@@ -32,4 +33,5 @@ void RegisterStandardControls()
     ControlFactory::Register(kControlStaticText, &Make<StaticText>);
     ControlFactory::Register(kControlRuler, &Make<Ruler>);
     ControlFactory::Register(kControlScrollBar, &Make<ScrollBar>);
+    ControlFactory::Register(kControlListBox, &Make<ListBox>);
 }
