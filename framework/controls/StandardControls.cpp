@@ -7,6 +7,7 @@
 #include "framework/controls/ProgressBar.h"
 #include "framework/controls/Ruler.h"
 #include "framework/controls/ScrollBar.h"
+#include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/controls/RadioButton.h"
@@ -34,4 +35,5 @@ void RegisterStandardControls()
     ControlFactory::Register(kControlRuler, &Make<Ruler>);
     ControlFactory::Register(kControlScrollBar, &Make<ScrollBar>);
     ControlFactory::Register(kControlListBox, &Make<ListBox>);
+    ControlFactory::Register(kControlSlider, &Make<Slider>);
 }
