@@ -3,7 +3,7 @@
 #include "framework/base/ErrorCode.h"
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/ControlRects.h"
-#include "framework/windows/ControlFactory.h"
+#include "framework/controls/SkinKeys.h"
 #include "framework/windows/SkinWindow.h"
 
 Button::Button() : m_delay(kTimerRepeatDelay), m_repeat(kTimerRepeat)
@@ -15,9 +15,7 @@ Button::~Button() = default;
 
 bool Button::LoadImages(const ImageName* names, int count)
 {
-    String path;
-    path.Format(ControlFactory::GetSkinFolder(m_type), m_name.CStr());
-    path += ">";
+    const String path = SkinKeys::Folder(*this);
     m_area = ControlRect{};
     for (int i = 0; i < count; ++i) {
         const ImageName& n = names[i];
@@ -109,27 +107,13 @@ bool Button::HitTestShape(int16_t x, int16_t y)
     return m_images[kData].MaskHit(x, y);
 }
 
-void Button::MoveAtCursor()
-{
-    int16_t x = 0;
-    int16_t y = 0;
-    HoverTracker::CursorPosition(*this, x, y);
-    OnMouseMove(x, y, 0);
-}
-
 bool Button::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (m_pressed) {
         ShowState(HitTest(x, y) ? kStatePressed : kStatePressedOut);
         return true;
     }
-    if (HitTest(x, y)) {
-        ShowState(kStateHighlighted);
-        m_hover.Start(*this);
-    } else {
-        m_hover.Stop(*this);
-        ShowState(kStateNormal);
-    }
+    ShowState(m_hover.Follow(*this, x, y) ? kStateHighlighted : kStateNormal);
     return true;
 }
 
@@ -190,7 +174,7 @@ void Button::Enable(bool enable)
 {
     SkinControl::Enable(enable);
     if (enable) {
-        MoveAtCursor();
+        HoverTracker::ReplayCursor(*this);
         return;
     }
     m_hover.Stop(*this);

@@ -59,7 +59,6 @@ protected:
     void ShowImage(uint8_t state, const SkinImageSlot* image, uint8_t opacity);
     // The un-hovered state the hover check falls back to.
     virtual uint8_t RestingState() const { return kStateNormal; }
-    void MoveAtCursor();
 
     SkinImageSlot m_images[kSlotCount];
     Sprite m_sprite;

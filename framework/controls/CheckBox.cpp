@@ -65,13 +65,7 @@ bool CheckBox::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         ShowState(HitTest(x, y) ? ByCheck(5) : ByCheck(7));
         return true;
     }
-    if (HitTest(x, y)) {
-        ShowState(ByCheck(3));
-        m_hover.Start(*this);
-    } else {
-        m_hover.Stop(*this);
-        ShowState(ByCheck(1));
-    }
+    ShowState(m_hover.Follow(*this, x, y) ? ByCheck(3) : ByCheck(1));
     return true;
 }
 
@@ -105,7 +99,7 @@ void CheckBox::Enable(bool enable)
 {
     SkinControl::Enable(enable);
     if (enable) {
-        MoveAtCursor();
+        HoverTracker::ReplayCursor(*this);
         return;
     }
     m_hover.Stop(*this);
@@ -117,7 +111,7 @@ void CheckBox::SetCheck(uint8_t value, bool notify)
     if (value == m_check)
         return;
     m_check = value;
-    MoveAtCursor();
+    HoverTracker::ReplayCursor(*this);
     if (notify)
         Notify(kNotifyClicked, &m_check);
 }

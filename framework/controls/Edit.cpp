@@ -61,8 +61,7 @@ bool Edit::Create(SkinWindow* owner, int32_t id, const String& name, ResourceCon
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String base;
-    base.Format("UIResources>Edits>%s>", name.CStr());
+    const String base = SkinKeys::Folder(*this);
     ControlRect r;
     if (!SkinKeys::ReadRect(skin, base, r)) {
         SetError(kErrorBadSkin);
@@ -659,13 +658,7 @@ bool Edit::OnChar(uint8_t character, uint8_t flags)
 bool Edit::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (!m_focused) {
-        if (HitTest(x, y)) {
-            ShowState(kStateHighlighted);
-            m_hover.Start(*this);
-        } else {
-            m_hover.Stop(*this);
-            ShowState(kStateNormal);
-        }
+        ShowState(m_hover.Follow(*this, x, y) ? kStateHighlighted : kStateNormal);
         return true;
     }
     if (!m_dragging)
@@ -798,10 +791,7 @@ void Edit::Enable(bool enable)
 {
     SkinControl::Enable(enable);
     if (enable) {
-        int16_t x = 0;
-        int16_t y = 0;
-        HoverTracker::CursorPosition(*this, x, y);
-        OnMouseMove(x, y, 0);
+        HoverTracker::ReplayCursor(*this);
         return;
     }
     m_hover.Stop(*this);

@@ -39,3 +39,21 @@ bool HoverTracker::CursorOver(SkinControl& control)
         return false;
     return control.HitTest(Wrap16(x), Wrap16(y));
 }
+
+bool HoverTracker::Follow(SkinControl& control, int16_t x, int16_t y)
+{
+    if (control.HitTest(x, y)) {
+        Start(control);
+        return true;
+    }
+    Stop(control);
+    return false;
+}
+
+void HoverTracker::ReplayCursor(SkinControl& control)
+{
+    int16_t x = 0;
+    int16_t y = 0;
+    CursorPosition(control, x, y);
+    control.OnMouseMove(x, y, 0);
+}

@@ -16,6 +16,9 @@ public:
     void Start(SkinControl& control) { m_timer.Start(control, kPeriod); }
     void Stop(SkinControl& control) { m_timer.Stop(control); }
     bool IsRunning() const { return m_timer.IsRunning(); }
+    // Starts the check when the point is over the control (true); otherwise
+    // stops it (false), and the caller shows its un-hovered state.
+    bool Follow(SkinControl& control, int16_t x, int16_t y);
 
     // One tick: true while the mouse is still over the control; otherwise
     // the timer is stopped and the caller shows its un-hovered state.
@@ -26,6 +29,9 @@ public:
     // Whether the cursor is over the control and the owner window is the
     // window under it.
     static bool CursorOver(SkinControl& control);
+    // Hands the control a mouse move at the cursor without modifier keys, so
+    // that it shows the state the cursor calls for.
+    static void ReplayCursor(SkinControl& control);
 
 private:
     TimerSwitch m_timer;

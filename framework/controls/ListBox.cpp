@@ -29,8 +29,7 @@ bool ListBox::Create(SkinWindow* owner, int32_t id, const String& name, Resource
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String path;
-    path.Format("UIResources>Lists>%s>", name.CStr());
+    const String path = SkinKeys::Folder(*this);
     m_background.Load(*this, path, kBackgroundNames);
     const bool backgroundSelected = m_backgroundSelected.Load(*this, path, "Background_Selected");
     m_foreground.Load(*this, path, kForegroundNames);
@@ -353,13 +352,7 @@ bool ListBox::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (m_focused)
         return true;
-    if (HitTest(x, y)) {
-        ShowState(kStateHighlighted);
-        m_hover.Start(*this);
-    } else {
-        m_hover.Stop(*this);
-        ShowState(kStateNormal);
-    }
+    ShowState(m_hover.Follow(*this, x, y) ? kStateHighlighted : kStateNormal);
     return true;
 }
 
@@ -380,10 +373,7 @@ void ListBox::SetFocus(bool gain)
     } else if (!gain && m_focused) {
         NotifyFocusLost();
         m_focused = 0;
-        int16_t x = 0;
-        int16_t y = 0;
-        HoverTracker::CursorPosition(*this, x, y);
-        OnMouseMove(x, y, 0);
+        HoverTracker::ReplayCursor(*this);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/base/ErrorCode.h"
 #include "framework/controls/ControlPaint.h"
+#include "framework/controls/SkinKeys.h"
 
 ProgressBar::ProgressBar()
 {
@@ -17,8 +18,7 @@ bool ProgressBar::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String path;
-    path.Format("UIResources>Progresses>%s>", name.CStr());
+    const String path = SkinKeys::Folder(*this);
     if (!m_normal.Load(*this, path, "Normal") || !m_data.Load(*this, path, "Data", 1)) {
         SetError(kErrorBadSkin);
         return false;

@@ -26,10 +26,8 @@ bool RadioButton::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     };
     if (!LoadImages(names, int(sizeof names / sizeof names[0])))
         return false;
-    String path;
-    path.Format("UIResources>Radio Buttons>%s>Group ID", m_name.CStr());
     uint8_t group = 0;
-    if (SkinKeys::ReadByte(m_skin, path, group))
+    if (SkinKeys::ReadByte(m_skin, SkinKeys::Folder(*this) + "Group ID", group))
         m_group = group;
     if (!FinishCreate())
         return false;
@@ -70,13 +68,7 @@ bool RadioButton::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         ShowState(HitTest(x, y) ? kStateDown : kStateDownOut);
         return true;
     }
-    if (HitTest(x, y)) {
-        ShowState(kStateHover);
-        m_hover.Start(*this);
-    } else {
-        m_hover.Stop(*this);
-        ShowState(kStateUnselected);
-    }
+    ShowState(m_hover.Follow(*this, x, y) ? kStateHover : kStateUnselected);
     return true;
 }
 
@@ -121,7 +113,7 @@ void RadioButton::Enable(bool enable)
         if (m_check)
             ShowState(kStateSelected);
         else
-            MoveAtCursor();
+            HoverTracker::ReplayCursor(*this);
         return;
     }
     m_hover.Stop(*this);
@@ -143,5 +135,5 @@ void RadioButton::SetCheck(uint8_t value, bool notify)
         return;
     }
     m_check = 0;
-    MoveAtCursor();
+    HoverTracker::ReplayCursor(*this);
 }

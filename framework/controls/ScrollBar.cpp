@@ -11,15 +11,6 @@
 #include "framework/controls/ControlRects.h"
 #include "framework/controls/SkinKeys.h"
 
-namespace {
-
-const char* const kBackgroundNames[StateLayer::kImageCount] = {"Background_Normal", "Background_Highlighted",
-                                                               "Background_Pressed", "Background_Disabled"};
-const char* const kThumbNames[StateLayer::kImageCount] = {"Thumb_Normal", "Thumb_Highlighted", "Thumb_Pressed",
-                                                          "Thumb_Disabled"};
-
-}  // namespace
-
 ScrollBar::ScrollBar() : m_delay(kTimerRepeatDelay), m_repeat(kTimerRepeat)
 {
     m_type = kControlScrollBar;
@@ -32,14 +23,13 @@ bool ScrollBar::Create(SkinWindow* owner, int32_t id, const String& name, Resour
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String path;
-    path.Format("UIResources>Scroll Bars>%s>", name.CStr());
+    const String path = SkinKeys::Folder(*this);
     uint8_t vertical = 0;
     m_vertical = SkinKeys::ReadByte(skin, path + "Is Vertical", vertical) && vertical == 1;
     if (m_vertical)
         m_wheelReversed = 1;
-    m_background.Load(*this, path, kBackgroundNames);
-    m_thumb.Load(*this, path, kThumbNames);
+    m_background.Load(*this, path, StateLayer::kBackgroundNames);
+    m_thumb.Load(*this, path, StateLayer::kThumbNames);
     if (!m_guide.Load(*this, path, "Thumb_Data") || !SkinKeys::ReadRect(skin, path, m_track)) {
         SetError(kErrorBadSkin);
         return false;
@@ -353,13 +343,7 @@ bool ScrollBar::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         }
         return true;
     }
-    if (HitTest(x, y)) {
-        ShowState(kStateHighlighted);
-        m_hover.Start(*this);
-    } else {
-        m_hover.Stop(*this);
-        ShowState(kStateNormal);
-    }
+    ShowState(m_hover.Follow(*this, x, y) ? kStateHighlighted : kStateNormal);
     return true;
 }
 
@@ -420,10 +404,7 @@ void ScrollBar::Enable(bool enable)
 {
     SkinControl::Enable(enable);
     if (enable) {
-        int16_t x = 0;
-        int16_t y = 0;
-        HoverTracker::CursorPosition(*this, x, y);
-        OnMouseMove(x, y, 0);
+        HoverTracker::ReplayCursor(*this);
     } else {
         m_hover.Stop(*this);
         ShowState(kStateDisabled);

@@ -1,5 +1,7 @@
 #include "framework/controls/SkinImageSlot.h"
 
+#include "framework/controls/ControlRects.h"
+
 bool SkinImageSlot::Load(SkinControl& control, const String& path, const char* suffix, uint32_t planes)
 {
     m_planes = control.LoadSkinImage(path + suffix, m_rect, m_buffer, planes);
@@ -40,4 +42,16 @@ void SkinImageSlot::DrawInto(PlanarImage& sprite, const ControlRect& area) const
     }
     SkinControl::BlitSkinImage(sprite, int16_t(x), int16_t(y), m_planes, m_rect.left, m_rect.top, m_rect.right,
                                m_rect.bottom, 0, 0);
+}
+
+ControlRect SkinImageSlot::LoadNormalAndDisabled(SkinControl& control, const String& path, SkinImageSlot& normal,
+                                                 SkinImageSlot& disabled)
+{
+    ControlRect area;
+    if (normal.Load(control, path, "Normal"))
+        ControlRects::Widen(area, normal.GetRect());
+    if (disabled.Load(control, path, "Disabled"))
+        ControlRects::Widen(area, disabled.GetRect());
+    ControlRects::Normalize(area);
+    return area;
 }

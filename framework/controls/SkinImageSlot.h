@@ -25,6 +25,11 @@ public:
         return fallback;
     }
 
+    // Loads "Normal" and "Disabled" below path into the two slots; the
+    // union of their rectangles (the unset rectangle when empty).
+    static ControlRect LoadNormalAndDisabled(SkinControl& control, const String& path, SkinImageSlot& normal,
+                                             SkinImageSlot& disabled);
+
     // Loads path + suffix; false (slot empty) when the image is missing.
     bool Load(SkinControl& control, const String& path, const char* suffix, uint32_t planes = 4);
     bool IsPresent() const { return m_planes != nullptr; }

@@ -1,8 +1,18 @@
 #include "framework/controls/SkinKeys.h"
 
 #include "framework/container/ResourceContainer.h"
+#include "framework/windows/ControlFactory.h"
 
 namespace SkinKeys {
+
+String Folder(const SkinControl& control)
+{
+    const char* folder = ControlFactory::GetSkinFolder(control.GetType());
+    String path;
+    if (folder)
+        path.Format(folder, control.GetName());
+    return path + ">";
+}
 
 bool ReadShort(ResourceContainer* skin, const String& path, int16_t& out)
 {

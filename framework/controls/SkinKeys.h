@@ -10,6 +10,9 @@ class ResourceContainer;
 // error is cleared afterwards, a missing key being the caller's decision.
 namespace SkinKeys {
 
+// The control's skin folder with a trailing '>', e.g. "UIResources>Buttons>Main_Apply>".
+String Folder(const SkinControl& control);
+
 // "Rect Left", "Rect Top", "Rect Right", "Rect Bottom" below `base` (which
 // ends in '>'), each a 16-bit record taken as unsigned.
 bool ReadRect(ResourceContainer* skin, const String& base, ControlRect& out);

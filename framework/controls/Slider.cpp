@@ -7,15 +7,6 @@
 #include "framework/controls/ControlRects.h"
 #include "framework/controls/SkinKeys.h"
 
-namespace {
-
-const char* const kBackgroundNames[StateLayer::kImageCount] = {"Background_Normal", "Background_Highlighted",
-                                                               "Background_Pressed", "Background_Disabled"};
-const char* const kThumbNames[StateLayer::kImageCount] = {"Thumb_Normal", "Thumb_Highlighted", "Thumb_Pressed",
-                                                          "Thumb_Disabled"};
-
-}  // namespace
-
 Slider::Slider()
 {
     m_type = kControlSlider;
@@ -28,9 +19,7 @@ bool Slider::Create(SkinWindow* owner, int32_t id, const String& name, ResourceC
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String path;
-    path.Format("UIResources>Sliders>%s", name.CStr());
-    const String base = path + ">";
+    const String base = SkinKeys::Folder(*this);
     int16_t count = 0;
     if (!SkinKeys::ReadShort(skin, base + "Data_NumPoints", count) || uint16_t(count) == 0) {
         SetError(kErrorBadSkin);
@@ -51,7 +40,7 @@ bool Slider::Create(SkinWindow* owner, int32_t id, const String& name, ResourceC
     }
     const auto keyValue = [&](int32_t k, int32_t& value) {
         String key;
-        key.Format("%s>Data_Value_%d", path.CStr(), k);
+        key.Format("%sData_Value_%d", base.CStr(), k);
         return SkinKeys::ReadInt(skin, key, value);
     };
     if (!m_path.Decode(coords.GetData(), coords.GetSize(), uint16_t(count), startValue, endValue, keyValue)) {
@@ -60,8 +49,8 @@ bool Slider::Create(SkinWindow* owner, int32_t id, const String& name, ResourceC
     }
     if (m_path.EndsMeet())
         m_closed = true;
-    m_background.Load(*this, base, kBackgroundNames);
-    m_thumb.Load(*this, base, kThumbNames);
+    m_background.Load(*this, base, StateLayer::kBackgroundNames);
+    m_thumb.Load(*this, base, StateLayer::kThumbNames);
     int16_t hotX = 0;
     int16_t hotY = 0;
     if (!m_hotZone.Load(*this, base, "Data_HotZone", 1) || !SkinKeys::ReadShort(skin, base + "HotSpot_X", hotX) ||
@@ -155,13 +144,7 @@ bool Slider::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         JumpToNearestPoint(x, y);
         return true;
     }
-    if (HitTest(x, y)) {
-        ShowState(kStateHighlighted);
-        m_hover.Start(*this);
-    } else {
-        m_hover.Stop(*this);
-        ShowState(kStateNormal);
-    }
+    ShowState(m_hover.Follow(*this, x, y) ? kStateHighlighted : kStateNormal);
     return true;
 }
 
@@ -210,10 +193,7 @@ void Slider::Enable(bool enable)
 {
     SkinControl::Enable(enable);
     if (enable) {
-        int16_t x = 0;
-        int16_t y = 0;
-        HoverTracker::CursorPosition(*this, x, y);
-        OnMouseMove(x, y, 0);
+        HoverTracker::ReplayCursor(*this);
         return;
     }
     m_hover.Stop(*this);

@@ -2,6 +2,7 @@
 
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/ControlRects.h"
+#include "framework/controls/SkinKeys.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ bool StaticImage::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String path;
-    path.Format("UIResources>Static Images>%s>", name.CStr());
-    m_area = ControlRect{};
-    if (m_normal.Load(*this, path, "Normal"))
-        ControlRects::Widen(m_area, m_normal.GetRect());
-    if (m_disabled.Load(*this, path, "Disabled"))
-        ControlRects::Widen(m_area, m_disabled.GetRect());
-    ControlRects::Normalize(m_area);
+    m_area = SkinImageSlot::LoadNormalAndDisabled(*this, SkinKeys::Folder(*this), m_normal, m_disabled);
     if (!ControlRects::IsUnset(m_area)) {
         if (!m_sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba)) {
             SetError(m_sprite.GetError());

@@ -2,6 +2,7 @@
 
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/ControlRects.h"
+#include "framework/controls/SkinKeys.h"
 
 StaticText::StaticText()
 {
@@ -15,14 +16,7 @@ bool StaticText::Create(SkinWindow* owner, int32_t id, const String& name, Resou
     ClearError();
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
-    String path;
-    path.Format("UIResources>Static Texts>%s>", name.CStr());
-    m_area = ControlRect{};
-    if (m_normal.Load(*this, path, "Normal"))
-        ControlRects::Widen(m_area, m_normal.GetRect());
-    if (m_disabled.Load(*this, path, "Disabled"))
-        ControlRects::Widen(m_area, m_disabled.GetRect());
-    ControlRects::Normalize(m_area);
+    m_area = SkinImageSlot::LoadNormalAndDisabled(*this, SkinKeys::Folder(*this), m_normal, m_disabled);
     if (!ControlRects::IsUnset(m_area)) {
         if (!m_textSprite.SetBox(int16_t(m_area.left), int16_t(m_area.top), true,
                                  uint16_t(m_area.right - m_area.left), uint16_t(m_area.bottom - m_area.top))) {
