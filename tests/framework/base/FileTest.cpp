@@ -106,31 +106,57 @@ TEST(File, ReadAndWriteAlternateOnAnUpdateStream)
     EXPECT_EQ(contents, "HEADBODY");
 }
 
-// /dev/full accepts an open and buffers small writes, but every byte that
-// reaches it fails with "no space".
-TEST(File, WriteFailuresAreReported)
+// The stand-in's disk-full and failing-close switches.
+class FileFaults : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        qx_sys_set_write_limit(-1);
+        qx_sys_set_close_fails(false);
+    }
+    TempFolder folder;
+};
+
+TEST_F(FileFaults, ShortWriteFailsWith33)
+{
+    qx_sys_set_write_limit(10);
+    File file;
+    ASSERT_TRUE(file.Open(folder.PathOf("full.bin").c_str(), kFileWrite));
+    EXPECT_EQ(file.Write("0123456", 7), 7);
+    EXPECT_EQ(file.Write("0123456", 7), -1);  // only 3 of 7 fit
+    EXPECT_EQ(file.GetError(), kErrorFileWrite);
+    file.ClearError();
+    EXPECT_EQ(file.Write("x", 1), -1);
+    EXPECT_EQ(file.GetError(), kErrorFileWrite);
+}
+
+TEST_F(FileFaults, FailingCloseIsReported)
+{
+    qx_sys_set_close_fails(true);
+    File file;
+    ASSERT_TRUE(file.Open(folder.PathOf("closing.bin").c_str(), kFileWrite));
+    EXPECT_EQ(file.Write("data", 4), 4);
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(file.GetError(), kErrorFileWrite);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+// A full device takes small writes into the stream's buffer and fails when
+// they reach it: the flush and the close must say so.
+TEST(File, BufferedDataThatCannotBeWrittenFailsFlushAndClose)
 {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    TempFolder folder;
-    const std::string full = folder.UsesWindowsNames() ? TempFolder::WindowsForm("/dev/full") : "/dev/full";
     File file;
-    ASSERT_TRUE(file.Open(full.c_str(), kFileWrite));
-    std::vector<char> big(1 << 20, 'x');
-    EXPECT_EQ(file.Write(big.data(), static_cast<int32_t>(big.size())), -1);
-    EXPECT_EQ(file.GetError(), kErrorFileWrite);
-    file.ClearError();
-
-    EXPECT_EQ(file.Write("x", 1), 1);  // buffered
+    ASSERT_TRUE(file.Open(qx_sys_windows_path("/dev/full"), kFileWrite));
+    EXPECT_EQ(file.Write("x", 1), 1);
     EXPECT_FALSE(file.Flush());
     EXPECT_EQ(file.GetError(), kErrorFileWrite);
     file.ClearError();
-
     EXPECT_EQ(file.Write("y", 1), 1);
     EXPECT_FALSE(file.Close());
     EXPECT_EQ(file.GetError(), kErrorFileWrite);
-    EXPECT_FALSE(file.IsOpen());
 }
 
 class CountingSink : public ProgressSink {
