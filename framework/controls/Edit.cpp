@@ -243,7 +243,9 @@ void Edit::DrawCaret()
 {
     if (!m_focused || m_visualState != kStateFocused || HasSelection())
         return;
-    if (m_caret < m_firstVisible || m_caret > m_firstVisible + m_visibleCount)
+    // Positions come from the last layout; without one there is nothing to mark.
+    if (m_caret < m_firstVisible || m_caret > m_firstVisible + m_visibleCount ||
+        size_t(m_caret - m_firstVisible) >= m_positions.size())
         return;
     const int32_t x0 = std::max(m_positions[size_t(m_caret - m_firstVisible)] - (m_caretWidth >> 1) - 1,
                                 m_textRect.left);

@@ -333,3 +333,18 @@ TEST_F(EditTest, ColoursAndStates)
     EXPECT_EQ(PixelOf(edit->GetSprite(), 1, 1), 0xFF445566u);
     EXPECT_TRUE(Near(ScreenPixel(20, 15), 0xFF445566u));
 }
+
+TEST_F(EditTest, WithoutAFontKeysAndTimersStillWork)
+{
+    edit->SetFont(nullptr);
+    Focus("abc");
+    Key(VK_END);
+    qx::driver::RunFor(2000);  // the blink timer finds no layout to mark
+    qx::driver::Type("x");
+    qx::driver::Pump();
+    EXPECT_EQ(Text(), "abc");  // typing needs the font
+    Key(VK_BACK);
+    EXPECT_EQ(Text(), "ab");
+    Click(CharX(1), 15);
+    EXPECT_EQ(window->Take(), "288 Field \"ab\"");
+}
