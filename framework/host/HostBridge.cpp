@@ -809,6 +809,66 @@ bool HostBridge::FillGreyAndCmyk(HostColor* colour)
     return true;
 }
 
+HWND HostBridge::DialogOwner() const
+{
+    return m_ownerWindow;
+}
+
+bool HostBridge::PickColor(uint32_t* colour)
+{
+    if (colour == nullptr || m_filterRecord == nullptr) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    const uint8_t red = static_cast<uint8_t>(*colour);
+    const uint8_t green = static_cast<uint8_t>(*colour >> 8);
+    const uint8_t blue = static_cast<uint8_t>(*colour >> 16);
+    if (m_filterRecord->colorServices != nullptr) {
+        ColorServicesInfo info = {};
+        info.infoSize = sizeof info;
+        info.selector = kColorServicesChooseColor;
+        info.sourceSpace = kColorSpaceRGB;
+        info.resultSpace = kColorSpaceRGB;
+        info.colorComponents[0] = red;
+        info.colorComponents[1] = green;
+        info.colorComponents[2] = blue;
+        if (m_filterRecord->colorServices(&info) != kHostNoError) {
+            return false;
+        }
+        *colour = MakeColorWord(static_cast<uint8_t>(std::clamp<int16_t>(info.colorComponents[0], 0, 255)),
+                                static_cast<uint8_t>(std::clamp<int16_t>(info.colorComponents[1], 0, 255)),
+                                static_cast<uint8_t>(std::clamp<int16_t>(info.colorComponents[2], 0, 255)));
+        return true;
+    }
+    CHOOSECOLORA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = DialogOwner();
+    dialog.rgbResult = RGB(red, green, blue);
+    dialog.lpCustColors = m_customColors;
+    dialog.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+    if (!ChooseColorA(&dialog)) {
+        return false;
+    }
+    *colour = MakeColorWord(GetRValue(dialog.rgbResult), GetGValue(dialog.rgbResult), GetBValue(dialog.rgbResult));
+    return true;
+}
+
+bool HostBridge::PickCustomColor(HostColor* colour)
+{
+    if (colour == nullptr) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    uint32_t word = MakeColorWord(colour->red, colour->green, colour->blue);
+    if (!PickColor(&word)) {
+        return false;
+    }
+    colour->red = static_cast<uint8_t>(word);
+    colour->green = static_cast<uint8_t>(word >> 8);
+    colour->blue = static_cast<uint8_t>(word >> 16);
+    return FillGreyAndCmyk(colour);
+}
+
 bool HostBridge::ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour)
 {
     if (modeColor == nullptr || m_filterRecord == nullptr) {

@@ -99,6 +99,10 @@ public:
     bool ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour);
     bool PlanesToRgb(const uint8_t* const source[4], uint8_t* const destination[3], uint32_t count);
     bool FillGreyAndCmyk(HostColor* colour);
+    // The host's colour picker, else the system's; true when a colour was
+    // chosen. The result is opaque.
+    bool PickColor(uint32_t* colour);
+    bool PickCustomColor(HostColor* colour);
 
     bool GetPropertyString(uint32_t key, int32_t index, String& out);
 
@@ -129,6 +133,7 @@ private:
     bool FindLayer(int32_t key, ReadChannelDesc*& channels, ReadChannelDesc*& transparency) const;
     bool CanReadPort(ChannelReadPort port) const;
     bool ConvertColor(int16_t sourceSpace, int16_t resultSpace, const int16_t in[4], int16_t out[4]);
+    HWND DialogOwner() const;
 
     String m_pluginFolder;
     HWND m_ownerWindow = nullptr;
@@ -146,5 +151,7 @@ private:
     // The basic suite the ChannelPorts suite came from: the suite is
     // released when the bridge goes, long after the last call's record.
     const BasicSuite* m_suiteSource = nullptr;
+    // The system colour dialog's custom colours, kept for the plug-in's life.
+    COLORREF m_customColors[16] = {};
     uint8_t m_showDialog = 0;
 };

@@ -655,6 +655,10 @@ int16_t FilterHost::ServeInput()
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = plane + static_cast<size_t>(rect.top + y) * static_cast<size_t>(m_source.Width());
             uint8_t* out = m_inBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+            if (planes == 1) {
+                std::memcpy(out, row + rect.left, static_cast<size_t>(copyBytes));
+                continue;
+            }
             for (int32_t x = 0; x * planes + p < copyBytes; ++x) {
                 out[x * planes + p] = row[rect.left + x];
             }
@@ -696,6 +700,10 @@ int16_t FilterHost::ServeOutput()
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = plane + static_cast<size_t>(rect.top + y) * static_cast<size_t>(m_dest.Width());
             uint8_t* out = m_outBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+            if (planes == 1) {
+                std::memcpy(out, row + rect.left, static_cast<size_t>(width));
+                continue;
+            }
             for (int32_t x = 0; x < width; ++x) {
                 out[x * planes + p] = row[rect.left + x];
             }
@@ -756,6 +764,10 @@ void FilterHost::FlushOutput()
         for (int32_t y = 0; y < RectHeight(out.rect); ++y) {
             const uint8_t* row = m_outBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(out.rowBytes);
             uint8_t* target = dest + static_cast<size_t>(out.rect.top + y) * static_cast<size_t>(m_dest.Width());
+            if (planes == 1) {
+                std::memcpy(target + out.rect.left, row, static_cast<size_t>(RectWidth(out.rect)));
+                continue;
+            }
             for (int32_t x = 0; x < RectWidth(out.rect); ++x) {
                 target[out.rect.left + x] = row[x * planes + p];
             }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "tools/filterhost/CommandLine.h"
+#include "tools/filterhost/HostWindow.h"
 #include "tools/filterhost/ImageFiles.h"
 #include "tools/filterhost/PluginModule.h"
 
@@ -187,9 +188,11 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         err << "filterhost: " << error << "\n";
         return kBadArguments;
     }
+    HostWindow window;
     FilterHost host;
     host.settings = options.settings;
     host.SetEntry(module.Entry());
+    host.SetHostWindow(window.Create("filterhost"));
     if (options.about) {
         const int16_t result = host.RunAbout();
         Report(host, options, out);

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/driver.h"
+
 namespace {
 
 using HostColors = BridgeFixture;
@@ -94,6 +96,47 @@ TEST_F(HostColors, CmykPlanesToRgbKeepPaperWhite)
         const uint8_t mode[4] = {1, 2, 3, 4};
         EXPECT_FALSE(b.ModeColorToRgb(mode, colour));
     });
+}
+
+TEST_F(HostColors, PickingThroughTheHostPicker)
+{
+    host.settings.pickAnswers = {{false, 10, 20, 30}, {true, 0, 0, 0}};
+    RunStart([](HostBridge& b) {
+        uint32_t colour = 0x00332211;
+        ASSERT_TRUE(b.PickColor(&colour));
+        EXPECT_EQ(colour, 0xFF1E140Au);
+        EXPECT_FALSE(b.PickColor(&colour)) << "the user cancelled";
+        EXPECT_EQ(colour, 0xFF1E140Au);
+        EXPECT_FALSE(b.PickColor(nullptr));
+    });
+    ASSERT_EQ(host.Picks().size(), 2u);
+    EXPECT_EQ(host.Picks()[0].red, 0x11);
+    EXPECT_EQ(host.Picks()[0].blue, 0x33);
+}
+
+TEST_F(HostColors, PickingThroughTheSystemDialog)
+{
+    qx::driver::Reset();
+    host.settings.colorServices = false;
+    qx::driver::QueueAnswer(qx::driver::kChooseColor, {1, "", 0x00405060, 0, false});
+    qx::driver::QueueAnswer(qx::driver::kChooseColor, {0, "", 0, 0, false});
+    RunStart([](HostBridge& b) {
+        HostColor colour;
+        colour.red = 1;
+        colour.green = 2;
+        colour.blue = 3;
+        ASSERT_TRUE(b.PickCustomColor(&colour));
+        EXPECT_EQ((std::vector<int>{colour.red, colour.green, colour.blue}), (std::vector<int>{0x60, 0x50, 0x40}));
+        EXPECT_EQ(colour.grey, (0x60 + 0x50 + 0x40) / 3);
+        EXPECT_EQ(colour.cyan, 255 - 0x60);
+        EXPECT_FALSE(b.PickCustomColor(&colour));
+    });
+    const std::vector<qx::driver::JournalEntry> dialogs = qx::driver::JournalOf(qx::driver::kChooseColor);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].Field("flags"), "0x103");
+    EXPECT_EQ(dialogs[0].Field("color"), "0x30201");
+    EXPECT_EQ(dialogs[0].Field("custom"), "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0");
+    qx::driver::Reset();
 }
 
 }  // namespace
