@@ -17,6 +17,8 @@ struct FilterRecord {
     ProgressProc progressProc;
     HostHandle parameters;
 
+    // The filtered layer's size; every rectangle of the record (filterRect,
+    // inRect, outRect, maskRect) is in the layer's coordinates.
     HostPoint16 imageSize;
     int16_t planes;
     HostRect16 filterRect;
@@ -27,6 +29,8 @@ struct FilterRecord {
     int16_t imageMode;
     HostFixed imageHRes;
     HostFixed imageVRes;
+    // The layer's top-left in the document (0, 0 unless it floats) and the
+    // document's size; a layer pixel (x, y) lies at floatCoord + (x, y).
     HostPoint16 floatCoord;
     HostPoint16 wholeSize;
     int16_t filterCase;

@@ -71,6 +71,8 @@ enum ColorServicesSpace : int16_t {
     kColorSpaceGray = 4,
 };
 
+// Components run 0-255. CMYK components are as a CMYK document's planes
+// and its foreColor and backColor hold them: 255 for no ink.
 struct ColorServicesInfo {
     int32_t infoSize;
     int16_t selector;

@@ -371,6 +371,9 @@ bool CurlModel::BuildOutline(BoundaryRing& ring)
         SetError(ring.GetError());
         return false;
     }
+    // Whenever a mesh buffer cannot grow the build stops and fails at once:
+    // nothing is written past a buffer, and the caller gets no half mesh
+    // reported as success.
     const uint64_t vertices = 2 * (static_cast<uint64_t>(segments) + 2);
     const uint64_t capacity = 2 * static_cast<uint64_t>(segments) + 20;
     if (capacity > UINT32_MAX || !Allocate(static_cast<uint32_t>(vertices), static_cast<uint32_t>(capacity))) {

@@ -250,7 +250,7 @@ bool PageMesh::Render(const MeshRenderRequest& request)
     const float shadingFraction = job.shading / 100.0f;
 
     TileRasterizer rasterizer;
-    if (!rasterizer.Begin(job)) {
+    if (!rasterizer.Begin(job, right - left, bottom - top)) {
         SetError(rasterizer.GetError());
         return false;
     }

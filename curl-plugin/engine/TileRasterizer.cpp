@@ -63,6 +63,15 @@ private:
     int64_t m_rStep = 0;
 };
 
+// A channel value under the light: trunc(v L); a light above 1 (only through
+// rounding of the normal) moves the value towards white instead.
+inline uint64_t Shade(uint8_t value, float light)
+{
+    const float v = static_cast<float>(value);
+    const float shaded = light > 1.0f ? v + (light - 1.0f) / light * (255.0f - v) : v * light;
+    return static_cast<uint64_t>(std::clamp(static_cast<int>(shaded), 0, 255));
+}
+
 void PlaneValues(const RasterTriangle& t, int32_t x, int32_t y, double values[3])
 {
     for (int a = 0; a < 3; ++a) {
@@ -145,14 +154,17 @@ void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[
     out.valid = 1;
 }
 
-bool TileRasterizer::Begin(const MeshRenderRequest& request)
+bool TileRasterizer::Begin(const MeshRenderRequest& request, int32_t areaWidth, int32_t areaHeight)
 {
     m_request = &request;
     m_factor = request.factor;
-    m_channels = request.channels;
-    m_tileSize = TilePixels(m_factor) * m_factor;
-    m_alpha = request.textureAlpha;
-    const uint32_t cells = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileSize);
+    m_face.channels = request.channels;
+    m_face.alpha = request.textureAlpha;
+    // Tiles are at most 800 x 800 subpixels; a smaller render needs less.
+    const int32_t tile = TilePixels(m_factor);
+    m_tileSize = std::min(tile, areaWidth) * m_factor;
+    m_tileRows = std::min(tile, areaHeight) * m_factor;
+    const uint32_t cells = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
     m_heads = reinterpret_cast<int32_t*>(m_headBuffer.AllocateZeroed(cells * sizeof(int32_t)));
     if (m_heads == nullptr) {
         SetError(m_headBuffer.GetError());
@@ -171,7 +183,6 @@ bool TileRasterizer::Begin(const MeshRenderRequest& request)
         // sum x m >> 32 == sum / n for every sum of up to 64 bytes.
         m_reciprocal[n] = (uint64_t{1} << 32) / n + 1;
     }
-    BuildLightTable(1.0f);
     return true;
 }
 
@@ -186,57 +197,49 @@ void TileRasterizer::StartTile(int32_t left, int32_t top, int32_t right, int32_t
     m_count = 0;
 }
 
-void TileRasterizer::BuildLightTable(float light)
-{
-    m_tableLight = light;
-    for (int v = 0; v < 256; ++v) {
-        const float value = static_cast<float>(v);
-        float shaded;
-        if (light > 1.0f) {
-            // Above 1 only through rounding of the normal: towards white.
-            shaded = value + (light - 1.0f) / light * (255.0f - value);
-        } else {
-            shaded = value * light;
-        }
-        m_lightTable[v] = static_cast<uint8_t>(std::clamp(static_cast<int>(shaded), 0, 255));
-    }
-}
-
 void TileRasterizer::SelectFace(bool front, float light)
 {
     const MeshFace& face = front ? m_request->front : m_request->back;
-    m_solid = face.solid != 0 ? face.solidColor : nullptr;
+    m_face.solid = face.solid != 0;
+    m_face.light = light;
     for (int c = 0; c < 4; ++c) {
-        m_planes[c] = face.planes[c];
+        m_face.planes[c] = face.planes[c];
     }
-    if (light != m_tableLight) {
-        BuildLightTable(light);
-    }
-    if (m_solid != nullptr) {
+    m_face.solidPayload = 0;
+    if (m_face.solid) {
         // One colour: its shaded bytes are the same for every fragment.
-        m_solidPayload = 0;
-        for (int c = 1; c < m_channels; ++c) {
-            m_solidPayload |= static_cast<uint64_t>(m_lightTable[m_solid[c - 1]]) << (8 * c);
+        for (int c = 1; c < m_face.channels; ++c) {
+            m_face.solidPayload |= Shade(face.solidColor[c - 1], light) << (8 * c);
         }
     }
 }
 
-inline uint64_t TileRasterizer::ShadeFragment(int64_t texelOffset) const
+inline uint64_t TileRasterizer::ShadePayload(const FaceState& face, int64_t texelOffset)
 {
-    // Byte i of the result is payload byte i (little-endian).
-    uint64_t payload = m_alpha[texelOffset];
-    if (m_solid != nullptr) {
-        return payload | m_solidPayload;
+    uint64_t payload = face.alpha[texelOffset];
+    if (face.solid) {
+        return payload | face.solidPayload;
     }
-    for (int c = 1; c < m_channels; ++c) {
-        payload |= static_cast<uint64_t>(m_lightTable[m_planes[c - 1][texelOffset]]) << (8 * c);
+    if (face.light == 1.0f) {
+        for (int c = 1; c < face.channels; ++c) {
+            payload |= static_cast<uint64_t>(face.planes[c - 1][texelOffset]) << (8 * c);
+        }
+        return payload;
+    }
+    for (int c = 1; c < face.channels; ++c) {
+        payload |= Shade(face.planes[c - 1][texelOffset], face.light) << (8 * c);
     }
     return payload;
 }
 
+uint64_t TileRasterizer::ShadeFragment(int64_t texelOffset) const
+{
+    return ShadePayload(m_face, texelOffset);
+}
+
 bool TileRasterizer::Grow()
 {
-    const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileSize);
+    const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileRows);
     const uint64_t capacity = m_capacity + cells;
     if (capacity * sizeof(Fragment) > UINT32_MAX || !m_storeBuffer.Resize(static_cast<uint32_t>(capacity * sizeof(Fragment)))) {
         SetError(kErrorOutOfMemory);
@@ -245,20 +248,6 @@ bool TileRasterizer::Grow()
     }
     m_store = reinterpret_cast<Fragment*>(m_storeBuffer.GetData());
     m_capacity = static_cast<uint32_t>(capacity);
-    return true;
-}
-
-inline bool TileRasterizer::Push(int32_t* head, float depth, uint64_t payload)
-{
-    if (m_count == m_capacity && !Grow()) {
-        return false;
-    }
-    Fragment& slot = m_store[m_count];
-    slot.depth = depth;
-    slot.next = *head;
-    std::memcpy(slot.payload, &payload, sizeof payload);
-    *head = static_cast<int32_t>(m_count);
-    ++m_count;
     return true;
 }
 
@@ -288,10 +277,16 @@ void TileRasterizer::RasterSpan(int32_t row, int32_t left, int32_t right, const 
     double u = lv[1] + offset * uSlope;
     double v = lv[2] + offset * vSlope;
 
+    // Everything the loop touches is held locally: the fragment stores
+    // could otherwise alias this object and force reloads per subpixel.
+    const FaceState face = m_face;
     const uint32_t width = static_cast<uint32_t>(m_request->textureWidth);
     const uint32_t height = static_cast<uint32_t>(m_request->textureHeight);
     const int64_t stride = m_request->textureStride;
     int32_t* heads = m_heads + static_cast<int64_t>(row - m_tileTop) * m_tileSize - m_tileLeft;
+    Fragment* store = m_store;
+    uint32_t count = m_count;
+    uint32_t capacity = m_capacity;
     int32_t lastU = INT32_MIN;
     int32_t lastV = INT32_MIN;
     bool made = false;
@@ -308,20 +303,34 @@ void TileRasterizer::RasterSpan(int32_t row, int32_t left, int32_t right, const 
             made = false;
             if (static_cast<uint32_t>(tu) < width && static_cast<uint32_t>(tv) < height) {
                 const int64_t texelOffset = static_cast<int64_t>(tv) * stride + tu;
-                if (m_alpha[texelOffset] > 0) {
+                if (face.alpha[texelOffset] > 0) {
                     fragmentDepth = static_cast<float>(depth);
-                    payload = ShadeFragment(texelOffset);
+                    payload = ShadePayload(face, texelOffset);
                     made = true;
                 }
             }
         }
-        if (made && !Push(heads + x, fragmentDepth, payload)) {
-            return;
+        if (made) {
+            if (count == capacity) {
+                m_count = count;
+                if (!Grow()) {
+                    return;
+                }
+                store = m_store;
+                capacity = m_capacity;
+            }
+            Fragment& slot = store[count];
+            slot.depth = fragmentDepth;
+            slot.next = heads[x];
+            std::memcpy(slot.payload, &payload, sizeof payload);
+            heads[x] = static_cast<int32_t>(count);
+            ++count;
         }
         depth += depthSlope;
         u += uSlope;
         v += vSlope;
     }
+    m_count = count;
 }
 
 bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
@@ -402,13 +411,13 @@ void TileRasterizer::Resolve(int32_t head)
         const uint32_t a = f.payload[0];
         if (first) {
             alpha = a;
-            for (int c = 1; c < m_channels; ++c) {
+            for (int c = 1; c < m_face.channels; ++c) {
                 color[c - 1] = f.payload[c];
             }
             first = false;
         } else {
             const uint32_t denominator = (a + alpha) * 255 - a * alpha;
-            for (int c = 1; c < m_channels; ++c) {
+            for (int c = 1; c < m_face.channels; ++c) {
                 color[c - 1] = (color[c - 1] * alpha * 255 + f.payload[c] * (a * 255 - a * alpha)) / denominator;
             }
             alpha = alpha + a - (a * alpha) / 255;
@@ -420,7 +429,7 @@ void TileRasterizer::Resolve(int32_t head)
     }
     Fragment& result = m_store[head];
     result.payload[0] = static_cast<uint8_t>(alpha);
-    for (int c = 1; c < m_channels; ++c) {
+    for (int c = 1; c < m_face.channels; ++c) {
         result.payload[c] = static_cast<uint8_t>(color[c - 1]);
     }
 }
@@ -443,7 +452,7 @@ void TileRasterizer::WriteTileDirect(int32_t left, int32_t top, int32_t right, i
             }
             const uint8_t* payload = m_store[head].payload;
             r.outputAlpha[out] = payload[0];
-            for (int c = 1; c < m_channels; ++c) {
+            for (int c = 1; c < m_face.channels; ++c) {
                 r.output[c - 1][out] = payload[c];
             }
         }
@@ -491,7 +500,7 @@ void TileRasterizer::WriteTile(int32_t left, int32_t top, int32_t right, int32_t
                 continue;  // nothing here: the colour bytes keep what they held
             }
             const uint64_t reciprocal = m_reciprocal[covered];
-            for (int c = 1; c < m_channels; ++c) {
+            for (int c = 1; c < m_face.channels; ++c) {
                 const uint64_t lanes = (c & 1) != 0 ? odd : even;
                 const uint64_t sum = (lanes >> (16 * (c / 2))) & 0xFFFF;
                 r.output[c - 1][out] = static_cast<uint8_t>((sum * reciprocal) >> 32);

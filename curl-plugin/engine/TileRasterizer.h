@@ -58,9 +58,10 @@ public:
     // the visible face sees it; 0 when it faces away.
     static float Light(MeshNormal normal, bool front, float shadingFraction);
 
-    // Allocates the list heads and the fragment store (kErrorOutOfMemory).
-    // The request must stay valid until the render ends.
-    bool Begin(const MeshRenderRequest& request);
+    // Allocates the list heads and the fragment store for tiles of an area
+    // of the given output pixels (kErrorOutOfMemory). The request must stay
+    // valid until the render ends.
+    bool Begin(const MeshRenderRequest& request, int32_t areaWidth, int32_t areaHeight);
     // Subpixel rectangle of the next tile; empties every list.
     void StartTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // False when the fragment store could not grow (kErrorOutOfMemory).
@@ -83,17 +84,26 @@ public:
     uint32_t GetFragmentCapacity() const { return m_capacity; }
 
 private:
-    bool Push(int32_t* head, float depth, uint64_t payload);
+    // The face being drawn: what ShadeFragment reads.
+    struct FaceState {
+        const uint8_t* alpha = nullptr;
+        const uint8_t* planes[4] = {};
+        uint64_t solidPayload = 0;  // shaded colour bytes of a solid face
+        float light = 1.0f;
+        uint8_t channels = 2;
+        bool solid = false;
+    };
+
+    static uint64_t ShadePayload(const FaceState& face, int64_t texelOffset);
     bool Grow();
     void Resolve(int32_t head);
     // Factor 1: one subpixel per pixel, its payload is the pixel.
     void WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    void BuildLightTable(float light);
 
     const MeshRenderRequest* m_request = nullptr;
     int32_t m_factor = 1;
-    int32_t m_channels = 2;
-    int32_t m_tileSize = 800;
+    int32_t m_tileSize = 800;  // subpixels: the heads' row stride
+    int32_t m_tileRows = 800;
     MemoryBuffer m_headBuffer;
     int32_t* m_heads = nullptr;
     MemoryBuffer m_storeBuffer;
@@ -106,11 +116,6 @@ private:
     int32_t m_tileRight = 0;
     int32_t m_tileBottom = 0;
 
-    const uint8_t* m_alpha = nullptr;
-    const uint8_t* m_planes[4] = {};
-    const uint8_t* m_solid = nullptr;
-    float m_tableLight = 1.0f;
-    uint8_t m_lightTable[256] = {};
-    uint64_t m_solidPayload = 0;
+    FaceState m_face;
     uint64_t m_reciprocal[65] = {};
 };

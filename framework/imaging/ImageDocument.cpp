@@ -41,6 +41,9 @@ bool ImageDocument::AllocateChannel(int channel) {
     MemoryBuffer* buffer = ChannelBuffer(channel);
     // 65535 x 65535 still fits 32 bits.
     const uint32_t size = uint32_t(m_width) * m_height;
+    if (buffer && size != 0 && buffer->GetSize() == size) {
+        return true;  // a decode of the same size reuses the block
+    }
     if (!buffer || size == 0 || !buffer->Allocate(size)) {
         SetError(kErrorOutOfMemory);
         return false;

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "framework/imaging/Deinterleave.h"
 #include "framework/imaging/JpegMemorySource.h"
 
 namespace {
@@ -110,6 +111,15 @@ bool JpegReader::ReadHeader(const uint8_t* data, uint32_t size) {
     return TakeHeader(session);
 }
 
+void JpegReader::SplitLine(const uint8_t* from, uint32_t row, uint32_t width, int planes) {
+    const size_t offset = size_t(row) * width;
+    uint8_t* to[4] = {};
+    for (int c = 0; c < planes; ++c) {
+        to[c] = m_channels[c].GetData() + offset;
+    }
+    Deinterleave(from, planes, to, width);
+}
+
 bool JpegReader::AllocatePlanes(int planes) {
     for (int c = 0; c < 4; ++c) {
         if (c >= planes) {
@@ -184,21 +194,7 @@ JpegReader::Step JpegReader::DecodeProtected(Session* s, const uint8_t* data, ui
         progress += step;
         jpeg_read_scanlines(&s->info, line, 1);
         const JDIMENSION row = s->info.output_scanline == 0 ? 0 : s->info.output_scanline - 1;
-        const size_t offset = size_t(row) * width;
-        const uint8_t* from = line[0];
-        if (s->planes == 1) {
-            std::memcpy(m_channels[0].GetData() + offset, from, width);
-            continue;
-        }
-        uint8_t* to[4] = {};
-        for (int c = 0; c < s->planes; ++c) {
-            to[c] = m_channels[c].GetData() + offset;
-        }
-        for (JDIMENSION x = 0; x < width; ++x) {
-            for (int c = 0; c < s->planes; ++c) {
-                to[c][x] = *from++;
-            }
-        }
+        SplitLine(line[0], row, width, s->planes);
     }
     jpeg_finish_decompress(&s->info);
     return Step::kDone;

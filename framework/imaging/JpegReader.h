@@ -19,6 +19,8 @@ private:
 
     bool TakeHeader(const Session& session);
     bool AllocatePlanes(int planes);
+    // One decoded line, interleaved as the library delivers it, into the planes.
+    void SplitLine(const uint8_t* from, uint32_t row, uint32_t width, int planes);
 
     // The library runs in these frames, which hold nothing with a destructor,
     // so that its error jump skips no C++ clean-up.

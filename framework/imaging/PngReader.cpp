@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "framework/imaging/Deinterleave.h"
+
 namespace {
 
 // Sizes beyond 16 bits do not fit the document; libpng's own lower limits are lifted
@@ -99,11 +101,16 @@ PngReader::Step PngReader::ReadRowsProtected(Session* s, uint8_t** rows) {
     if (setjmp(png_jmpbuf(s->png))) {
         return Step::kFailed;
     }
+    // A file without interlace needs no store: each row goes to the planes as it arrives.
+    const bool direct = s->passes == 1;
     const double step = 70.0 / (double(s->passes) * s->height);
     double progress = 20;
     for (int pass = 0; pass < s->passes; ++pass) {
         for (png_uint_32 y = 0; y < s->height; ++y) {
-            png_read_rows(s->png, &rows[y], nullptr, 1);
+            png_read_rows(s->png, direct ? &rows[0] : &rows[y], nullptr, 1);
+            if (direct) {
+                SplitRow(*s, rows[0], y);
+            }
             progress += step;
             if (IsCancelled()) {
                 return Step::kCancelled;
@@ -171,45 +178,32 @@ bool PngReader::AllocatePlanes() {
     return true;
 }
 
-void PngReader::SplitRows(const Session& session, const uint8_t* store, double& progress, bool& cancelled) {
+void PngReader::SplitRow(const Session& session, const uint8_t* row, size_t y) {
     const bool hasAlpha = (session.colorType & PNG_COLOR_MASK_ALPHA) != 0;
-    const bool rgb = m_colorMode == kColorModeRgb;
-    const size_t stride = session.rowBytes;
-    const size_t width = m_width;
-    const int pixelBytes = (rgb ? 3 : 1) + (hasAlpha ? 1 : 0);
+    const size_t offset = y * m_width;
+    const int colours = m_colorMode == kColorModeRgb ? 3 : 1;
+    uint8_t* to[4] = {};
+    for (int c = 0; c < colours; ++c) {
+        to[c] = m_channels[c].GetData() + offset;
+    }
+    to[colours] = m_alpha.GetData() + offset;
+    Deinterleave(row, colours + (hasAlpha ? 1 : 0), to, m_width);
+}
+
+bool PngReader::SplitRows(const Session& session, const uint8_t* store) {
     const double step = 9.0 / m_height;
-    uint8_t* alpha = m_alpha.GetData();
+    double progress = 90;
     for (size_t y = 0; y < m_height; ++y) {
-        const uint8_t* row = store + y * stride;
-        const size_t offset = y * width;
-        if (rgb) {
-            uint8_t* red = m_channels[0].GetData() + offset;
-            uint8_t* green = m_channels[1].GetData() + offset;
-            uint8_t* blue = m_channels[2].GetData() + offset;
-            for (size_t x = 0; x < width; ++x, row += pixelBytes) {
-                red[x] = row[0];
-                green[x] = row[1];
-                blue[x] = row[2];
-                if (hasAlpha) {
-                    alpha[offset + x] = row[3];
-                }
-            }
-        } else {
-            uint8_t* grey = m_channels[0].GetData() + offset;
-            for (size_t x = 0; x < width; ++x, row += pixelBytes) {
-                grey[x] = row[0];
-                if (hasAlpha) {
-                    alpha[offset + x] = row[1];
-                }
-            }
+        if (store) {
+            SplitRow(session, store + y * session.rowBytes, y);
         }
         progress += step;
         if (IsCancelled()) {
-            cancelled = true;
-            return;
+            return false;
         }
         ReportProgress(progress);
     }
+    return true;
 }
 
 bool PngReader::Decode(const uint8_t* data, uint32_t size) {
@@ -250,15 +244,16 @@ bool PngReader::Decode(const uint8_t* data, uint32_t size) {
     }
     ReportProgress(10);
     const int planes = m_colorMode == kColorModeRgb ? 4 : 2;
-    const uint64_t storeSize = uint64_t(planes) * m_width * m_height;
     // The rows libpng writes must fit the store, whatever the file claims.
     if (session.rowBytes > size_t(planes) * m_width || session.bitDepth != 8) {
         SetError(kErrorUnsupportedImage);
         return false;
     }
+    // Interlaced files keep every row until the last pass; others need one row.
+    const bool direct = session.passes == 1;
+    const size_t rowCount = direct ? 1 : m_height;
     MemoryBuffer rowTable;
-    const uint64_t tableSize = uint64_t(sizeof(uint8_t*)) * m_height;
-    if (tableSize > UINT32_MAX || !rowTable.Allocate(uint32_t(tableSize))) {
+    if (!rowTable.Allocate(uint32_t(sizeof(uint8_t*) * rowCount))) {
         SetError(kErrorOutOfMemory);
         return false;
     }
@@ -267,12 +262,13 @@ bool PngReader::Decode(const uint8_t* data, uint32_t size) {
     }
     ReportProgress(11);
     MemoryBuffer store;
+    const uint64_t storeSize = direct ? session.rowBytes : uint64_t(planes) * m_width * m_height;
     if (storeSize > UINT32_MAX || !store.Allocate(uint32_t(storeSize))) {
         SetError(kErrorOutOfMemory);
         return false;
     }
     auto** rows = reinterpret_cast<uint8_t**>(rowTable.GetData());
-    for (size_t y = 0; y < m_height; ++y) {
+    for (size_t y = 0; y < rowCount; ++y) {
         rows[y] = store.GetData() + y * session.rowBytes;
     }
     if (IsCancelled()) {
@@ -290,10 +286,7 @@ bool PngReader::Decode(const uint8_t* data, uint32_t size) {
         return false;
     }
     ReportProgress(90);
-    double progress = 90;
-    bool cancelled = false;
-    SplitRows(session, store.GetData(), progress, cancelled);
-    if (cancelled) {
+    if (!SplitRows(session, direct ? nullptr : store.GetData())) {
         return false;
     }
     if (!ReadEndProtected(&session)) {

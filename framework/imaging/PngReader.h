@@ -27,7 +27,10 @@ private:
     static bool HasSignature(const uint8_t* data, uint32_t size);
     bool TakeHeader(const Session& session);
     bool AllocatePlanes();
-    void SplitRows(const Session& session, const uint8_t* store, double& progress, bool& cancelled);
+    // One decoded row, interleaved, into the planes.
+    void SplitRow(const Session& session, const uint8_t* row, size_t y);
+    // Splits the stored rows (none when they went straight to the planes) with progress 90 to 99.
+    bool SplitRows(const Session& session, const uint8_t* store);
 
     // The libpng calls run in these frames, which hold nothing with a destructor,
     // so that the library's error jump skips no C++ clean-up.

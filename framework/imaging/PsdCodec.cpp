@@ -712,16 +712,16 @@ void PsdCodec::ComposeRow(int channel, int planes, int32_t y, uint8_t* row) cons
             continue;
         }
         const int64_t offset = int64_t(y - info.top) * layer.stride;
+        const int32_t left = info.left;
+        const uint32_t opacity = info.opacity;
         const uint8_t* colour = layer.planes[channel] + offset;
         const uint8_t* alpha = layer.planes[planes - 1] + offset;
-        const int32_t first = std::max<int32_t>(info.left, 0);
-        const int32_t last = std::min<int32_t>(info.left + info.width, width);
+        const int32_t first = std::max<int32_t>(left, 0);
+        const int32_t last = std::min<int32_t>(left + info.width, width);
+        // A zero coverage leaves the sample as it was, so no test is needed for it.
         for (int32_t x = first; x < last; ++x) {
-            const uint32_t a = uint32_t(alpha[x - info.left]) * info.opacity / 255;
-            if (a == 0) {
-                continue;
-            }
-            row[x] = uint8_t(((255 - a) * row[x] + colour[x - info.left] * a) / 255);
+            const uint32_t a = uint32_t(alpha[x - left]) * opacity / 255;
+            row[x] = uint8_t(((255 - a) * row[x] + colour[x - left] * a) / 255);
         }
     }
 }

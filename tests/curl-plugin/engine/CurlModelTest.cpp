@@ -535,3 +535,23 @@ TEST(CurlModel, OutOfMemoryStopsTheBuildCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurlModel, FourCornerFoldsLeaveAnOctagon)
+{
+    // One fold line at each corner: the middle region has the eight line
+    // ends, the most a region may have.
+    CurlModel model;
+    model.SetPageRect(0, 0, 200, 200);
+    for (float angle : {45.0f, 135.0f, 225.0f, 315.0f}) {
+        ASSERT_TRUE(model.AddFold(10, angle, 0, 0, 20, 90, 0));
+    }
+    ASSERT_TRUE(model.BuildMesh());
+    EXPECT_EQ(model.GetSegmentCount(), 4u);
+    // Four corner triangles and six triangles of the octagon's fan.
+    EXPECT_EQ(model.GetTriangleCount(), 10u);
+    ExpectSheetInvariants(model, 200, 200);
+}
+
+}  // namespace

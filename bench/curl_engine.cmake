@@ -1,0 +1,1 @@
+qx_bench(curl_engine LIBS qx_curl_engine)

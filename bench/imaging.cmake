@@ -1,0 +1,1 @@
+qx_bench(imaging LIBS qx_imaging)
