@@ -244,6 +244,7 @@ struct Desktop {
     std::unordered_map<uintptr_t, GlobalBlock> globals;
     bool clipboardOpen = false;
     HWND clipboardOwner = nullptr;
+    HWND clipboardOpener = nullptr;
     std::map<UINT, HANDLE> clipboard;
 
     // Screen.
@@ -259,7 +260,6 @@ struct Desktop {
     std::map<std::string, qx::driver::Answer> defaultAnswers;
     std::string waitingUi;
     DWORD dialogError = 0;
-    std::function<bool(HINSTANCE, WORD)> moduleCursorExists;
 };
 
 Desktop& Desk();
@@ -317,6 +317,9 @@ HGDIOBJ NewGdiObject(std::unique_ptr<GdiObject> object);
 HDC NewDc(DcKind kind, HWND window);
 void ReleaseDcObject(HDC dc);
 void FillRegion(HDC dc, const Region& area, COLORREF color);
+bool SurfaceOf(DeviceContext& dc, Surface& s);
+// Where a DC may draw inside an area, in its own coordinates.
+Region ClipOf(DeviceContext& dc, const Surface& s, const RECT& area);
 void ForgetWindowDcs(HWND hwnd);
 
 // Built-in EDIT class (win_edit.cpp).

@@ -25,6 +25,8 @@ COLORREF ToColorRef(uint32_t rgb)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+}  // namespace
+
 bool SurfaceOf(DeviceContext& dc, Surface& s)
 {
     if (dc.kind == DcKind::Window) {
@@ -67,6 +69,8 @@ Region ClipOf(DeviceContext& dc, const Surface& s, const RECT& area)
     }
     return clip;
 }
+
+namespace {
 
 COLORREF BrushColor(HBRUSH brush, bool* hollow)
 {

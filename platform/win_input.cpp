@@ -135,15 +135,11 @@ const char* SystemCursorName(uintptr_t id)
     }
 }
 
-// Whether a module carries a cursor resource of that name. Until module
-// resource tables can be read here every named cursor is taken as present.
+// Whether a module carries a cursor resource of that name or id.
 bool ModuleHasCursor(HINSTANCE instance, LPCSTR name)
 {
-    Desktop& d = Desk();
-    if (d.moduleCursorExists && IS_INTRESOURCE(name)) {
-        return d.moduleCursorExists(instance, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
-    }
-    return name != nullptr;
+    return FindResourceA(instance, name, RT_GROUP_CURSOR) != nullptr ||
+           FindResourceA(instance, name, RT_CURSOR) != nullptr;
 }
 
 }  // namespace

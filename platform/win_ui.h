@@ -11,3 +11,5 @@
 #include "platform/win_gdi.h"
 #include "platform/win_paint.h"
 #include "platform/win_dialogs.h"
+#include "platform/win_menu.h"
+#include "platform/win_clipboard.h"

@@ -23,6 +23,11 @@ bool RequestIsUsable(const MeshRenderRequest& r)
     if (r.outputWidth <= 0 || r.outputHeight <= 0 || r.outputStride < r.outputWidth) {
         return false;
     }
+    // Subpixel positions of the output must stay far inside 32 bits.
+    constexpr int64_t kLargestSide = int64_t{1} << 27;
+    if (int64_t{r.outputWidth} * r.factor > kLargestSide || int64_t{r.outputHeight} * r.factor > kLargestSide) {
+        return false;
+    }
     if (r.textureWidth < 0 || r.textureHeight < 0 || r.textureStride < r.textureWidth) {
         return false;
     }

@@ -72,14 +72,6 @@ inline uint64_t Shade(uint8_t value, float light)
     return static_cast<uint64_t>(std::clamp(static_cast<int>(shaded), 0, 255));
 }
 
-void PlaneValues(const RasterTriangle& t, int32_t x, int32_t y, double values[3])
-{
-    for (int a = 0; a < 3; ++a) {
-        const double value = t.base[a] + x * t.gx[a] + y * t.gy[a];
-        values[a] = std::clamp(value, t.low[a], t.high[a]);
-    }
-}
-
 }  // namespace
 
 float TileRasterizer::Light(MeshNormal normal, bool front, float shadingFraction)
@@ -165,13 +157,15 @@ bool TileRasterizer::Begin(const MeshRenderRequest& request, int32_t areaWidth, 
     m_tileSize = std::min(tile, areaWidth) * m_factor;
     m_tileRows = std::min(tile, areaHeight) * m_factor;
     const uint32_t cells = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
-    m_heads = reinterpret_cast<int32_t*>(m_headBuffer.AllocateZeroed(cells * sizeof(int32_t)));
+    // Neither block needs clearing: every tile resets its heads, and a
+    // fragment is written before a list reaches it.
+    m_heads = reinterpret_cast<int32_t*>(m_headBuffer.Allocate(cells * sizeof(int32_t)));
     if (m_heads == nullptr) {
         SetError(m_headBuffer.GetError());
         return false;
     }
     m_capacity = 2 * cells;
-    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.AllocateZeroed(m_capacity * sizeof(Fragment)));
+    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.Allocate(m_capacity * sizeof(Fragment)));
     if (m_store == nullptr) {
         m_capacity = 0;
         SetError(m_storeBuffer.GetError());
@@ -267,16 +261,55 @@ void TileRasterizer::RasterSpan(int32_t row, int32_t left, int32_t right, const 
         return;
     }
     const int32_t start = std::max(left, m_tileLeft);
-    const int32_t end = std::min(right, m_tileRight);
     const double length = static_cast<double>(right) - left;
     const double offset = static_cast<double>(start) - left;
-    const double depthSlope = (rv[0] - lv[0]) / length;
-    const double uSlope = (rv[1] - lv[1]) / length;
-    const double vSlope = (rv[2] - lv[2]) / length;
-    double depth = lv[0] + offset * depthSlope;
-    double u = lv[1] + offset * uSlope;
-    double v = lv[2] + offset * vSlope;
+    double slope[3];
+    double value[3];
+    for (int a = 0; a < 3; ++a) {
+        slope[a] = (rv[a] - lv[a]) / length;
+        value[a] = lv[a] + offset * slope[a];
+    }
+    FillSpan(row, start, std::min(right, m_tileRight), value, slope);
+}
 
+void TileRasterizer::RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b)
+{
+    const int32_t left = std::min(a, b);
+    const int32_t right = std::max(a, b);
+    if (left == right || left >= m_tileRight || right < m_tileLeft) {
+        return;
+    }
+    // On the plane the slope along a row is the gradient itself; only where
+    // an end had to be held inside the triangle's range is it recomputed.
+    const int32_t start = std::max(left, m_tileLeft);
+    double value[3];
+    double slope[3];
+    for (int k = 0; k < 3; ++k) {
+        const double atRow = t.base[k] + row * t.gy[k];
+        const double lo = atRow + left * t.gx[k];
+        const double hi = atRow + right * t.gx[k];
+        if (lo >= t.low[k] && lo <= t.high[k] && hi >= t.low[k] && hi <= t.high[k]) {
+            slope[k] = t.gx[k];
+            value[k] = atRow + start * t.gx[k];
+            continue;
+        }
+        const double clampedLo = std::clamp(lo, t.low[k], t.high[k]);
+        const double clampedHi = std::clamp(hi, t.low[k], t.high[k]);
+        slope[k] = (clampedHi - clampedLo) / (static_cast<double>(right) - left);
+        value[k] = clampedLo + (static_cast<double>(start) - left) * slope[k];
+    }
+    FillSpan(row, start, std::min(right, m_tileRight), value, slope);
+}
+
+inline void TileRasterizer::FillSpan(int32_t row, int32_t start, int32_t end, const double value[3],
+                                     const double slope[3])
+{
+    double depth = value[0];
+    double u = value[1];
+    double v = value[2];
+    const double depthSlope = slope[0];
+    const double uSlope = slope[1];
+    const double vSlope = slope[2];
     // Everything the loop touches is held locally: the fragment stores
     // could otherwise alias this object and force reloads per subpixel.
     const FaceState face = m_face;
@@ -360,8 +393,6 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
         {top, middle, std::max(t.y[top], boxTop), std::min(t.y[middle], boxBottom)},
         {middle, bottom, std::max(t.y[middle], boxTop), std::min(t.y[bottom], boxBottom)},
     };
-    double leftValues[3];
-    double rightValues[3];
     for (const Half& half : halves) {
         if (half.rowBegin >= half.rowEnd) {
             continue;
@@ -371,15 +402,9 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
         for (int32_t row = half.rowBegin; row < half.rowEnd; ++row) {
             const int32_t a = shortEdge.X();
             const int32_t b = longEdge.X();
-            const int32_t lo = std::min(a, b);
-            const int32_t hi = std::max(a, b);
-            if (lo != hi && lo < m_tileRight && hi >= m_tileLeft) {
-                PlaneValues(t, a, row, leftValues);
-                PlaneValues(t, b, row, rightValues);
-                RasterSpan(row, a, b, leftValues, rightValues);
-                if (m_failed) {
-                    return false;
-                }
+            RasterTriangleSpan(t, row, a, b);
+            if (m_failed) {
+                return false;
             }
             shortEdge.Step();
             longEdge.Step();

@@ -95,6 +95,10 @@ private:
     };
 
     static uint64_t ShadePayload(const FaceState& face, int64_t texelOffset);
+    // One row of a triangle between two edge positions, values from its planes.
+    void RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b);
+    // Subpixels [start, end) of a row inside the tile, values and slopes at start.
+    void FillSpan(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
     bool Grow();
     void Resolve(int32_t head);
     // Factor 1: one subpixel per pixel, its payload is the pixel.

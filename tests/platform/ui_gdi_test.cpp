@@ -172,3 +172,46 @@ TEST_F(UiTest, LayeredWindowsShowTheirPremultipliedBitmapInTheScreenCapture)
     qx::driver::SetLayeredWindowsAvailable(false);
     EXPECT_EQ(qx_ui_export("UpdateLayeredWindow"), nullptr);
 }
+
+TEST_F(UiTest, TextIsMeasuredAndDrawnInTheTextColourInsideItsRectangle)
+{
+    HWND hwnd = ShowNew("w", 0, 0, 120, 30);
+    qx::driver::Pump();
+    HDC dc = GetDC(hwnd);
+    HFONT bold = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                             VARIABLE_PITCH | FF_SWISS, nullptr);
+    HGDIOBJ old = SelectObject(dc, bold);
+    SIZE one{};
+    SIZE two{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "C:\\", 3, &one));
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "C:\\Program Files", 16, &two));
+    EXPECT_GT(two.cx, one.cx);
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    EXPECT_EQ(one.cy, tm.tmHeight);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+
+    RECT box{10, 5, 60, 25};
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, "MMMMMMMMMMMMMMMM", -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    DeleteObject(bold);
+
+    qx::driver::Image img = qx::driver::CaptureWindow(hwnd);
+    int reddish = 0;
+    int outside = 0;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            uint32_t p = img.Pixel(x, y);
+            bool red = (p & 0xFF) > 150 && ((p >> 8) & 0xFF) < 100;
+            bool inBox = x >= 10 && x < 60 && y >= 5 && y < 25;
+            reddish += red && inBox;
+            outside += red && !inBox;
+        }
+    }
+    EXPECT_GT(reddish, 20);
+    EXPECT_EQ(outside, 0);
+}

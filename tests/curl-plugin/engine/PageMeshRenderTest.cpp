@@ -254,7 +254,7 @@ TEST(PageMeshRender, UnusableArgumentsFailWithBadArgument)
     TestPlanes tex(4, 4, 2, 255);
     TestPlanes out(4, 4, 2, 0);
     const auto good = [&] { return MakeRequest(out, tex, tex, 1); };
-    std::vector<MeshRenderRequest> bad(7, good());
+    std::vector<MeshRenderRequest> bad(8, good());
     bad[0].clipLeft = 2, bad[0].clipTop = 0, bad[0].clipRight = 2, bad[0].clipBottom = 4;  // empty
     bad[1].factor = 3;
     bad[2].factor = 0;
@@ -262,6 +262,7 @@ TEST(PageMeshRender, UnusableArgumentsFailWithBadArgument)
     bad[4].output[0] = nullptr;
     bad[5].shading = NAN;
     bad[6].front.planes[0] = nullptr;
+    bad[7].factor = 8, bad[7].outputWidth = bad[7].outputStride = 1 << 26;  // past the subpixel grid
     for (size_t i = 0; i < bad.size(); ++i) {
         EXPECT_FALSE(mesh.Render(bad[i])) << i;
         EXPECT_EQ(mesh.GetError(), kErrorBadArgument) << i;
