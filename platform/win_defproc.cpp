@@ -19,6 +19,9 @@ LRESULT OnSetCursor(Window& w, LPARAM lParam, WPARAM wParam)
     if (w.IsChild() && Send(w.parent, WM_SETCURSOR, wParam, lParam)) {
         return TRUE;
     }
+    if (reinterpret_cast<HWND>(wParam) != w.handle) {
+        return FALSE;  // a child's cursor is the child's own business
+    }
     int hit = static_cast<short>(LOWORD(lParam));
     UINT mouse = HIWORD(lParam);
     if (hit == HTERROR) {

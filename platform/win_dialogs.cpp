@@ -34,23 +34,40 @@ std::string Text(LPCSTR text)
     return text == nullptr || IS_INTRESOURCE(text) ? std::string() : std::string(text);
 }
 
-// The look of a system dialog: a face, a caption bar, and a frame.
-void PaintDialogFace(HWND hwnd)
+// The look of a system dialog: a caption bar with its title, a face with
+// the text, and a row of buttons.
+void PaintDialogFace(HWND hwnd, const std::string& body, const std::vector<std::string>& buttons)
 {
     Window* w = FindWindowPtr(hwnd);
     if (w == nullptr) {
         return;
     }
-    uint32_t face = 0xD4D0C8;
-    uint32_t caption = 0x0A246A;
-    uint32_t edge = 0x404040;
-    for (int y = 0; y < w->pixelHeight; ++y) {
-        for (int x = 0; x < w->pixelWidth; ++x) {
-            bool border = x == 0 || y == 0 || x == w->pixelWidth - 1 || y == w->pixelHeight - 1;
-            uint32_t c = border ? edge : (y < 19 ? caption : face);
-            w->pixels[static_cast<size_t>(y) * w->pixelWidth + x] = c;
-        }
+    HDC dc = GetDC(hwnd);
+    RECT all{0, 0, w->Width(), w->Height()};
+    RECT caption{1, 1, all.right - 1, 20};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
+    FillRect(dc, &caption, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetBkMode(dc, TRANSPARENT);
+    HFONT bold = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, nullptr);
+    HGDIOBJ old = SelectObject(dc, bold);
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    RECT titleBox{6, 1, all.right - 6, 20};
+    DrawTextA(dc, w->title.c_str(), -1, &titleBox, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT text{14, 30, all.right - 14, all.bottom - 40};
+    DrawTextA(dc, body.c_str(), -1, &text, DT_LEFT | DT_NOPREFIX);
+    int x = all.right - 10 - static_cast<int>(buttons.size()) * 80;
+    for (const std::string& label : buttons) {
+        RECT button{x, all.bottom - 32, x + 72, all.bottom - 10};
+        FrameRect(dc, &button, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
+        DrawTextA(dc, label.c_str(), -1, &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        x += 80;
     }
+    SelectObject(dc, old);
+    DeleteObject(bold);
+    ReleaseDC(hwnd, dc);
 }
 
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -62,7 +79,8 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // Shows a window standing for a system dialog, centred over its owner.
-HWND OpenDialogWindow(HWND owner, const std::string& title, int width, int height)
+HWND OpenDialogWindow(HWND owner, const std::string& title, int width, int height, const std::string& body = "",
+                      const std::vector<std::string>& buttons = {"OK", "Cancel"})
 {
     if (!FindClass(kDialogClass, nullptr)) {
         RegisterBuiltinClass(kDialogClass, DialogProc, CS_SAVEBITS, SystemCursor("arrow"));
@@ -76,9 +94,9 @@ HWND OpenDialogWindow(HWND owner, const std::string& title, int width, int heigh
     HWND hwnd = CreateWindowExA(WS_EX_DLGMODALFRAME, kDialogClass, title.c_str(), WS_POPUP | WS_CAPTION, x, y, width,
                                 height, owner != nullptr ? RootOf(owner) : nullptr, nullptr, nullptr, nullptr);
     if (hwnd != nullptr) {
-        PaintDialogFace(hwnd);
         ShowWindow(hwnd, SW_SHOW);
         ValidateRect(hwnd, nullptr);
+        PaintDialogFace(hwnd, body, buttons);
     }
     return hwnd;
 }
@@ -196,7 +214,9 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     qx::driver::Record(e);
 
     std::string title = ofn->lpstrTitle != nullptr ? Text(ofn->lpstrTitle) : (save ? "Save As" : "Open");
-    HWND box = OpenDialogWindow(ofn->hwndOwner, title, 420, 300);
+    std::string body = "Look in: " + Text(ofn->lpstrInitialDir) + "\nFile name: " + e.Field("file") +
+                       "\nFiles of type: " + e.Field("filter");
+    HWND box = OpenDialogWindow(ofn->hwndOwner, title, 420, 300, body, {save ? "Save" : "Open", "Cancel"});
     Answer answer = qx::driver::WaitForAnswer(kind, ofn->hwndOwner, std::string(kind) + " \"" + title + "\"");
     CloseDialogWindow(box);
     if (answer.result == 0) {
@@ -259,7 +279,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (owner != nullptr && !IsWindow(owner)) {
         owner = nullptr;
     }
-    HWND box = OpenDialogWindow(owner, title, 360, 140);
+    std::vector<std::string> labels;
+    for (int id : buttons.ids) {
+        labels.push_back(ButtonName(id));
+    }
+    std::string body = Text(text);
+    int lines = 1 + static_cast<int>(std::count(body.begin(), body.end(), '\n'));
+    HWND box = OpenDialogWindow(owner, title, 360, 90 + 14 * lines, body, labels);
     std::string what = "the message box \"" + title + "\"";
     Answer answer = qx::driver::WaitForAnswer(qx::driver::kMessageBox, owner, what);
     CloseDialogWindow(box);
@@ -307,7 +333,7 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc)
     }
     e.Set("custom", custom);
     qx::driver::Record(e);
-    HWND box = OpenDialogWindow(cc->hwndOwner, "Color", 230, 330);
+    HWND box = OpenDialogWindow(cc->hwndOwner, "Color", 230, 330, "Color: " + e.Field("color"));
     Answer answer = qx::driver::WaitForAnswer(qx::driver::kChooseColor, cc->hwndOwner, "the colour dialog");
     CloseDialogWindow(box);
     if (answer.result == 0) {

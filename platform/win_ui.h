@@ -13,3 +13,4 @@
 #include "platform/win_dialogs.h"
 #include "platform/win_menu.h"
 #include "platform/win_clipboard.h"
+#include "platform/win_edit.h"
