@@ -173,7 +173,11 @@ Region Region::Intersect(const Region& other) const
 Region Region::Intersect(const RECT& rect) const
 {
     Region out;
-    for (const RegionBand& band : bands_) {
+    // Bands are sorted: start at the first one that reaches below rect.top.
+    auto first = std::upper_bound(bands_.begin(), bands_.end(), rect.top,
+                                  [](LONG value, const RegionBand& band) { return value < band.bottom; });
+    for (auto it = first; it != bands_.end() && it->top < rect.bottom; ++it) {
+        const RegionBand& band = *it;
         LONG top = std::max(band.top, rect.top);
         LONG bottom = std::min(band.bottom, rect.bottom);
         if (top >= bottom) {

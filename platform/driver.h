@@ -58,7 +58,10 @@ void Pump();
 // Pumps, moving the clock from timer to timer, for the given time.
 void RunFor(uint32_t milliseconds);
 
-// Where the program waits when the idle hook is called.
+// Where the program is when the idle hook is called: GetMessage found
+// nothing; PeekMessage found nothing (a long operation pumping, or watching
+// for Escape); a system dialog or menu waits for its answer; a window is
+// being dragged by its caption.
 enum class IdleContext { GetMessage, PeekMessage, SystemUi, MoveLoop };
 // The hook returns true when it did something (input, answers, clock);
 // false lets the desktop move the clock to the next timer, or end the run
@@ -101,10 +104,12 @@ struct JournalEntry {
     void Set(const std::string& name, const std::string& value);
 };
 
-// result: the button id (IDOK, ...), 1/0 for dialogs, the chosen command for
-// menus (0: none). text: the chosen path, or a menu item's text (chosen by
-// text when result is 0). value: a colour. delayMs: how long the user takes;
-// the program's timers keep running meanwhile.
+// result: the button id (IDOK, ...; 0 takes the default button), 1/0 for
+// dialogs (OK/cancel), the chosen command for menus (0: none). text: the
+// chosen path, a button name ("Retry"), or a menu item's text (before its
+// tab). value: a colour, a file dialog's filter index, or the 1-based
+// position of a menu item. delayMs: how long the user takes; the program's
+// timers keep running meanwhile.
 struct Answer {
     int result = 0;
     std::string text;

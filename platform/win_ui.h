@@ -14,3 +14,4 @@
 #include "platform/win_menu.h"
 #include "platform/win_clipboard.h"
 #include "platform/win_edit.h"
+#include "platform/win_shell.h"

@@ -13,7 +13,7 @@ struct MeshFace {
 // The arguments of PageMesh::Render, in their order. Channel 0 is alpha;
 // channel i of the output receives channel i of whichever face is visible.
 struct MeshRenderRequest {
-    float shading = 0.0f;     // percent, 0..100
+    float shading = 0.0f;     // percent, held to 0..100 (not finite: refused)
     uint8_t factor = 1;       // supersampling: 1, 2, 4 or 8
     uint8_t channels = 2;     // including alpha: 2..5
 

@@ -1,4 +1,6 @@
 // The filterhost command running the test filter module from files.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,9 +20,11 @@ namespace {
 
 class FilterHostCommandTest : public ::testing::Test {
 protected:
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
     void SetUp() override
     {
-        folder = std::filesystem::path(::testing::TempDir()) / "filterhost_command";
+        folder = std::filesystem::path(::testing::TempDir()) / ("filterhost_command_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         input = Path("in.png");

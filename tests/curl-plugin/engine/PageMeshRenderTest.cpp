@@ -199,6 +199,11 @@ TEST(PageMeshRender, ShadingDarkensByTheFacingAngle)
     ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1, 50.0f)));
     EXPECT_EQ(out.At(0, 0, 0), 160);
     EXPECT_EQ(out.At(1, 0, 0), 255);
+    // Settings beyond the range act as its ends: 200 x 0.6 at 100.
+    ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1, 1e9f)));
+    EXPECT_EQ(out.At(0, 0, 0), 120);
+    ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1, -5.0f)));
+    EXPECT_EQ(out.At(0, 0, 0), 200);
 }
 
 TEST(PageMeshRender, ClipRectangleAndTextureBoundsLimitWhatIsWritten)

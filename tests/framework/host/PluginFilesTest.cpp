@@ -1,4 +1,6 @@
 // The plug-in's own files: plugin.conf and whole files of its folder.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,11 @@ namespace {
 
 class PluginFiles : public ::testing::Test {
 protected:
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
     void SetUp() override
     {
-        folder = std::filesystem::path(::testing::TempDir()) / "bridge_plugin_folder";
+        folder = std::filesystem::path(::testing::TempDir()) / ("bridge_plugin_folder_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         bridge.SetPluginFolder(String(qx_sys_windows_path(folder.c_str())) + "\\");

@@ -1,6 +1,8 @@
 // Parameter blobs in the host's scripting descriptor.
 #include "BridgeFixture.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <random>
 #include <vector>
@@ -186,7 +188,7 @@ TEST_F(ScriptParams, HostsWithoutDescriptorsOrHandles)
 
 TEST_F(ScriptParams, DescriptorFileCarriesParametersBetweenRuns)
 {
-    const std::string path = ::testing::TempDir() + "bridge_script.txt";
+    const std::string path = ::testing::TempDir() + "bridge_script_" + std::to_string(getpid()) + ".txt";
     std::remove(path.c_str());
     host.settings.scriptFile = path;
     const std::vector<uint8_t> block = Block596();

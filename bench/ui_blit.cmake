@@ -1,0 +1,1 @@
+qx_bench(ui_blit LIBS qx_platform)
