@@ -1,0 +1,1 @@
+qx_bench(windows LIBS qx_imaging qx_platform)

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/BaseObject.h"
+#include "framework/base/MemoryBuffer.h"
+#include "framework/base/String.h"
+#include "framework/container/ResourceContainer.h"
+#include "framework/windows/AcceleratorRecord.h"
+#include "platform/win32.h"
+
+class SkinWindow;
+
+// The application object: owns the skin container, the accelerator table
+// and the main loop, and offers the system services that windows and
+// controls share. One global application is current at a time.
+class SkinApp : public BaseObject {
+public:
+    static constexpr uint16_t kNoAccelerator = 0xFFFF;
+
+    SkinApp();
+    ~SkinApp() override;
+    SkinApp(const SkinApp&) = delete;
+    SkinApp& operator=(const SkinApp&) = delete;
+
+    static SkinApp* GetGlobal();
+    static void SetGlobal(SkinApp* app);
+
+    virtual int Run();
+    virtual void OnWindowDestroyed(SkinWindow* window);
+
+    void SetMainWindow(SkinWindow* window) { m_mainWindow = window; }
+    SkinWindow* GetMainWindow() const { return m_mainWindow; }
+    void SetInstance(HINSTANCE instance) { m_instance = instance; }
+    HINSTANCE GetInstance() const { return m_instance; }
+    void SetOwnerWindow(HWND owner) { m_ownerWindow = owner; }
+    HWND GetOwnerWindow() const { return m_ownerWindow; }
+    void SetShadowSwitch(bool on) { m_shadowSwitch = on ? 1 : 0; }
+    bool GetShadowSwitch() const { return m_shadowSwitch != 0; }
+
+    static HWND FindOwnerWindow(HWND window, HWND* topLevel);
+    int RunOverOwner(HINSTANCE instance, HWND owner);
+
+    bool OpenSkinFromFile(const String& path, bool checkDigest);
+    bool OpenSkinFromResource(bool checkDigest);
+    ResourceContainer* GetSkinContainer() { return m_skinOpen ? &m_skin : nullptr; }
+    void CloseSkin();
+
+    void ReadAcceleratorTable();
+    uint32_t GetAcceleratorCount() const { return m_acceleratorCount; }
+    uint16_t FindAccelerator(uint8_t key, bool ctrl, bool alt, bool shift) const;
+    void ProcessAcceleratorKey(uint8_t key, SkinWindow* window);
+
+    bool HasClipboardText();
+    bool GetClipboardText(String& text);
+    bool SetClipboardText(const String& text);
+    int ShowMessage(const char* text, const char* caption, SkinWindow* window);
+    void Beep();
+    bool UseSplitScrollArrows() const { return true; }
+    uint32_t GetDoubleClickTime() const;
+    uint32_t GetCaretBlinkTime() const;
+    uint32_t GetTime() const;
+
+private:
+    HINSTANCE m_instance = nullptr;
+    HWND m_ownerWindow = nullptr;
+    uint8_t m_shadowSwitch = 0;
+    SkinWindow* m_mainWindow = nullptr;
+    ResourceContainer m_skin;
+    uint8_t m_skinOpen = 0;
+    uint8_t m_ownerDisabled = 0;
+    HWND m_disabledOwner = nullptr;
+    MemoryBuffer m_acceleratorBuffer;
+    const uint8_t* m_acceleratorTable = nullptr;
+    uint32_t m_acceleratorCount = 0;
+};

@@ -1,0 +1,120 @@
+// Draws a test window with its shadow, caption and text and writes it as a
+// PNG (build/screenshots/test_window.png) so that a person can look at it.
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "SkinTestSupport.h"
+#include "WindowTestSupport.h"
+#include "framework/imaging/TextSprite.h"
+#include "tools/fontbuilder/FontRasterizer.h"
+
+namespace {
+
+bool WritePng(const std::filesystem::path& path, const qx::driver::Image& image)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgba.data() + size_t(y) * image.width * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// Inside a rounded rectangle of radius r: alpha with a soft edge.
+uint8_t RoundedAlpha(int x, int y, int w, int h, int r)
+{
+    const int cx = x < r ? r : (x >= w - r ? w - r - 1 : x);
+    const int cy = y < r ? r : (y >= h - r ? h - r - 1 : y);
+    const double d = std::hypot(double(x - cx), double(y - cy));
+    return d <= r - 1 ? 255 : (d >= r ? 0 : uint8_t(255 * (r - d)));
+}
+
+uint32_t Rgba(int r, int g, int b, int a)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+}  // namespace
+
+class ScreenshotTest : public WindowTest {};
+
+TEST_F(ScreenshotTest, WritesAPictureOfATestWindow)
+{
+    constexpr int kW = 360, kH = 220;
+    TestSkin skin("screenshot");
+    ASSERT_TRUE(skin.Window("Shot", kW, kH, [](int x, int y) {
+        const int shade = 236 - y / 8;
+        return Rgba(shade - 10, shade - 4, shade, RoundedAlpha(x, y, kW, kH, 12));
+    }));
+    ASSERT_TRUE(skin.Image("UIResources>Windows>Shot>Caption_Active", {0, 0, kW, 30}, 4, [](int x, int y) {
+        const int blue = 150 + y * 3;
+        return Rgba(40, 70 + y, blue, std::min<int>(RoundedAlpha(x, y, kW, kH, 12), 255));
+    }));
+    ASSERT_TRUE(skin.Close());
+    ASSERT_TRUE(app->OpenSkinFromFile(String(skin.WindowsPath().c_str()), false));
+    app->SetShadowSwitch(true);
+
+    FontRasterizer rasterizer;
+    MemoryBuffer fontData;
+    ASSERT_TRUE(rasterizer.Open(QX_DEFAULT_FONT_FILE));
+    ASSERT_TRUE(rasterizer.Render(13, 32, 191, fontData));
+    BitmapFont font;
+    ASSERT_TRUE(font.LoadFromMemory(fontData.GetData(), fontData.GetSize()));
+
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateFromSkin("Shot", 60, 50, nullptr));
+    TextSprite title, body;
+    title.SetBox(14, 8, false, 0, 0);
+    title.font = &font;
+    ASSERT_TRUE(title.SetText(String("Tarnell Test Window"), 0xFFFFFFFF, 15, 0, 0));
+    body.SetBox(20, 50, true, 320, 80);
+    body.font = &font;
+    body.tabStops.Append(120);
+    ASSERT_TRUE(body.SetText(String("Level:\t42 %\nAngle:\t-15\xB0\nOpacity:\t80 %"), 0xFF303030, 20, 0, 0));
+    Sprite button, buttonShade;
+    buttonShade.Create(238, 176, 100, 28, kRgba);
+    buttonShade.Fill(0x40000000, 0x0F);
+    button.Create(236, 174, 100, 28, kRgba);
+    button.Fill(0xFFC07838, 0x0F);
+    TextSprite label;
+    label.SetBox(266, 180, false, 0, 0);
+    label.font = &font;
+    ASSERT_TRUE(label.SetText(String("Apply"), 0xFFFFFFFF, 15, 0, 0));
+    window.AddSprite(&title);
+    window.AddSprite(&body);
+    window.AddSprite(&buttonShade);
+    window.AddSprite(&button);
+    window.AddSprite(&label);
+    ASSERT_TRUE(window.ComposeRect());
+    window.Show();
+    SetActiveWindow(window.GetHwnd());
+    qx::driver::Pump();
+
+    const qx::driver::Image shot = qx::driver::CaptureRect(RECT{30, 20, 60 + kW + 40, 50 + kH + 40});
+    ASSERT_GT(shot.width, 0);
+    // The caption is drawn, the corner is cut, the shadow darkens the desktop.
+    EXPECT_NEAR(int(shot.Pixel(30 + 340, 30 + 25) & 0xFF), 40, 1);
+    EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Alpha(0, 0), 0);
+    const uint32_t desktop = shot.Pixel(1, 1) & 0xFF;
+    EXPECT_LT(shot.Pixel(30 + kW + 1, 30 + kH / 2) & 0xFF, desktop);
+
+    const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(WritePng(folder / "test_window.png", shot));
+}

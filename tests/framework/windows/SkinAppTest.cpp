@@ -1,0 +1,128 @@
+#include "WindowTestSupport.h"
+
+#include "framework/windows/AcceleratorRecord.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
+
+namespace {
+
+class HostWindow {
+public:
+    HostWindow()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "host window";
+        RegisterClassA(&windowClass);
+        hwnd = CreateWindowExA(0, "host window", "Host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    HWND hwnd;
+};
+
+// Records what Run saw and returns a chosen result.
+class ProbeApp : public SkinApp {
+public:
+    int Run() override
+    {
+        ran = true;
+        ownerEnabledDuringRun = GetOwnerWindow() && IsWindowEnabled(GetOwnerWindow());
+        return result;
+    }
+    ~ProbeApp() override { *deleted = true; }
+
+    int result = 0;
+    bool ran = false;
+    bool ownerEnabledDuringRun = true;
+    bool* deleted = &ownDeleted;
+    bool ownDeleted = false;
+};
+
+}  // namespace
+
+class SkinAppTest : public WindowTest {};
+
+TEST_F(SkinAppTest, RunOverAnOwnerDisablesItOnlyWhileRunning)
+{
+    HostWindow host;
+    ProbeApp probe;
+    SkinApp::SetGlobal(&probe);
+    probe.result = 3;
+    EXPECT_EQ(probe.RunOverOwner(nullptr, host.hwnd), 3);
+    EXPECT_EQ(probe.GetOwnerWindow(), host.hwnd);
+    EXPECT_FALSE(probe.ownerEnabledDuringRun);
+    EXPECT_TRUE(IsWindowEnabled(host.hwnd));
+    EXPECT_EQ(GetActiveWindow(), host.hwnd);
+
+    // An owner that was disabled already stays disabled.
+    EnableWindow(host.hwnd, FALSE);
+    EXPECT_EQ(probe.RunOverOwner(nullptr, host.hwnd), 3);
+    EXPECT_FALSE(IsWindowEnabled(host.hwnd));
+    SkinApp::SetGlobal(app.get());
+}
+
+TEST_F(SkinAppTest, FindOwnerWindowTakesTheLastActivePopup)
+{
+    HostWindow host;
+    HWND top = nullptr;
+    EXPECT_EQ(SkinApp::FindOwnerWindow(host.hwnd, &top), host.hwnd);
+    EXPECT_EQ(top, nullptr);
+    SetActiveWindow(nullptr);
+    EXPECT_EQ(SkinApp::FindOwnerWindow(nullptr, &top), GetActiveWindow());
+}
+
+TEST_F(SkinAppTest, EmptyClipboardTextOnlyEmptiesTheClipboard)
+{
+    ASSERT_TRUE(app->SetClipboardText(String("copied")));
+    EXPECT_TRUE(app->HasClipboardText());
+    EXPECT_EQ(qx::driver::ClipboardText(), "copied");
+    String text;
+    ASSERT_TRUE(app->GetClipboardText(text));
+    EXPECT_STREQ(text.CStr(), "copied");
+
+    ASSERT_TRUE(app->SetClipboardText(String("")));
+    EXPECT_FALSE(app->HasClipboardText());
+    EXPECT_FALSE(app->GetClipboardText(text));
+
+    qx::driver::SetClipboardAvailable(false);
+    EXPECT_FALSE(app->SetClipboardText(String("x")));
+}
+
+TEST_F(SkinAppTest, MissingSkinResourceIsError160)
+{
+    EXPECT_FALSE(app->OpenSkinFromResource(true));
+    EXPECT_EQ(app->GetError(), kErrorNoSkinResource);
+    EXPECT_EQ(app->GetSkinContainer(), nullptr);
+    EXPECT_EQ(app->FindAccelerator('H', true, false, false), SkinApp::kNoAccelerator);
+}
+
+TEST_F(SkinAppTest, WinMainRunsAndDeletesTheGlobalApplication)
+{
+    SkinApp::SetGlobal(nullptr);
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), -1);  // no application: no Run
+
+    bool deleted = false;
+    ProbeApp* probe = new ProbeApp;
+    probe->deleted = &deleted;
+    probe->result = 42;
+    SkinApp::SetGlobal(probe);
+    EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(0x1234), nullptr, nullptr, 0), 42);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(SkinApp::GetGlobal(), nullptr);
+    SkinApp::SetGlobal(app.get());
+}
+
+TEST(AcceleratorRecordTest, ReadsTheLittleEndianCommand)
+{
+    uint8_t bytes[AcceleratorRecord::kSize] = {1, 0, 1, 1, 'H', 0, 0x34, 0x12, 'H', 'e', 'l', 'p'};
+    const AcceleratorRecord record = AcceleratorRecord::Read(bytes);
+    EXPECT_EQ(record.ctrl, 1);
+    EXPECT_EQ(record.shift, 1);
+    EXPECT_EQ(record.key, 'H');
+    EXPECT_EQ(record.command, 0x1234);
+    EXPECT_STREQ(record.name, "Help");
+    uint8_t written[AcceleratorRecord::kSize];
+    record.Write(written);
+    EXPECT_EQ(std::memcmp(written, bytes, 12), 0);
+}
