@@ -117,26 +117,31 @@ bool CurlParams::Load(const uint8_t* data, size_t size)
     if (data == nullptr || size != kStoredSize)
         return false;
     CurlParams p;
-    p.frontContent.Load(data + kFrontOffset);
-    p.backContent.Load(data + kBackOffset);
-    p.opacity = data[kOpacityOffset];
-    p.cOpacity = data[kCOpacityOffset];
-    p.level = StoredBytes::GetFloat(data + kLevelOffset);
-    p.angle = StoredBytes::GetFloat(data + kAngleOffset);
-    p.radius = StoredBytes::GetFloat(data + kRadiusOffset);
-    p.radiusSlider = StoredBytes::GetInt32(data + kRadiusSliderOffset);
-    p.obliquity = StoredBytes::GetFloat(data + kObliquityOffset);
-    p.upward = data[kUpwardOffset];
-    p.foldAngle = StoredBytes::GetFloat(data + kFoldAngleOffset);
-    p.fixedCurlArc = data[kFixedCurlArcOffset];
-    p.torsion = StoredBytes::GetFloat(data + kTorsionOffset);
-    p.curlMode = data[kCurlModeOffset];
-    p.shading = StoredBytes::GetFloat(data + kShadingOffset);
-    p.quality = data[kQualityOffset];
+    p.Decode(data);
     if (!p.IsValid())
         return false;
     *this = p;
     return true;
+}
+
+void CurlParams::Decode(const uint8_t* data)
+{
+    frontContent.Load(data + kFrontOffset);
+    backContent.Load(data + kBackOffset);
+    opacity = data[kOpacityOffset];
+    cOpacity = data[kCOpacityOffset];
+    level = StoredBytes::GetFloat(data + kLevelOffset);
+    angle = StoredBytes::GetFloat(data + kAngleOffset);
+    radius = StoredBytes::GetFloat(data + kRadiusOffset);
+    radiusSlider = StoredBytes::GetInt32(data + kRadiusSliderOffset);
+    obliquity = StoredBytes::GetFloat(data + kObliquityOffset);
+    upward = data[kUpwardOffset];
+    foldAngle = StoredBytes::GetFloat(data + kFoldAngleOffset);
+    fixedCurlArc = data[kFixedCurlArcOffset];
+    torsion = StoredBytes::GetFloat(data + kTorsionOffset);
+    curlMode = data[kCurlModeOffset];
+    shading = StoredBytes::GetFloat(data + kShadingOffset);
+    quality = data[kQualityOffset];
 }
 
 CurlFold CurlParams::GetFold() const

@@ -64,6 +64,8 @@ struct CurlParams {
     // Takes a stored block only when it is exactly kStoredSize bytes and
     // valid; otherwise the block is left as it was and false returned.
     bool Load(const uint8_t* data, size_t size);
+    // Reads a stored block of kStoredSize bytes as it lies, values unchecked.
+    void Decode(const uint8_t* data);
 
     // The fold the geometry is given for these parameters.
     CurlFold GetFold() const;

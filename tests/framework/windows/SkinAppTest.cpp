@@ -1,4 +1,10 @@
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "SkinTestSupport.h"
 #include "WindowTestSupport.h"
+#include "platform/sys_resources.h"
 
 #include "framework/windows/AcceleratorRecord.h"
 
@@ -125,4 +131,29 @@ TEST(AcceleratorRecordTest, ReadsTheLittleEndianCommand)
     uint8_t written[AcceleratorRecord::kSize];
     record.Write(written);
     EXPECT_EQ(std::memcmp(written, bytes, 12), 0);
+}
+
+TEST_F(SkinAppTest, SkinOpensFromTheModulesOwnResourceWithItsDigestChecked)
+{
+    TestSkin skin("resource");
+    ASSERT_TRUE(skin.Window("Main", 8, 8, [](int, int) { return 0xFF808080u; }));
+    ASSERT_TRUE(skin.Close());
+    std::ifstream in(skin.LinuxPath(), std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 40u);
+    static const char anchor = 0;  // any address of this module
+    const QxResourceEntry entries[] = {{"qxs4", 0, "qxs4", 0, bytes.data(), bytes.size()}};
+    qx_register_resources(&anchor, entries, 1);
+    app->SetInstance(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(app->OpenSkinFromResource(true)) << app->GetError();
+    ASSERT_NE(app->GetSkinContainer(), nullptr);
+    RecordingWindow window;
+    EXPECT_TRUE(window.CreateFromSkin("Main", 0, 0, nullptr));
+
+    bytes[bytes.size() - 20] ^= 0x40;  // damage a record: the digest no longer matches
+    SkinApp damaged;
+    damaged.SetInstance(GetModuleHandleA(nullptr));
+    EXPECT_FALSE(damaged.OpenSkinFromResource(true));
+    EXPECT_EQ(damaged.GetError(), kErrorDigestMismatch);
+    qx_unregister_resources(entries);
 }

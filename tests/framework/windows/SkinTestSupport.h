@@ -40,6 +40,7 @@ public:
                 c = '\\';
         return text;
     }
+    const std::filesystem::path& LinuxPath() const { return m_path; }
     ResourceContainer& Container() { return m_container; }
     bool Close() { return m_container.Close(); }
 

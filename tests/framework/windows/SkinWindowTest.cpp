@@ -78,6 +78,19 @@ TEST_F(SkinWindowTest, PaintsTheBackbufferAndShapesThePlainRegion)
     ASSERT_TRUE(window.ComposeSprite(index));
     ASSERT_TRUE(window.PaintSprite(index));
     EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Pixel(11, 11) & 0x00FFFFFF, 0x000000FFu);
+
+    // Repainting through the system: the erase message paints the back-buffer.
+    background.Fill(0x0000FF00, 0x0F);
+    window.ComposeRect(0, 0, 8, 8);
+    window.InvalidateArea(0, 0, 8, 8);
+    EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Pixel(2, 2) & 0x00FFFFFF, 0x0000FF00u);
+    PlanarImage picture;
+    picture.Create(60, 50, kRgb);
+    picture.Fill(0x00FF0000, 0x0F);
+    ASSERT_TRUE(window.PaintImageNow(picture, 20, 20, 30, 30));
+    EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Pixel(25, 25) & 0x00FFFFFF, 0x00FF0000u);
+    EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Pixel(31, 31) & 0x00FFFFFF, 0x00808080u);
+
     EXPECT_FALSE(window.PaintSprite(99));
     EXPECT_EQ(window.GetError(), kErrorBadSpriteIndex);
     EXPECT_EQ(window.GetSprite(99), nullptr);

@@ -1,0 +1,1 @@
+qx_bench(curl_ui LIBS qx_curl_ui)

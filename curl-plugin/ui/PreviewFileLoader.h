@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+class ImageDocument;
+class MemoryBuffer;
+class PlanarImage;
+class StatusTextSink;
+
+// Reads an image file (PSD, PNG or JPEG) and lays it over a side's content
+// image at preview scale: tiled at the page's scale, or stretched to fit.
+// A failure leaves the message the user is to see, or none.
+class PreviewFileLoader {
+public:
+    // sourceWidth, sourceHeight: the page at full size; content: RGBA at preview size.
+    PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusTextSink* progress);
+
+    bool Load(const char* path, bool tile, PlanarImage& content);
+    const char* GetMessage() const { return m_message; }
+
+private:
+    bool Fail(const char* message);
+    bool ReadWholeFile(const char* path, MemoryBuffer& bytes);
+    bool Decode(const MemoryBuffer& bytes, ImageDocument*& document);
+    bool Place(ImageDocument& document, bool tile, PlanarImage& content);
+    bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+                  PlanarImage& target);
+    bool PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+                    PlanarImage& content);
+
+    int32_t m_sourceWidth;
+    int32_t m_sourceHeight;
+    StatusTextSink* m_progress;
+    const char* m_message = nullptr;
+};

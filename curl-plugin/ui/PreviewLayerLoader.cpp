@@ -1,0 +1,130 @@
+#include "curl-plugin/ui/PreviewLayerLoader.h"
+
+#include <algorithm>
+
+#include "framework/host/HostBridge.h"
+#include "framework/imaging/ImageResampler.h"
+#include "framework/imaging/PlanarImage.h"
+
+namespace {
+
+constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
+constexpr uint8_t kAllPlanes = 0x0F;
+
+// a x b / c in 64 bits, at least 1 and at most 65535.
+uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
+{
+    const int64_t v = c > 0 ? a * b / c : 1;
+    return static_cast<uint16_t>(std::clamp<int64_t>(v, 1, UINT16_MAX));
+}
+
+} // namespace
+
+PreviewLayerLoader::PreviewLayerLoader(HostBridge& host, int32_t sourceWidth, int32_t sourceHeight)
+    : m_host(host), m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight)
+{
+}
+
+void PreviewLayerLoader::PageOrigin(HostBridge& host, int64_t& x, int64_t& y)
+{
+    const HostImageInfo* info = host.GetImageInfo();
+    x = int64_t(info->floatX) + info->filterRect.left;
+    y = int64_t(info->floatY) + info->filterRect.top;
+}
+
+bool PreviewLayerLoader::FindOpaqueBox(const PlanarImage& image, int32_t box[4])
+{
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
+    const uint8_t* alpha = image.GetPlane(3);
+    int32_t left = width;
+    int32_t top = height;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = alpha + size_t(y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            if (row[x] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0)
+        return false;
+    box[0] = left;
+    box[1] = top;
+    box[2] = right + 1;
+    box[3] = bottom + 1;
+    return true;
+}
+
+bool PreviewLayerLoader::PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop,
+                                         PlanarImage& content)
+{
+    // The layer pixel that lands on the page's top-left corner.
+    int64_t originX = 0;
+    int64_t originY = 0;
+    PageOrigin(m_host, originX, originY);
+    const int64_t sx = int64_t(content.GetWidth()) * (originX - layerLeft) / m_sourceWidth;
+    const int64_t sy = int64_t(content.GetHeight()) * (originY - layerTop) / m_sourceHeight;
+    content.Fill(kTransparentWhite, kAllPlanes);
+    const int64_t destX = sx < 0 ? -sx : 0;
+    const int64_t destY = sy < 0 ? -sy : 0;
+    const int64_t fromX = sx < 0 ? 0 : sx;
+    const int64_t fromY = sy < 0 ? 0 : sy;
+    if (destX >= content.GetWidth() || destY >= content.GetHeight() || fromX >= layer.GetWidth() ||
+        fromY >= layer.GetHeight())
+        return true;
+    return content.Blit(&layer, static_cast<int32_t>(fromX), static_cast<int32_t>(fromY),
+                        static_cast<int32_t>(destX), static_cast<int32_t>(destY), content.GetWidth(),
+                        content.GetHeight());
+}
+
+bool PreviewLayerLoader::Load(int32_t key, Placement placement, PlanarImage& content)
+{
+    if (content.IsEmpty() || m_sourceWidth <= 0 || m_sourceHeight <= 0)
+        return false;
+    const HostRect bounds = m_host.GetLayerBounds(key);
+    if (bounds.left == kUnsetCoord && bounds.top == kUnsetCoord && bounds.right == kUnsetCoord &&
+        bounds.bottom == kUnsetCoord)
+        return false;
+    const int64_t layerWidth = int64_t(bounds.right) - bounds.left;
+    const int64_t layerHeight = int64_t(bounds.bottom) - bounds.top;
+    if (layerWidth <= 0 || layerHeight <= 0)
+        return false;
+    PlanarImage layer;
+    if (!layer.Create(ScaledExtent(content.GetWidth(), layerWidth, m_sourceWidth),
+                      ScaledExtent(layerHeight, content.GetHeight(), m_sourceHeight), kRgba) ||
+        !m_host.ReadLayerScaled(key, layer, bounds.left, bounds.top, bounds.right, bounds.bottom))
+        return false;
+    int32_t box[4];
+    if (!FindOpaqueBox(layer, box)) {
+        content.Fill(kTransparentWhite, kAllPlanes);
+        return true;
+    }
+    if (placement == Placement::kInPlace) {
+        // The scaled layer keeps the document's scale, so its pixel offsets are
+        // those of the layer's own corner at preview scale.
+        const int32_t left = bounds.left;
+        const int32_t top = bounds.top;
+        return PlaceInDocument(layer, left, top, content);
+    }
+    if (placement == Placement::kTile)
+        return content.TileFrom(&layer, box[0], box[1], box[2], box[3], kUnsetCoord, kUnsetCoord, kUnsetCoord,
+                                kUnsetCoord);
+    ImageResampler resampler;
+    uint8_t* planes[5] = {};
+    uint8_t* target[5] = {};
+    const size_t offset = size_t(box[1]) * layer.GetWidth() + box[0];
+    for (int p = 0; p < 4; ++p) {
+        planes[p] = layer.GetPlane(p) + offset;
+        target[p] = content.GetPlane(p);
+    }
+    return resampler.SetSource(planes, layer.GetWidth(), 4, 1, static_cast<uint16_t>(box[2] - box[0]),
+                               static_cast<uint16_t>(box[3] - box[1])) &&
+           resampler.SetDestination(target, content.GetWidth(), 4, 1, content.GetWidth(), content.GetHeight()) &&
+           resampler.ResampleArea(false);
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "curl-plugin/ui/CurlSettingsFile.h"
+#include "curl-plugin/ui/LoadedParams.h"
+#include "framework/base/File.h"
+#include "framework/base/TempFolder.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+CurlSettingsFile::ReadResult ReadFile(const TempFolder& folder, const std::string& name, uint8_t* block)
+{
+    File file;
+    EXPECT_TRUE(file.Open(String(folder.PathOf(name).c_str()), kFileRead));
+    return CurlSettingsFile::Read(file, block);
+}
+
+TEST(CurlSettingsFile, SavesSixHundredTwoBytesAndReadsThemBack)
+{
+    TempFolder folder;
+    CurlParams params;
+    params.SetDefaults();
+    params.obliquity = -42.0f;
+    std::strcpy(params.frontContent.path, "C:\\pictures\\paper.png");
+    {
+        File file;
+        ASSERT_TRUE(file.Open(String(folder.PathOf("a.qdst").c_str()), kFileWrite));
+        ASSERT_TRUE(CurlSettingsFile::Write(file, params));
+    }
+    const std::vector<uint8_t> bytes = ReadAll(folder.LinuxPath("a.qdst"));
+    ASSERT_EQ(bytes.size(), 602u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "QXQD20");
+
+    uint8_t block[CurlParams::kStoredSize];
+    ASSERT_EQ(ReadFile(folder, "a.qdst", block), CurlSettingsFile::ReadResult::kOk);
+    CurlParams back;
+    ASSERT_TRUE(back.Load(block, sizeof block));
+    EXPECT_EQ(back.obliquity, -42.0f);
+    EXPECT_STREQ(back.frontContent.path, "C:\\pictures\\paper.png");
+}
+
+TEST(CurlSettingsFile, RefusesDamagedFilesBeforeTakingAnything)
+{
+    TempFolder folder;
+    std::vector<uint8_t> good(602, 0);
+    std::memcpy(good.data(), "QXQD20", 6);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        CurlSettingsFile::ReadResult expected;
+    };
+    std::vector<uint8_t> shortFile(good.begin(), good.end() - 1);
+    std::vector<uint8_t> longFile(good);
+    longFile.push_back(0);
+    std::vector<uint8_t> otherMagic(good);
+    otherMagic[5] = '1';
+    const Case cases[] = {
+        {"short.qdst", shortFile, CurlSettingsFile::ReadResult::kBadFormat},
+        {"long.qdst", longFile, CurlSettingsFile::ReadResult::kBadFormat},
+        {"magic.qdst", otherMagic, CurlSettingsFile::ReadResult::kBadFormat},
+        {"empty.qdst", {}, CurlSettingsFile::ReadResult::kBadFormat},
+        {"good.qdst", good, CurlSettingsFile::ReadResult::kOk},
+    };
+    for (const Case& c : cases) {
+        WriteAll(folder.LinuxPath(c.name), c.bytes);
+        uint8_t block[CurlParams::kStoredSize];
+        EXPECT_EQ(ReadFile(folder, c.name, block), c.expected) << c.name;
+    }
+    EXPECT_STREQ(CurlSettingsFile::MessageFor(CurlSettingsFile::ReadResult::kBadFormat),
+                 "Unknow file format or file corrupt...");
+    EXPECT_STREQ(CurlSettingsFile::MessageFor(CurlSettingsFile::ReadResult::kReadError),
+                 "Error reading data file...");
+}
+
+TEST(LoadedParams, BringsAnyStoredBlockInsideWhatTheControlsAndRenderTake)
+{
+    CurlParams p;
+    p.SetDefaults();
+    p.obliquity = 150.0f;
+    p.level = std::numeric_limits<float>::quiet_NaN();
+    p.angle = std::numeric_limits<float>::infinity();
+    p.radiusSlider = -7;
+    p.opacity = 250;
+    p.frontContent.kind = 0;
+    p.backContent.kind = 77;
+    p.backContent.flipVertical = 9;
+    p.quality = 3;
+    p.curlMode = 5;
+    p.upward = 2;
+    std::memset(p.frontContent.path, 'x', sizeof p.frontContent.path);
+
+    LoadedParams::Sanitize(p);
+    EXPECT_EQ(p.obliquity, 100.0f);
+    EXPECT_EQ(p.level, 0.0f);
+    EXPECT_EQ(p.angle, 359.0f);
+    EXPECT_EQ(p.radiusSlider, 2);
+    EXPECT_EQ(p.opacity, 100);
+    EXPECT_EQ(p.frontContent.kind, kContentBackground);
+    EXPECT_EQ(p.backContent.kind, kContentBackground);
+    EXPECT_EQ(p.backContent.flipVertical, 1);
+    EXPECT_EQ(p.quality, kQualityAuto);
+    EXPECT_EQ(p.curlMode, kCurlModeFold);
+    EXPECT_EQ(p.upward, 1);
+    EXPECT_EQ(std::strlen(p.frontContent.path), PageContent::kPathSize - 1);
+    EXPECT_TRUE(p.IsValid());
+}
+
+} // namespace
