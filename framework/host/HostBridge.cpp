@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "framework/base/File.h"
+#include "framework/base/ShellOpen.h"
 #include "framework/host/ScriptedParams.h"
 #include "framework/imaging/PlanarImage.h"
+#include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinWindow.h"
 
 namespace {
 
@@ -811,6 +814,10 @@ bool HostBridge::FillGreyAndCmyk(HostColor* colour)
 
 HWND HostBridge::DialogOwner() const
 {
+    const SkinApp* app = SkinApp::GetGlobal();
+    if (app != nullptr && app->GetMainWindow() != nullptr && app->GetMainWindow()->GetHwnd() != nullptr) {
+        return app->GetMainWindow()->GetHwnd();
+    }
     return m_ownerWindow;
 }
 
@@ -1025,6 +1032,31 @@ bool HostBridge::CloseConfigStore()
         return false;
     }
     return true;
+}
+
+bool HostBridge::OpenAppSkin(SkinApp& app, const char* name)
+{
+    app.SetInstance(m_moduleInstance);
+    if (name == nullptr) {
+        return app.OpenSkinFromResource(false);
+    }
+    return app.OpenSkinFromFile(m_pluginFolder + name, false);
+}
+
+void HostBridge::DetectShadowSwitch(SkinApp& app)
+{
+    File marker;
+    app.SetShadowSwitch(marker.Open(m_pluginFolder + "EnableWindowShadows.txt", kFileRead));
+}
+
+int HostBridge::RunAppModal(SkinApp& app)
+{
+    return app.RunOverOwner(m_moduleInstance, m_ownerWindow);
+}
+
+bool HostBridge::OpenFolderFileWithShell(const char* name)
+{
+    return ShellOpen(m_pluginFolder + name);
 }
 
 bool HostBridge::ReadFolderFile(MemoryBuffer& buffer, const char* name)

@@ -15,6 +15,7 @@
 #include "hostapi/FilterRecord.h"
 
 class PlanarImage;
+class SkinApp;
 
 class HostBridge : public BaseObject {
 public:
@@ -112,6 +113,17 @@ public:
     ResourceContainer* GetConfigStore() { return m_storeOpen ? &m_configStore : nullptr; }
     // Writes the digest when the store changed; false when that fails.
     bool CloseConfigStore();
+
+    // Opens the plug-in's skin for its application object: the module's own
+    // "qxs4" resource without a name, else the named file of the plug-in's
+    // folder; neither checks the digest.
+    bool OpenAppSkin(SkinApp& app, const char* name);
+    // Window shadows while "EnableWindowShadows.txt" lies in the folder.
+    void DetectShadowSwitch(SkinApp& app);
+    // Runs the application over the host's window; its Run result.
+    int RunAppModal(SkinApp& app);
+    // Opens a file of the plug-in's folder with its associated program.
+    bool OpenFolderFileWithShell(const char* name);
 
     // Whole files of the plug-in's folder.
     bool ReadFolderFile(MemoryBuffer& buffer, const char* name);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "tools/filterhost/HostWindow.h"
 
 namespace {
 
@@ -117,6 +118,9 @@ TEST_F(HostColors, PickingThroughTheHostPicker)
 TEST_F(HostColors, PickingThroughTheSystemDialog)
 {
     qx::driver::Reset();
+    HostWindow window;
+    ASSERT_NE(window.Create("host"), nullptr);
+    bridge.SetOwnerWindow(window.Handle());
     host.settings.colorServices = false;
     qx::driver::QueueAnswer(qx::driver::kChooseColor, {1, "", 0x00405060, 0, false});
     qx::driver::QueueAnswer(qx::driver::kChooseColor, {0, "", 0, 0, false});
@@ -134,6 +138,9 @@ TEST_F(HostColors, PickingThroughTheSystemDialog)
     const std::vector<qx::driver::JournalEntry> dialogs = qx::driver::JournalOf(qx::driver::kChooseColor);
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].Field("flags"), "0x103");
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window.Handle())));
+    EXPECT_EQ(dialogs[0].Field("owner"), owner) << "no application window: the host's window owns the dialog";
     EXPECT_EQ(dialogs[0].Field("color"), "0x30201");
     EXPECT_EQ(dialogs[0].Field("custom"), "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0");
     qx::driver::Reset();

@@ -1,0 +1,23 @@
+// Quendle2.8bf's exported entry points. The module's one filter object and
+// its shell live from load to unload.
+#include "curl-plugin/CurlPlugin.h"
+#include "framework/host/PluginShell.h"
+
+namespace {
+
+CurlPlugin g_plugin;
+PluginShell g_shell(g_plugin);
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    (void)reserved;
+    return g_shell.OnDllMain(instance, reason);
+}
+
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
+                                                                 int16_t* result)
+{
+    g_shell.Main(selector, record, data, result);
+}

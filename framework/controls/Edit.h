@@ -1,0 +1,149 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/String.h"
+#include "framework/controls/HoverTracker.h"
+#include "framework/controls/TimerSwitch.h"
+#include "framework/imaging/BitmapFont.h"
+#include "framework/imaging/Sprite.h"
+#include "framework/windows/SkinControl.h"
+
+// A single-line text field drawn by the framework: background, text in a
+// bitmap font, a blinking caret made by inverting pixels and a selection
+// band. Caret keys, word moves, selection by Shift and by dragging, double
+// and triple clicks, the clipboard, one step of undo, Escape to restore the
+// text of focus time, and a numeric mode that steps with keys and wheel.
+// Every change of the text is reported with kNotifyTextChanged.
+class Edit : public SkinControl {
+public:
+    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStateFocused = 4, kStateDisabled = 8 };
+    enum Colour : uint8_t {
+        kBackNormal,
+        kBackHighlighted,
+        kBackFocused,
+        kSelectionBack,
+        kBackDisabled,
+        kTextNormal,
+        kTextHighlighted,
+        kTextFocused,
+        kTextSelected,
+        kTextDisabled,
+        kColourCount,
+    };
+
+    Edit();
+    ~Edit() override;
+
+    void Enable(bool enable) override;
+    void SetFocus(bool gain) override;
+    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    void GetRect(ControlRect& rect) override { rect = m_skinRect; }
+    void Redraw() override;
+    bool OnTimer(uint16_t timer) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnKeyUp(uint8_t key, uint8_t flags) override;
+    bool OnChar(uint8_t character, uint8_t flags) override;
+    bool OnDoubleClick(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnTripleClick(int16_t x, int16_t y, uint8_t flags) override;
+    bool HitTestShape(int16_t x, int16_t y) override;
+
+    void SetFont(BitmapFont* font);
+    // Ten colours 0xAABBGGRR in the order of Colour; a value with alpha 0
+    // and red 1 leaves its colour as it is.
+    void SetColors(uint32_t backNormal, uint32_t backHighlighted, uint32_t backFocused, uint32_t selectionBack,
+                   uint32_t backDisabled, uint32_t textNormal, uint32_t textHighlighted, uint32_t textFocused,
+                   uint32_t textSelected, uint32_t textDisabled);
+    void SetInputMode(bool numeric, bool allowNegative, bool allowDecimals, bool readOnly, int16_t textOffset);
+    void SetText(const char* text, bool notify);
+    String GetText() const { return String(m_text); }
+    void SelectAll();
+    void StepValue(int32_t n);
+    void ShowState(uint8_t state);
+    // The caret blink period from the system's blink time; a time that does
+    // not fit 16 bits (the system's "never") or 0 keeps the caret steady.
+    void SetBlinkTime(uint32_t systemMilliseconds);
+
+    uint8_t GetVisualState() const { return m_visualState; }
+    int32_t GetCaret() const { return m_caret; }
+    int32_t GetSelectionStart() const { return m_selStart; }
+    int32_t GetSelectionEnd() const { return m_selEnd; }
+    int32_t GetFirstVisible() const { return m_firstVisible; }
+    int32_t GetVisibleCount() const { return m_visibleCount; }
+    uint16_t GetBlinkInterval() const { return m_blinkInterval; }
+    bool IsCaretShown() const { return m_caretShown != 0; }
+    uint32_t GetColor(uint8_t which) const { return which < kColourCount ? m_colors[which] : 0; }
+    const Sprite& GetSprite() const { return m_sprite; }
+    // Window x of the left edge of visible character i (i = visible count: the end).
+    int32_t GetPosition(int32_t i) const;
+
+private:
+    static bool IsWordChar(char c);
+    int32_t Length() const { return int32_t(m_text.GetLength()); }
+    bool HasSelection() const { return m_selStart != -1 && m_selStart != m_selEnd; }
+    bool Stepping() const { return m_numeric && m_step != 0.0; }
+    bool Accepts(uint8_t c) const;
+    void ClearSelection() { m_selStart = m_selEnd = -1; }
+
+    void Layout();
+    void Render();
+    void FillBackground();
+    void DrawGlyphs();
+    void DrawCaret();
+    int32_t CharIndexAtX(int32_t x) const;
+    void ApplyTextChange(bool notify);
+    void TakeUndoSnapshot();
+    int32_t CaretLeft();
+    int32_t CaretRight();
+    int32_t CaretToEnd();
+    int32_t PreviousWord();
+    int32_t NextWord();
+    void UpdateSelection(int32_t old, uint8_t flags);
+    void SelectWordAt(int32_t position);
+    void CopySelection();
+    void CutSelection();
+    void Paste();
+    void DeleteSelection();
+    void Undo();
+    void EraseSelectionText();
+    void RepaintSprite();
+
+    ControlRect m_skinRect;
+    Sprite m_sprite;
+    uint8_t m_visualState = 255;
+    uint32_t m_colors[kColourCount];
+    String m_text;
+    uint8_t m_editable = 1;
+    uint8_t m_numeric = 0;
+    uint8_t m_allowNegative = 1;
+    uint8_t m_allowDecimals = 0;
+    double m_step = 0.0;
+    int32_t m_selStart = -1;
+    int32_t m_selEnd = -1;
+    int32_t m_anchor = 0;
+    uint8_t m_firstClickPending = 0;
+    uint8_t m_dragging = 0;
+    int32_t m_caret = 0;
+    uint16_t m_blinkInterval = 0;
+    uint8_t m_caretShown = 0;
+    uint8_t m_caretWidth = 1;
+    int32_t m_firstVisible = 0;
+    int32_t m_visibleCount = 0;
+    int16_t m_marginLeft = 1;
+    int16_t m_marginTop = 1;
+    int16_t m_marginRight = 1;
+    int16_t m_marginBottom = 1;
+    int16_t m_textOffset = 0;
+    ControlRect m_textRect;
+    BitmapFont* m_font = nullptr;
+    std::vector<int32_t> m_positions;
+    HoverTracker m_hover;
+    TimerSwitch m_blink;
+    String m_undoText;
+    uint8_t m_undoTaken = 0;
+    String m_escapeText;
+};
