@@ -41,7 +41,7 @@ protected:
 
     void InstallAboutSkin()
     {
-        TestSkin skin("about");
+        TestSkin skin(UniqueName("about"));
         ASSERT_TRUE(skin.Window("About", kAboutWidth, kAboutHeight, [](int x, int y) {
             return Rgba(40 + x / 4, 60 + y / 3, 120, 255);
         }));
@@ -151,7 +151,7 @@ TEST_F(AboutWindowTest, NoSkinOrNoAboutWindowInItCancelsAndShowsNothing)
     int16_t result = host.RunAbout();
     EXPECT_EQ(result, kHostUserCanceled) << "no resource.qxs4";
 
-    TestSkin skin("about_other");
+    TestSkin skin(UniqueName("about_other"));
     ASSERT_TRUE(skin.Window("Main", 100, 100, [](int, int) { return Rgba(1, 2, 3); }));
     ASSERT_TRUE(skin.Close());
     ASSERT_TRUE(folder.InstallSkin(skin.LinuxPath()));

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/host/HostBridge.h"
 #include "platform/driver.h"
@@ -28,6 +30,12 @@ inline std::string WindowsName(const std::filesystem::path& path)
     return text;
 }
 
+// A name no other test process uses at the same time.
+inline std::string UniqueName(const std::string& name)
+{
+    return name + "_" + std::to_string(::getpid());
+}
+
 inline uint32_t Rgba(int r, int g, int b, int a = 255)
 {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
@@ -39,7 +47,7 @@ public:
     explicit PluginFolder(const std::string& name)
     {
         m_path = std::filesystem::temp_directory_path() /
-                 ("qx_curlui_" + name + "_" + std::to_string(::getpid()));
+                 ("qx_curlui_" + UniqueName(name));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
