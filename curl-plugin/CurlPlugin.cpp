@@ -130,21 +130,6 @@ void CurlPlugin::OnFinish()
     FreeMask();
 }
 
-bool CurlPlugin::OpenConfigStore(const char* name)
-{
-    CloseConfigStore();
-    const String path = GetPluginFolder() + name;
-    m_storeOpen = m_configStore.Open(path, kReadWrite) || m_configStore.Open(path, kCreate);
-    return m_storeOpen;
-}
-
-void CurlPlugin::CloseConfigStore()
-{
-    if (m_storeOpen)
-        m_configStore.Close();
-    m_storeOpen = false;
-}
-
 void CurlPlugin::LoadLastUsedParams()
 {
     SetDefaultParams();

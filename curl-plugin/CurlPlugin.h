@@ -6,7 +6,6 @@
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/container/ResourceContainer.h"
 #include "framework/host/HostBridge.h"
 
 class ProgressSink;
@@ -75,10 +74,6 @@ private:
     bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
     bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
     static String PositionKey(const String& window, const String& opener, const char* edge);
-    // plugin.conf of the plug-in's folder, open between Start and Finish.
-    bool OpenConfigStore(const char* name);
-    ResourceContainer* GetConfigStore() { return m_storeOpen ? &m_configStore : nullptr; }
-    void CloseConfigStore();
 
     MemoryBuffer m_maskBuffer;
     uint8_t* m_mask = nullptr;
@@ -86,6 +81,4 @@ private:
     int32_t m_pageHeight = 0;
     HostProgress m_hostProgress;
     CurlParams m_params;
-    ResourceContainer m_configStore;
-    bool m_storeOpen = false;
 };
