@@ -95,22 +95,28 @@ void CurlPlugin::OnStart()
     }
     if (showDialog) {
         const int outcome = RunDialog();
-        if (outcome > 0) {
+        if (outcome > 0)
+            ApplyAndReport();
+        else if (outcome < 0)
             SetResultCancelled();
-            if (ApplyToHost())
-                SetResultOk();
-        } else if (outcome < 0) {
-            SetResultCancelled();
-        }
         if (outcome >= 0)
             ClearRequestRects();
     } else {
-        SetResultCancelled();
-        if (ApplyToHost())
-            SetResultOk();
+        ApplyAndReport();
         ClearRequestRects();
     }
     FreeMask();
+}
+
+void CurlPlugin::ApplyAndReport()
+{
+    // Every band transfer sets the host result to 0 on its way, so a render
+    // that fails after reading from the host must set its failure itself;
+    // a failure the host reported (its abort, a missing callback) stays.
+    if (ApplyToHost())
+        SetResultOk();
+    else if (GetResult() == kHostNoError)
+        SetResultCancelled();
 }
 
 int CurlPlugin::RunDialog()
@@ -128,21 +134,6 @@ void CurlPlugin::OnFinish()
     HostBridge::OnFinish();
     CloseConfigStore();
     FreeMask();
-}
-
-bool CurlPlugin::OpenConfigStore(const char* name)
-{
-    CloseConfigStore();
-    const String path = GetPluginFolder() + name;
-    m_storeOpen = m_configStore.Open(path, kReadWrite) || m_configStore.Open(path, kCreate);
-    return m_storeOpen;
-}
-
-void CurlPlugin::CloseConfigStore()
-{
-    if (m_storeOpen)
-        m_configStore.Close();
-    m_storeOpen = false;
 }
 
 void CurlPlugin::LoadLastUsedParams()

@@ -6,7 +6,6 @@
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/container/ResourceContainer.h"
 #include "framework/host/HostBridge.h"
 
 class ProgressSink;
@@ -24,9 +23,10 @@ struct OutputRect {
 // the turned sheet and writes it back into the host's layer.
 class CurlPlugin : public HostBridge {
 public:
-    // The main window's run, supplied by the dialog: returns the window's
-    // Run result (-1 when it could not be built). Without one, a Start that
-    // asks for the dialog ends as when the window cannot be shown.
+    // The main window's run, supplied by the dialog: -1 when the skin or the
+    // window could not be had, 0 after Cancel (the window set the result),
+    // 1 after Apply (the Start then writes the sheet back). Without one, a
+    // Start that asks for the dialog ends as when the window cannot be shown.
     using DialogRunner = int (*)(CurlPlugin& plugin);
 
     static constexpr int32_t kUnsetCoord = -32000;
@@ -64,6 +64,7 @@ public:
 
 private:
     int RunDialog();
+    void ApplyAndReport();
     void FreeMask();
     bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const;
     bool NarrowToTransparency();
@@ -75,10 +76,6 @@ private:
     bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
     bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
     static String PositionKey(const String& window, const String& opener, const char* edge);
-    // plugin.conf of the plug-in's folder, open between Start and Finish.
-    bool OpenConfigStore(const char* name);
-    ResourceContainer* GetConfigStore() { return m_storeOpen ? &m_configStore : nullptr; }
-    void CloseConfigStore();
 
     MemoryBuffer m_maskBuffer;
     uint8_t* m_mask = nullptr;
@@ -86,6 +83,4 @@ private:
     int32_t m_pageHeight = 0;
     HostProgress m_hostProgress;
     CurlParams m_params;
-    ResourceContainer m_configStore;
-    bool m_storeOpen = false;
 };

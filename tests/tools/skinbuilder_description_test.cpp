@@ -14,7 +14,7 @@
 #include "tools/skinbuilder/PngFile.h"
 #include "tools/skinbuilder/SkinBuilder.h"
 #include "tools/skinbuilder/SkinDescription.h"
-#include "tools/skinbuilder/SliderPath.h"
+#include "tools/skinbuilder/SliderTrack.h"
 #include "tools/skinbuilder_blob.h"
 
 namespace {
@@ -182,9 +182,9 @@ TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
 }
 
 // The values between key points, as the slider computes them.
-TEST(SliderPathTest, InterpolatesLikeTheSlider)
+TEST(SliderTrackTest, InterpolatesLikeTheSlider)
 {
-    SliderPath path;
+    SliderTrack path;
     std::string error;
     ASSERT_TRUE(path.SetPoints(101, 0, 200, {{1, 1}, {50, 44}}, error));
     EXPECT_EQ(path.ValueAt(1), 1);

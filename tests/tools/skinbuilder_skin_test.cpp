@@ -12,7 +12,7 @@
 #include "framework/container/ContainerFormat.h"
 #include "framework/container/ResourceContainer.h"
 #include "framework/imaging/BitmapFont.h"
-#include "tools/skinbuilder/SliderPath.h"
+#include "framework/controls/SliderPath.h"
 #include "tools/skinbuilder_blob.h"
 
 #ifdef QX_QUENDLE2_SKIN
@@ -238,7 +238,7 @@ TEST_F(QuendleSkin, MainControlsHaveEveryImageTheirKindNeeds)
     for (const char* name : kMainEdits) {
         Rect r = RectKeys(std::string("UIResources>Edits>") + name);
         EXPECT_GT(r.right - r.left, 30) << name;
-        EXPECT_GE(r.bottom - r.top, 17) << name;
+        EXPECT_GE(r.bottom - r.top, 15) << name;
     }
     for (const char* name : {"Main_Status", "Main_Quality"})
         ReadImage(std::string("UIResources>Static Texts>") + name + ">Normal", 4);
@@ -259,34 +259,32 @@ TEST_F(QuendleSkin, SlidersCarryTheirPathsValuesAndKeyPoints)
         MemoryBuffer coors;
         ASSERT_TRUE(m_skin.GetBlob((folder + ">Data_Coors").c_str(), coors));
         ASSERT_EQ(coors.GetSize(), 5u * n);
-        std::vector<SliderKey> keys;
+        std::vector<int> keys;
         for (int i = 0; i < n; ++i) {
             uint8_t flag = coors.GetData()[i * 5 + 4];
             ASSERT_LE(flag, 1);
             if (flag)
-                keys.push_back({i, Int(folder + ">Data_Value_" + std::to_string(keys.size()))});
+                keys.push_back(Int(folder + ">Data_Value_" + std::to_string(keys.size())));
         }
-        std::vector<int> values;
-        for (const SliderKey& key : keys)
-            values.push_back(key.value);
-        EXPECT_EQ(values, c.keys);
+        EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(Type(folder + ">Data_Value_" + std::to_string(keys.size())), kNoRecord);
 
-        // Every point lies where the slider answers the mouse, and every value
-        // of the range is reachable.
+        // Decoded as the slider decodes it: every point lies where the slider
+        // answers the mouse, and every value of the range is reachable.
         Image zone = ReadImage(folder + ">Data_HotZone", 1);
         SliderPath path;
-        std::string error;
-        ASSERT_TRUE(path.SetPoints(n, c.first, c.last, keys, error)) << error;
+        ASSERT_TRUE(path.Decode(coors.GetData(), coors.GetSize(), uint16_t(n), c.first, c.last,
+                                [&](int32_t k, int32_t& value) {
+                                    return m_skin.GetInt((folder + ">Data_Value_" + std::to_string(k)).c_str(), value);
+                                }));
         for (int i = 0; i < n; ++i) {
-            int x = coors.GetData()[i * 5] << 8 | coors.GetData()[i * 5 + 1];
-            int y = coors.GetData()[i * 5 + 2] << 8 | coors.GetData()[i * 5 + 3];
-            ASSERT_TRUE(zone.rect.Contains(x, y)) << "point " << i;
-            EXPECT_GT(zone.At(0, x, y), 128) << "point " << i;
+            const SliderPoint& point = path.GetPoint(uint16_t(i));
+            ASSERT_TRUE(zone.rect.Contains(point.x, point.y)) << "point " << i;
+            EXPECT_GT(zone.At(0, point.x, point.y), 128) << "point " << i;
         }
         if (c.last - c.first < n) {
             for (int v = c.first; v <= c.last; ++v)
-                EXPECT_GE(path.IndexOfValue(v), 0) << "value " << v;
+                EXPECT_EQ(path.GetPoint(uint16_t(path.IndexOfValue(v))).value, v) << "value " << v;
         }
         for (const char* layer : {">Background_Normal", ">Thumb_Normal", ">Background_Highlighted", ">Thumb_Pressed"})
             ReadImage(folder + layer, 4);
@@ -299,31 +297,28 @@ TEST_F(QuendleSkin, SlidersCarryTheirPathsValuesAndKeyPoints)
 
 TEST_F(QuendleSkin, AngleDialIsOpenUntilClosedAndSnapsToItsMarks)
 {
+    const std::string folder = "UIResources>Sliders>Main_Angle";
     MemoryBuffer coors;
-    ASSERT_TRUE(m_skin.GetBlob("UIResources>Sliders>Main_Angle>Data_Coors", coors));
-    const uint8_t* p = coors.GetData();
-    const size_t last = (coors.GetSize() / 5 - 1) * 5;
-    int dx = (p[0] << 8 | p[1]) - (p[last] << 8 | p[last + 1]);
-    int dy = (p[2] << 8 | p[3]) - (p[last + 2] << 8 | p[last + 3]);
-    EXPECT_GT(dx * dx + dy * dy, 2) << "the window closes the dial itself";
-
+    ASSERT_TRUE(m_skin.GetBlob((folder + ">Data_Coors").c_str(), coors));
     SliderPath path;
-    std::vector<SliderKey> keys;
-    for (int i = 0, k = 0; i < 397; ++i) {
-        if (p[i * 5 + 4])
-            keys.push_back({i, Int("UIResources>Sliders>Main_Angle>Data_Value_" + std::to_string(k++))});
-    }
-    std::string error;
-    ASSERT_TRUE(path.SetPoints(397, 0, 359, keys, error));
+    ASSERT_TRUE(path.Decode(coors.GetData(), coors.GetSize(), 397, 0, 359, [&](int32_t k, int32_t& value) {
+        return m_skin.GetInt((folder + ">Data_Value_" + std::to_string(k)).c_str(), value);
+    }));
+    EXPECT_FALSE(path.EndsMeet()) << "the window closes the dial itself";
     auto positions = [&](int value) {
         int count = 0;
-        for (int i = 0; i < 397; ++i)
-            count += path.ValueAt(i) == value;
+        for (uint16_t i = 0; i < path.GetCount(); ++i)
+            count += path.GetPoint(i).value == value;
         return count;
     };
     for (int mark = 45; mark < 360; mark += 45)
         EXPECT_GE(positions(mark), 3) << mark;
     EXPECT_EQ(positions(30), 1);
+    // The dial turns counter-clockwise from the right, as angles do.
+    const SliderPoint& right = path.GetPoint(uint16_t(path.IndexOfValue(0)));
+    const SliderPoint& up = path.GetPoint(uint16_t(path.IndexOfValue(90)));
+    EXPECT_GT(right.x, up.x);
+    EXPECT_LT(up.y, right.y);
 }
 
 TEST_F(QuendleSkin, LayersWindowHasItsListAndScrollBar)

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "tools/skinbuilder/PngFile.h"
-#include "tools/skinbuilder/SliderPath.h"
+#include "tools/skinbuilder/SliderTrack.h"
 
 namespace {
 
@@ -434,7 +434,7 @@ namespace {
 // dial ring, and the ticks.
 struct SliderLook {
     const SkinTheme& theme;
-    const SliderPath& path;
+    const SliderTrack& path;
     std::string label;
     int labelX = 0;
     int labelY = 0;
@@ -451,7 +451,7 @@ struct SliderLook {
             Color color = disabled ? theme.Get("faint") : active ? theme.Get("accentDark") : theme.Get("ink");
             theme.Font("label")->Draw(canvas, labelX, labelY, label, color);
         }
-        Shape track = path.Kind() == SliderPath::Track::kLine
+        Shape track = path.Kind() == SliderTrack::Track::kLine
                           ? Shape::Capsule(path.X0() + 0.5f, path.Y0() + 0.5f, path.X1() + 0.5f, path.Y1() + 0.5f, 6)
                           : Shape::Circle(path.X0() + 0.5f, path.Y0() + 0.5f, path.Radius()).Stroked(6);
         canvas.Fill(track.Grown(1), theme.Get("white").WithAlpha(0.6f * fade));
@@ -465,7 +465,7 @@ struct SliderLook {
             x += 0.5f;
             y += 0.5f;
             Shape tick = Shape::Rect(0, 0, 0, 0);
-            if (path.Kind() == SliderPath::Track::kLine) {
+            if (path.Kind() == SliderTrack::Track::kLine) {
                 float dx = path.X1() - path.X0(), dy = path.Y1() - path.Y0();
                 float length = std::hypot(dx, dy);
                 float nx = -dy / length, ny = dx / length;
@@ -527,7 +527,7 @@ bool ElementPainter::Slider(LineReader& r, WindowArt& art)
     std::string folder;
     if (!r.ExpectArgs(1, 1) || !Folder(r, art, "Sliders", folder))
         return false;
-    SliderPath path;
+    SliderTrack path;
     std::string track = r.Attr("track");
     size_t colon = track.find(':');
     std::vector<double> numbers;
@@ -576,10 +576,10 @@ bool ElementPainter::Slider(LineReader& r, WindowArt& art)
 
     // The background covers the track, its ticks and the label.
     // Room for the groove, the ticks beside it and the highlighted knob.
-    const float reach = std::max(knob + 3, path.Kind() == SliderPath::Track::kDial ? 12.0f : 10.0f);
+    const float reach = std::max(knob + 3, path.Kind() == SliderTrack::Track::kDial ? 12.0f : 10.0f);
     ShapeBox box{std::min(path.X0(), path.X1()) - reach, std::min(path.Y0(), path.Y1()) - reach,
                  std::max(path.X0(), path.X1()) + reach + 1, std::max(path.Y0(), path.Y1()) + reach + 1};
-    if (path.Kind() == SliderPath::Track::kDial)
+    if (path.Kind() == SliderTrack::Track::kDial)
         box = {path.X0() - path.Radius() - reach, path.Y0() - path.Radius() - reach, path.X0() + path.Radius() + reach + 1,
                path.Y0() + path.Radius() + reach + 1};
     PixelRect area = Around(box);
@@ -628,7 +628,7 @@ bool ElementPainter::Slider(LineReader& r, WindowArt& art)
             !Image(folder + ">Thumb_" + layer.key, thumb(layer.state, px, py), thumbRect))
             return false;
     }
-    Shape zone = path.Kind() == SliderPath::Track::kLine
+    Shape zone = path.Kind() == SliderTrack::Track::kLine
                      ? Shape::Capsule(path.X0() + 0.5f, path.Y0() + 0.5f, path.X1() + 0.5f, path.Y1() + 0.5f, 2 * (knob + 3))
                      : Shape::Circle(path.X0() + 0.5f, path.Y0() + 0.5f, path.Radius()).Stroked(2 * (knob + 5));
     PixelRect zoneRect = Around(zone.Bounds());

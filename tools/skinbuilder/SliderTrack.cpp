@@ -1,4 +1,4 @@
-#include "tools/skinbuilder/SliderPath.h"
+#include "tools/skinbuilder/SliderTrack.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ int32_t RoundHalfDown(double value)
 
 }  // namespace
 
-void SliderPath::SetLine(float x0, float y0, float x1, float y1)
+void SliderTrack::SetLine(float x0, float y0, float x1, float y1)
 {
     m_track = Track::kLine;
     m_x0 = x0;
@@ -24,7 +24,7 @@ void SliderPath::SetLine(float x0, float y0, float x1, float y1)
     m_y1 = y1;
 }
 
-void SliderPath::SetDial(float cx, float cy, float radius, float gap)
+void SliderTrack::SetDial(float cx, float cy, float radius, float gap)
 {
     m_track = Track::kDial;
     m_x0 = m_x1 = cx;
@@ -33,7 +33,7 @@ void SliderPath::SetDial(float cx, float cy, float radius, float gap)
     m_gap = gap;
 }
 
-bool SliderPath::SetPoints(int count, int32_t first, int32_t last, std::vector<SliderKey> keys, std::string& error)
+bool SliderTrack::SetPoints(int count, int32_t first, int32_t last, std::vector<SliderKey> keys, std::string& error)
 {
     if (count < 1 || count > 32767) {
         error = "the point count must be 1..32767";
@@ -82,9 +82,9 @@ bool SliderPath::SetPoints(int count, int32_t first, int32_t last, std::vector<S
     return true;
 }
 
-double SliderPath::ExactValueAt(int index) const { return m_exact[size_t(index)]; }
+double SliderTrack::ExactValueAt(int index) const { return m_exact[size_t(index)]; }
 
-int32_t SliderPath::ValueAt(int index) const
+int32_t SliderTrack::ValueAt(int index) const
 {
     for (const SliderKey& key : m_keys) {
         if (key.index == index)
@@ -97,7 +97,7 @@ int32_t SliderPath::ValueAt(int index) const
     return RoundHalfDown(m_exact[size_t(index)]);
 }
 
-int SliderPath::IndexOfValue(int32_t value) const
+int SliderTrack::IndexOfValue(int32_t value) const
 {
     for (int i = 0; i < m_count; ++i) {
         if (ValueAt(i) == value)
@@ -106,7 +106,7 @@ int SliderPath::IndexOfValue(int32_t value) const
     return -1;
 }
 
-void SliderPath::PositionAt(double t, float& x, float& y) const
+void SliderTrack::PositionAt(double t, float& x, float& y) const
 {
     if (m_track == Track::kLine) {
         x = float(m_x0 + (m_x1 - m_x0) * t);
@@ -119,13 +119,13 @@ void SliderPath::PositionAt(double t, float& x, float& y) const
     y = float(m_y0 - m_radius * std::sin(angle));
 }
 
-void SliderPath::PositionOfValue(double value, float& x, float& y) const
+void SliderTrack::PositionOfValue(double value, float& x, float& y) const
 {
     double span = double(m_last) - double(m_first);
     PositionAt(span == 0 ? 0 : (value - m_first) / span, x, y);
 }
 
-void SliderPath::PointAt(int index, float& x, float& y) const
+void SliderTrack::PointAt(int index, float& x, float& y) const
 {
     if (m_byValue) {
         PositionOfValue(m_exact[size_t(index)], x, y);
@@ -134,7 +134,7 @@ void SliderPath::PointAt(int index, float& x, float& y) const
     PositionAt(m_count > 1 ? double(index) / (m_count - 1) : 0, x, y);
 }
 
-std::vector<uint8_t> SliderPath::Coordinates() const
+std::vector<uint8_t> SliderTrack::Coordinates() const
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(size_t(m_count) * 5);

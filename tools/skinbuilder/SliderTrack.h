@@ -13,7 +13,7 @@ struct SliderKey {
     int32_t value = 0;
 };
 
-class SliderPath {
+class SliderTrack {
 public:
     enum class Track { kLine, kDial };
 
