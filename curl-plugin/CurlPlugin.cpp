@@ -95,22 +95,28 @@ void CurlPlugin::OnStart()
     }
     if (showDialog) {
         const int outcome = RunDialog();
-        if (outcome > 0) {
+        if (outcome > 0)
+            ApplyAndReport();
+        else if (outcome < 0)
             SetResultCancelled();
-            if (ApplyToHost())
-                SetResultOk();
-        } else if (outcome < 0) {
-            SetResultCancelled();
-        }
         if (outcome >= 0)
             ClearRequestRects();
     } else {
-        SetResultCancelled();
-        if (ApplyToHost())
-            SetResultOk();
+        ApplyAndReport();
         ClearRequestRects();
     }
     FreeMask();
+}
+
+void CurlPlugin::ApplyAndReport()
+{
+    // Every band transfer sets the host result to 0 on its way, so a render
+    // that fails after reading from the host must set its failure itself;
+    // a failure the host reported (its abort, a missing callback) stays.
+    if (ApplyToHost())
+        SetResultOk();
+    else if (GetResult() == kHostNoError)
+        SetResultCancelled();
 }
 
 int CurlPlugin::RunDialog()

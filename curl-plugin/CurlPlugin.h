@@ -23,9 +23,10 @@ struct OutputRect {
 // the turned sheet and writes it back into the host's layer.
 class CurlPlugin : public HostBridge {
 public:
-    // The main window's run, supplied by the dialog: returns the window's
-    // Run result (-1 when it could not be built). Without one, a Start that
-    // asks for the dialog ends as when the window cannot be shown.
+    // The main window's run, supplied by the dialog: -1 when the skin or the
+    // window could not be had, 0 after Cancel (the window set the result),
+    // 1 after Apply (the Start then writes the sheet back). Without one, a
+    // Start that asks for the dialog ends as when the window cannot be shown.
     using DialogRunner = int (*)(CurlPlugin& plugin);
 
     static constexpr int32_t kUnsetCoord = -32000;
@@ -63,6 +64,7 @@ public:
 
 private:
     int RunDialog();
+    void ApplyAndReport();
     void FreeMask();
     bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const;
     bool NarrowToTransparency();

@@ -11,6 +11,9 @@
 #include "tools/filterhost/PluginModule.h"
 
 class Quendle2Fixture : public ::testing::Test {
+public:
+    static std::string WindowsPath(const std::filesystem::path& path);
+
 protected:
     static constexpr int32_t kWidth = 64;
     static constexpr int32_t kHeight = 48;
@@ -22,7 +25,6 @@ protected:
 
     // The plug-in's folder, its module and the scripting file.
     static std::filesystem::path Folder() { return s_folder; }
-    static std::string WindowsPath(const std::filesystem::path& path);
 
     // A layer whose plane k at row y holds Value(k, y); x does not matter,
     // so a sheet folded about a vertical line shows the same rows.
