@@ -2,6 +2,7 @@
 // its shell live from load to unload.
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlApp.h"
+#include "curl-plugin/ui/CurlMainWindow.h"
 #include "framework/host/PluginShell.h"
 
 namespace {
@@ -14,6 +15,8 @@ public:
 
 Quendle2Plugin g_plugin;
 PluginShell g_shell(g_plugin);
+// A Start that asks for the dialog runs the main window.
+[[maybe_unused]] const bool g_dialogHooked = (CurlPlugin::SetDialogRunner(&CurlMainWindow::RunDialog), true);
 
 } // namespace
 

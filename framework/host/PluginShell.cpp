@@ -108,9 +108,9 @@ bool PluginShell::FindModuleFolder()
     // it, so the folder stays as it was.
     if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES)
         return false;
-    const char* slash = std::strrchr(name, '\\');
-    if (slash == nullptr)
+    const char* last = std::strrchr(name, '\\');
+    if (last == nullptr)
         return false;
-    m_folder = m_modulePath.Left(static_cast<uint32_t>(slash - name) + 1);
+    m_folder = String(name, static_cast<uint32_t>(last - name) + 1);
     return true;
 }
