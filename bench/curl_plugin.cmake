@@ -1,4 +1,4 @@
-qx_bench(curl_plugin LIBS qx_curl qx_filterhost)
+qx_bench(curl_plugin LIBS qx_curlparams_lib)
 if(TARGET Quendle2)
   add_dependencies(bench_curl_plugin Quendle2)
   target_compile_definitions(bench_curl_plugin PRIVATE QX_QUENDLE2="$<TARGET_FILE:Quendle2>")

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "curl-plugin/CurlParams.h"
-#include "framework/host/ScriptedParams.h"
 #include "tools/filterhost/FilterHost.h"
 #include "tools/filterhost/PluginModule.h"
+#include "tools/curlparams/CurlScript.h"
 
 namespace {
 
@@ -46,23 +46,8 @@ void WriteScript(const std::string& path, uint8_t quality)
     CurlParams params;
     params.SetDefaults();
     params.quality = quality;
-    uint8_t block[CurlParams::kStoredSize];
-    params.Store(block);
-    ScriptedParams scripted;
-    scripted.Encode(block, sizeof block);
-    std::ofstream out(path, std::ios::trunc);
-    out << "recordInfo 0\n";
-    for (uint32_t i = 0; i < scripted.GetPieceCount(); ++i) {
-        uint8_t text[256];
-        scripted.GetPiece(i, text);
-        const uint32_t key = ScriptedParams::PieceKey(i);
-        out << char(key >> 24) << char(key >> 16) << char(key >> 8) << char(key) << " TEXT ";
-        for (int c = 1; c <= text[0]; ++c) {
-            static const char kDigits[] = "0123456789ABCDEF";
-            out << kDigits[text[c] >> 4] << kDigits[text[c] & 15];
-        }
-        out << "\n";
-    }
+    std::string error;
+    CurlScript::Write(path, params, error);
 }
 
 void StartToWrittenBack(benchmark::State& state)
