@@ -1,5 +1,7 @@
 #include "framework/host/PluginShell.h"
 
+#include <cstring>
+
 #include "framework/host/HostBridge.h"
 #include "hostapi/FilterRecord.h"
 
@@ -106,9 +108,9 @@ bool PluginShell::FindModuleFolder()
     // it, so the folder stays as it was.
     if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES)
         return false;
-    const int32_t slash = m_modulePath.FindChar('\\', static_cast<int32_t>(length) - 1, false);
-    if (slash < 0)
+    const char* last = std::strrchr(name, '\\');
+    if (last == nullptr)
         return false;
-    m_folder = m_modulePath.Left(static_cast<uint32_t>(slash) + 1);
+    m_folder = String(name, static_cast<uint32_t>(last - name) + 1);
     return true;
 }

@@ -1,0 +1,723 @@
+#include "curl-plugin/CurlPlugin.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "curl-plugin/SubProgress.h"
+#include "curl-plugin/engine/CurlModel.h"
+#include "curl-plugin/engine/MeshRenderRequest.h"
+#include "framework/base/Arith.h"
+#include "framework/imaging/ImageResampler.h"
+#include "curl-plugin/ContentImage.h"
+#include "framework/container/ResourceContainer.h"
+#include "hostapi/FilterRecord.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr const char* kConfigFile = "plugin.conf";
+constexpr const char* kParamsKey = "Values>AllCurlParams";
+constexpr const char* kParamsFolder = "Values";
+constexpr const char* kPositionsFolder = "Windows Positions";
+constexpr int32_t kPositionLimit = 10000;
+constexpr int32_t kMaxNarrowedExtent = 30000;
+
+CurlPlugin::DialogRunner g_dialogRunner = nullptr;
+
+void ShowMessage(const char* text, const char* caption)
+{
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+// The name as stored: trimmed, upper-case, "--" when empty.
+String PositionName(const String& name)
+{
+    String s(name);
+    s.Trim();
+    if (s.IsEmpty())
+        return String("--");
+    s.ToUpper();
+    return s;
+}
+
+int32_t ClampPosition(int32_t v)
+{
+    if (v < -kPositionLimit)
+        return -kPositionLimit;
+    return v >= kPositionLimit ? kPositionLimit : v;
+}
+
+} // namespace
+
+CurlPlugin::CurlPlugin()
+{
+    SetDefaultParams();
+}
+
+CurlPlugin::~CurlPlugin() = default;
+
+void CurlPlugin::SetDialogRunner(DialogRunner runner)
+{
+    g_dialogRunner = runner;
+}
+
+void CurlPlugin::FreeMask()
+{
+    m_maskBuffer.Free();
+    m_mask = nullptr;
+}
+
+void CurlPlugin::OnAbout()
+{
+    // The About window comes with the dialog; without it nothing can be shown.
+    SetResultCancelled();
+}
+
+void CurlPlugin::OnStart()
+{
+    SetRecordInfoFlag(false);
+    OpenConfigStore(kConfigFile);
+    LoadLastUsedParams();
+
+    bool showDialog = GetShowDialog();
+    MemoryBuffer scripted;
+    bool scriptedDialog = false;
+    if (ReadScriptParams(&scripted, scriptedDialog) && m_params.Load(scripted.GetData(), scripted.GetSize()))
+        showDialog = scriptedDialog;
+    // Read once: a host that skips Finish after a failed Start must not
+    // leave the next run asking for the dialog.
+    SetShowDialog(false);
+
+    if (!PrepareSource(true)) {
+        SetResultCancelled();
+        FreeMask();
+        return;
+    }
+    if (showDialog) {
+        const int outcome = RunDialog();
+        if (outcome > 0)
+            ApplyAndReport();
+        else if (outcome < 0)
+            SetResultCancelled();
+        if (outcome >= 0)
+            ClearRequestRects();
+    } else {
+        ApplyAndReport();
+        ClearRequestRects();
+    }
+    FreeMask();
+}
+
+void CurlPlugin::ApplyAndReport()
+{
+    // Every band transfer sets the host result to 0 on its way, so a render
+    // that fails after reading from the host must set its failure itself;
+    // a failure the host reported (its abort, a missing callback) stays.
+    if (ApplyToHost())
+        SetResultOk();
+    else if (GetResult() == kHostNoError)
+        SetResultCancelled();
+}
+
+int CurlPlugin::RunDialog()
+{
+    if (g_dialogRunner == nullptr)
+        return -1;
+    return g_dialogRunner(*this);
+}
+
+void CurlPlugin::OnFinish()
+{
+    uint8_t block[CurlParams::kStoredSize];
+    m_params.Store(block);
+    WriteScriptParams(block, CurlParams::kStoredSize);
+    HostBridge::OnFinish();
+    CloseConfigStore();
+    FreeMask();
+}
+
+void CurlPlugin::LoadLastUsedParams()
+{
+    SetDefaultParams();
+    ResourceContainer* store = GetConfigStore();
+    if (store == nullptr)
+        return;
+    MemoryBuffer blob;
+    if (store->GetBlob(kParamsKey, blob))
+        m_params.Load(blob.GetData(), blob.GetSize());
+}
+
+void CurlPlugin::SaveLastUsedParams()
+{
+    ResourceContainer* store = GetConfigStore();
+    if (store == nullptr)
+        return;
+    uint8_t block[CurlParams::kStoredSize];
+    m_params.Store(block);
+    store->CreateFolder(kParamsFolder);
+    store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
+}
+
+String CurlPlugin::PositionKey(const String& window, const String& opener, const char* edge)
+{
+    String key(kPositionsFolder);
+    key += ">";
+    key += PositionName(window);
+    key += ">";
+    key += PositionName(opener);
+    if (edge != nullptr) {
+        key += ">";
+        key += edge;
+    }
+    return key;
+}
+
+void CurlPlugin::ReadWindowPos(const String& window, const String& opener, int32_t& x, int32_t& y)
+{
+    x = kUnsetCoord;
+    y = kUnsetCoord;
+    ResourceContainer* store = GetConfigStore();
+    int32_t left = 0;
+    int32_t top = 0;
+    if (store == nullptr || !store->GetInt(PositionKey(window, opener, "Left"), left) ||
+        !store->GetInt(PositionKey(window, opener, "Top"), top))
+        return;
+    x = ClampPosition(left);
+    y = ClampPosition(top);
+}
+
+void CurlPlugin::WriteWindowPos(const String& window, const String& opener, int32_t x, int32_t y)
+{
+    ResourceContainer* store = GetConfigStore();
+    if (store == nullptr)
+        return;
+    String windowFolder(kPositionsFolder);
+    windowFolder += ">";
+    windowFolder += PositionName(window);
+    store->CreateFolder(kPositionsFolder);
+    store->CreateFolder(windowFolder);
+    store->CreateFolder(PositionKey(window, opener, nullptr));
+    store->SetInt(PositionKey(window, opener, "Left"), x);
+    store->SetInt(PositionKey(window, opener, "Top"), y);
+}
+
+bool CurlPlugin::FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const
+{
+    int32_t left = width;
+    int32_t top = height;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = plane + static_cast<uint64_t>(y) * width;
+        int32_t first = 0;
+        while (first < width && row[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int32_t last = width - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return false;
+    box[0] = left;
+    box[1] = top;
+    box[2] = right + 1;
+    box[3] = bottom + 1;
+    return true;
+}
+
+bool CurlPlugin::NarrowToTransparency()
+{
+    HostImageInfo* info = GetImageInfo();
+    const int32_t width = info->filterRect.right - info->filterRect.left;
+    const int32_t height = info->filterRect.bottom - info->filterRect.top;
+    const uint64_t size = static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+    MemoryBuffer plane;
+    if (size == 0 || size > UINT32_MAX || plane.Allocate(static_cast<uint32_t>(size)) == nullptr) {
+        SetError(size == 0 ? kErrorBadArgument : kErrorOutOfMemory);
+        return false;
+    }
+    const uint8_t alpha = static_cast<uint8_t>(info->planeCount - 1);
+    if (!ReadPlane(alpha, info->filterRect.left, info->filterRect.top, info->filterRect.right,
+                   info->filterRect.bottom, plane.GetData(), static_cast<uint32_t>(width)))
+        return false;
+    int32_t box[4];
+    if (!FindOpaqueBounds(plane.GetData(), width, height, box))
+        return false;
+    if (box[2] - box[0] > kMaxNarrowedExtent || box[3] - box[1] > kMaxNarrowedExtent)
+        return false;
+    const int32_t left = info->filterRect.left;
+    const int32_t top = info->filterRect.top;
+    info->filterRect.left = left + box[0];
+    info->filterRect.top = top + box[1];
+    info->filterRect.right = left + box[2];
+    info->filterRect.bottom = top + box[3];
+    return true;
+}
+
+bool CurlPlugin::PrepareSource(bool buildMask)
+{
+    FreeMask();
+    HostImageInfo* info = GetImageInfo();
+    if (!info->hostMask && info->hasTransparency && !info->hasSelection && !NarrowToTransparency())
+        return false;
+    m_pageWidth = info->filterRect.right - info->filterRect.left;
+    m_pageHeight = info->filterRect.bottom - info->filterRect.top;
+    if (m_pageWidth <= 0 || m_pageHeight <= 0) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    if (!buildMask)
+        return true;
+    return FillMask();
+}
+
+bool CurlPlugin::FillMask()
+{
+    const HostImageInfo* info = GetImageInfo();
+    const uint64_t size = static_cast<uint64_t>(m_pageWidth) * static_cast<uint64_t>(m_pageHeight);
+    if (size > UINT32_MAX || m_maskBuffer.Allocate(static_cast<uint32_t>(size)) == nullptr) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    const auto& r = info->filterRect;
+    const uint32_t stride = static_cast<uint32_t>(m_pageWidth);
+    uint8_t* mask = m_maskBuffer.GetData();
+    if (info->hasTransparency) {
+        if (!ReadPlane(static_cast<uint8_t>(info->planeCount - 1), r.left, r.top, r.right, r.bottom, mask, stride))
+            return false;
+    } else if (info->hostMask) {
+        if (!ReadPlane(kMaskPlane, r.left, r.top, r.right, r.bottom, mask, stride))
+            return false;
+        m_mask = mask;
+        return true;
+    } else {
+        m_maskBuffer.Fill(255);
+    }
+    if (info->hasTransparency && info->hostMask) {
+        MemoryBuffer selection;
+        if (selection.Allocate(static_cast<uint32_t>(size)) == nullptr) {
+            SetError(kErrorOutOfMemory);
+            return false;
+        }
+        if (!ReadPlane(kMaskPlane, r.left, r.top, r.right, r.bottom, selection.GetData(), stride))
+            return false;
+        const uint8_t* s = selection.GetData();
+        for (uint64_t i = 0; i < size; ++i)
+            mask[i] = static_cast<uint8_t>(mask[i] * s[i] / 255);
+    }
+    m_mask = mask;
+    return true;
+}
+
+// ---- Page content ---------------------------------------------------------
+
+uint8_t CurlPlugin::TexturePlaneCount() const
+{
+    const HostImageInfo* info = const_cast<CurlPlugin*>(this)->GetImageInfo();
+    return static_cast<uint8_t>(info->planeCount + (info->hasTransparency ? 0 : 1));
+}
+
+bool CurlPlugin::LoadContentFromActiveLayer(PageTexture& texture)
+{
+    const HostImageInfo* info = GetImageInfo();
+    const auto& r = info->filterRect;
+    if (r.right - r.left != texture.GetWidth() || r.bottom - r.top != texture.GetHeight() || m_mask == nullptr)
+        return false;
+    const uint8_t colourPlanes = static_cast<uint8_t>(texture.GetPlaneCount() - 1);
+    if (info->colorMode > kHostColorCmyk) {
+        SetResultBadParameters();
+        return false;
+    }
+    for (uint8_t k = 0; k < colourPlanes; ++k) {
+        if (!ReadPlane(k, r.left, r.top, r.right, r.bottom, texture.GetPlane(k),
+                       static_cast<uint32_t>(texture.GetWidth())))
+            return false;
+    }
+    std::memcpy(texture.GetPlane(texture.GetAlphaIndex()), m_mask, texture.GetPlaneSize());
+    return true;
+}
+
+bool CurlPlugin::FillSideColour(const PageContent& side, PageTexture& texture)
+{
+    const HostImageInfo* info = GetImageInfo();
+    uint8_t values[PageTexture::kMaxPlanes] = {};
+    if (side.kind == kContentForeground || side.kind == kContentBackground) {
+        const uint8_t* colour = side.kind == kContentForeground ? info->foregroundColor : info->backgroundColor;
+        std::memcpy(values, colour, 4);
+    } else if (info->colorMode == kHostColorGrey) {
+        values[0] = side.color.grey;
+    } else if (info->colorMode == kHostColorRgb) {
+        values[0] = side.color.red;
+        values[1] = side.color.green;
+        values[2] = side.color.blue;
+    } else {
+        values[0] = side.color.cyan;
+        values[1] = side.color.magenta;
+        values[2] = side.color.yellow;
+        values[3] = side.color.black;
+    }
+    values[texture.GetAlphaIndex()] = 255;
+    texture.Fill(values);
+    return true;
+}
+
+bool CurlPlugin::ApplyFlips(const PageContent& side, PageTexture& texture)
+{
+    if (side.flipHorizontal == 1)
+        texture.FlipHorizontal();
+    if (side.flipVertical == 1 && !texture.FlipVertical()) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+bool CurlPlugin::LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from,
+                          uint8_t to)
+{
+    SubProgress progress(parent, from, to);
+    ProgressSink* sink = parent != nullptr ? &progress : nullptr;
+    switch (side.kind) {
+    case kContentForeground:
+    case kContentBackground:
+    case kContentCustomColor:
+        return FillSideColour(side, texture);
+    case kContentActiveLayer:
+        return LoadContentFromActiveLayer(texture) && ApplyFlips(side, texture);
+    case kContentFileTile:
+    case kContentFileResize:
+        return LoadContentFromFile(texture, side, sink) && ApplyFlips(side, texture);
+    case kContentLayerInPlace:
+    case kContentLayerTile:
+    case kContentLayerResize:
+        return LoadContentFromLayer(texture, side, sink) && ApplyFlips(side, texture);
+    default:
+        // Loaded blocks are validated, so no other kind reaches here.
+        SetError(kErrorBadArgument);
+        return false;
+    }
+}
+
+namespace {
+
+bool Report(ProgressSink* sink, uint8_t percent)
+{
+    if (sink == nullptr)
+        return true;
+    sink->OnProgress(percent, sink->GetUserValue());
+    return !sink->IsCancelled();
+}
+
+// Tiles or resizes count planes of a source area onto a whole texture.
+bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes], int32_t sourceStride,
+                      int32_t width, int32_t height, PageTexture& texture, uint8_t count, bool tile,
+                      ProgressSink* sink)
+{
+    if (width > UINT16_MAX || height > UINT16_MAX || texture.GetWidth() > UINT16_MAX ||
+        texture.GetHeight() > UINT16_MAX)
+        return false;
+    uint8_t* source[PageTexture::kMaxPlanes] = {};
+    uint8_t* destination[PageTexture::kMaxPlanes] = {};
+    for (uint8_t i = 0; i < count; ++i) {
+        source[i] = const_cast<uint8_t*>(sourcePlanes[i]);
+        destination[i] = texture.GetPlane(i);
+    }
+    ImageResampler resampler;
+    resampler.SetProgressSink(sink);
+    resampler.SetSource(source, sourceStride, count, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    resampler.SetDestination(destination, texture.GetWidth(), count, 0, static_cast<uint16_t>(texture.GetWidth()),
+                             static_cast<uint16_t>(texture.GetHeight()));
+    return tile ? resampler.Tile() : resampler.ResampleArea(false);
+}
+
+} // namespace
+
+bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4])
+{
+    // The page's top-left corner and the layer's bounds are both taken in
+    // document coordinates: the filtered layer starts at the floating
+    // offset and the page at the (narrowed) filter rectangle inside it.
+    const HostImageInfo* info = GetImageInfo();
+    const int64_t k = static_cast<int64_t>(info->floatX) + info->filterRect.left - bounds[0];
+    const int64_t m = static_cast<int64_t>(info->floatY) + info->filterRect.top - bounds[1];
+    texture.FillPlane(texture.GetAlphaIndex(), 0);
+    const int64_t x0 = std::max<int64_t>(k, 0);
+    const int64_t x1 = std::min<int64_t>(k + texture.GetWidth(), layer.GetWidth());
+    const int64_t y0 = std::max<int64_t>(m, 0);
+    const int64_t y1 = std::min<int64_t>(m + texture.GetHeight(), layer.GetHeight());
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    for (uint8_t i = 0; i < texture.GetPlaneCount(); ++i) {
+        for (int64_t y = y0; y < y1; ++y) {
+            const uint8_t* from = layer.GetPlane(i) + y * layer.GetWidth() + x0;
+            uint8_t* to = texture.GetPlane(i) + (y - m) * texture.GetWidth() + (x0 - k);
+            std::memcpy(to, from, static_cast<size_t>(x1 - x0));
+        }
+    }
+    return true;
+}
+
+bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress)
+{
+    Report(progress, 0);
+    const HostRect layerRect = GetLayerBounds(side.layerKey);
+    const int32_t bounds[4] = {layerRect.left, layerRect.top, layerRect.right, layerRect.bottom};
+    if (bounds[0] == kUnsetCoord && bounds[1] == kUnsetCoord && bounds[2] == kUnsetCoord &&
+        bounds[3] == kUnsetCoord)
+        return false;
+    const int32_t width = bounds[2] - bounds[0];
+    const int32_t height = bounds[3] - bounds[1];
+    PageTexture layer;
+    if (width <= 0 || height <= 0 || !layer.Allocate(width, height, texture.GetPlaneCount()))
+        return false;
+    if (!Report(progress, 10))
+        return false;
+    uint8_t* planes[PageTexture::kMaxPlanes];
+    layer.GetPlanes(planes);
+    if (!ReadLayerPlanes(side.layerKey, planes, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                         layer.GetPlaneCount(), bounds[0], bounds[1],
+                         bounds[2], bounds[3]))
+        return false;
+    int32_t box[4];
+    if (!FindOpaqueBounds(layer.GetPlane(layer.GetAlphaIndex()), width, height, box)) {
+        texture.FillPlane(texture.GetAlphaIndex(), 0);
+        return Report(progress, 100);
+    }
+    if (!Report(progress, 50))
+        return false;
+    if (side.kind == kContentLayerInPlace)
+        return PlaceLayer(texture, layer, bounds) && Report(progress, 100);
+    const uint8_t* area[PageTexture::kMaxPlanes] = {};
+    for (uint8_t i = 0; i < layer.GetPlaneCount(); ++i)
+        area[i] = layer.GetPlane(i) + static_cast<uint64_t>(box[1]) * width + box[0];
+    SubProgress rest(progress, 50, 100);
+    return PlaceByResampler(area, width, box[2] - box[0], box[3] - box[1], texture, texture.GetPlaneCount(),
+                            side.kind == kContentLayerTile, progress != nullptr ? &rest : nullptr);
+}
+
+bool CurlPlugin::LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress)
+{
+    SubProgress reading(progress, 0, 50);
+    ContentImage image;
+    if (!image.Load(side.path, progress != nullptr ? &reading : nullptr)) {
+        if (image.GetMessage() != nullptr)
+            ShowMessage(image.GetMessage(), image.GetCaption());
+        return false;
+    }
+    if (image.GetColorPlanes() + 1 != texture.GetPlaneCount()) {
+        ShowMessage("Document and imgae in file are in different color modes.\nRendering will be canceled...",
+                    "Warning!");
+        return false;
+    }
+    const uint8_t count = static_cast<uint8_t>(image.GetColorPlanes() + (image.HasAlpha() ? 1 : 0));
+    const uint8_t* planes[PageTexture::kMaxPlanes] = {};
+    for (uint8_t i = 0; i < image.GetColorPlanes(); ++i)
+        planes[i] = image.GetPlane(i);
+    if (image.HasAlpha())
+        planes[image.GetColorPlanes()] = image.GetAlpha();
+    SubProgress placing(progress, 50, 100);
+    if (!PlaceByResampler(planes, image.GetWidth(), image.GetWidth(), image.GetHeight(), texture, count,
+                          side.kind == kContentFileTile, progress != nullptr ? &placing : nullptr))
+        return false;
+    if (!image.HasAlpha())
+        texture.FillPlane(texture.GetAlphaIndex(), 255);
+    return Report(progress, 100);
+}
+
+// ---- Final render and write-back -------------------------------------------
+
+bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressSink* progress, OutputRect& rect)
+{
+    ClearError();
+    if (!Report(progress, 0))
+        return false;
+    CurlModel model;
+    model.SetPageRect(0, 0, m_pageWidth, m_pageHeight);
+    if (!Report(progress, 1))
+        return false;
+    const CurlFold fold = params.GetFold();
+    if (!model.AddFold(fold.level, fold.angle, fold.radius, fold.obliquity, fold.curveAngle,
+                       fold.torsionComplement, fold.noArcLimit) ||
+        !Report(progress, 2))
+        return false;
+    if (!model.BuildMesh() || !Report(progress, 5))
+        return false;
+
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+    model.GetBounds(minX, minY, maxX, maxY);
+    if (model.GetVertexCount() == 0 || !(maxX - minX + 6 < INT32_MAX) || !(maxY - minY + 6 < INT32_MAX))
+        return false;
+    const int32_t w = TruncToInt(maxX - minX + 6);
+    const int32_t h = TruncToInt(maxY - minY + 6);
+    const int32_t ox = TruncToInt(-minX + 3);
+    const int32_t oy = TruncToInt(-minY + 3);
+    model.Translate(static_cast<float>(ox), static_cast<float>(oy), 0.0f);
+    if (!Report(progress, 6))
+        return false;
+
+    const uint8_t n = TexturePlaneCount();
+    if (!output.Allocate(w, h, n)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (!Report(progress, 9) || !Report(progress, 10))
+        return false;
+    PageTexture front;
+    PageTexture back;
+    if (!front.Allocate(m_pageWidth, m_pageHeight, n)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (!Report(progress, 12))
+        return false;
+    if (!back.Allocate(m_pageWidth, m_pageHeight, n)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (!Report(progress, 14))
+        return false;
+
+    if (!LoadSide(params.frontContent, front, progress, 15, 25) || !Report(progress, 25))
+        return false;
+    const PageContent& f = params.frontContent;
+    const PageContent& b = params.backContent;
+    if (b.kind == kContentActiveLayer && f.kind == kContentActiveLayer) {
+        // The layer is read once; the back is the front with its own flips.
+        back.CopyFrom(front);
+        if (b.flipHorizontal != f.flipHorizontal)
+            back.FlipHorizontal();
+        if (b.flipVertical != f.flipVertical && !back.FlipVertical()) {
+            SetError(kErrorOutOfMemory);
+            return false;
+        }
+    } else if (!LoadSide(b, back, progress, 25, 35)) {
+        return false;
+    }
+    if (!Report(progress, 35))
+        return false;
+
+    PageTexture::MixShowThrough(front, back, params.ShowThroughWeight());
+    PageTexture::CombineAlpha(front, back, params.opacity);
+    if (!Report(progress, 40))
+        return false;
+
+    MeshRenderRequest request;
+    request.shading = params.shading;
+    request.factor = CurlParams::SupersamplingFactor(params.quality, output.GetPlaneSize());
+    request.channels = n;
+    for (uint8_t i = 0; i + 1 < n; ++i) {
+        request.output[i] = output.GetPlane(i);
+        request.front.planes[i] = front.GetPlane(i);
+        request.back.planes[i] = back.GetPlane(i);
+    }
+    request.outputAlpha = output.GetPlane(output.GetAlphaIndex());
+    request.outputStride = w;
+    request.outputWidth = w;
+    request.outputHeight = h;
+    request.textureAlpha = front.GetPlane(front.GetAlphaIndex());
+    request.textureStride = m_pageWidth;
+    request.textureWidth = m_pageWidth;
+    request.textureHeight = m_pageHeight;
+    SubProgress meshProgress(progress, 40, 100);
+    model.SetProgressSink(progress != nullptr ? &meshProgress : nullptr);
+    const bool rendered = model.Render(request);
+    model.SetProgressSink(nullptr);
+    if (!rendered)
+        return false;
+    rect.left = -ox;
+    rect.top = -oy;
+    rect.right = w - ox;
+    rect.bottom = h - oy;
+    return Report(progress, 100);
+}
+
+bool CurlPlugin::ApplyToHost()
+{
+    m_hostProgress.SetUserValue(this);
+    SubProgress renderProgress(&m_hostProgress, 0, 70);
+    PageTexture output;
+    OutputRect rect;
+    if (!Render(m_params, output, &renderProgress, rect))
+        return false;
+    renderProgress.SetRange(70, 100);
+    renderProgress.OnProgress(0, nullptr);
+    return WriteOutput(output, rect, m_hostProgress);
+}
+
+bool CurlPlugin::WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress)
+{
+    const HostImageInfo* info = GetImageInfo();
+    const FilterRecord* record = GetFilterRecord();
+    if (record == nullptr)
+        return false;
+    const int32_t hostLeft = record->filterRect.left;
+    const int32_t hostTop = record->filterRect.top;
+    const int32_t hostRight = record->filterRect.right;
+    const int32_t hostBottom = record->filterRect.bottom;
+    // The output in the host's coordinates, and the part of it on the layer.
+    const int64_t outLeft = static_cast<int64_t>(rect.left) + info->filterRect.left;
+    const int64_t outTop = static_cast<int64_t>(rect.top) + info->filterRect.top;
+    const int64_t left = std::max<int64_t>(outLeft, hostLeft);
+    const int64_t top = std::max<int64_t>(outTop, hostTop);
+    const int64_t right = std::min<int64_t>(outLeft + output.GetWidth(), hostRight);
+    const int64_t bottom = std::min<int64_t>(outTop + output.GetHeight(), hostBottom);
+    const bool meets = left < right && top < bottom;
+    const uint64_t offset = meets ? static_cast<uint64_t>(top - outTop) * output.GetWidth() + (left - outLeft) : 0;
+    const uint32_t stride = static_cast<uint32_t>(output.GetWidth());
+    const uint8_t n = output.GetPlaneCount();
+
+    float counter = 1.0f;
+    auto step = [&](float by) {
+        counter += by;
+        progress.OnProgress(static_cast<uint8_t>(70 + 30 * FloatToInt(counter) / 100), progress.GetUserValue());
+    };
+    auto write = [&](uint8_t k, const uint8_t* plane) {
+        // A sheet that misses the layer leaves it filled, nothing to write.
+        return !meets || WritePlane(k, static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                                    static_cast<uint32_t>(right), static_cast<uint32_t>(bottom), plane + offset,
+                                    stride);
+    };
+
+    if (info->transparencyEditable) {
+        const float by = 99.0f / n;
+        for (uint8_t k = 0; k < n; ++k) {
+            if (k == n - 1 && !FillPlane(k, hostLeft, hostTop, hostRight, hostBottom, 0))
+                return false;
+            if (!write(k, output.GetPlane(k)))
+                return false;
+            step(by);
+        }
+    } else {
+        const float by = 99.0f / (3 * n - 3);
+        const uint8_t* alpha = output.GetPlane(output.GetAlphaIndex());
+        for (uint8_t k = 0; k + 1 < n; ++k) {
+            const uint8_t bg = info->backgroundColor[k];
+            uint8_t* plane = output.GetPlane(k);
+            for (int64_t y = top - outTop; meets && y < bottom - outTop; ++y) {
+                const uint64_t row = static_cast<uint64_t>(y) * output.GetWidth();
+                for (int64_t x = left - outLeft; x < right - outLeft; ++x) {
+                    const unsigned a = alpha[row + x];
+                    plane[row + x] = static_cast<uint8_t>((plane[row + x] * a + (255 - a) * bg) / 255);
+                }
+            }
+            step(by);
+            if (!FillPlane(k, hostLeft, hostTop, hostRight, hostBottom, bg))
+                return false;
+            step(by);
+            if (!write(k, plane))
+                return false;
+            step(by);
+        }
+    }
+    progress.OnProgress(100, progress.GetUserValue());
+    return true;
+}

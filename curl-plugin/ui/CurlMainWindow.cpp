@@ -1,0 +1,385 @@
+// The main window's construction from the skin, its closing paths and the
+// interface settings it keeps in plugin.conf.
+#include "curl-plugin/ui/CurlMainWindow.h"
+
+#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/ui/AboutWindow.h"
+#include "curl-plugin/ui/CurlApp.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/Edit.h"
+#include "framework/controls/Slider.h"
+#include "framework/controls/StandardControls.h"
+#include "framework/controls/StaticText.h"
+#include "framework/host/HostImageInfo.h"
+
+namespace {
+
+const char* const kButtonNames[CurlMainWindow::kButtonCount] = {
+    "Main_Help",    "Main_CloseX",  "Main_Cancel",  "Main_Apply",  "Main_Reset",
+    "Main_Defaults", "Main_DefineBS", "Main_DefineFS", "Main_Swap", "Main_Preview",
+    "Main_MnMain",  "Main_MnAdjust", "Main_MnQuality", "Main_Options", "Main_Export",
+};
+// The buttons that open a menu report on the press.
+const CurlMainWindow::ButtonSlot kMenuButtons[] = {
+    CurlMainWindow::kButtonHelp,    CurlMainWindow::kButtonMnMain,   CurlMainWindow::kButtonMnAdjust,
+    CurlMainWindow::kButtonMnQuality, CurlMainWindow::kButtonOptions, CurlMainWindow::kButtonDefineBS,
+    CurlMainWindow::kButtonDefineFS,
+};
+const char* const kCheckNames[CurlMainWindow::kCheckCount] = {"Main_FlipVB", "Main_FlipVF", "Main_FlipHB",
+                                                               "Main_FlipHF"};
+const char* const kRadioNames[CurlMainWindow::kRadioCount] = {"Main_Curl", "Main_Fold", "Main_Up", "Main_Down"};
+const char* const kEditNames[CurlMainWindow::kEditCount] = {
+    "Main_Opacity", "Main_COpacity", "Main_Shading", "Main_Torsion",
+    "Main_Obliquity", "Main_RadAngle", "Main_Level", "Main_Angle",
+};
+const char* const kSliderNames[CurlMainWindow::kSliderCount] = {
+    "Main_Angle",   "Main_Level",   "Main_FoldAngle", "Main_Radius",   "Main_Obliquity",
+    "Main_Torsion", "Main_Shading", "Main_Opacity",   "Main_COpacity", "Main_BDOpacity",
+};
+
+// The edit boxes' colours: backgrounds normal, highlighted, focused, selection
+// and disabled, then texts normal, highlighted, focused, selected and disabled.
+constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
+                                      0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
+
+constexpr int16_t kEditTextOffset = -1;
+constexpr uint16_t kStatusTabStop = 190;
+constexpr uint16_t kLineHeight = 15;
+
+// The stored interface settings, in the order they are written.
+constexpr const char* kUiFolder = "UI";
+constexpr const char* kKeySolid = "UI>Backdrop_Solid";
+constexpr const char* kKeySolidRed = "UI>Backdrop_SolidColor_R";
+constexpr const char* kKeySolidGreen = "UI>Backdrop_SolidColor_G";
+constexpr const char* kKeySolidBlue = "UI>Backdrop_SolidColor_B";
+constexpr const char* kKeyOpacity = "UI>Backdrop_Opacity";
+constexpr const char* kKeyClipping = "UI>ShowClipping";
+constexpr const char* kKeyClipRed = "UI>ClippingColor_R";
+constexpr const char* kKeyClipGreen = "UI>ClippingColor_G";
+constexpr const char* kKeyClipBlue = "UI>ClippingColor_B";
+constexpr const char* kKeyAutoPreview = "UI>AutoPreview";
+
+uint8_t ColorByte(uint32_t colour, int index)
+{
+    return static_cast<uint8_t>(colour >> (8 * index));
+}
+
+void SetColorByte(uint32_t& colour, int index, uint8_t value)
+{
+    const uint32_t shift = 8u * static_cast<uint32_t>(index);
+    colour = (colour & ~(0xFFu << shift)) | (uint32_t(value) << shift);
+}
+
+uint8_t Flag(uint8_t value)
+{
+    return value != 0 ? 1 : 0;
+}
+
+} // namespace
+
+CurlMainWindow::CurlMainWindow()
+{
+    for (int32_t& id : m_buttonIds)
+        id = -1;
+    for (int32_t& id : m_checkIds)
+        id = -1;
+    for (int32_t& id : m_radioIds)
+        id = -1;
+    for (int32_t& id : m_editIds)
+        id = -1;
+    for (Edit*& edit : m_edits)
+        edit = nullptr;
+    for (int32_t& id : m_sliderIds)
+        id = -1;
+    StatusLine* line = this;
+    m_hqProgress.SetUserValue(line);
+    m_statusProgress.SetUserValue(line);
+    m_exportProgress.SetUserValue(line);
+}
+
+CurlMainWindow::~CurlMainWindow() = default;
+
+int CurlMainWindow::RunDialog(CurlPlugin& plugin)
+{
+    RegisterStandardControls();
+    CurlApp app;
+    SkinApp* previous = SkinApp::GetGlobal();
+    SkinApp::SetGlobal(&app);
+    app.SetPlugin(&plugin);
+    int outcome = -1;
+    if (app.OpenPluginSkin()) {
+        CurlMainWindow window;
+        window.SetPlugin(&plugin);
+        app.SetWindow(&window, "Main");
+        int32_t x = kUnsetCoord;
+        int32_t y = kUnsetCoord;
+        plugin.ReadWindowPos(String("Main"), String("ROOT"), x, y);
+        app.SetPosition(x, y);
+        plugin.SetResultOk();
+        if (plugin.RunAppModal(app) >= 0)
+            outcome = window.IsApplied() ? 1 : 0;
+        app.SetWindow(nullptr, "");
+    }
+    SkinApp::SetGlobal(previous);
+    return outcome;
+}
+
+CurlParams& CurlMainWindow::Params() const
+{
+    return m_plugin->GetParams();
+}
+
+HostImageInfo& CurlMainWindow::Info() const
+{
+    return *m_info;
+}
+
+Slider* CurlMainWindow::SliderAt(SliderSlot slot) const
+{
+    return static_cast<Slider*>(GetControl(m_sliderIds[slot]));
+}
+
+int CurlMainWindow::FindSlot(const int32_t* ids, int count, int32_t id)
+{
+    if (id < 0)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == id)
+            return i;
+    return -1;
+}
+
+bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    m_ready = 0;
+    if (m_plugin == nullptr)
+        return false;
+    LoadUiSettings();
+    m_editFont = LoadFont("Edit Font");
+    m_statusFont = LoadFont("Status Font");
+    m_displayFont = LoadFont("Display Font");
+    if (m_editFont < 0 || m_statusFont < 0 || m_displayFont < 0)
+        return false;
+    if (!CreateControls() || !CreateSprites())
+        return false;
+    m_noContentId = AddControl("Main_NoContent", kControlStaticImage);
+    if (m_noContentId < 0)
+        return false;
+    TakeHostColors();
+    m_info = m_plugin->GetImageInfo();
+    if (!ReadSourceImage() || !PreparePreviewSource() || !LayoutThumbnails())
+        return false;
+    m_fullSourceImage.Clear();
+    RefreshControls();
+    SeedFold();
+    m_ready = 1;
+    BuildPreviewContent();
+    RenderPreview(true, true);
+    StartTimer(kFadePeriod, kMainStatusFadeTimer);
+    return true;
+}
+
+bool CurlMainWindow::CreateControls()
+{
+    for (int i = 0; i < kButtonCount; ++i) {
+        const int32_t id = AddControl(kButtonNames[i], kControlButton);
+        if (id < 0)
+            return false;
+        m_buttonIds[i] = id;
+    }
+    for (ButtonSlot slot : kMenuButtons)
+        static_cast<Button*>(ButtonAt(slot))->SetNotifyOnPress(true);
+    for (int i = 0; i < kCheckCount; ++i) {
+        const int32_t id = AddControl(kCheckNames[i], kControlCheckBox);
+        if (id < 0)
+            return false;
+        m_checkIds[i] = id;
+    }
+    for (int i = 0; i < kRadioCount; ++i) {
+        const int32_t id = AddControl(kRadioNames[i], kControlRadioButton);
+        if (id < 0)
+            return false;
+        m_radioIds[i] = id;
+    }
+    if (!CreateEdits())
+        return false;
+    const int32_t statusId = AddControl("Main_Status", kControlStaticText);
+    if (statusId < 0)
+        return false;
+    m_statusId = statusId;
+    m_status = static_cast<StaticText*>(GetControl(statusId));
+    m_status->SetFont(GetFont(m_statusFont));
+    m_status->AddTabStop(kStatusTabStop);
+    m_status->SetText("", 7, 4, kLineHeight);
+    const int32_t qualityId = AddControl("Main_Quality", kControlStaticText);
+    if (qualityId < 0)
+        return false;
+    m_qualityId = qualityId;
+    m_quality = static_cast<StaticText*>(GetControl(qualityId));
+    m_quality->SetFont(GetFont(m_displayFont));
+    m_quality->SetText("", 4, 1, kLineHeight);
+    return CreateSliders();
+}
+
+bool CurlMainWindow::CreateEdits()
+{
+    for (int i = 0; i < kEditCount; ++i) {
+        const int32_t id = AddControl(kEditNames[i], kControlEdit);
+        if (id < 0)
+            return false;
+        Edit* edit = static_cast<Edit*>(GetControl(id));
+        edit->SetFont(GetFont(m_editFont));
+        const bool negatives = i == kEditObliquity;
+        const bool decimals = i == kEditTorsion || i == kEditLevel;
+        edit->SetInputMode(true, negatives, decimals, false, kEditTextOffset);
+        edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4],
+                        kEditColors[5], kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
+        m_editIds[i] = id;
+        m_edits[i] = edit;
+    }
+    return true;
+}
+
+bool CurlMainWindow::CreateSliders()
+{
+    for (int i = 0; i < kSliderCount; ++i) {
+        const int32_t id = AddControl(kSliderNames[i], kControlSlider);
+        if (id < 0)
+            return false;
+        m_sliderIds[i] = id;
+    }
+    SliderAt(kSliderAngle)->SetClosed(true);
+    // Radius and fold angle share one place: a disabled one is not drawn.
+    for (SliderSlot slot : {kSliderRadius, kSliderFoldAngle, kSliderTorsion, kSliderObliquity})
+        SliderAt(slot)->SetDisabledOpacity(0);
+    SliderAt(kSliderFoldAngle)->Enable(false);
+    Slider* backdrop = SliderAt(kSliderBDOpacity);
+    backdrop->SetDisabledOpacity(0);
+    backdrop->Enable(false);
+    backdrop->SetValue(m_backdropOpacity, false);
+    return true;
+}
+
+bool CurlMainWindow::AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index)
+{
+    if (!GetSkinRect(rectName, rect.left, rect.top, rect.right, rect.bottom))
+        return false;
+    if (!sprite.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba))
+        return false;
+    index = AddSprite(&sprite);
+    return index >= 0;
+}
+
+bool CurlMainWindow::CreateSprites()
+{
+    if (!AddSkinSprite("Main_Zone", m_zoneRect, m_levelThumbSprite, m_levelThumbIndex))
+        return false;
+    m_levelThumbSprite.SetOpacity(128);
+    if (!m_levelBandSprite.CreateRect(m_zoneRect.left, m_zoneRect.top, m_zoneRect.right, m_zoneRect.bottom, kRgba))
+        return false;
+    m_levelBandIndex = AddSprite(&m_levelBandSprite);
+    if (m_levelBandIndex < 0)
+        return false;
+    if (!AddSkinSprite("Main_Front", m_frontRect, m_frontSprite, m_frontIndex) ||
+        !AddSkinSprite("Main_Back", m_backRect, m_backSprite, m_backIndex) ||
+        !AddSkinSprite("Main_Preview", m_previewRect, m_previewSprite, m_previewIndex))
+        return false;
+    // The high-quality render has a target of its own, so that a failed one
+    // leaves the preview as it was.
+    return m_hqImage.Create(m_previewSprite.GetWidth(), m_previewSprite.GetHeight(), kRgba);
+}
+
+void CurlMainWindow::TakeHostColors()
+{
+    m_plugin->GetForegroundColor(m_hostForeground);
+    m_plugin->GetBackgroundColor(m_hostBackground);
+    const HostImageInfo* info = m_plugin->GetImageInfo();
+    if (info->colorMode != kHostColorGrey)
+        return;
+    const uint8_t fg = info->foregroundColor[0];
+    const uint8_t bg = info->backgroundColor[0];
+    m_hostForeground = 0xFF000000u | uint32_t(fg) | uint32_t(fg) << 8 | uint32_t(fg) << 16;
+    m_hostBackground = 0xFF000000u | uint32_t(bg) | uint32_t(bg) << 8 | uint32_t(bg) << 16;
+}
+
+void CurlMainWindow::Destroy()
+{
+    if (GetHwnd() == nullptr || m_plugin == nullptr) {
+        SkinWindow::Destroy();
+        return;
+    }
+    StopTimer(kMainStatusFadeTimer);
+    RECT rect{};
+    if (GetScreenRect(rect))
+        m_plugin->WriteWindowPos(String("Main"), String("ROOT"), rect.left, rect.top);
+    if (m_applied != 0) {
+        SaveUiSettings();
+        m_plugin->SaveLastUsedParams();
+        m_plugin->SetResultOk();
+    } else {
+        m_plugin->SetResultCancelled();
+    }
+    SkinWindow::Destroy();
+}
+
+void CurlMainWindow::Close(bool apply)
+{
+    if (apply)
+        m_applied = 1;
+    Destroy();
+}
+
+void CurlMainWindow::ClearFocusedControl(int32_t id)
+{
+    SkinWindow::ClearFocusedControl(id);
+    CommitEdit(id);
+}
+
+void CurlMainWindow::SaveUiSettings()
+{
+    ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
+    if (store == nullptr)
+        return;
+    store->CreateFolder(String(kUiFolder));
+    store->SetByte(String(kKeySolid), m_solidBackdrop);
+    store->SetByte(String(kKeySolidRed), ColorByte(m_solidColor, 0));
+    store->SetByte(String(kKeySolidGreen), ColorByte(m_solidColor, 1));
+    store->SetByte(String(kKeySolidBlue), ColorByte(m_solidColor, 2));
+    store->SetByte(String(kKeyOpacity), m_backdropOpacity);
+    store->SetByte(String(kKeyClipping), m_showClipping);
+    store->SetByte(String(kKeyClipRed), ColorByte(m_clippingColor, 0));
+    store->SetByte(String(kKeyClipGreen), ColorByte(m_clippingColor, 1));
+    store->SetByte(String(kKeyClipBlue), ColorByte(m_clippingColor, 2));
+    store->SetByte(String(kKeyAutoPreview), m_autoPreview);
+}
+
+void CurlMainWindow::LoadUiSettings()
+{
+    ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
+    if (store == nullptr)
+        return;
+    uint8_t value = 0;
+    if (store->GetByte(String(kKeySolid), value))
+        m_solidBackdrop = Flag(value);
+    const char* const solidKeys[3] = {kKeySolidRed, kKeySolidGreen, kKeySolidBlue};
+    for (int i = 0; i < 3; ++i)
+        if (store->GetByte(String(solidKeys[i]), value))
+            SetColorByte(m_solidColor, i, value);
+    // A damaged file must not push the blend past full strength.
+    if (store->GetByte(String(kKeyOpacity), value))
+        m_backdropOpacity = value < 100 ? value : 100;
+    if (store->GetByte(String(kKeyClipping), value))
+        m_showClipping = Flag(value);
+    const char* const clipKeys[3] = {kKeyClipRed, kKeyClipGreen, kKeyClipBlue};
+    for (int i = 0; i < 3; ++i)
+        if (store->GetByte(String(clipKeys[i]), value))
+            SetColorByte(m_clippingColor, i, value);
+    if (store->GetByte(String(kKeyAutoPreview), value))
+        m_autoPreview = Flag(value);
+    store->ClearError();
+}
+
+void CurlMainWindow::ShowAbout()
+{
+    AboutWindow::RunOver(this);
+}

@@ -1,0 +1,360 @@
+#pragma once
+#include <cstdint>
+
+#include "curl-plugin/ui/AbortableStatusProgress.h"
+#include "curl-plugin/ui/HqRenderProgress.h"
+#include "curl-plugin/ui/PreviewBackdrop.h"
+#include "curl-plugin/ui/PreviewPage.h"
+#include "curl-plugin/ui/PreviewRenderer.h"
+#include "curl-plugin/ui/PreviewThumbnails.h"
+#include "curl-plugin/ui/StatusLine.h"
+#include "curl-plugin/ui/StatusProgress.h"
+#include "framework/base/String.h"
+#include "framework/imaging/PlanarImage.h"
+#include "framework/imaging/Sprite.h"
+#include "framework/windows/SkinWindow.h"
+
+class CurlPlugin;
+class Edit;
+class File;
+class PopupMenu;
+class Slider;
+class StaticText;
+struct CurlParams;
+struct HostImageInfo;
+struct PageContent;
+
+// Quendle2's dialog, the skin window "Main": sliders, edit boxes, buttons and
+// menus edit the filter object's parameter block in place, a live preview
+// shows the turned sheet over a backdrop, and Apply or Cancel closes it.
+// Preview work lives in PreviewPage (the page and side images),
+// PreviewRenderer (the mesh and its renders), PreviewBackdrop and
+// PreviewThumbnails; this class keeps them in step with the controls.
+class CurlMainWindow : public SkinWindow, public StatusLine {
+public:
+    // Window timer of the status line's fade.
+    static constexpr uint16_t kMainStatusFadeTimer = 2;
+    static constexpr uint32_t kFadePeriod = 30;
+
+    CurlMainWindow();
+    ~CurlMainWindow() override;
+
+    // The dialog of a Start: the window over the host's window at its saved
+    // place until Apply (1) or Cancel (0); -1 when the skin or the window
+    // cannot be had.
+    static int RunDialog(CurlPlugin& plugin);
+
+    // The filter object whose parameters the window edits; set before creation.
+    void SetPlugin(CurlPlugin* plugin) { m_plugin = plugin; }
+    CurlPlugin* GetPlugin() const { return m_plugin; }
+    // Whether the window was closed by Apply.
+    bool IsApplied() const { return m_applied != 0; }
+
+    void Destroy() override;
+    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
+    bool OnTimer(uint16_t id) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnContextMenu(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnHoverControl(int32_t id) override;
+    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+    void ClearFocusedControl(int32_t id) override;
+
+    // The status line, for the progress sinks.
+    void ShowProgressText(const char* text, uint8_t percent) override;
+    void PumpPaintMessages() override;
+    bool TakeEscape() override;
+
+    // Stored interface settings (plugin.conf, folder "UI").
+    void SaveUiSettings();
+    void LoadUiSettings();
+    void ShowAbout();
+    static int32_t RoundToInt(float value) { return PreviewPage::RoundToInt(value); }
+
+    // Preview images and backdrop.
+    bool ReadSourceImage();
+    bool PreparePreviewSource();
+    bool LayoutThumbnails();
+    void BuildPreviewContent();
+    bool LoadFileContent(bool front, bool tile, bool quiet);
+    bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
+    bool BuildLayerBackdrop();
+    void ComposeBackdrop(bool redraw);
+    void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
+
+    // Preview rendering.
+    bool SeedFold();
+    bool RenderPreview(bool quick, bool redraw);
+
+    // Parameter controls.
+    void SetAngle(float angle, bool interim);
+    void SetLevel(float level, bool interim);
+    void SetRadius(int32_t pixels, bool interim);
+    void SetBackdropOpacity(uint32_t value, bool interim);
+    double RadiusToPercent(double pixels) const;
+    void OnAngleSlider(int32_t value, bool interim);
+    void OnAngleEditChanged(const char* text);
+    void CommitAngleEdit();
+    void OnLevelSlider(int32_t value, bool interim);
+    void OnLevelEditChanged(const char* text);
+    void CommitLevelEdit();
+    void OnRadiusSlider(int32_t value, bool interim);
+    void OnFoldAngleSlider(int32_t value, bool interim);
+    void OnRadAngleEditChanged(const char* text);
+    void CommitRadAngleEdit();
+    void OnObliquitySlider(int32_t value, bool interim);
+    void OnObliquityEditChanged(const char* text);
+    void CommitObliquityEdit();
+    void OnTorsionSlider(int32_t value, bool interim);
+    void OnTorsionEditChanged(const char* text);
+    void CommitTorsionEdit();
+    void OnShadingSlider(int32_t value, bool interim);
+    void OnShadingEditChanged(const char* text);
+    void CommitShadingEdit();
+    void OnOpacitySlider(int32_t value, bool interim);
+    void OnOpacityEditChanged(const char* text);
+    void CommitOpacityEdit();
+    void OnCOpacitySlider(int32_t value, bool interim);
+    void OnCOpacityEditChanged(const char* text);
+    void CommitCOpacityEdit();
+    bool RefreshControls();
+
+    // Commands and menus.
+    void ShowContentMenu(bool front);
+    void ShowPreviewMenu(int32_t x, int32_t y);
+    void SetSideFlip(bool front, bool horizontal, uint8_t value);
+    void SwapSides();
+    void CopySide(bool frontToBack);
+    void ResetToDefaults();
+    void ResetToLastUsed();
+    void LoadSideImage(bool front, bool tile);
+    void ChooseSideLayer(bool front, bool place, bool tile);
+    bool ChooseBackdropLayer(bool force);
+    void UpdateQualityLabel();
+
+    // Settings files and the PSD export.
+    void SaveSettings();
+    static bool WriteSettingsFile(File& file, void* user);
+    void LoadSettings();
+    void ExportPsd();
+    static bool ExportPsdRender(File& file, void* user);
+
+    // Hints and the status line.
+    void SetStatusText(const char* text);
+
+    // What tests and the owner look at.
+    const String& GetStatusText() const { return m_statusText; }
+    uint8_t GetFadeState() const { return m_fadeState; }
+    bool IsReady() const { return m_ready != 0; }
+    bool IsHqShown() const { return m_hqShown != 0; }
+    bool IsAutoPreview() const { return m_autoPreview != 0; }
+    bool IsClippingShown() const { return m_showClipping != 0; }
+    bool IsSolidBackdrop() const { return m_solidBackdrop != 0; }
+    bool IsActiveLayerBackdrop() const { return m_activeLayerBackdrop != 0; }
+    bool IsDocumentLayerBackdrop() const { return m_documentLayerBackdrop != 0; }
+    uint8_t GetBackdropOpacity() const { return m_backdropOpacity; }
+    uint32_t GetSolidColor() const { return m_solidColor; }
+    uint32_t GetClippingColor() const { return m_clippingColor; }
+    const PlanarImage& GetPreviewImage() const { return m_previewSprite; }
+    const PreviewPage& GetPage() const { return m_page; }
+    uint32_t GetRenderCount() const { return m_renderCount; }
+    uint32_t GetMeshBuildCount() const { return m_meshBuildCount; }
+    static uint8_t GetRememberedZone();
+
+    // The controls, by kind, in the order the window creates them.
+    enum ButtonSlot : uint8_t {
+        kButtonHelp,
+        kButtonCloseX,
+        kButtonCancel,
+        kButtonApply,
+        kButtonReset,
+        kButtonDefaults,
+        kButtonDefineBS,
+        kButtonDefineFS,
+        kButtonSwap,
+        kButtonPreview,
+        kButtonMnMain,
+        kButtonMnAdjust,
+        kButtonMnQuality,
+        kButtonOptions,
+        kButtonExport,
+        kButtonCount,
+    };
+    enum CheckSlot : uint8_t { kCheckFlipVB, kCheckFlipVF, kCheckFlipHB, kCheckFlipHF, kCheckCount };
+    enum RadioSlot : uint8_t { kRadioCurl, kRadioFold, kRadioUp, kRadioDown, kRadioCount };
+    enum EditSlot : uint8_t {
+        kEditOpacity,
+        kEditCOpacity,
+        kEditShading,
+        kEditTorsion,
+        kEditObliquity,
+        kEditRadAngle,
+        kEditLevel,
+        kEditAngle,
+        kEditCount,
+    };
+    enum SliderSlot : uint8_t {
+        kSliderAngle,
+        kSliderLevel,
+        kSliderFoldAngle,
+        kSliderRadius,
+        kSliderObliquity,
+        kSliderTorsion,
+        kSliderShading,
+        kSliderOpacity,
+        kSliderCOpacity,
+        kSliderBDOpacity,
+        kSliderCount,
+    };
+
+private:
+    struct Rect {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+        int32_t Width() const { return right - left; }
+        int32_t Height() const { return bottom - top; }
+    };
+
+    CurlParams& Params() const;
+    HostImageInfo& Info() const;
+    Edit* EditAt(EditSlot slot) const { return m_edits[slot]; }
+    Slider* SliderAt(SliderSlot slot) const;
+    SkinControl* ButtonAt(ButtonSlot slot) const { return GetControl(m_buttonIds[slot]); }
+    SkinControl* RadioAt(RadioSlot slot) const { return GetControl(m_radioIds[slot]); }
+    SkinControl* CheckAt(CheckSlot slot) const { return GetControl(m_checkIds[slot]); }
+    static int FindSlot(const int32_t* ids, int count, int32_t id);
+
+    // Construction.
+    bool CreateControls();
+    bool CreateEdits();
+    bool CreateSliders();
+    bool CreateSprites();
+    bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
+    void TakeHostColors();
+
+    // Parameter controls.
+    void WriteEditInt(EditSlot slot, int32_t value, bool notify);
+    void WriteEditOneDecimal(EditSlot slot, double value, bool notify);
+    String EditText(EditSlot slot) const;
+    void SetSliderValue(SliderSlot slot, int32_t value);
+    void RenderAfterSlider(bool interim);
+    void RenderAfterTyping();
+    void RenderAfterCommit();
+    void StoreRadius(int32_t pixels);
+    void RebuildContentWhenReady();
+    bool OnSliderNotify(int32_t id, int32_t value, bool interim);
+    bool OnEditNotify(int32_t id, const char* text);
+    void CommitEdit(int32_t id);
+    void ApplyCurlMode();
+    void ShowModeControls(bool curl);
+
+    // Commands and menus.
+    bool OnMenuCommand(uint16_t command);
+    bool OnSideCommand(uint16_t command);
+    bool OnBackdropCommand(uint16_t command);
+    bool OnButton(int32_t id);
+    void OnRadio(int32_t id);
+    void OnCheck(int32_t id);
+    void ShowHelpMenu();
+    void ShowMainMenu();
+    void ShowAdjustMenu();
+    void ShowQualityMenu();
+    void ShowHelpFile();
+    void SetQuality(uint8_t quality);
+    void SetSideKind(bool front, uint8_t kind);
+    void PickSideColor(bool front);
+    void ToggleBothFlips(bool horizontal);
+    void RefreshAfterNewParams();
+    void RebuildAndRender();
+    void RecomposeBackdrop();
+    void UpdateBackdropOpacityControl();
+    void ToggleActiveLayerBackdrop();
+    void ToggleDocumentLayerBackdrop();
+    void ChooseNewBackdropLayer();
+    bool RunLayersWindow(int32_t& key);
+    void Close(bool apply);
+    PageContent& Side(bool front) const;
+
+    // Preview.
+    uint32_t SideColor(const PageContent& side) const;
+    void BuildSides();
+    void PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t index);
+    void UpdateFlipControls();
+    void ShowNoContent(bool show);
+    PreviewBackdrop::Scene BackdropScene() const;
+    bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
+
+    // Status line.
+    void ShowHint(const char* name, uint8_t type);
+    void FadeStep();
+
+    CurlPlugin* m_plugin = nullptr;
+    HostImageInfo* m_info = nullptr;
+
+    int32_t m_statusFont = -1;
+    int32_t m_editFont = -1;
+    int32_t m_displayFont = -1;
+    int32_t m_buttonIds[kButtonCount];
+    int32_t m_checkIds[kCheckCount];
+    int32_t m_radioIds[kRadioCount];
+    int32_t m_statusId = -1;
+    StaticText* m_status = nullptr;
+    int32_t m_qualityId = -1;
+    StaticText* m_quality = nullptr;
+    int32_t m_editIds[kEditCount];
+    Edit* m_edits[kEditCount];
+    int32_t m_sliderIds[kSliderCount];
+    int32_t m_noContentId = -1;
+
+    Rect m_zoneRect;
+    Sprite m_levelThumbSprite;
+    Sprite m_levelBandSprite;
+    int32_t m_levelThumbIndex = -1;
+    int32_t m_levelBandIndex = -1;
+    Rect m_frontRect;
+    Sprite m_frontSprite;
+    int32_t m_frontIndex = -1;
+    Rect m_backRect;
+    Sprite m_backSprite;
+    int32_t m_backIndex = -1;
+    PreviewThumbnails m_thumbnails;
+    uint8_t m_contentMenuSide = 0;
+    Rect m_previewRect;
+    // The preview sprite is the preview image: the rendered sheet.
+    Sprite m_previewSprite;
+    int32_t m_previewIndex = -1;
+    PlanarImage m_hqImage;
+    PreviewPage m_page;
+    PlanarImage m_fullSourceImage;
+    PreviewRenderer m_renderer;
+
+    uint8_t m_renderBusy = 0;
+    uint8_t m_hqShown = 0;
+    uint8_t m_applied = 0;
+    uint8_t m_ready = 0;
+    uint32_t m_hostForeground = 0xFF000000;
+    uint32_t m_hostBackground = 0xFFFFFFFF;
+    uint8_t m_autoPreview = 0;
+    uint8_t m_showClipping = 1;
+    uint8_t m_activeLayerBackdrop = 0;
+    PlanarImage m_activeLayerImage;
+    uint8_t m_backdropOpacity = 50;
+    uint8_t m_documentLayerBackdrop = 0;
+    int32_t m_backdropLayerKey = -2;
+    PlanarImage m_backdropLayerImage;
+    PreviewBackdrop::Rect m_backdropLayerRect;
+    uint8_t m_solidBackdrop = 0;
+    uint32_t m_solidColor = 0xFFFFFFFF;
+    PreviewBackdrop m_backdrop;
+    uint32_t m_clippingColor = 0xFFE4E4FF;
+    String m_statusText;
+    uint8_t m_fadeState = 0;
+    HqRenderProgress m_hqProgress;
+    StatusProgress m_statusProgress;
+    AbortableStatusProgress m_exportProgress;
+
+    uint32_t m_renderCount = 0;
+    uint32_t m_meshBuildCount = 0;
+};

@@ -1,0 +1,124 @@
+// Settings files (.qdst) and the PSD export, each through the system's file
+// dialog owned by the main window.
+#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/PageTexture.h"
+#include "curl-plugin/ui/CurlMainWindow.h"
+#include "curl-plugin/ui/CurlPsdExport.h"
+#include "curl-plugin/ui/CurlSettingsFile.h"
+#include "curl-plugin/ui/LoadedParams.h"
+#include "framework/base/File.h"
+#include "framework/base/StringArray.h"
+#include "framework/windows/FileDialog.h"
+#include "framework/windows/SkinApp.h"
+
+namespace {
+
+constexpr const char* kSettingsFilter = "Tarnell Quendle Settings (.qdst)";
+constexpr uint32_t kSettingsFileType = 0x51587374;  // 'QXst'
+constexpr uint32_t kPsdFileType = 0x50534420;       // 'PSD '
+
+void Report(const char* text, SkinWindow* owner)
+{
+    if (SkinApp* app = SkinApp::GetGlobal())
+        app->ShowMessage(text, "Error!", owner);
+    else
+        MessageBoxA(owner != nullptr ? owner->GetHwnd() : nullptr, text, "Error!", MB_OK);
+}
+
+void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension, uint32_t fileType)
+{
+    StringArray extensions;
+    extensions.Append(String(extension), 0);
+    dialog.AddFilter(String(description), extensions, fileType);
+}
+
+} // namespace
+
+void CurlMainWindow::SaveSettings()
+{
+    FileDialog dialog;
+    AddSingleFilter(dialog, kSettingsFilter, "qdst", 0);
+    dialog.SetFileName(String("Untitled.qdst"));
+    dialog.SetTitle(String("Save Quendle Settings..."));
+    dialog.RunSave(&CurlMainWindow::WriteSettingsFile, this, this, kSettingsFileType);
+}
+
+bool CurlMainWindow::WriteSettingsFile(File& file, void* user)
+{
+    CurlMainWindow* window = static_cast<CurlMainWindow*>(user);
+    if (window == nullptr || window->m_plugin == nullptr)
+        return false;
+    if (CurlSettingsFile::Write(file, window->Params()))
+        return true;
+    Report("Cannot write file...", window);
+    return false;
+}
+
+void CurlMainWindow::LoadSettings()
+{
+    FileDialog dialog;
+    AddSingleFilter(dialog, kSettingsFilter, "qdst", kSettingsFileType);
+    dialog.SetTitle(String("Load Quendle Settings..."));
+    if (!dialog.RunOpen(this))
+        return;
+    File file;
+    if (!dialog.OpenResult(file, kFileRead))
+        return;
+    uint8_t block[CurlParams::kStoredSize];
+    const CurlSettingsFile::ReadResult result = CurlSettingsFile::Read(file, block);
+    if (result != CurlSettingsFile::ReadResult::kOk) {
+        Report(CurlSettingsFile::MessageFor(result), nullptr);
+        return;
+    }
+    file.Close();
+    // A file is outside input: what the controls and the render cannot take
+    // is brought into range, and the sides' paths end inside their field.
+    CurlParams loaded = Params();
+    loaded.Decode(block);
+    LoadedParams::Sanitize(loaded);
+    Params() = loaded;
+    RefreshAfterNewParams();
+}
+
+void CurlMainWindow::ExportPsd()
+{
+    FileDialog dialog;
+    AddSingleFilter(dialog, "Adobe Photoshop Document (.psd)", "psd", 0);
+    dialog.SetFileName(String("Untitled.psd"));
+    dialog.SetTitle(String("Export to PSD..."));
+    dialog.RunSave(&CurlMainWindow::ExportPsdRender, this, this, kPsdFileType);
+}
+
+bool CurlMainWindow::ExportPsdRender(File& file, void* user)
+{
+    CurlMainWindow* window = static_cast<CurlMainWindow*>(user);
+    if (window == nullptr || window->m_plugin == nullptr)
+        return false;
+    AbortableStatusProgress& progress = window->m_exportProgress;
+    StatusLine* line = window;
+    progress.SetUserValue(line);
+    progress.SetText("Exporting: Rendering");
+    progress.ResetCancel();
+    PageTexture rendered;
+    OutputRect rect;
+    // The cancelled flag as the last poll left it; polling again would look
+    // for a new Escape.
+    const auto cancelled = [&progress] { return progress.ProgressSink::IsCancelled(); };
+    if (!window->m_plugin->Render(window->Params(), rendered, &progress, rect)) {
+        if (!cancelled())
+            Report("Rendering error...", window);
+        return false;
+    }
+    progress.SetText("Exporting: Writing PSD");
+    switch (CurlPsdExport::Write(file, rendered, window->Info(), &progress)) {
+    case CurlPsdExport::Result::kOk:
+        return true;
+    case CurlPsdExport::Result::kUnsupportedPlanes:
+        return false;
+    case CurlPsdExport::Result::kWriteFailed:
+        break;
+    }
+    if (!cancelled())
+        Report("Cannot write file...", window);
+    return false;
+}

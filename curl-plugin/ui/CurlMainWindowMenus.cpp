@@ -1,0 +1,181 @@
+// The main window's popup menus: their items, ticks and places.
+#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/ui/CurlMainWindow.h"
+#include "curl-plugin/ui/CurlMenuCommand.h"
+#include "framework/windows/PopupMenu.h"
+
+namespace {
+
+// Where the menus open, in window coordinates: under their buttons.
+constexpr int32_t kHelpMenuX = 650;
+constexpr int32_t kHelpMenuY = 48;
+constexpr int32_t kMainMenuX = 502;
+constexpr int32_t kAdjustMenuX = 568;
+constexpr int32_t kTitleMenuY = 35;
+constexpr int32_t kQualityMenuX = 591;
+constexpr int32_t kQualityMenuY = 491;
+constexpr int32_t kFrontMenuX = 138;
+constexpr int32_t kBackMenuX = 414;
+constexpr int32_t kContentMenuY = 583;
+constexpr int32_t kOptionsMenuX = 115;
+constexpr int32_t kOptionsMenuY = 422;
+// Both coordinates at this value: the preview menu opens under its button.
+constexpr int32_t kAtOptionsButton = INT32_MAX;
+
+struct QualityItem {
+    const char* shortText;
+    const char* longText;
+    uint16_t command;
+    uint8_t quality;
+};
+
+// In the order the main menu lists them; the quality menu puts Auto first too.
+constexpr QualityItem kQualities[] = {
+    {"Auto", "Render Quality - AUTO", kCommandQualityAuto, kQualityAuto},
+    {"Draft", "Render Quality - DRAFT", kCommandQualityDraft, kQualityDraft},
+    {"Low", "Render Quality - LOW", kCommandQualityLow, kQualityLow},
+    {"Normal", "Render Quality - NORMAL", kCommandQualityNormal, kQualityNormal},
+    {"High", "Render Quality - HIGH", kCommandQualityHigh, kQualityHigh},
+};
+
+bool Item(PopupMenu& menu, const char* text, uint16_t command, bool ticked = false, bool disabled = false)
+{
+    return menu.AddItem(text, command, ticked, disabled, nullptr);
+}
+
+} // namespace
+
+void CurlMainWindow::ShowHelpMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    Item(menu, "About Plug-in...", kCommandAbout);
+    menu.AddSeparator();
+    Item(menu, "Help...", kCommandHelp);
+    menu.Track(this, kHelpMenuX, kHelpMenuY, true);
+}
+
+void CurlMainWindow::ShowMainMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    const uint8_t quality = Params().quality;
+    Item(menu, "Reset Settings to Last Used", kCommandResetLastUsed);
+    Item(menu, "Reset Settings to Defaults", kCommandResetDefaults);
+    menu.AddSeparator();
+    menu.AddItemWithShortcut("Save Settings...", kCommandSaveSettings, false, false, true, false, false, "S");
+    menu.AddItemWithShortcut("Load Settings...", kCommandLoadSettings, false, false, true, false, false, "L");
+    menu.AddSeparator();
+    menu.AddItemWithShortcut("Export Render Result as PSD...", kCommandExportPsd, false, false, true, true, false,
+                             "S");
+    menu.AddSeparator();
+    for (const QualityItem& item : kQualities)
+        Item(menu, item.longText, item.command, quality == item.quality);
+    menu.AddSeparator();
+    Item(menu, "Apply", kCommandApply);
+    Item(menu, "Cancel", kCommandCancel);
+    menu.Track(this, kMainMenuX, kTitleMenuY, true);
+}
+
+void CurlMainWindow::ShowAdjustMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    const CurlParams& p = Params();
+    Item(menu, "Quendle Mode", kCommandCurlMode, p.curlMode == kCurlModeCurl);
+    Item(menu, "Page Fold Mode", kCommandFoldMode, p.curlMode == kCurlModeFold);
+    menu.AddSeparator();
+    Item(menu, "Curl or Fold Page Upward", kCommandUpward, p.upward == 1);
+    Item(menu, "Curl or Fold Page Downward", kCommandDownward, p.upward == 0);
+    menu.AddSeparator();
+    Item(menu, "Swap Sides Content", kCommandSwapSides);
+    Item(menu, "Copy Front Side Content to Back Side", kCommandCopyFrontToBack);
+    Item(menu, "Copy Back Side Content to Front Side", kCommandCopyBackToFront);
+    menu.AddSeparator();
+    Item(menu, "Flip Horizontal Both Sides", kCommandFlipBothHorizontal);
+    Item(menu, "Flip Vertical Both Sides", kCommandFlipBothVertical);
+    menu.Track(this, kAdjustMenuX, kTitleMenuY, true);
+}
+
+void CurlMainWindow::ShowQualityMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    const uint8_t quality = Params().quality;
+    for (const QualityItem& item : kQualities) {
+        Item(menu, item.shortText, item.command, quality == item.quality);
+        if (item.quality == kQualityAuto)
+            menu.AddSeparator();
+    }
+    menu.Track(this, kQualityMenuX, kQualityMenuY, true);
+}
+
+void CurlMainWindow::ShowContentMenu(bool front)
+{
+    m_contentMenuSide = front ? 1 : 0;
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    const PageContent& side = Side(front);
+    const uint8_t k = side.kind;
+    const bool colour = k == kContentForeground || k == kContentBackground || k == kContentCustomColor;
+    Item(menu, "From Active Layer", kCommandActiveLayer, k == kContentActiveLayer);
+    menu.AddSeparator();
+    Item(menu, "Foreground Color", kCommandForegroundColor, k == kContentForeground);
+    Item(menu, "Background Color", kCommandBackgroundColor, k == kContentBackground);
+    Item(menu, "Custom Color...", kCommandCustomColor, k == kContentCustomColor);
+    menu.AddSeparator();
+    Item(menu, "From File - Tile...", kCommandFileTile, k == kContentFileTile);
+    Item(menu, "From File - Resize To Fit...", kCommandFileResize, k == kContentFileResize);
+    menu.AddSeparator();
+    if (Info().documentLayers != 0) {
+        Item(menu, "From Document Layer...", kCommandLayerInPlace, k == kContentLayerInPlace);
+        Item(menu, "From Document Layer - Trim by Transparency and Tile...", kCommandLayerTile,
+             k == kContentLayerTile);
+        Item(menu, "From Document Layer - Trim by Transparency and Resize to Fit...", kCommandLayerResize,
+             k == kContentLayerResize);
+        menu.AddSeparator();
+    }
+    Item(menu, "Flip Horizontal", kCommandFlipHorizontal, side.flipHorizontal != 0 && !colour, colour);
+    Item(menu, "Flip Vertical", kCommandFlipVertical, side.flipVertical != 0 && !colour, colour);
+    menu.Track(this, front ? kFrontMenuX : kBackMenuX, kContentMenuY, true);
+}
+
+void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    Item(menu, "Real-Time Preview", kCommandRealTimePreview, m_autoPreview != 0);
+    menu.AddSeparator();
+    menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_showClipping != 0, false, true, false,
+                             false, "H");
+    Item(menu, "Choose Cliping Zone Color...", kCommandClippingColor);
+    menu.AddSeparator();
+    Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, m_solidBackdrop != 0);
+    Item(menu, "Choose Solid Color for Backdrop...", kCommandSolidColor);
+    menu.AddSeparator();
+    Item(menu, "Use Active Layer as Backdrop", kCommandActiveLayerBackdrop, m_activeLayerBackdrop != 0);
+    if (Info().documentLayers != 0) {
+        menu.AddSeparator();
+        Item(menu, "Use Document Layer as Backdrop", kCommandDocumentLayerBackdrop, m_documentLayerBackdrop != 0);
+        Item(menu, "Choose Document Layer for Backdrop...", kCommandChooseBackdropLayer);
+    }
+    if (x == kAtOptionsButton && y == kAtOptionsButton) {
+        x = kOptionsMenuX;
+        y = kOptionsMenuY;
+    }
+    menu.Track(this, x, y, true);
+}
+
+bool CurlMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    if (!m_previewRect.Contains(x, y))
+        return false;
+    ShowPreviewMenu(x, y);
+    return true;
+}

@@ -1,0 +1,238 @@
+#include <unistd.h>
+
+#include "CurlUiTestSupport.h"
+
+using namespace curltest;
+
+namespace {
+
+constexpr int kAboutWidth = 240;
+constexpr int kAboutHeight = 150;
+
+AboutBridge* g_bridge = nullptr;
+std::string g_folder;
+
+// The module's entry as the shell runs it, with the test's folder.
+void Entry(int16_t selector, void* record, intptr_t* data, int16_t* result)
+{
+    g_bridge->SetCallRecords(selector, record, data, result);
+    g_bridge->SetPluginFolder(String(g_folder.c_str()));
+    *result = kHostNoError;
+    const auto* about = static_cast<const AboutRecord*>(record);
+    g_bridge->SetOwnerWindow(about->platformData->hwnd);
+    g_bridge->OnAbout();
+}
+
+class AboutWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qx::driver::Reset();
+        g_bridge = &bridge;
+        g_folder = folder.WindowsPath();
+        host.SetEntry(&Entry);
+        host.SetHostWindow(hostWindow.Create("host"));
+    }
+    void TearDown() override
+    {
+        SkinApp::SetGlobal(nullptr);
+        qx::driver::Reset();
+    }
+
+    void InstallAboutSkin()
+    {
+        TestSkin skin(UniqueName("about"));
+        ASSERT_TRUE(skin.Window("About", kAboutWidth, kAboutHeight, [](int x, int y) {
+            return Rgba(40 + x / 4, 60 + y / 3, 120, 255);
+        }));
+        ASSERT_TRUE(skin.Close());
+        ASSERT_TRUE(folder.InstallSkin(skin.LinuxPath()));
+    }
+
+    // Runs the host's About call; `act` runs once the About window is up,
+    // with its handle, and the steps after it follow turn by turn.
+    int16_t RunAbout(const std::function<void(HWND)>& act)
+    {
+        IdleSteps steps;
+        steps.Add([&] {
+            about = FindVisible("About");
+            ASSERT_NE(about, nullptr);
+            aboutInfo = InfoOf(about);
+            hostEnabledMeanwhile = IsWindowEnabled(hostWindow.Handle()) != FALSE;
+            act(about);
+        });
+        const int16_t result = host.RunAbout();
+        stepsLeft = steps.Left();
+        return result;
+    }
+
+    PluginFolder folder{"about"};
+    AboutBridge bridge;
+    HostWindow hostWindow;
+    FilterHost host;
+    HWND about = nullptr;
+    qx::driver::WindowInfo aboutInfo;
+    bool hostEnabledMeanwhile = true;
+    size_t stepsLeft = 0;
+};
+
+TEST_F(AboutWindowTest, HostAboutShowsTheWindowCentredOverTheDisabledHostAndAClickEndsIt)
+{
+    InstallAboutSkin();
+    const int16_t result = RunAbout([](HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        qx::driver::Click(r.left + 10, r.top + 10);
+    });
+    EXPECT_EQ(result, kHostNoError);
+    EXPECT_FALSE(hostEnabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(hostWindow.Handle()));
+    EXPECT_EQ(GetActiveWindow(), hostWindow.Handle());
+    EXPECT_FALSE(IsWindow(about));
+    EXPECT_EQ(aboutInfo.owner, hostWindow.Handle());
+    // Centred in the 1024 x 738 work area.
+    EXPECT_EQ(aboutInfo.rect.left, (1024 - kAboutWidth) / 2);
+    EXPECT_EQ(aboutInfo.rect.top, (738 - kAboutHeight) / 2);
+    EXPECT_EQ(SkinApp::GetGlobal(), nullptr);
+}
+
+TEST_F(AboutWindowTest, ClicksAndKeysThatCloseIt)
+{
+    InstallAboutSkin();
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> act;
+    };
+    const Case cases[] = {
+        {"right click", [](HWND w) { RECT r{}; GetWindowRect(w, &r); qx::driver::Click(r.left + 50, r.top + 50, qx::driver::Button::Right); }},
+        {"Enter", [](HWND) { qx::driver::Key(VK_RETURN); }},
+        {"Escape", [](HWND) { qx::driver::Key(VK_ESCAPE); }},
+        {"a letter", [](HWND) { qx::driver::Type("q"); }},
+        {"a digit", [](HWND) { qx::driver::Type("7"); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunAbout(c.act), kHostNoError) << c.what;
+        EXPECT_FALSE(IsWindow(about)) << c.what;
+        EXPECT_EQ(stepsLeft, 0u) << c.what;
+    }
+}
+
+TEST_F(AboutWindowTest, ModifierKeysAloneAndAForeignKeyUpLeaveItOpen)
+{
+    InstallAboutSkin();
+    bool openAfterModifiers = false;
+    bool openAfterForeignKeyUp = false;
+    IdleSteps steps;
+    steps.Add([&] {
+        about = FindVisible("About");
+        ASSERT_NE(about, nullptr);
+        qx::driver::KeyDown(VK_SHIFT);
+        qx::driver::KeyUp(VK_SHIFT);
+        qx::driver::KeyDown(VK_CONTROL);
+        qx::driver::KeyUp(VK_CONTROL);
+    });
+    steps.Add([&] {
+        openAfterModifiers = IsWindow(about) != FALSE;
+        // The release of the Enter that chose "About" in a menu.
+        qx::driver::KeyUp(VK_RETURN);
+    });
+    steps.Add([&] {
+        openAfterForeignKeyUp = IsWindow(about) != FALSE;
+        qx::driver::Key(VK_SPACE);
+    });
+    EXPECT_EQ(host.RunAbout(), kHostNoError);
+    EXPECT_TRUE(openAfterModifiers);
+    EXPECT_TRUE(openAfterForeignKeyUp);
+    EXPECT_FALSE(IsWindow(about));
+}
+
+TEST_F(AboutWindowTest, NoSkinOrNoAboutWindowInItCancelsAndShowsNothing)
+{
+    int16_t result = host.RunAbout();
+    EXPECT_EQ(result, kHostUserCanceled) << "no resource.qxs4";
+
+    TestSkin skin(UniqueName("about_other"));
+    ASSERT_TRUE(skin.Window("Main", 100, 100, [](int, int) { return Rgba(1, 2, 3); }));
+    ASSERT_TRUE(skin.Close());
+    ASSERT_TRUE(folder.InstallSkin(skin.LinuxPath()));
+    result = host.RunAbout();
+    EXPECT_EQ(result, kHostUserCanceled) << "a skin without \"About\"";
+    EXPECT_EQ(FindVisible("About"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(hostWindow.Handle()));
+}
+
+TEST_F(AboutWindowTest, ShadowFollowsTheMarkerFileBesideThePlugin)
+{
+    InstallAboutSkin();
+    bool shadowWithout = true;
+    RunAbout([&](HWND) {
+        shadowWithout = CurlApp::GetCurlApp()->GetShadowSwitch();
+        qx::driver::Key(VK_RETURN);
+    });
+    std::FILE* marker = std::fopen((folder.Path() / CurlApp::kShadowFile).c_str(), "wb");
+    ASSERT_NE(marker, nullptr);
+    std::fclose(marker);
+    bool shadowWith = false;
+    RunAbout([&](HWND) {
+        shadowWith = CurlApp::GetCurlApp()->GetShadowSwitch();
+        qx::driver::Key(VK_RETURN);
+    });
+    EXPECT_FALSE(shadowWithout);
+    EXPECT_TRUE(shadowWith);
+}
+
+// Opened from a help menu: modal over its opener, which it gives back.
+TEST_F(AboutWindowTest, ModalOverAnOpenerThatIsReEnabledAfterwards)
+{
+    InstallAboutSkin();
+    CurlApp app;
+    SkinApp::SetGlobal(&app);
+    app.SetPlugin(&bridge);
+    bridge.SetPluginFolder(String(folder.WindowsPath().c_str()));
+    ASSERT_TRUE(app.OpenPluginSkin());
+    SkinWindow opener;
+    ASSERT_TRUE(opener.Create("Opener", 10, 10, 300, 200, false, nullptr, false));
+    opener.Show();
+
+    bool openerEnabledMeanwhile = true;
+    IdleSteps steps;
+    steps.Add([&] {
+        about = FindVisible("About");
+        ASSERT_NE(about, nullptr);
+        openerEnabledMeanwhile = IsWindowEnabled(opener.GetHwnd()) != FALSE;
+        RECT r{};
+        GetWindowRect(about, &r);
+        qx::driver::Click(r.left + 3, r.top + 3);
+    });
+    AboutWindow::RunOver(&opener);
+    EXPECT_FALSE(openerEnabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(opener.GetHwnd()));
+    EXPECT_FALSE(IsWindow(about));
+    EXPECT_EQ(GetActiveWindow(), opener.GetHwnd());
+    opener.Destroy();
+    SkinApp::SetGlobal(nullptr);
+}
+
+TEST_F(AboutWindowTest, HelpFileOpensWithItsProgramOrSaysItCannot)
+{
+    CurlApp app;
+    app.SetPlugin(&bridge);
+    bridge.SetPluginFolder(String(folder.WindowsPath().c_str()));
+    qx::driver::QueueAnswer(qx::driver::kMessageBox, {IDOK, "", 0, 0, false});
+    EXPECT_FALSE(app.ShowHelp());
+    const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Field("text"), "Cannot show 'help.pdf' file.");
+    EXPECT_EQ(boxes[0].Field("caption"), "Error!");
+
+    std::FILE* help = std::fopen((folder.Path() / CurlApp::kHelpFile).c_str(), "wb");
+    ASSERT_NE(help, nullptr);
+    std::fclose(help);
+    EXPECT_TRUE(app.ShowHelp());
+    const auto opened = qx::driver::JournalOf("ShellExecute");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].Field("file"), folder.WindowsPath() + "help.pdf");
+    EXPECT_EQ(qx::driver::JournalOf(qx::driver::kMessageBox).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The small pictures of the skin, drawn from shapes: arrows, flips, close and
+// help marks, the page-curl logo. Every icon is centred on (cx, cy) and
+// scaled to `size` pixels.
+#include <string>
+
+#include "tools/skinbuilder/Canvas.h"
+#include "tools/skinbuilder/SkinTheme.h"
+
+class IconPainter {
+public:
+    explicit IconPainter(const SkinTheme& theme) : m_theme(theme) {}
+
+    static bool IsKnown(const std::string& name);
+    void Draw(Canvas& canvas, const std::string& name, float cx, float cy, float size, const Paint& paint);
+    // The product mark: a sheet of paper with its corner turned over.
+    void DrawLogo(Canvas& canvas, float cx, float cy, float size, bool active);
+
+private:
+    void Arrow(Canvas& canvas, float x0, float y0, float x1, float y1, float width, float head, const Paint& paint);
+
+    const SkinTheme& m_theme;
+};
