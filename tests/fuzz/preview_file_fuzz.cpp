@@ -1,6 +1,6 @@
 // libFuzzer target: an image file the user picks for a side of the sheet
 // (PSD, PNG or JPEG, told apart by the readers), decoded and laid over the
-// preview content tiled or stretched.
+// preview content tiled or stretched, and decoded as the render's content.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "curl-plugin/ContentImage.h"
 #include "curl-plugin/ui/PreviewFileLoader.h"
 #include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PlanarImage.h"
@@ -53,6 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PreviewFileLoader loader(page[0], page[1], nullptr);
             loader.Load(path.c_str(), tile, content);
         }
+    }
+    ContentImage image;
+    if (image.Load(path.c_str(), nullptr)) {
+        const size_t plane = size_t(image.GetWidth()) * size_t(image.GetHeight());
+        if (plane == 0 || image.GetColorPlanes() == 0)
+            __builtin_trap();
+        for (uint8_t i = 0; i < image.GetColorPlanes(); ++i)
+            (void)*(volatile const uint8_t*)(image.GetPlane(i) + plane - 1);
+        if (image.HasAlpha())
+            (void)*(volatile const uint8_t*)(image.GetAlpha() + plane - 1);
     }
     return 0;
 }
