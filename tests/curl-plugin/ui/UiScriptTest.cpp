@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include "Quendle2Dialog.h"
+#include "tools/filterhost/ImageFiles.h"
 #include "tools/filterhost/UiScript.h"
 
 using namespace curltest;
@@ -72,7 +73,9 @@ class UiScriptRun : public Quendle2Dialog {};
 
 TEST_F(UiScriptRun, AboutRunWritesItsPicturesAndEndsOnTheScriptsKey)
 {
-    const std::string shot = Path("about-shot.png");
+    const std::filesystem::path shots = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(shots);
+    const std::string shot = (shots / "quendle2_about.png").string();
     const std::string last = Path("about-last.png");
     const std::string script = WriteScript("key Shift\nkey Ctrl\nshot " + shot + "\nwait 100\nkey Space\n");
     EXPECT_EQ(Run({"--about", "--ui-script", script, "--screenshot", last, "--progress"}), 0) << err.str();
@@ -110,6 +113,62 @@ TEST_F(UiScriptRun, ScriptFaultsFailTheRun)
     EXPECT_NE(err.str().find("cannot open the UI script"), std::string::npos) << err.str();
     EXPECT_NE(Run({"--in", "a.png", "--out", "b.png", "--screenshot", "c.png"}), 0);
     EXPECT_NE(err.str().find("--ui-script and --screenshot need --dialog or --about"), std::string::npos);
+}
+
+// A layer of one colour written as PNG.
+void SolidPng(const std::string& path, int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b)
+{
+    HostImage image;
+    ASSERT_TRUE(image.Create(kHostModeRGB, width, height, false));
+    const uint8_t colour[3] = {r, g, b};
+    for (int k = 0; k < 3; ++k)
+        std::fill_n(image.Plane(k), size_t(width) * size_t(height), colour[k]);
+    std::string error;
+    ASSERT_TRUE(ImageFiles::SavePng(path, image, error)) << error;
+}
+
+// The main window's front side takes a document layer chosen in the Layers
+// window, and Apply writes the sheet with it.
+TEST_F(UiScriptRun, DialogChoosesADocumentLayerThroughTheLayersWindow)
+{
+    SolidPng(Path("page.png"), 120, 90, 0, 160, 0);
+    SolidPng(Path("texture.png"), 40, 30, 0, 0, 250);
+    const std::string layers = Path("layers.png");
+    const std::string script = WriteScript(
+        "# the front side from a document layer\n"
+        "click Main_DefineFS\n"
+        "menu From Document Layer - Trim by Transparency and Resize to Fit...\n"
+        "shot " + layers + "\n"
+        "click Layers_List\n"
+        "key Home\n"
+        "key Down\n"
+        "click Layers_Ok\n"
+        "wait 200\n"
+        "click Main_Apply\n");
+    EXPECT_EQ(Run({"--in", Path("page.png"), "--out", Path("out.png"), "--layer", Path("texture.png"), "--name",
+                   "Texture", "--dialog", "--ui-script", script, "--progress"}),
+              0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("Start: 0"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("closing the window"), std::string::npos) << out.str();
+    EXPECT_EQ(PngSize(layers), (std::pair<int, int>{384, 272}));
+
+    HostImage result;
+    std::string error;
+    ASSERT_TRUE(ImageFiles::Load(Path("out.png"), kHostModeRGB, result, error)) << error;
+    size_t blue = 0;
+    size_t green = 0;
+    for (size_t i = 0; i < size_t(120 * 90); ++i) {
+        blue += result.Plane(2)[i] > 200 && result.Plane(1)[i] < 40 ? 1 : 0;
+        green += result.Plane(1)[i] > 120 && result.Plane(2)[i] < 40 ? 1 : 0;
+    }
+    EXPECT_GT(blue, size_t(120 * 90 / 4)) << "the page's face shows the chosen layer";
+    EXPECT_EQ(green, 0u) << "the layer's own pixels are covered by the chosen content";
+
+    ResourceContainer conf;
+    ASSERT_TRUE(conf.Open(String((folder.WindowsPath() + "plugin.conf").c_str()), kReadOnly));
+    int32_t left = 0;
+    EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left));
 }
 
 }  // namespace
