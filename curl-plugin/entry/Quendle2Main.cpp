@@ -1,12 +1,19 @@
 // Quendle2.8bf's exported entry points. The module's one filter object and
 // its shell live from load to unload.
 #include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/ui/CurlApp.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "framework/host/PluginShell.h"
 
 namespace {
 
-CurlPlugin g_plugin;
+// The filter object with its windows: About shows the About window.
+class Quendle2Plugin : public CurlPlugin {
+public:
+    void OnAbout() override { CurlApp::RunHostAbout(*this); }
+};
+
+Quendle2Plugin g_plugin;
 PluginShell g_shell(g_plugin);
 // A Start that asks for the dialog runs the main window.
 [[maybe_unused]] const bool g_dialogHooked = (CurlPlugin::SetDialogRunner(&CurlMainWindow::RunDialog), true);

@@ -3,7 +3,8 @@
 #include "curl-plugin/ui/CurlHints.h"
 #include "framework/base/File.h"
 #include "framework/base/ShellOpen.h"
-#include "framework/host/HostBridge.h"
+#include "framework/controls/StandardControls.h"
+#include "curl-plugin/CurlPlugin.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ private:
 
 }  // namespace
 
-CurlApp::CurlApp() = default;
+CurlApp::CurlApp()
+{
+    RegisterStandardControls();
+}
 
 CurlApp::~CurlApp() = default;
 
@@ -84,7 +88,7 @@ const char* CurlApp::GetHint(const char* windowName, const char* controlName, ui
     return CurlHints::Find(controlName, windowName, controlType);
 }
 
-void CurlApp::RunHostAbout(HostBridge& plugin)
+void CurlApp::RunHostAbout(CurlPlugin& plugin)
 {
     plugin.SetResultCancelled();
     CurlApp app;

@@ -5,7 +5,7 @@
 #include "framework/base/String.h"
 #include "framework/windows/SkinApp.h"
 
-class HostBridge;
+class CurlPlugin;
 
 // Quendle2's application object for one About or Start call: made the global
 // application for the call, pointed at the window to run (the About window
@@ -38,8 +38,8 @@ public:
     int32_t GetY() const { return m_y; }
 
     // The plug-in's filter object, for the windows and the help file.
-    void SetPlugin(HostBridge* plugin) { m_plugin = plugin; }
-    HostBridge* GetPlugin() const { return m_plugin; }
+    void SetPlugin(CurlPlugin* plugin) { m_plugin = plugin; }
+    CurlPlugin* GetPlugin() const { return m_plugin; }
 
     // Switches the shadows by the marker file and opens the skin beside the
     // plug-in, read-only and without checking its digest.
@@ -53,7 +53,7 @@ public:
     // The host's About call: the About window over the host's window, with
     // an application of its own for the call. The host's result is 0, or
     // -128 when the skin or the window cannot be had.
-    static void RunHostAbout(HostBridge& plugin);
+    static void RunHostAbout(CurlPlugin& plugin);
 
 private:
     SkinWindow* m_window = nullptr;
@@ -61,5 +61,5 @@ private:
     AboutWindow m_aboutWindow;
     int32_t m_x = kUnsetCoord;
     int32_t m_y = kUnsetCoord;
-    HostBridge* m_plugin = nullptr;
+    CurlPlugin* m_plugin = nullptr;
 };

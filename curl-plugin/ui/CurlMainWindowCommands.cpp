@@ -6,6 +6,7 @@
 
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlApp.h"
+#include "curl-plugin/ui/LayersWindow.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
 #include "framework/base/StringArray.h"
@@ -430,8 +431,7 @@ void CurlMainWindow::ChooseSideLayer(bool front, bool place, bool tile)
 
 bool CurlMainWindow::RunLayersWindow(int32_t& key)
 {
-    (void)key;  // PENDING-LAYERS
-    return false;
+    return LayersWindow::Choose(*m_plugin, this, key);
 }
 
 bool CurlMainWindow::ChooseBackdropLayer(bool force)

@@ -41,3 +41,12 @@ bool SkinElementLocator::FindScreenCentre(SkinWindow& window, const char* name, 
     point = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     return true;
 }
+
+LRESULT SkinElementLocator::AnswerLocateMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam)
+{
+    const char* name = reinterpret_cast<const char*>(wParam);
+    RECT* rect = reinterpret_cast<RECT*>(lParam);
+    if (rect == nullptr)
+        return 0;
+    return FindScreenRect(window, name, *rect) ? 1 : 0;
+}

@@ -16,4 +16,11 @@ public:
     static bool FindScreenRect(SkinWindow& window, const char* name, RECT& rect);
     // The screen point at the middle of the element.
     static bool FindScreenCentre(SkinWindow& window, const char* name, POINT& point);
+
+    // The same question asked through the window itself, for a driver that
+    // does not share the window's code (a plug-in module loaded by a host):
+    // wParam the element's name, lParam the RECT that receives its screen
+    // rectangle; the window answers 1 when it has the element.
+    static constexpr UINT kLocateMessage = WM_APP + 0x3A0;
+    static LRESULT AnswerLocateMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam);
 };

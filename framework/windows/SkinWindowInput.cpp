@@ -5,6 +5,7 @@
 #include "framework/base/Arith.h"
 #include "framework/windows/KeyTranslator.h"
 #include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinElementLocator.h"
 #include "framework/windows/SkinWindow.h"
 
 namespace {
@@ -222,6 +223,8 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_leftButtonHeld)
             HandleLButtonUp(-1, -1, 0);
         return 0;
+    case SkinElementLocator::kLocateMessage:
+        return SkinElementLocator::AnswerLocateMessage(*this, wParam, lParam);
     case WM_ENTERSIZEMOVE:
         ShowShadow(false);
         return 0;

@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <fstream>
-
-#include "framework/host/ScriptedParams.h"
+#include "tools/curlparams/CurlScript.h"
 #include "platform/driver.h"
 #include "platform/sys_control.h"
 
@@ -78,23 +76,8 @@ CurlParams Quendle2Fixture::HalfFold()
 
 void Quendle2Fixture::Script(const CurlParams& params, int16_t playInfo)
 {
-    uint8_t block[CurlParams::kStoredSize];
-    params.Store(block);
-    ScriptedParams scripted;
-    ASSERT_TRUE(scripted.Encode(block, sizeof block));
-    std::ofstream out(host.settings.scriptFile, std::ios::trunc);
-    out << "recordInfo 0\n";
-    for (uint32_t i = 0; i < scripted.GetPieceCount(); ++i) {
-        uint8_t text[256];
-        scripted.GetPiece(i, text);
-        const uint32_t key = ScriptedParams::PieceKey(i);
-        out << char(key >> 24) << char(key >> 16) << char(key >> 8) << char(key) << " TEXT ";
-        for (int c = 1; c <= text[0]; ++c) {
-            static const char kDigits[] = "0123456789ABCDEF";
-            out << kDigits[text[c] >> 4] << kDigits[text[c] & 15];
-        }
-        out << "\n";
-    }
+    std::string error;
+    ASSERT_TRUE(CurlScript::Write(host.settings.scriptFile, params, error)) << error;
     host.settings.playInfo = playInfo;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "curl-plugin/CurlParams.h"
-#include "framework/host/ScriptedParams.h"
+#include "tools/curlparams/CurlScript.h"
 #include "tools/curlparams/ParamSettings.h"
 
 namespace {
@@ -38,29 +38,6 @@ bool WriteSettingsFile(const std::string& path, const CurlParams& params)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(kSettingsMagic, 6);
     out.write(reinterpret_cast<const char*>(block), sizeof block);
-    return static_cast<bool>(out);
-}
-
-bool WriteScript(const std::string& path, const CurlParams& params)
-{
-    uint8_t block[CurlParams::kStoredSize];
-    params.Store(block);
-    ScriptedParams scripted;
-    if (!scripted.Encode(block, sizeof block))
-        return false;
-    std::ofstream out(path, std::ios::trunc);
-    out << "# filterhost scripting descriptor: KEY TYPE VALUE-IN-HEX\nrecordInfo 0\n";
-    for (uint32_t i = 0; i < scripted.GetPieceCount(); ++i) {
-        uint8_t text[256];
-        scripted.GetPiece(i, text);
-        const uint32_t key = ScriptedParams::PieceKey(i);
-        out << char(key >> 24) << char(key >> 16) << char(key >> 8) << char(key) << " TEXT ";
-        for (int c = 1; c <= text[0]; ++c) {
-            static const char kDigits[] = "0123456789ABCDEF";
-            out << kDigits[text[c] >> 4] << kDigits[text[c] & 15];
-        }
-        out << "\n";
-    }
     return static_cast<bool>(out);
 }
 
@@ -122,8 +99,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qx_curlparams: cannot write %s\n", qdst.c_str());
         return 1;
     }
-    if (!script.empty() && !WriteScript(script, params)) {
-        std::fprintf(stderr, "qx_curlparams: cannot write %s\n", script.c_str());
+    std::string error;
+    if (!script.empty() && !CurlScript::Write(script, params, error)) {
+        std::fprintf(stderr, "qx_curlparams: %s\n", error.c_str());
         return 1;
     }
     return 0;

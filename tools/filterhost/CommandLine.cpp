@@ -81,7 +81,13 @@ const char* CommandLine::Usage()
            "  --advance-fail-after N      advanceState fails from its Nth call\n"
            "  --fault null-data|short-rows   serve faulty buffers\n"
            "  --progress                  print the progress reports\n"
-           "  --force                     run even where the plug-in's property list says no\n";
+           "  --force                     run even where the plug-in's property list says no\n"
+           "Windows:\n"
+           "  --dialog                    Parameters first, and the plug-in's window driven by the UI script\n"
+           "  --ui-script FILE            actions, one a line: click NAME [right], move NAME, drag NAME X Y,\n"
+           "                              key SPEC, type TEXT, menu N|TEXT|none, answer KIND VALUE,\n"
+           "                              wait MS, shot FILE (with --dialog or --about)\n"
+           "  --screenshot FILE           the plug-in's window as it last looked, as PNG\n";
 }
 
 bool CommandLine::Fail(const std::string& message)
@@ -166,6 +172,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandOptions& op
         error = options.input.empty() ? "no input image given (--in FILE)" : "no output file given (--out FILE)";
         return false;
     }
+    if (!options.dialog && !options.about && (!options.uiScript.empty() || !options.screenshot.empty())) {
+        error = "--ui-script and --screenshot need --dialog or --about";
+        return false;
+    }
     if (options.floating && options.settings.filterCase != kFilterCaseFloatingSelection) {
         error = "--float needs --case 3 (a floating selection)";
         return false;
@@ -184,6 +194,9 @@ bool CommandLine::Option(const std::string& option, CommandOptions& options)
         return false;
     }
     if (!known && !HostOption(option, options, known)) {
+        return false;
+    }
+    if (!known && !DialogOption(option, options, known)) {
         return false;
     }
     return known || Fail("unknown option '" + option + "' (see --help)");
@@ -475,6 +488,24 @@ bool CommandLine::HostOption(const std::string& option, CommandOptions& options,
             return Fail("--fault takes null-data or short-rows, not '" + text + "'");
         }
         return true;
+    }
+    known = false;
+    return true;
+}
+
+bool CommandLine::DialogOption(const std::string& option, CommandOptions& options, bool& known)
+{
+    known = true;
+    if (option == "--dialog") {
+        options.dialog = true;
+        options.settings.parameters = true;
+        return true;
+    }
+    if (option == "--ui-script") {
+        return Next(option, options.uiScript);
+    }
+    if (option == "--screenshot") {
+        return Next(option, options.screenshot);
     }
     known = false;
     return true;

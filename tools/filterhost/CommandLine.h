@@ -16,6 +16,7 @@ private:
     bool Option(const std::string& option, CommandOptions& options);
     bool DocumentOption(const std::string& option, CommandOptions& options, bool& known);
     bool HostOption(const std::string& option, CommandOptions& options, bool& known);
+    bool DialogOption(const std::string& option, CommandOptions& options, bool& known);
     bool Number(const std::string& option, int64_t low, int64_t high, int64_t& value);
     bool Numbers(const std::string& option, size_t count, int64_t low, int64_t high, std::vector<int64_t>& values);
     bool Fail(const std::string& message);

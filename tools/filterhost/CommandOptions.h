@@ -53,4 +53,9 @@ struct CommandOptions {
 
     bool printProgress = false;
     bool force = false;
+
+    // The plug-in's window, run through the stand-in by a UI script.
+    bool dialog = false;
+    std::string uiScript;
+    std::string screenshot;
 };

@@ -170,6 +170,25 @@ void FilterHostCommand::Report(const FilterHost& host, const CommandOptions& opt
     }
 }
 
+bool FilterHostCommand::FinishScript(UiScript& script, const CommandOptions& options, std::ostream& out,
+                                     std::ostream& err)
+{
+    const bool done = script.Finish();
+    if (options.printProgress) {
+        for (const std::string& line : script.Log()) {
+            out << "ui: " << line << "\n";
+        }
+    }
+    if (!done) {
+        err << "filterhost: " << script.Error() << "\n";
+    } else if (script.ActionsLeft() > 0) {
+        err << "filterhost: the plug-in's windows closed with " << script.ActionsLeft()
+            << " actions of the UI script left\n";
+        return false;
+    }
+    return done;
+}
+
 int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     CommandOptions options;
@@ -188,15 +207,23 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         err << "filterhost: " << error << "\n";
         return kBadArguments;
     }
+    UiScript script;
+    if (!options.uiScript.empty() && !script.Load(options.uiScript, error)) {
+        err << "filterhost: " << error << "\n";
+        return kBadArguments;
+    }
+    script.SetScreenshot(options.screenshot);
     HostWindow window;
     FilterHost host;
     host.settings = options.settings;
     host.SetEntry(module.Entry());
     host.SetHostWindow(window.Create("filterhost"));
     if (options.about) {
+        script.Install();
         const int16_t result = host.RunAbout();
         Report(host, options, out);
-        return result == kHostNoError ? kDone : kPluginFailed;
+        const bool scripted = FinishScript(script, options, out, err);
+        return result == kHostNoError && scripted ? kDone : kPluginFailed;
     }
     if (!BuildDocument(options, host.document, error)) {
         err << "filterhost: " << error << "\n";
@@ -208,8 +235,14 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         err << "filterhost: " << error << " (--force runs it all the same)\n";
         return kBadArguments;
     }
+    if (options.dialog) {
+        script.Install();
+    }
     const int16_t result = host.RunFilter();
     Report(host, options, out);
+    if (options.dialog && !FinishScript(script, options, out, err)) {
+        return kPluginFailed;
+    }
     if (result != kHostNoError) {
         err << "filterhost: the plug-in answered " << ResultText(result);
         if (!host.LastError().empty()) {

@@ -8,6 +8,7 @@
 
 #include "tools/filterhost/CommandOptions.h"
 #include "tools/filterhost/FilterHost.h"
+#include "tools/filterhost/UiScript.h"
 
 class FilterHostCommand {
 public:
@@ -24,4 +25,7 @@ private:
     static bool BuildLayers(const CommandOptions& options, HostDocument& document, std::string& error);
     static bool BuildChannels(const CommandOptions& options, HostDocument& document, std::string& error);
     static void Report(const FilterHost& host, const CommandOptions& options, std::ostream& out);
+    // The UI script's verdict after a run with windows; false with a message.
+    static bool FinishScript(UiScript& script, const CommandOptions& options, std::ostream& out,
+                             std::ostream& err);
 };

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "curl-plugin/ui/CurlApp.h"
-#include "framework/host/HostBridge.h"
+#include "curl-plugin/CurlPlugin.h"
 #include "platform/driver.h"
 #include "tests/framework/windows/SkinTestSupport.h"
 #include "tools/filterhost/FilterHost.h"
@@ -72,7 +72,7 @@ private:
 };
 
 // A filter object whose About call shows the About window.
-class AboutBridge : public HostBridge {
+class AboutBridge : public CurlPlugin {
 public:
     void OnAbout() override { CurlApp::RunHostAbout(*this); }
 };

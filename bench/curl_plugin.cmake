@@ -1,0 +1,5 @@
+qx_bench(curl_plugin LIBS qx_curlparams_lib)
+if(TARGET Quendle2)
+  add_dependencies(bench_curl_plugin Quendle2)
+  target_compile_definitions(bench_curl_plugin PRIVATE QX_QUENDLE2="$<TARGET_FILE:Quendle2>")
+endif()

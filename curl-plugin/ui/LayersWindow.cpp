@@ -1,0 +1,241 @@
+#include "curl-plugin/ui/LayersWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/ui/AboutWindow.h"
+#include "curl-plugin/ui/CurlApp.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/ListBox.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/windows/PopupMenu.h"
+
+namespace {
+
+constexpr const char* kPositionName = "DocumentLayers";
+constexpr const char* kOpenerName = "MAIN";
+constexpr uint16_t kItemHeight = 16;
+constexpr int16_t kTextX = 6;
+constexpr int16_t kTextY = 2;
+constexpr int32_t kHelpMenuOffsetX = 6;
+constexpr int32_t kHelpMenuY = 47;
+constexpr uint16_t kMenuAbout = 1;
+constexpr uint16_t kMenuHelp = 2;
+constexpr uint32_t kCheckerCell = 4;
+constexpr uint8_t kFullOpacity = 100;
+
+// A side of the thumbnail: box x image / larger image side, at least 1.
+uint16_t ScaledSide(int64_t box, int64_t image, int64_t larger)
+{
+    const int64_t side = box * image / larger;
+    return static_cast<uint16_t>(std::clamp<int64_t>(side, 1, UINT16_MAX));
+}
+
+}  // namespace
+
+LayersWindow::~LayersWindow() = default;
+
+bool LayersWindow::Choose(CurlPlugin& plugin, SkinWindow* opener, int32_t& key)
+{
+    LayersWindow window;
+    window.SetPlugin(&plugin);
+    int32_t x = kUnsetCoord;
+    int32_t y = kUnsetCoord;
+    plugin.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
+    if (!window.CreateFromSkin(kSkinName, x, y, opener))
+        return false;
+    window.ComposeRect();
+    if (window.RunModal() != 1)
+        return false;
+    key = window.GetChosenKey();
+    return true;
+}
+
+void LayersWindow::Destroy()
+{
+    RECT rect{};
+    if (m_plugin != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
+        m_plugin->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
+    SkinWindow::Destroy();
+}
+
+bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    if (m_plugin == nullptr)
+        return false;
+    if (!GetSkinRect("Layers_Preview", m_previewLeft, m_previewTop, m_previewRight, m_previewBottom) ||
+        m_previewRight <= m_previewLeft || m_previewBottom <= m_previewTop)
+        return false;
+    m_listFont = LoadFont("List Font");
+    if (m_listFont < 0 || !BuildControls())
+        return false;
+    if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgb))
+        return false;
+    m_preview.Fill(0xFF000000, 0x0F);
+    m_previewIndex = AddSprite(&m_preview);
+    if (m_previewIndex < 0 || !FillList())
+        return false;
+    m_list->Select(0, 0, true, false, true, true, true);
+    return true;
+}
+
+bool LayersWindow::BuildControls()
+{
+    m_closeId = AddControl("Layers_CloseX", kControlButton);
+    m_cancelId = AddControl("Layers_Cancel", kControlButton);
+    m_okId = AddControl("Layers_Ok", kControlButton);
+    m_helpId = AddControl("Layers_Help", kControlButton);
+    m_listId = AddControl("Layers_List", kControlListBox);
+    m_bottomArrowId = AddControl("Layers_ScrollV_Bottom", kControlButton);
+    m_topArrowId = AddControl("Layers_ScrollV_TopNR", kControlButton);
+    m_scrollBarId = AddControl("Layers_ScrollV_NR", kControlScrollBar);
+    const int32_t ids[] = {m_closeId, m_cancelId, m_okId, m_helpId, m_listId, m_bottomArrowId, m_topArrowId,
+                           m_scrollBarId};
+    if (std::any_of(std::begin(ids), std::end(ids), [](int32_t id) { return id < 0; }))
+        return false;
+    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
+    m_scrollBar = static_cast<ScrollBar*>(GetControl(m_scrollBarId));
+    m_scrollBar->LinkArrowButtons(m_topArrowId, m_bottomArrowId);
+    m_list = static_cast<ListBox*>(GetControl(m_listId));
+    m_list->SetFont(GetFont(m_listFont));
+    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_scrollBarId);
+    return true;
+}
+
+bool LayersWindow::FillList()
+{
+    const FilterRecord* record = m_plugin->GetFilterRecord();
+    if (!m_plugin->AcquireChannelPorts() || record == nullptr || record->documentInfo == nullptr ||
+        m_plugin->GetFirstLayer() == nullptr)
+        return false;
+    if (m_list->AddItem(kCompositeName, 0, HostBridge::kMergedLayerKey, true) < 0)
+        return false;
+    // The host lists its layers bottom to top; the chooser shows the top first.
+    std::vector<const ReadLayerDesc*> layers;
+    constexpr size_t kMaxLayers = 100000;
+    for (const ReadLayerDesc* layer = m_plugin->GetFirstLayer(); layer != nullptr && layers.size() < kMaxLayers;
+         layer = layer->next) {
+        if (layer->isPixelBased != 0)
+            layers.push_back(layer);
+    }
+    for (size_t i = layers.size(); i-- > 0;) {
+        const char* name = layers[i]->name != nullptr ? layers[i]->name : "";
+        if (m_list->AddItem(name, 0, layers[i]->sheetID, i != 0) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool LayersWindow::BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWidth, int32_t boxHeight,
+                                  PlanarImage& thumbnail)
+{
+    thumbnail.Clear();
+    if (boxWidth <= 0 || boxHeight <= 0)
+        return false;
+    const HostRect bounds = plugin.GetLayerBounds(key);
+    const int64_t width = int64_t(bounds.right) - bounds.left;
+    const int64_t height = int64_t(bounds.bottom) - bounds.top;
+    if (bounds.left == kUnsetCoord || width <= 0 || height <= 0)
+        return false;
+    const int64_t larger = std::max(width, height);
+    if (!thumbnail.Create(ScaledSide(boxWidth, width, larger), ScaledSide(boxHeight, height, larger), kRgba))
+        return false;
+    thumbnail.Fill(0xFFFFFFFF, 0x0F);
+    if (plugin.ReadLayerScaled(key, thumbnail, bounds.left, bounds.top, bounds.right, bounds.bottom))
+        return true;
+    thumbnail.Clear();
+    return false;
+}
+
+void LayersWindow::UpdatePreview()
+{
+    const int32_t width = m_previewRight - m_previewLeft;
+    const int32_t height = m_previewBottom - m_previewTop;
+    m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark);
+    Button* ok = static_cast<Button*>(GetControl(m_okId));
+    int32_t value = 0;
+    const int32_t selected = m_list->GetFirstSelected();
+    bool shown = false;
+    if (selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value) &&
+        BuildThumbnail(*m_plugin, value, width, height, m_thumbnail)) {
+        const int32_t left = (width - m_thumbnail.GetWidth()) / 2;
+        const int32_t top = (height - m_thumbnail.GetHeight()) / 2;
+        const int32_t right = left + m_thumbnail.GetWidth();
+        const int32_t bottom = top + m_thumbnail.GetHeight();
+        m_preview.Fill(kBoxColor, 0x0F);
+        m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark, left, top, right, bottom);
+        m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
+        shown = true;
+    }
+    ok->Enable(shown);
+    ok->Redraw();
+    ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+    PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+}
+
+void LayersWindow::ShowHelpMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    menu.AddSeparator();
+    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    ControlRect rect;
+    GetControl(m_helpId)->GetRect(rect);
+    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+}
+
+bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+{
+    if (key == kKeyEnter)
+        return OnControlNotify(kNotifyClicked, m_okId, "Layers_Ok", kControlButton, nullptr);
+    if (key == kKeyEscape) {
+        EndModal(0);
+        return true;
+    }
+    return false;
+}
+
+bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (type == kControlButton) {
+        if (id == m_cancelId || id == m_closeId) {
+            EndModal(0);
+            return true;
+        }
+        if (id == m_okId) {
+            const SkinControl* ok = GetControl(m_okId);
+            const int32_t selected = m_list->GetFirstSelected();
+            int32_t value = 0;
+            if (ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
+                m_chosenKey = value;
+                EndModal(1);
+            }
+            return true;
+        }
+        if (id == m_helpId) {
+            ShowHelpMenu();
+            return true;
+        }
+        return false;
+    }
+    if (type == kControlListBox) {
+        UpdatePreview();
+        return true;
+    }
+    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
+        const uint16_t value = *static_cast<const uint16_t*>(extra);
+        if (value == kMenuAbout) {
+            AboutWindow::RunOver(this);
+            return true;
+        }
+        if (value == kMenuHelp) {
+            if (CurlApp* app = CurlApp::GetCurlApp())
+                app->ShowHelp();
+            return true;
+        }
+    }
+    return false;
+}

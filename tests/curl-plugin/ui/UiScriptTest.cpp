@@ -1,0 +1,174 @@
+// filterhost's UI scripts: what they accept, and runs of the About window
+// driven by them end to end.
+#include <png.h>
+
+#include "Quendle2Dialog.h"
+#include "tools/filterhost/ImageFiles.h"
+#include "tools/filterhost/UiScript.h"
+
+using namespace curltest;
+
+namespace {
+
+// Width and height of a PNG file, or 0 x 0.
+std::pair<int, int> PngSize(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return {0, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::pair<int, int> size{0, 0};
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        size = {int(png_get_image_width(png, info)), int(png_get_image_height(png, info))};
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return size;
+}
+
+TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
+{
+    UiScript script;
+    std::string error;
+    EXPECT_TRUE(script.Parse("# a comment\n\nclick Main_Apply\nclick Layers_List right\nmove Main_Preview\n"
+                             "drag Main_Level 120 -4\ndrag Main_Level +10 +0\nkey Ctrl+Shift+S\nkey F1\nkey Shift\n"
+                             "type 12.5\r\nmenu 3\nmenu Help...\nmenu none\nanswer message OK\nanswer open /tmp/a.png\n"
+                             "answer save cancel\nanswer save C:\\x.qdst 2\nanswer color 1,2,3\nanswer folder cancel\n"
+                             "wait 250\nshot out.png\n",
+                             error))
+        << error;
+    EXPECT_EQ(script.ActionsLeft(), 20u);
+
+    const struct {
+        const char* text;
+        const char* message;
+    } mistakes[] = {
+        {"clik Main_Apply", "line 1: unknown action 'clik'"},
+        {"click\n", "line 1: click takes NAME [right]"},
+        {"\n\nclick A middle", "line 3: click takes"},
+        {"drag A 10", "line 1: drag takes NAME X Y"},
+        {"drag A ten 10", "line 1: drag takes"},
+        {"key Ctrl+", "line 1: key takes"},
+        {"key Hyper+A", "line 1: key takes"},
+        {"key Enter Enter", "line 1: key takes"},
+        {"menu", "line 1: menu takes"},
+        {"answer color", "line 1: answer takes"},
+        {"answer dialog OK", "line 1: answer takes"},
+        {"answer save a.qdst 0", "line 1: answer takes"},
+        {"wait -5", "line 1: wait takes milliseconds"},
+        {"type", "line 1: type takes"},
+        {"shot", "line 1: shot takes"},
+    };
+    for (const auto& mistake : mistakes) {
+        EXPECT_FALSE(script.Parse(mistake.text, error)) << mistake.text;
+        EXPECT_EQ(error.rfind(mistake.message, 0), 0u) << mistake.text << " -> " << error;
+        EXPECT_EQ(script.ActionsLeft(), 0u);
+    }
+}
+
+class UiScriptRun : public Quendle2Dialog {};
+
+TEST_F(UiScriptRun, AboutRunWritesItsPicturesAndEndsOnTheScriptsKey)
+{
+    const std::filesystem::path shots = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(shots);
+    const std::string shot = (shots / "quendle2_about.png").string();
+    const std::string last = Path("about-last.png");
+    const std::string script = WriteScript("key Shift\nkey Ctrl\nshot " + shot + "\nwait 100\nkey Space\n");
+    EXPECT_EQ(Run({"--about", "--ui-script", script, "--screenshot", last, "--progress"}), 0) << err.str();
+    EXPECT_NE(out.str().find("About: 0"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("closing the window"), std::string::npos) << "the script's Space closed it";
+    const std::pair<int, int> size = PngSize(shot);
+    EXPECT_GT(size.first, 100);
+    EXPECT_GT(size.second, 100);
+    EXPECT_EQ(PngSize(last), size);
+}
+
+TEST_F(UiScriptRun, WithoutAScriptTheWindowIsPicturedAndClosed)
+{
+    const std::string last = Path("about.png");
+    EXPECT_EQ(Run({"--about", "--screenshot", last, "--progress"}), 0) << err.str();
+    EXPECT_NE(out.str().find("ui: the script has run out: closing the window"), std::string::npos) << out.str();
+    EXPECT_GT(PngSize(last).first, 100);
+}
+
+TEST_F(UiScriptRun, ScriptFaultsFailTheRun)
+{
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"click Nowhere\n", "line 1 (click Nowhere): no element 'Nowhere' in the plug-in's windows"},
+        {"key Enter\nkey Enter\nwait 5\n", "windows closed with 2 actions of the UI script left"},
+        {"wait 10\nclick\n", "line 2: click takes NAME"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(Run({"--about", "--ui-script", WriteScript(c.script)}), 0) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << " -> " << err.str();
+    }
+    EXPECT_NE(Run({"--about", "--ui-script", Path("missing.txt")}), 0);
+    EXPECT_NE(err.str().find("cannot open the UI script"), std::string::npos) << err.str();
+    EXPECT_NE(Run({"--in", "a.png", "--out", "b.png", "--screenshot", "c.png"}), 0);
+    EXPECT_NE(err.str().find("--ui-script and --screenshot need --dialog or --about"), std::string::npos);
+}
+
+// A layer of one colour written as PNG.
+void SolidPng(const std::string& path, int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b)
+{
+    HostImage image;
+    ASSERT_TRUE(image.Create(kHostModeRGB, width, height, false));
+    const uint8_t colour[3] = {r, g, b};
+    for (int k = 0; k < 3; ++k)
+        std::fill_n(image.Plane(k), size_t(width) * size_t(height), colour[k]);
+    std::string error;
+    ASSERT_TRUE(ImageFiles::SavePng(path, image, error)) << error;
+}
+
+// The main window's front side takes a document layer chosen in the Layers
+// window, and Apply writes the sheet with it.
+TEST_F(UiScriptRun, DialogChoosesADocumentLayerThroughTheLayersWindow)
+{
+    SolidPng(Path("page.png"), 120, 90, 0, 160, 0);
+    SolidPng(Path("texture.png"), 40, 30, 0, 0, 250);
+    const std::string layers = Path("layers.png");
+    const std::string script = WriteScript(
+        "# the front side from a document layer\n"
+        "click Main_DefineFS\n"
+        "menu From Document Layer - Trim by Transparency and Resize to Fit...\n"
+        "shot " + layers + "\n"
+        "click Layers_List\n"
+        "key Home\n"
+        "key Down\n"
+        "click Layers_Ok\n"
+        "wait 200\n"
+        "click Main_Apply\n");
+    EXPECT_EQ(Run({"--in", Path("page.png"), "--out", Path("out.png"), "--layer", Path("texture.png"), "--name",
+                   "Texture", "--dialog", "--ui-script", script, "--progress"}),
+              0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("Start: 0"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("closing the window"), std::string::npos) << out.str();
+    EXPECT_EQ(PngSize(layers), (std::pair<int, int>{384, 272}));
+
+    HostImage result;
+    std::string error;
+    ASSERT_TRUE(ImageFiles::Load(Path("out.png"), kHostModeRGB, result, error)) << error;
+    size_t blue = 0;
+    size_t green = 0;
+    for (size_t i = 0; i < size_t(120 * 90); ++i) {
+        blue += result.Plane(2)[i] > 200 && result.Plane(1)[i] < 40 ? 1 : 0;
+        green += result.Plane(1)[i] > 120 && result.Plane(2)[i] < 40 ? 1 : 0;
+    }
+    EXPECT_GT(blue, size_t(120 * 90 / 4)) << "the page's face shows the chosen layer";
+    EXPECT_EQ(green, 0u) << "the layer's own pixels are covered by the chosen content";
+
+    ResourceContainer conf;
+    ASSERT_TRUE(conf.Open(String((folder.WindowsPath() + "plugin.conf").c_str()), kReadOnly));
+    int32_t left = 0;
+    EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left));
+}
+
+}  // namespace
