@@ -98,11 +98,17 @@ bool ContentImage::TakeDocument(std::unique_ptr<ImageDocument> document, bool al
     m_width = width;
     m_height = height;
     m_document = std::move(document);
-    for (uint8_t i = 0; i < m_colorPlanes; ++i) {
-        if (GetPlane(i) == nullptr)
+    if (m_width == 0 || m_height == 0)
+        return Fail(kUnknownFormat);
+    // Every plane the render reads must hold the whole image.
+    const uint64_t planeSize = static_cast<uint64_t>(m_width) * m_height;
+    for (int8_t i = 0; i < m_colorPlanes; ++i) {
+        const MemoryBuffer* channel = m_document->GetChannel(i);
+        if (channel == nullptr || channel->GetSize() < planeSize)
             return Fail(kUnknownFormat);
     }
-    if (m_width == 0 || m_height == 0)
+    const MemoryBuffer* alpha = m_document->GetChannel(kAlphaChannel);
+    if (alpha != nullptr && alpha->GetSize() < planeSize)
         return Fail(kUnknownFormat);
     return true;
 }

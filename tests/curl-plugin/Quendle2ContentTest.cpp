@@ -199,6 +199,35 @@ TEST_F(Quendle2Content, DocumentLayersPlacedTiledAndResized)
     EXPECT_TRUE(Untouched());
 }
 
+TEST_F(Quendle2Content, DocumentLayerInPlaceOnAFloatingSelection)
+{
+    // The page's corner lies in the document at the floating offset plus
+    // the filter rectangle: target 64 x 48 floats at 10, 5; the selection
+    // 16, 8 - 48, 40 of the target puts the 32 x 32 page at 26, 13.
+    host.settings.filterCase = kFilterCaseFloatingSelection;
+    host.document.floating = true;
+    host.document.floatLeft = 10;
+    host.document.floatTop = 5;
+    host.document.wholeWidth = 100;
+    host.document.wholeHeight = 80;
+    ASSERT_TRUE(host.document.SelectRect(16, 8, 48, 40));
+    DocumentLayer layer;
+    layer.sheetId = 3;
+    layer.image = Solid(kHostModeRGB, 100, 80, 0, 0, 0, true);
+    for (int32_t y = 15; y < 21; ++y)
+        for (int32_t x = 46; x < 52; ++x)
+            layer.image.Plane(0)[static_cast<size_t>(y) * 100 + x] = 250;
+    host.document.layers.push_back(layer);
+    PageContent side = Side(kContentLayerInPlace);
+    side.layerKey = 3;
+    ASSERT_EQ(RunBack(side), kHostNoError);
+    // The square at page 20..26, 2..8 is folded over to page 6..12, which
+    // is target 22..28, 10..16; the rest of the back is black.
+    EXPECT_EQ(Pixel(0, 25, 13), 250);
+    EXPECT_EQ(Pixel(0, 25, 25), 0);
+    EXPECT_EQ(Pixel(0, 4, 13), Value(0, 13));
+}
+
 TEST_F(Quendle2Content, ImageFilesTiledAndResized)
 {
     const std::filesystem::path png = Folder() / "paper.png";

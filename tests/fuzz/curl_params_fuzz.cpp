@@ -1,0 +1,99 @@
+// libFuzzer target: Quendle2's settings file (.qdst) read from disk, its
+// parameter block loaded with validation, and decoded and brought into the
+// controls' ranges as the dialog takes a file the user saved.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "curl-plugin/CurlParams.h"
+#include "curl-plugin/ui/CurlSettingsFile.h"
+#include "curl-plugin/ui/LoadedParams.h"
+#include "curl-plugin/ui/ParamValueText.h"
+#include "framework/base/File.h"
+#include "framework/base/String.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// A block that loads stores to bytes that load to the same bytes.
+void CheckStoredForm(const CurlParams& params)
+{
+    uint8_t stored[CurlParams::kStoredSize];
+    params.Store(stored);
+    CurlParams again;
+    Check(again.Load(stored, sizeof stored));
+    uint8_t restored[CurlParams::kStoredSize];
+    again.Store(restored);
+    Check(std::memcmp(stored, restored, sizeof stored) == 0);
+}
+
+void CheckBlock(const uint8_t* block)
+{
+    CurlParams checked;
+    checked.SetDefaults();
+    if (checked.Load(block, CurlParams::kStoredSize)) {
+        Check(checked.IsValid());
+        CheckStoredForm(checked);
+    }
+
+    CurlParams taken;
+    taken.Decode(block);
+    LoadedParams::Sanitize(taken);
+    Check(taken.IsValid());
+    Check(std::strlen(taken.frontContent.path) < PageContent::kPathSize);
+    Check(std::strlen(taken.backContent.path) < PageContent::kPathSize);
+    CheckStoredForm(taken);
+    const CurlFold fold = taken.GetFold();
+    Check(std::isfinite(fold.level) && std::isfinite(fold.angle) && std::isfinite(fold.radius) &&
+          std::isfinite(fold.curveAngle) && std::isfinite(fold.torsionComplement));
+    char text[ParamValueText::kTextSize];
+    for (float value : {taken.level, taken.angle, taken.radius, taken.obliquity, taken.foldAngle, taken.torsion,
+                        taken.shading})
+        ParamValueText::FormatOneDecimal(value, text);
+    ParamValueText::FormatInt(taken.radiusSlider, text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    // Only a block of the stored size is ever taken.
+    CurlParams direct;
+    direct.SetDefaults();
+    if (direct.Load(data, size))
+        Check(size == CurlParams::kStoredSize);
+    // The block without the file around it, so that every input reaches the decoding.
+    if (size >= CurlParams::kStoredSize)
+        CheckBlock(data + size - CurlParams::kStoredSize);
+
+    static const std::string path = "/tmp/qx-curl-params-fuzz-" + std::to_string(getpid()) + ".qdst";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return 0;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+    File file;
+    if (!file.Open(String(path.c_str()), kFileRead))
+        return 0;
+    uint8_t block[CurlParams::kStoredSize];
+    const CurlSettingsFile::ReadResult result = CurlSettingsFile::Read(file, block);
+    file.Close();
+    Check((result == CurlSettingsFile::ReadResult::kOk) == (CurlSettingsFile::MessageFor(result) == nullptr));
+    if (result == CurlSettingsFile::ReadResult::kOk) {
+        Check(size == CurlSettingsFile::kFileSize);
+        CheckBlock(block);
+    }
+    return 0;
+}

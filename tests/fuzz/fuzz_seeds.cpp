@@ -1,0 +1,294 @@
+// Writes a few valid inputs for every fuzz target, each made with the
+// system's own writers: fuzz_seeds <folder> fills <folder>/<target>/.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curl-plugin/CurlParams.h"
+#include "curl-plugin/ui/CurlSettingsFile.h"
+#include "framework/base/BlobCodec.h"
+#include "framework/base/File.h"
+#include "framework/base/MemoryBuffer.h"
+#include "framework/host/ScriptedParams.h"
+#include "framework/imaging/EncodedImages.h"
+#include "framework/imaging/FontBlob.h"
+#include "framework/imaging/PsdCodec.h"
+#include "framework/windows/AcceleratorRecord.h"
+#include "framework/windows/SkinImageBlob.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+fs::path g_root;
+
+void Save(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const fs::path folder = g_root / target;
+    fs::create_directories(folder);
+    FILE* out = std::fopen((folder / name).c_str(), "wb");
+    if (!out)
+        return;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+Bytes FromBuffer(const MemoryBuffer& buffer)
+{
+    return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+}
+
+Bytes Font(uint8_t first, uint8_t last, int8_t top, uint8_t width, uint8_t height)
+{
+    FontBlob blob;
+    blob.Begin(first, last);
+    for (int code = first; code <= last; ++code) {
+        GlyphHeader g;
+        g.leftBearing = int8_t(code % 3 - 1);
+        g.spacingAfter = 1;
+        g.topOffset = top;
+        g.width = uint8_t(code % 2 ? width : width / 2);
+        g.height = height;
+        Bytes coverage(size_t(g.width) * g.height);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            coverage[i] = uint8_t(i * 37 + code);
+        blob.SetGlyph(uint8_t(code), g, coverage.data());
+    }
+    MemoryBuffer out;
+    blob.Build(out);
+    return FromBuffer(out);
+}
+
+void FontSeeds()
+{
+    Save("font_fuzz", "ascii", Font(32, 126, -7, 4, 9));
+    Save("font_fuzz", "digits", Font('0', '9', -5, 3, 6));
+    Save("font_fuzz", "one", Font('A', 'A', 0, 1, 1));
+    Save("font_fuzz", "empty-glyphs", Font(1, 255, 0, 0, 0));
+}
+
+Bytes SkinImage(int left, int top, int right, int bottom, uint32_t planes)
+{
+    SkinImageHeader header;
+    header.left = left;
+    header.top = top;
+    header.right = right;
+    header.bottom = bottom;
+    Bytes pixels(size_t(planes) * header.Width() * header.Height());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i % 7 == 0 ? 40 : 200 + i % 50);
+    MemoryBuffer out;
+    SkinImageBlob::Encode(header, planes, pixels.data(), out);
+    return FromBuffer(out);
+}
+
+// One record of the skin image target.
+void AddRecord(Bytes& input, uint8_t slot, const Bytes& image)
+{
+    input.push_back(slot);
+    input.push_back(uint8_t(image.size()));
+    input.push_back(uint8_t(image.size() >> 8));
+    input.insert(input.end(), image.begin(), image.end());
+}
+
+void SkinImageSeeds()
+{
+    Bytes window;
+    AddRecord(window, 0, SkinImage(0, 0, 40, 30, 4));
+    AddRecord(window, 1, SkinImage(0, 0, 40, 6, 4));
+    AddRecord(window, 2, SkinImage(0, 0, 40, 6, 4));
+    AddRecord(window, 3, SkinImage(0, 6, 40, 12, 1));
+    Save("skin_image_fuzz", "window", window);
+
+    Bytes controls;
+    AddRecord(controls, 0, SkinImage(0, 0, 32, 24, 4));
+    AddRecord(controls, 4, SkinImage(4, 4, 14, 12, 4));
+    AddRecord(controls, 5, SkinImage(4, 4, 14, 12, 4));
+    AddRecord(controls, 6, SkinImage(5, 4, 14, 13, 4));
+    AddRecord(controls, 7, SkinImage(4, 4, 14, 12, 4));
+    AddRecord(controls, 8, SkinImage(4, 4, 14, 12, 1));
+    AddRecord(controls, 9, SkinImage(16, 2, 30, 20, 4));
+    AddRecord(controls, 10, SkinImage(18, 2, 30, 22, 4));
+    Save("skin_image_fuzz", "controls", controls);
+}
+
+// A one-layer document, written by the codec through a file.
+Bytes Psd(uint8_t mode, const Bytes& samples)
+{
+    const std::string path = (g_root / "document.tmp").string();
+    PsdCodec codec;
+    File file;
+    PsdDocumentInfo info;
+    info.width = 9;
+    info.height = 6;
+    info.colorMode = mode;
+    PsdLayerInfo layer;
+    layer.width = 7;
+    layer.height = 5;
+    layer.left = 1;
+    std::snprintf(layer.name, sizeof layer.name, "Layer 1");
+    const uint8_t* planes[5] = {samples.data(), samples.data() + 3, samples.data() + 6, samples.data() + 9,
+                                samples.data() + 12};
+    Bytes bytes;
+    if (file.Open(String(path.c_str()), kFileWrite) && codec.SetOutput(&file) && codec.SetDocumentInfo(info) &&
+        codec.AddLayer(layer, planes, 7) && codec.Write() && file.Close()) {
+        FILE* in = std::fopen(path.c_str(), "rb");
+        if (in) {
+            uint8_t chunk[4096];
+            for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            std::fclose(in);
+        }
+    }
+    fs::remove(path);
+    return bytes;
+}
+
+void ImageSeeds()
+{
+    encoded::PngSpec rgb;
+    rgb.width = 7;
+    rgb.height = 5;
+    rgb.samples.assign(7 * 5 * 3, 0);
+    for (size_t i = 0; i < rgb.samples.size(); ++i)
+        rgb.samples[i] = uint16_t(i * 11 % 256);
+    Save("png_fuzz", "rgb", encoded::EncodePng(rgb));
+    encoded::PngSpec interlaced = rgb;
+    interlaced.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    interlaced.interlaced = true;
+    interlaced.samples.assign(7 * 5 * 4, 0);
+    for (size_t i = 0; i < interlaced.samples.size(); ++i)
+        interlaced.samples[i] = uint16_t(i * 5 % 256);
+    Save("png_fuzz", "rgba-interlaced", encoded::EncodePng(interlaced));
+    encoded::PngSpec palette;
+    palette.width = 9;
+    palette.height = 3;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.bitDepth = 4;
+    palette.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}};
+    palette.paletteAlpha = {0, 128};
+    palette.samples.assign(9 * 3, 0);
+    for (size_t i = 0; i < palette.samples.size(); ++i)
+        palette.samples[i] = uint16_t(i % 3);
+    Save("png_fuzz", "palette", encoded::EncodePng(palette));
+    encoded::PngSpec grey;
+    grey.width = 4;
+    grey.height = 4;
+    grey.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    grey.bitDepth = 16;
+    grey.samples.assign(4 * 4 * 2, 0);
+    for (size_t i = 0; i < grey.samples.size(); ++i)
+        grey.samples[i] = uint16_t(i * 4099);
+    Save("png_fuzz", "grey16", encoded::EncodePng(grey));
+
+    Bytes samples(9 * 6 * 4);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint8_t(i * 13);
+    Save("jpeg_fuzz", "rgb", encoded::EncodeJpeg(9, 6, 3, JCS_RGB, samples));
+    Save("jpeg_fuzz", "grey", encoded::EncodeJpeg(9, 6, 1, JCS_GRAYSCALE, samples));
+    Save("jpeg_fuzz", "cmyk", encoded::EncodeJpeg(9, 6, 4, JCS_CMYK, samples));
+    Save("jpeg_fuzz", "progressive", encoded::EncodeJpeg(9, 6, 3, JCS_RGB, samples, true));
+
+    // The preview takes any of the three formats.
+    Save("preview_file_fuzz", "png", encoded::EncodePng(interlaced));
+    Save("preview_file_fuzz", "jpeg", encoded::EncodeJpeg(9, 6, 4, JCS_CMYK, samples));
+    for (uint8_t mode : {uint8_t(kColorModeRgb), uint8_t(kColorModeGrey)})
+        Save("preview_file_fuzz", "psd-" + std::to_string(mode), Psd(mode, samples));
+}
+
+Bytes Packed(const Bytes& raw)
+{
+    BlobCodec codec;
+    codec.SetMode(kBlobCompressBest);
+    codec.SetInput(raw.data(), uint32_t(raw.size()));
+    MemoryBuffer out;
+    codec.SetOutput(&out);
+    codec.Process();
+    return FromBuffer(out);
+}
+
+Bytes StoredParams(uint8_t kind, float angle)
+{
+    CurlParams params;
+    params.SetDefaults();
+    params.frontContent.kind = kind;
+    std::snprintf(params.frontContent.path, sizeof params.frontContent.path, "C:\\pictures\\paper.png");
+    params.angle = angle;
+    Bytes block(CurlParams::kStoredSize);
+    params.Store(block.data());
+    return block;
+}
+
+void CodecAndParamSeeds()
+{
+    Save("blob_codec_fuzz", "text", Packed(Bytes(300, 'q')));
+    Save("blob_codec_fuzz", "params", Packed(StoredParams(kContentFileTile, 12.5f)));
+    Save("blob_codec_fuzz", "font", Packed(Font(32, 90, -4, 3, 5)));
+
+    for (float angle : {0.0f, 330.0f}) {
+        const Bytes block = StoredParams(angle == 0 ? kContentLayerTile : kContentActiveLayer, angle);
+        ScriptedParams encoded;
+        encoded.Encode(block.data(), uint32_t(block.size()));
+        Bytes pieces;
+        for (uint32_t i = 0; i < encoded.GetPieceCount(); ++i) {
+            uint8_t text[256];
+            encoded.GetPiece(i, text);
+            pieces.insert(pieces.end(), text, text + 256);
+        }
+        const std::string name = "params-" + std::to_string(int(angle));
+        Save("scripted_params_fuzz", name, pieces);
+
+        const std::string path = (g_root / "settings.tmp").string();
+        File file;
+        CurlParams params;
+        params.Load(block.data(), block.size());
+        if (file.Open(String(path.c_str()), kFileWrite) && CurlSettingsFile::Write(file, params) && file.Close()) {
+            FILE* in = std::fopen(path.c_str(), "rb");
+            Bytes bytes(CurlSettingsFile::kFileSize);
+            if (in && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size())
+                Save("curl_params_fuzz", name, bytes);
+            if (in)
+                std::fclose(in);
+        }
+        fs::remove(path);
+    }
+}
+
+void AcceleratorSeeds()
+{
+    Bytes table;
+    const char* names[] = {"Open", "Save settings", "Preview"};
+    for (int i = 0; i < 3; ++i) {
+        AcceleratorRecord r;
+        r.ctrl = i != 0;
+        r.shift = i == 1;
+        r.key = uint8_t('O' + i);
+        r.command = uint16_t(100 + i);
+        std::snprintf(r.name, sizeof r.name, "%s", names[i]);
+        uint8_t bytes[AcceleratorRecord::kSize];
+        r.Write(bytes);
+        table.insert(table.end(), bytes, bytes + sizeof bytes);
+    }
+    // The first record has no Ctrl: an even first byte makes the target store the table packed.
+    Save("accelerator_fuzz", "three", table);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    g_root = argv[1];
+    FontSeeds();
+    SkinImageSeeds();
+    ImageSeeds();
+    CodecAndParamSeeds();
+    AcceleratorSeeds();
+    return 0;
+}
