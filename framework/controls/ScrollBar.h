@@ -29,7 +29,6 @@ public:
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
     bool OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches) override;
     bool HitTestShape(int16_t x, int16_t y) override;
-    void GetRect(ControlRect& rect) override { rect = m_background.Area(); }
     bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType,
                        void* extra) override;
 

@@ -26,7 +26,6 @@ public:
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
     bool OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches) override;
     bool HitTestShape(int16_t x, int16_t y) override;
-    void GetRect(ControlRect& rect) override { rect = m_background.Area(); }
 
     virtual void SetValue(int32_t value, bool notify);
     virtual int32_t GetValue() const { return m_value; }

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "framework/imaging/CompressedRecord.h"
+#include "framework/windows/ControlFactory.h"
+#include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinImageBlob.h"
 #include "framework/windows/SkinWindow.h"
 
 namespace {
@@ -77,12 +81,38 @@ bool SkinElementLocator::FindTypedControlRect(SkinWindow& window, const char* na
             continue;
         ControlRect r;
         control->GetRect(r);
-        if (r.left == kUnsetCoord || r.right <= r.left || r.bottom <= r.top)
-            return false;
-        rect = RECT{r.left, r.top, r.right, r.bottom};
-        return true;
+        if (r.left != kUnsetCoord && r.right > r.left && r.bottom > r.top) {
+            rect = RECT{r.left, r.top, r.right, r.bottom};
+            return true;
+        }
+        // Sliders and scroll bars report no rectangle: their normal
+        // background image in the skin tells where they lie.
+        return FindSkinImageRect(type, name, rect);
     }
     return false;
+}
+
+bool SkinElementLocator::FindSkinImageRect(uint8_t type, const char* name, RECT& rect)
+{
+    SkinApp* app = SkinApp::GetGlobal();
+    ResourceContainer* skin = app ? app->GetSkinContainer() : nullptr;
+    const char* folder = ControlFactory::GetSkinFolder(type);
+    if (!skin || !folder)
+        return false;
+    String path;
+    path.Format(folder, name);
+    path += ">Background_Normal";
+    MemoryBuffer data;
+    uint16_t error = 0;
+    SkinImageHeader header;
+    const bool found = CompressedRecord::Read(*skin, path, data, error) &&
+                       SkinImageBlob::Parse(data.GetData(), data.GetSize(), 1, false, header) &&
+                       header.Width() > 0 && header.Height() > 0;
+    skin->ClearError();
+    if (!found)
+        return false;
+    rect = RECT{header.left, header.top, header.right, header.bottom};
+    return true;
 }
 
 LRESULT SkinElementLocator::AnswerLocateMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam)

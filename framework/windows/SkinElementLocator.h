@@ -30,4 +30,5 @@ public:
 
 private:
     static bool FindTypedControlRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
+    static bool FindSkinImageRect(uint8_t type, const char* name, RECT& rect);
 };
