@@ -399,4 +399,93 @@ TEST_F(MainWindowTest, ResetsGoToTheLastUsedAndToTheDefaults)
     EXPECT_EQ(stepsLeft, 0u);
 }
 
+bool LayersWindowShown()
+{
+    for (const qx::driver::WindowInfo& info : qx::driver::ListWindows())
+        if (info.title == "Layers" && info.visible)
+            return true;
+    return false;
+}
+
+TEST_F(MainWindowTest, DocumentLayersComeThroughTheLayersWindow)
+{
+    DocumentLayer below;
+    below.name = "Paper";
+    below.sheetId = 7;
+    ASSERT_TRUE(below.image.Create(kHostModeRGB, kWidth, kHeight, true));
+    host.document.layers.push_back(below);
+    host.document.targetIndex = 1;
+    IdleSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        ChooseFromMenu("From Document Layer...");
+        ClickControl(w, "Main_DefineBS");
+    });
+    // The chooser is up: Enter takes its first entry, the merged document.
+    steps.Add([](CurlMainWindow&) {
+        EXPECT_TRUE(LayersWindowShown());
+        qx::driver::Key(VK_RETURN);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_FALSE(LayersWindowShown());
+        const PageContent& back = w.GetPlugin()->GetParams().backContent;
+        EXPECT_EQ(back.kind, kContentLayerInPlace);
+        EXPECT_EQ(back.layerKey, -1);
+        ChooseFromMenu("Use Document Layer as Backdrop");
+        ClickControl(w, "Main_Options");
+    });
+    steps.Add([](CurlMainWindow&) {
+        EXPECT_TRUE(LayersWindowShown());
+        qx::driver::Key(VK_RETURN);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_TRUE(w.IsDocumentLayerBackdrop());
+        EXPECT_TRUE(SliderOf(w, "Main_BDOpacity")->IsEnabled());
+        ChooseFromMenu("Use Document Layer as Backdrop");
+        ClickControl(w, "Main_Options");
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_FALSE(w.IsDocumentLayerBackdrop());
+        EXPECT_FALSE(SliderOf(w, "Main_BDOpacity")->IsEnabled());
+        ChooseFromMenu("Use Document Layer as Backdrop");
+        ClickControl(w, "Main_Options");
+    });
+    // The layer chosen before is used again without asking.
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_FALSE(LayersWindowShown());
+        EXPECT_TRUE(w.IsDocumentLayerBackdrop());
+        ClickControl(w, "Main_Apply");
+    });
+    EXPECT_EQ(Run(steps), kHostNoError);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+TEST_F(MainWindowTest, HelpMenuShowsTheAboutWindowAndTheHelpFile)
+{
+    IdleSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        ChooseFromMenu("About Plug-in...");
+        ClickControl(w, "Main_Help");
+    });
+    steps.Add([](CurlMainWindow& w) {
+        const HWND about = qx::driver::FindWindowByTitle("About");
+        ASSERT_NE(about, nullptr);
+        EXPECT_TRUE(IsWindowVisible(about));
+        EXPECT_FALSE(IsWindowEnabled(w.GetHwnd()));
+        qx::driver::Key(VK_SPACE);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_TRUE(IsWindowEnabled(w.GetHwnd()));
+        // No help.pdf beside the plug-in.
+        AnswerMessage();
+        ChooseFromMenu("Help...");
+        ClickControl(w, "Main_Help");
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(LastMessage(), "Cannot show 'help.pdf' file.");
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
 }  // namespace
