@@ -334,7 +334,9 @@ bool UiScript::OnIdle(qx::driver::IdleContext context)
     if (context != qx::driver::IdleContext::GetMessage) {
         return false;
     }
-    KeepLastPicture();
+    if (m_waitLeft == 0) {
+        KeepLastPicture();
+    }
     if (m_waitLeft > 0) {
         const uint32_t step = std::min(m_waitLeft, kWaitStepMs);
         qx::driver::AdvanceClock(step);
@@ -386,12 +388,18 @@ bool UiScript::Perform(const Action& action)
     return Fail(action, "unknown action");
 }
 
+bool UiScript::Locate(const Action& action, RECT& rect, HWND& window)
+{
+    return FindElement(action.words[0], rect, window) ||
+           Fail(action, "no element '" + action.words[0] + "' in the plug-in's windows");
+}
+
 bool UiScript::Click(const Action& action)
 {
     RECT rect{};
     HWND window = nullptr;
-    if (!FindElement(action.words[0], rect, window)) {
-        return Fail(action, "no element '" + action.words[0] + "' in the plug-in's windows");
+    if (!Locate(action, rect, window)) {
+        return false;
     }
     const bool right = action.words.size() == 2;
     qx::driver::Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
@@ -403,8 +411,8 @@ bool UiScript::Move(const Action& action)
 {
     RECT rect{};
     HWND window = nullptr;
-    if (!FindElement(action.words[0], rect, window)) {
-        return Fail(action, "no element '" + action.words[0] + "' in the plug-in's windows");
+    if (!Locate(action, rect, window)) {
+        return false;
     }
     qx::driver::MouseMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     return true;
@@ -414,8 +422,8 @@ bool UiScript::Drag(const Action& action)
 {
     RECT rect{};
     HWND window = nullptr;
-    if (!FindElement(action.words[0], rect, window)) {
-        return Fail(action, "no element '" + action.words[0] + "' in the plug-in's windows");
+    if (!Locate(action, rect, window)) {
+        return false;
     }
     RECT frame{};
     GetWindowRect(window, &frame);

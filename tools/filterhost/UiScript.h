@@ -69,6 +69,7 @@ public:
 private:
     bool OnIdle(qx::driver::IdleContext context);
     bool Perform(const Action& action);
+    bool Locate(const Action& action, RECT& rect, HWND& window);
     bool Click(const Action& action);
     bool Move(const Action& action);
     bool Drag(const Action& action);
