@@ -351,6 +351,8 @@ private:
     uint32_t m_clippingColor = 0xFFE4E4FF;
     String m_statusText;
     uint8_t m_fadeState = 0;
+    // An Escape a progress pump found, kept for the next cancel poll.
+    uint8_t m_escapeSeen = 0;
     HqRenderProgress m_hqProgress;
     StatusProgress m_statusProgress;
     AbortableStatusProgress m_exportProgress;

@@ -9,6 +9,7 @@
 #include "curl-plugin/ui/LayersWindow.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
+#include "curl-plugin/ui/LayersWindow.h"
 #include "framework/base/StringArray.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"

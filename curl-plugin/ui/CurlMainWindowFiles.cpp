@@ -99,6 +99,8 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     progress.SetUserValue(line);
     progress.SetText("Exporting: Rendering");
     progress.ResetCancel();
+    // Only an Escape pressed during this export counts.
+    window->m_escapeSeen = 0;
     PageTexture rendered;
     OutputRect rect;
     // The cancelled flag as the last poll left it; polling again would look

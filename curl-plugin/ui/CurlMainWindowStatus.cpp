@@ -132,18 +132,27 @@ void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
     if (percent % 2 == 0)
         InvalidateArea(rect.left, rect.top, rect.right, rect.bottom);
     if (percent % 20 == 0)
-        PumpMessages(this, false, true, false, false);
+        PumpPaintMessages();
 }
 
+// The pump drops the keys it does not let through: an Escape waiting for the
+// next cancel poll is noted first, so that the pump does not swallow it.
 void CurlMainWindow::PumpPaintMessages()
 {
+    if (IsEscapePending()) {
+        m_escapeSeen = 1;
+        FlushInput();
+    }
     PumpMessages(this, false, true, false, false);
 }
 
 bool CurlMainWindow::TakeEscape()
 {
-    if (!IsEscapePending())
+    const bool pending = IsEscapePending();
+    if (!pending && m_escapeSeen == 0)
         return false;
-    FlushInput();
+    if (pending)
+        FlushInput();
+    m_escapeSeen = 0;
     return true;
 }

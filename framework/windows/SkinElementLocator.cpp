@@ -1,6 +1,29 @@
 #include "framework/windows/SkinElementLocator.h"
 
+#include <cstring>
+#include <string>
+
+#include "framework/imaging/CompressedRecord.h"
+#include "framework/windows/ControlFactory.h"
+#include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinImageBlob.h"
 #include "framework/windows/SkinWindow.h"
+
+namespace {
+
+struct TypeName {
+    const char* name;
+    uint8_t type;
+};
+
+const TypeName kTypeNames[] = {
+    {"slider", kControlSlider},     {"image", kControlStaticImage}, {"text", kControlStaticText},
+    {"progress", kControlProgressBar}, {"button", kControlButton}, {"radio", kControlRadioButton},
+    {"check", kControlCheckBox},    {"edit", kControlEdit},         {"scrollbar", kControlScrollBar},
+    {"list", kControlListBox},      {"view", kControlImageView},    {"ruler", kControlRuler},
+};
+
+}  // namespace
 
 bool SkinElementLocator::FindClientRect(SkinWindow& window, const char* name, RECT& rect)
 {
@@ -42,11 +65,74 @@ bool SkinElementLocator::FindScreenCentre(SkinWindow& window, const char* name, 
     return true;
 }
 
+uint8_t SkinElementLocator::TypeOfSuffix(const char* suffix)
+{
+    for (const TypeName& entry : kTypeNames)
+        if (suffix && std::strcmp(entry.name, suffix) == 0)
+            return entry.type;
+    return kControlNone;
+}
+
+bool SkinElementLocator::FindTypedControlRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect)
+{
+    for (int32_t i = 0; i < window.GetControlCount(); ++i) {
+        SkinControl* control = window.GetControl(i);
+        if (!control || control->GetType() != type || std::strcmp(control->GetName(), name) != 0)
+            continue;
+        ControlRect r;
+        control->GetRect(r);
+        if (r.left != kUnsetCoord && r.right > r.left && r.bottom > r.top) {
+            rect = RECT{r.left, r.top, r.right, r.bottom};
+            return true;
+        }
+        // Sliders and scroll bars report no rectangle: their normal
+        // background image in the skin tells where they lie.
+        return FindSkinImageRect(type, name, rect);
+    }
+    return false;
+}
+
+bool SkinElementLocator::FindSkinImageRect(uint8_t type, const char* name, RECT& rect)
+{
+    SkinApp* app = SkinApp::GetGlobal();
+    ResourceContainer* skin = app ? app->GetSkinContainer() : nullptr;
+    const char* folder = ControlFactory::GetSkinFolder(type);
+    if (!skin || !folder)
+        return false;
+    String path;
+    path.Format(folder, name);
+    path += ">Background_Normal";
+    MemoryBuffer data;
+    uint16_t error = 0;
+    SkinImageHeader header;
+    const bool found = CompressedRecord::Read(*skin, path, data, error) &&
+                       SkinImageBlob::Parse(data.GetData(), data.GetSize(), 1, false, header) &&
+                       header.Width() > 0 && header.Height() > 0;
+    skin->ClearError();
+    if (!found)
+        return false;
+    rect = RECT{header.left, header.top, header.right, header.bottom};
+    return true;
+}
+
 LRESULT SkinElementLocator::AnswerLocateMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam)
 {
-    const char* name = reinterpret_cast<const char*>(wParam);
+    const char* text = reinterpret_cast<const char*>(wParam);
     RECT* rect = reinterpret_cast<RECT*>(lParam);
-    if (rect == nullptr)
+    if (rect == nullptr || text == nullptr)
         return 0;
-    return FindScreenRect(window, name, *rect) ? 1 : 0;
+    const char* at = std::strchr(text, '@');
+    if (at == nullptr)
+        return FindScreenRect(window, text, *rect) ? 1 : 0;
+    const uint8_t type = TypeOfSuffix(at + 1);
+    RECT frame{};
+    const std::string name(text, size_t(at - text));
+    if (type == kControlNone || !window.GetScreenRect(frame) ||
+        !FindTypedControlRect(window, name.c_str(), type, *rect))
+        return 0;
+    rect->left += frame.left;
+    rect->right += frame.left;
+    rect->top += frame.top;
+    rect->bottom += frame.top;
+    return 1;
 }

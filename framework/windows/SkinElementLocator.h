@@ -20,7 +20,15 @@ public:
     // The same question asked through the window itself, for a driver that
     // does not share the window's code (a plug-in module loaded by a host):
     // wParam the element's name, lParam the RECT that receives its screen
-    // rectangle; the window answers 1 when it has the element.
+    // rectangle; the window answers 1 when it has the element. A name may
+    // end in "@type" (slider, edit, button, ...) where controls share a name.
     static constexpr UINT kLocateMessage = WM_APP + 0x3A0;
     static LRESULT AnswerLocateMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam);
+
+    // The control type a "@type" suffix names, or kControlNone.
+    static uint8_t TypeOfSuffix(const char* suffix);
+
+private:
+    static bool FindTypedControlRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
+    static bool FindSkinImageRect(uint8_t type, const char* name, RECT& rect);
 };

@@ -3,7 +3,9 @@
 // line, run whenever the program waits for input (the stand-in's idle hook):
 //
 //   click NAME [right]   press and release over a skin element (a control
-//                        or a named rectangle) of the plug-in's windows
+//                        or a named rectangle) of the plug-in's windows;
+//                        NAME@TYPE (slider, edit, button, list, ...) picks
+//                        among controls that share a name
 //   move NAME            move the pointer over it
 //   drag NAME X Y        drag from its middle to X, Y of the window; +N or
 //                        -N are offsets from the element's middle

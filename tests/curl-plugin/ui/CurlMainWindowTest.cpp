@@ -138,4 +138,32 @@ TEST_F(MainWindowTest, WindowPlaceAndViewSettingsAreRememberedAfterApply)
     EXPECT_EQ(value, 228);
 }
 
+TEST_F(MainWindowTest, StoredViewSettingsAreReadAndAnOverlargeOpacityIsHeld)
+{
+    {
+        ResourceContainer conf;
+        ASSERT_TRUE(conf.Open(String(WindowsName(ConfPath()).c_str()), kCreate));
+        ASSERT_TRUE(conf.CreateFolder(String("UI")));
+        ASSERT_TRUE(conf.SetByte(String("UI>Backdrop_Opacity"), 250));
+        ASSERT_TRUE(conf.SetByte(String("UI>Backdrop_Solid"), 1));
+        ASSERT_TRUE(conf.SetByte(String("UI>Backdrop_SolidColor_R"), 10));
+        ASSERT_TRUE(conf.SetByte(String("UI>ShowClipping"), 0));
+        // A record of another type keeps the default.
+        ASSERT_TRUE(conf.SetInt(String("UI>ClippingColor_G"), 7));
+        ASSERT_TRUE(conf.Close());
+    }
+    IdleSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(w.GetBackdropOpacity(), 100);
+        EXPECT_EQ(SliderOf(w, "Main_BDOpacity")->GetValue(), 100);
+        EXPECT_TRUE(w.IsSolidBackdrop());
+        EXPECT_FALSE(w.IsClippingShown());
+        EXPECT_EQ(w.GetSolidColor(), 0xFFFFFF0Au);
+        EXPECT_EQ(w.GetClippingColor(), 0xFFE4E4FFu);
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
 }  // namespace

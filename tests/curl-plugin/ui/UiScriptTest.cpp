@@ -171,4 +171,31 @@ TEST_F(UiScriptRun, DialogChoosesADocumentLayerThroughTheLayersWindow)
     EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left));
 }
 
+// Dragging a slider, an accelerator with a queued file answer, and a menu
+// item by its text, in one run that ends with Cancel.
+TEST_F(UiScriptRun, DragKeysAnswersAndMenusReachTheMainWindow)
+{
+    SolidPng(Path("page.png"), 80, 60, 30, 90, 150);
+    const std::string before = Path("before.qdst");
+    const std::string after = Path("after.qdst");
+    const std::string script = WriteScript("answer save " + before + "\n"
+                                           "key Ctrl+S\n"
+                                           "drag Main_Opacity@slider -60 +0\n"
+                                           "answer save " + after + "\n"
+                                           "key Ctrl+S\n"
+                                           "click Main_MnMain\n"
+                                           "menu Cancel\n");
+    EXPECT_NE(Run({"--in", Path("page.png"), "--out", Path("out.png"), "--dialog", "--ui-script", script}), 0);
+    EXPECT_NE(out.str().find("Start: -128 (cancelled)"), std::string::npos) << out.str() << err.str();
+    EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
+    ASSERT_TRUE(std::filesystem::exists(before)) << err.str();
+    ASSERT_TRUE(std::filesystem::exists(after));
+    EXPECT_EQ(std::filesystem::file_size(before), 602u);
+    std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+    const std::string first((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string second((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_NE(first, second) << "the drags moved the opacity slider";
+    EXPECT_EQ(qx::driver::JournalOf(qx::driver::kSaveFile).size(), 2u);
+}
+
 }  // namespace

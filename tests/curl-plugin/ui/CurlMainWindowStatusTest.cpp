@@ -1,0 +1,165 @@
+// The status line's hints and fades on the virtual clock, its progress line,
+// and the high-quality preview.
+#include <algorithm>
+
+#include "CurlMainWindowTestSupport.h"
+
+using namespace mainwin;
+
+namespace {
+
+constexpr const char* kApplyHint =
+    "Click the button if you are satisfied with the effect and want to see it inside your host.";
+constexpr const char* kEditHint =
+    "Click and enter the desired value of the parameter. To confirm, press Enter. To cancel, press ESC.";
+constexpr const char* kFrontHint = "Displays the content of the page's Front side.";
+constexpr const char* kBackHint = "Displays the content of the page's Back side.";
+
+StaticText* Status(CurlMainWindow& w)
+{
+    return static_cast<StaticText*>(Find(w, "Main_Status", kControlStaticText));
+}
+
+// One fade tick per idle turn: a timer fires once however far the clock moves.
+void AddTicks(IdleSteps& steps, int count)
+{
+    for (int i = 0; i < count; ++i)
+        steps.Add([](CurlMainWindow&) { qx::driver::AdvanceClock(CurlMainWindow::kFadePeriod); });
+}
+
+void MoveTo(CurlMainWindow& w, int32_t x, int32_t y)
+{
+    const POINT p = ToScreen(w, x, y);
+    qx::driver::MouseMove(p.x, p.y);
+}
+
+TEST_F(MainWindowTest, AHintFadesOutTheOldTextAndFadesInTheNew)
+{
+    IdleSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        const POINT p = CentreOf(w, "Main_Apply", kControlButton);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kApplyHint);
+        EXPECT_EQ(w.GetFadeState(), 2);
+        EXPECT_EQ(Status(w)->GetTextOpacity(), 255);
+        qx::driver::AdvanceClock(30);
+    });
+    // Four ticks to fade out, one to put the text in, seven to fade in.
+    const int out[] = {190, 125, 60, 0};
+    for (int i = 0; i < 4; ++i) {
+        steps.Add([&out, i](CurlMainWindow& w) {
+            EXPECT_EQ(Status(w)->GetTextOpacity(), out[i]) << "tick " << i + 1;
+            qx::driver::AdvanceClock(30);
+        });
+    }
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(w.GetFadeState(), 1);
+        EXPECT_EQ(std::string(Status(w)->GetText().CStr()), kApplyHint);
+    });
+    AddTicks(steps, 7);
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(Status(w)->GetTextOpacity(), 255);
+        qx::driver::AdvanceClock(30);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(w.GetFadeState(), 0);
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+TEST_F(MainWindowTest, ZonesAndControlsGiveTheirHints)
+{
+    IdleSteps steps;
+    steps.Add([](CurlMainWindow& w) { MoveTo(w, 60, 500); });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kFrontHint);
+        EXPECT_EQ(CurlMainWindow::GetRememberedZone(), 1);
+    });
+    AddTicks(steps, 13);
+    steps.Add([](CurlMainWindow& w) {
+        // Moving within the zone starts no new fade.
+        EXPECT_EQ(w.GetFadeState(), 0);
+        MoveTo(w, 70, 510);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(w.GetFadeState(), 0);
+        MoveTo(w, 350, 520);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kBackHint);
+        const POINT p = CentreOf(w, "Main_Shading", kControlEdit);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kEditHint);
+        EXPECT_EQ(CurlMainWindow::GetRememberedZone(), 255);
+        // An empty place, then the same edit again.
+        MoveTo(w, 440, 640);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(std::string(w.GetStatusText().CStr()), "Ready...");
+        const POINT p = CentreOf(w, "Main_Shading", kControlEdit);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kEditHint);
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+TEST_F(MainWindowTest, ProgressLineShowsThePercentAndItsBar)
+{
+    IdleSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        w.ShowProgressText("HQ Rendering...", 50);
+        const std::string line = Status(w)->GetText().CStr();
+        EXPECT_EQ(line.rfind("HQ Rendering... 50%\t->", 0), 0u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 50);
+        EXPECT_EQ(Status(w)->GetTextOpacity(), 255);
+        EXPECT_EQ(w.GetFadeState(), 2);
+        w.ShowProgressText("HQ Rendering...", 0);
+        EXPECT_EQ(std::string(Status(w)->GetText().CStr()), "HQ Rendering... 0%\t->");
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
+{
+    const RECT preview{42, 46, 408, 412};
+    qx::driver::Image quick;
+    IdleSteps steps;
+    steps.Add([&](CurlMainWindow& w) {
+        quick = qx::driver::CaptureWindow(w.GetHwnd());
+        EXPECT_TRUE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
+        ClickControl(w, "Main_Preview");
+    });
+    steps.Add([&](CurlMainWindow& w) {
+        EXPECT_TRUE(w.IsHqShown());
+        EXPECT_FALSE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
+        // The supersampled sheet differs from the quick one along its edges.
+        const qx::driver::Image hq = qx::driver::CaptureWindow(w.GetHwnd());
+        int changed = 0;
+        for (int y = preview.top; y < preview.bottom; ++y)
+            for (int x = preview.left; x < preview.right; ++x)
+                changed += hq.Pixel(x, y) != quick.Pixel(x, y) ? 1 : 0;
+        EXPECT_GT(changed, 50);
+        DragSlider(w, "Main_Shading", 60);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        EXPECT_FALSE(w.IsHqShown());
+        EXPECT_TRUE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+}  // namespace
