@@ -33,7 +33,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# Build what the demo runs when it is missing or out of date.
+# Install what the build needs, then build what the demo runs when it is missing or out of date.
+"$root/scripts/install-deps.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi

@@ -804,10 +804,12 @@ bool HostBridge::FillGreyAndCmyk(HostColor* colour)
         colour->yellow = static_cast<uint8_t>(out[2]);
         colour->black = static_cast<uint8_t>(out[3]);
     } else {
-        colour->cyan = static_cast<uint8_t>(255 - colour->red);
-        colour->magenta = static_cast<uint8_t>(255 - colour->green);
-        colour->yellow = static_cast<uint8_t>(255 - colour->blue);
-        colour->black = 0;
+        // The host's CMYK planes hold 255 for no ink: the naive separation
+        // (ink = 255 - light, no black) is stored the same way.
+        colour->cyan = static_cast<uint8_t>(colour->red);
+        colour->magenta = static_cast<uint8_t>(colour->green);
+        colour->yellow = static_cast<uint8_t>(colour->blue);
+        colour->black = 255;
     }
     return true;
 }

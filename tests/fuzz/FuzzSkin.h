@@ -47,6 +47,22 @@ public:
         return m_container.SetBlob(String(path.c_str()), packed.GetData(), packed.GetSize());
     }
 
+    bool Short(const std::string& path, int16_t value)
+    {
+        MakeParents(path);
+        return m_container.SetShort(String(path.c_str()), value);
+    }
+    bool Int(const std::string& path, int32_t value)
+    {
+        MakeParents(path);
+        return m_container.SetInt(String(path.c_str()), value);
+    }
+    bool Byte(const std::string& path, uint8_t value)
+    {
+        MakeParents(path);
+        return m_container.SetByte(String(path.c_str()), value);
+    }
+
 private:
     void MakeParents(const std::string& path)
     {

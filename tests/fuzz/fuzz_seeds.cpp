@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SkinControlsLayout.h"
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"
 #include "framework/base/BlobCodec.h"
@@ -145,6 +146,88 @@ Bytes Psd(uint8_t mode, const Bytes& samples)
     }
     fs::remove(path);
     return bytes;
+}
+
+// One record of the skin control target.
+void AddValue(Bytes& input, uint8_t type, const std::string& path, const Bytes& value)
+{
+    input.push_back(type);
+    input.push_back(skin_controls::PathNumber(path));
+    input.push_back(uint8_t(value.size()));
+    input.push_back(uint8_t(value.size() >> 8));
+    input.insert(input.end(), value.begin(), value.end());
+}
+
+Bytes LittleEndian(uint32_t value, int bytes)
+{
+    Bytes out;
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+    return out;
+}
+
+void Rect(Bytes& input, const std::string& folder, int left, int top, int right, int bottom)
+{
+    using skin_controls::kShort;
+    AddValue(input, kShort, folder + "Rect Left", LittleEndian(uint32_t(left), 2));
+    AddValue(input, kShort, folder + "Rect Top", LittleEndian(uint32_t(top), 2));
+    AddValue(input, kShort, folder + "Rect Right", LittleEndian(uint32_t(right), 2));
+    AddValue(input, kShort, folder + "Rect Bottom", LittleEndian(uint32_t(bottom), 2));
+}
+
+void SkinControlSeeds()
+{
+    using namespace skin_controls;
+    Bytes skin;
+    AddValue(skin, kPacked, "UIResources>Windows>Fuzz>Background", SkinImage(0, 0, 120, 90, 4));
+    AddValue(skin, kPacked, "UIResources>Windows>Fuzz>Drag_Area", SkinImage(0, 0, 120, 8, 1));
+    AddValue(skin, kPacked, "UIResources>Fonts>F", Font(32, 126, -6, 4, 8));
+    const std::string button = "UIResources>Buttons>B>";
+    AddValue(skin, kPacked, button + "Normal", SkinImage(2, 10, 20, 20, 4));
+    AddValue(skin, kPacked, button + "Pressed", SkinImage(2, 10, 20, 20, 4));
+    AddValue(skin, kPacked, button + "Data", SkinImage(2, 10, 20, 20, 1));
+    const std::string check = "UIResources>Check Boxes>K>";
+    AddValue(skin, kPacked, check + "Normal On", SkinImage(24, 10, 32, 18, 4));
+    AddValue(skin, kPacked, check + "Normal Off", SkinImage(24, 10, 32, 18, 4));
+    AddValue(skin, kPacked, check + "Data", SkinImage(24, 10, 32, 18, 1));
+    const std::string radio = "UIResources>Radio Buttons>R>";
+    AddValue(skin, kPacked, radio + "Normal On", SkinImage(36, 10, 44, 18, 4));
+    AddValue(skin, kPacked, radio + "Normal Off", SkinImage(36, 10, 44, 18, 4));
+    AddValue(skin, kPacked, radio + "Data", SkinImage(36, 10, 44, 18, 1));
+    AddValue(skin, kByte, radio + "Group ID", {2});
+    const std::string slider = "UIResources>Sliders>L>";
+    Bytes points;
+    for (int i = 0; i < 6; ++i) {
+        const Bytes point = {0, uint8_t(50 + 8 * i), 0, 30, uint8_t(i == 2 ? 1 : 0)};
+        points.insert(points.end(), point.begin(), point.end());
+    }
+    AddValue(skin, kShort, slider + "Data_NumPoints", LittleEndian(6, 2));
+    AddValue(skin, kUnpacked, slider + "Data_Coors", points);
+    AddValue(skin, kInt, slider + "Data_ValueStart", LittleEndian(0, 4));
+    AddValue(skin, kInt, slider + "Data_ValueEnd", LittleEndian(100, 4));
+    AddValue(skin, kInt, slider + "Data_Value_0", LittleEndian(40, 4));
+    AddValue(skin, kPacked, slider + "Background_Normal", SkinImage(46, 24, 100, 36, 4));
+    AddValue(skin, kPacked, slider + "Thumb_Normal", SkinImage(48, 26, 54, 34, 4));
+    AddValue(skin, kPacked, slider + "Data_HotZone", SkinImage(46, 24, 100, 36, 1));
+    AddValue(skin, kShort, slider + "HotSpot_X", LittleEndian(51, 2));
+    AddValue(skin, kShort, slider + "HotSpot_Y", LittleEndian(30, 2));
+    Rect(skin, "UIResources>Edits>E>", 4, 40, 60, 54);
+    const std::string scroll = "UIResources>Scroll Bars>C>";
+    AddValue(skin, kByte, scroll + "Is Vertical", {1});
+    AddValue(skin, kPacked, scroll + "Background_Normal", SkinImage(108, 10, 116, 80, 4));
+    AddValue(skin, kPacked, scroll + "Thumb_Normal", SkinImage(108, 20, 116, 30, 4));
+    AddValue(skin, kPacked, scroll + "Thumb_Data", SkinImage(108, 20, 116, 30, 1));
+    Rect(skin, scroll, 108, 18, 116, 72);
+    const std::string list = "UIResources>Lists>T>";
+    AddValue(skin, kPacked, list + "Background_Normal", SkinImage(4, 58, 100, 86, 4));
+    AddValue(skin, kPacked, list + "Background_Selected", SkinImage(4, 58, 100, 86, 4));
+    Rect(skin, list, 6, 60, 98, 84);
+    const std::string progress = "UIResources>Progresses>P>";
+    AddValue(skin, kPacked, progress + "Normal", SkinImage(64, 40, 100, 46, 4));
+    AddValue(skin, kPacked, progress + "Data", SkinImage(64, 40, 100, 46, 1));
+    AddValue(skin, kPacked, "UIResources>Static Images>S>Normal", SkinImage(64, 48, 80, 56, 4));
+    AddValue(skin, kPacked, "UIResources>Static Texts>X>Normal", SkinImage(82, 48, 104, 56, 4));
+    Save("skin_controls_fuzz", "every-control", skin);
 }
 
 void ImageSeeds()
@@ -287,6 +370,7 @@ int main(int argc, char** argv)
     g_root = argv[1];
     FontSeeds();
     SkinImageSeeds();
+    SkinControlSeeds();
     ImageSeeds();
     CodecAndParamSeeds();
     AcceleratorSeeds();

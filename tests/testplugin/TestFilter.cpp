@@ -8,6 +8,7 @@
 
 #include "framework/host/HostBridge.h"
 #include "hostapi/FilterRecord.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class TestFilter : public HostBridge {
 public:
     void OnStart() override;
     void OnFinish() override;
+    void OnAbout() override { MessageBoxA(nullptr, "Inverts the image.", "About QxTestFilter", MB_OK); }
 
     bool attached = false;
     uint32_t runs = 0;

@@ -249,6 +249,9 @@ TEST_F(FilterHostCommandTest, AboutAndDocumentLayers)
 {
     ASSERT_EQ(Run({"--about"}), 0) << err.str();
     EXPECT_EQ(out.str(), "About: 0\n");
+    // With no UI script the plug-in's message box is answered and its text passed on.
+    EXPECT_NE(err.str().find("the plug-in says \"About QxTestFilter\": Inverts the image."), std::string::npos)
+        << err.str();
     ASSERT_EQ(Run({"--in", input, "--out", output, "--layer", input, "--at", "5,5", "--name", "Copy",
                    "--non-pixel-layer", "Curves", "--target-index", "1"}),
               0)

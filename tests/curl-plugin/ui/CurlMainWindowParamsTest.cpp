@@ -13,28 +13,39 @@ struct TypedCase {
     const char* slider;
     std::string typed;
     const char* shown;          // a numeric box keeps what it accepts
-    float CurlParams::*field;   // null: the radius in pixels
+    double (*field)(const CurlParams&);
     double whileTyping;         // the stored value before the box loses the focus
     int32_t sliderValue;
     const char* committed;      // the box's text after Enter
     double afterCommit;
 };
 
-double Value(const CurlParams& p, float CurlParams::*field)
+double Value(const CurlParams& p, double (*field)(const CurlParams&))
 {
-    return field != nullptr ? double(p.*field) : double(p.radiusSlider);
+    return field(p);
 }
+
+double Obliquity(const CurlParams& p) { return p.obliquity; }
+double Level(const CurlParams& p) { return p.level; }
+double Angle(const CurlParams& p) { return p.angle; }
+double RadiusPixels(const CurlParams& p) { return p.radiusSlider; }
+double Torsion(const CurlParams& p) { return p.torsion; }
+double Shading(const CurlParams& p) { return p.shading; }
+double Opacity(const CurlParams& p) { return p.opacity; }
+double PaperOpacity(const CurlParams& p) { return p.cOpacity; }
 
 TEST_F(MainWindowTest, TypedValuesAreClampedStoredAndRewrittenOnCommit)
 {
     const TypedCase cases[] = {
-        {"Main_Obliquity", "Main_Obliquity", "250", "250", &CurlParams::obliquity, 100, 200, "100", 100},
-        {"Main_Level", "Main_Level", "33.33", "33.33", &CurlParams::level, 33.33, 66, "33.3", 33.3},
-        {"Main_Angle", "Main_Angle", "400", "400", &CurlParams::angle, 359, 359, "359", 359},
-        {"Main_RadAngle", "Main_Radius", "12abc", "12", nullptr, 12, 12, "12", 12},
-        {"Main_RadAngle", "Main_Radius", "99999999999", "99999999999", nullptr, 6200, 6200, "6200", 6200},
-        {"Main_Torsion", "Main_Torsion", "77.77", "77.77", &CurlParams::torsion, 77.77, 155, "77.8", 77.8},
-        {"Main_Shading", "Main_Shading", "-150", "150", &CurlParams::shading, 100, 100, "100", 100},
+        {"Main_Obliquity", "Main_Obliquity", "250", "250", &Obliquity, 100, 200, "100", 100},
+        {"Main_Level", "Main_Level", "33.33", "33.33", &Level, 33.33, 66, "33.3", 33.3},
+        {"Main_Angle", "Main_Angle", "400", "400", &Angle, 359, 359, "359", 359},
+        {"Main_RadAngle", "Main_Radius", "12abc", "12", &RadiusPixels, 12, 12, "12", 12},
+        {"Main_RadAngle", "Main_Radius", "99999999999", "99999999999", &RadiusPixels, 6200, 6200, "6200", 6200},
+        {"Main_Torsion", "Main_Torsion", "77.77", "77.77", &Torsion, 77.77, 155, "77.8", 77.8},
+        {"Main_Shading", "Main_Shading", "-150", "150", &Shading, 100, 100, "100", 100},
+        {"Main_Opacity", "Main_Opacity", "080", "080", &Opacity, 80, 80, "80", 80},
+        {"Main_COpacity", "Main_COpacity", "101", "101", &PaperOpacity, 100, 100, "100", 100},
     };
     IdleSteps steps;
     uint32_t rendersBefore = 0;

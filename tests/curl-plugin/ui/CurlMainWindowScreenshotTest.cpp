@@ -30,6 +30,13 @@ TEST_F(MainWindowTest, ScreenshotsOfCurlAndFoldMode)
     qx::driver::Image curl;
     qx::driver::Image fold;
     IdleSteps steps;
+    // The pointer over the preview: its hint fades in on the status line.
+    steps.Add([](CurlMainWindow& w) {
+        const POINT p = ToScreen(w, 120, 380);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    for (int tick = 0; tick < 13; ++tick)
+        steps.Add([](CurlMainWindow&) { qx::driver::AdvanceClock(CurlMainWindow::kFadePeriod); });
     steps.Add([&](CurlMainWindow& w) {
         curl = qx::driver::CaptureWindow(w.GetHwnd());
         ClickControl(w, "Main_Fold", kControlRadioButton);

@@ -18,8 +18,9 @@ TEST_F(HostColors, GreyAndCmykWithAndWithoutColourServices)
         colour.red = 255;
         ASSERT_TRUE(b.FillGreyAndCmyk(&colour));
         EXPECT_EQ(colour.grey, 85);
+        // Without colour services the separation is naive, but stored as the planes hold it.
         EXPECT_EQ((std::vector<int>{colour.cyan, colour.magenta, colour.yellow, colour.black}),
-                  (std::vector<int>{0, 255, 255, 0}));
+                  (std::vector<int>{255, 0, 0, 255}));
         EXPECT_FALSE(b.FillGreyAndCmyk(nullptr));
     });
     host.EndSession(false);
@@ -40,7 +41,7 @@ TEST_F(HostColors, GreyAndCmykWithAndWithoutColourServices)
         colour.green = 90;
         ASSERT_TRUE(b.FillGreyAndCmyk(&colour));
         EXPECT_EQ(colour.grey, 30);
-        EXPECT_EQ(colour.magenta, 165);
+        EXPECT_EQ(colour.magenta, 90);
     });
 }
 
@@ -132,7 +133,7 @@ TEST_F(HostColors, PickingThroughTheSystemDialog)
         ASSERT_TRUE(b.PickCustomColor(&colour));
         EXPECT_EQ((std::vector<int>{colour.red, colour.green, colour.blue}), (std::vector<int>{0x60, 0x50, 0x40}));
         EXPECT_EQ(colour.grey, (0x60 + 0x50 + 0x40) / 3);
-        EXPECT_EQ(colour.cyan, 255 - 0x60);
+        EXPECT_EQ(colour.cyan, 0x60) << "no cyan ink is 255, as the planes hold it";
         EXPECT_FALSE(b.PickCustomColor(&colour));
     });
     const std::vector<qx::driver::JournalEntry> dialogs = qx::driver::JournalOf(qx::driver::kChooseColor);
