@@ -542,6 +542,15 @@ void UiScript::KeepLastPicture()
 
 bool UiScript::CloseLeftWindows()
 {
+    // A window that stays after this many requests will not close: the run
+    // is given up rather than asked forever.
+    constexpr int kMaxCloseRequests = 32;
+    if (++m_closeRequests > kMaxCloseRequests) {
+        if (m_error.empty()) {
+            m_error = "the plug-in's window does not close when asked to";
+        }
+        return false;
+    }
     const std::vector<HWND> windows = PluginWindows();
     for (HWND hwnd : windows) {
         if (IsWindowEnabled(hwnd)) {

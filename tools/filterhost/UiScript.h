@@ -86,6 +86,7 @@ private:
     std::vector<Action> m_actions;
     size_t m_next = 0;
     uint32_t m_waitLeft = 0;
+    int m_closeRequests = 0;
     bool m_installed = false;
     std::string m_screenshot;
     qx::driver::Image m_lastPicture;
