@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint8_t kHqFactor = 4;
-constexpr uint8_t kAllPlanes = 0x0F;
 
 bool IsColorKind(uint8_t kind)
 {
