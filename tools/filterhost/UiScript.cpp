@@ -87,7 +87,7 @@ struct KeySpec {
     bool alt = false;
 };
 
-bool ParseKey(const std::string& text, KeySpec& spec)
+bool ParseKey(const std::string& text, KeySpec& chord)
 {
     if (text.empty() || text.back() == '+') {
         return false;
@@ -104,17 +104,17 @@ bool ParseKey(const std::string& text, KeySpec& spec)
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         const std::string modifier = Lower(parts[i]);
         if (modifier == "shift") {
-            spec.shift = true;
+            chord.shift = true;
         } else if (modifier == "ctrl" || modifier == "control") {
-            spec.ctrl = true;
+            chord.ctrl = true;
         } else if (modifier == "alt") {
-            spec.alt = true;
+            chord.alt = true;
         } else {
             return false;
         }
     }
-    spec.virtualKey = VirtualKeyOf(parts.back());
-    return spec.virtualKey != 0;
+    chord.virtualKey = VirtualKeyOf(parts.back());
+    return chord.virtualKey != 0;
 }
 
 // A Linux path becomes its Windows name on drive Z:; Windows paths stay.
@@ -217,8 +217,8 @@ bool UiScript::CheckAction(const Action& action, std::string& why)
         return false;
     }
     if (verb == "key") {
-        KeySpec spec;
-        if (count == 1 && ParseKey(action.words[0], spec)) {
+        KeySpec chord;
+        if (count == 1 && ParseKey(action.words[0], chord)) {
             return true;
         }
         why = "key takes one key with its modifiers (Enter, Ctrl+H, Ctrl+Shift+S), not '" + action.rest + "'";
@@ -443,14 +443,14 @@ bool UiScript::Drag(const Action& action)
 
 bool UiScript::Key(const Action& action)
 {
-    KeySpec spec;
-    ParseKey(action.words[0], spec);
-    if (IsModifier(spec.virtualKey) && !spec.shift && !spec.ctrl && !spec.alt) {
-        qx::driver::KeyDown(spec.virtualKey);
-        qx::driver::KeyUp(spec.virtualKey);
+    KeySpec chord;
+    ParseKey(action.words[0], chord);
+    if (IsModifier(chord.virtualKey) && !chord.shift && !chord.ctrl && !chord.alt) {
+        qx::driver::KeyDown(chord.virtualKey);
+        qx::driver::KeyUp(chord.virtualKey);
         return true;
     }
-    qx::driver::Key(spec.virtualKey, spec.shift, spec.ctrl, spec.alt);
+    qx::driver::Key(chord.virtualKey, chord.shift, chord.ctrl, chord.alt);
     return true;
 }
 

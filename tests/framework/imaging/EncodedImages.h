@@ -44,55 +44,55 @@ inline int ChannelsOf(int colorType) {
 }
 
 // Packs one row of samples at the file's depth, big-endian, most significant bits first.
-inline std::vector<uint8_t> PackRow(const PngSpec& spec, int y) {
-    const int channels = ChannelsOf(spec.colorType);
-    const int count = spec.width * channels;
+inline std::vector<uint8_t> PackRow(const PngSpec& layout, int y) {
+    const int channels = ChannelsOf(layout.colorType);
+    const int count = layout.width * channels;
     std::vector<uint8_t> row;
-    if (spec.bitDepth == 16) {
+    if (layout.bitDepth == 16) {
         for (int i = 0; i < count; ++i) {
-            const uint16_t v = spec.samples[size_t(y) * count + i];
+            const uint16_t v = layout.samples[size_t(y) * count + i];
             row.push_back(uint8_t(v >> 8));
             row.push_back(uint8_t(v));
         }
         return row;
     }
-    if (spec.bitDepth == 8) {
+    if (layout.bitDepth == 8) {
         for (int i = 0; i < count; ++i) {
-            row.push_back(uint8_t(spec.samples[size_t(y) * count + i]));
+            row.push_back(uint8_t(layout.samples[size_t(y) * count + i]));
         }
         return row;
     }
-    row.assign(size_t((count * spec.bitDepth + 7) / 8), 0);
+    row.assign(size_t((count * layout.bitDepth + 7) / 8), 0);
     for (int i = 0; i < count; ++i) {
-        const int bit = i * spec.bitDepth;
-        const int shift = 8 - spec.bitDepth - bit % 8;
-        row[size_t(bit / 8)] |= uint8_t(spec.samples[size_t(y) * count + i] << shift);
+        const int bit = i * layout.bitDepth;
+        const int shift = 8 - layout.bitDepth - bit % 8;
+        row[size_t(bit / 8)] |= uint8_t(layout.samples[size_t(y) * count + i] << shift);
     }
     return row;
 }
 
-inline std::vector<uint8_t> EncodePng(const PngSpec& spec) {
+inline std::vector<uint8_t> EncodePng(const PngSpec& layout) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
+    if (!layout.palette.empty()) {
+        png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), int(layout.paletteAlpha.size()), nullptr);
     }
-    if (spec.hasTransparentColour) {
-        png_set_tRNS(png, info, nullptr, 0, &spec.transparentColour);
+    if (layout.hasTransparentColour) {
+        png_set_tRNS(png, info, nullptr, 0, &layout.transparentColour);
     }
     png_write_info(png, info);
     std::vector<std::vector<uint8_t>> rows;
     std::vector<png_bytep> pointers;
-    for (int y = 0; y < spec.height; ++y) {
-        rows.push_back(PackRow(spec, y));
+    for (int y = 0; y < layout.height; ++y) {
+        rows.push_back(PackRow(layout, y));
     }
     for (auto& row : rows) {
         pointers.push_back(row.data());

@@ -30,12 +30,12 @@ class PlainWriter : public ImageWriter {};
 
 TEST(ImageDocumentTest, ReaderLoadsWholeFile) {
     TempFolder folder;
-    encoded::PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples = {1, 2, 3, 4, 5, 6};
-    WriteFile(folder.LinuxPath("a.png"), encoded::EncodePng(spec));
+    encoded::PngSpec layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.colorType = PNG_COLOR_TYPE_GRAY;
+    layout.samples = {1, 2, 3, 4, 5, 6};
+    WriteFile(folder.LinuxPath("a.png"), encoded::EncodePng(layout));
     WriteFile(folder.LinuxPath("empty.png"), {});
 
     PngReader reader;

@@ -30,47 +30,47 @@ uint8_t ScaleTo8(uint16_t value, int bitDepth) {
     }
 }
 
-// Pseudo-random samples for the spec's type and depth, and the 8-bit planes a reader must give.
-Expected Fill(PngSpec& spec) {
-    const int channels = encoded::ChannelsOf(spec.colorType);
-    const int maxValue = (1 << spec.bitDepth) - 1;
-    uint32_t seed = 12345u + uint32_t(spec.colorType * 100 + spec.bitDepth);
-    spec.samples.clear();
-    for (int i = 0; i < spec.width * spec.height * channels; ++i) {
+// Pseudo-random samples for the layout's type and depth, and the 8-bit planes a reader must give.
+Expected Fill(PngSpec& layout) {
+    const int channels = encoded::ChannelsOf(layout.colorType);
+    const int maxValue = (1 << layout.bitDepth) - 1;
+    uint32_t seed = 12345u + uint32_t(layout.colorType * 100 + layout.bitDepth);
+    layout.samples.clear();
+    for (int i = 0; i < layout.width * layout.height * channels; ++i) {
         seed = seed * 1103515245u + 12345u;
-        spec.samples.push_back(uint16_t((seed >> 8) % uint32_t(maxValue + 1)));
+        layout.samples.push_back(uint16_t((seed >> 8) % uint32_t(maxValue + 1)));
     }
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-        spec.palette.clear();
-        spec.paletteAlpha.clear();
+    if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {
+        layout.palette.clear();
+        layout.paletteAlpha.clear();
         for (int i = 0; i <= maxValue; ++i) {
-            spec.palette.push_back({uint8_t(i * 7), uint8_t(255 - i * 3), uint8_t(i * 13)});
-            spec.paletteAlpha.push_back(uint8_t(i * 50));
+            layout.palette.push_back({uint8_t(i * 7), uint8_t(255 - i * 3), uint8_t(i * 13)});
+            layout.paletteAlpha.push_back(uint8_t(i * 50));
         }
     }
     Expected expected;
-    const bool grey = spec.colorType == PNG_COLOR_TYPE_GRAY || spec.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
-    for (int p = 0; p < spec.width * spec.height; ++p) {
-        const uint16_t* s = &spec.samples[size_t(p) * channels];
-        if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-            const png_color& entry = spec.palette[s[0]];
+    const bool grey = layout.colorType == PNG_COLOR_TYPE_GRAY || layout.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    for (int p = 0; p < layout.width * layout.height; ++p) {
+        const uint16_t* s = &layout.samples[size_t(p) * channels];
+        if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {
+            const png_color& entry = layout.palette[s[0]];
             expected.colour[0].push_back(entry.red);
             expected.colour[1].push_back(entry.green);
             expected.colour[2].push_back(entry.blue);
-            expected.alpha.push_back(spec.paletteAlpha[s[0]]);
+            expected.alpha.push_back(layout.paletteAlpha[s[0]]);
             continue;
         }
         const int colourChannels = grey ? 1 : 3;
         for (int c = 0; c < colourChannels; ++c) {
-            expected.colour[c].push_back(ScaleTo8(s[c], spec.bitDepth));
+            expected.colour[c].push_back(ScaleTo8(s[c], layout.bitDepth));
         }
         uint8_t alpha = 255;
-        if (spec.colorType & PNG_COLOR_MASK_ALPHA) {
-            alpha = ScaleTo8(s[colourChannels], spec.bitDepth);
-        } else if (spec.hasTransparentColour) {
-            const bool match = grey ? s[0] == spec.transparentColour.gray
-                                    : s[0] == spec.transparentColour.red && s[1] == spec.transparentColour.green &&
-                                          s[2] == spec.transparentColour.blue;
+        if (layout.colorType & PNG_COLOR_MASK_ALPHA) {
+            alpha = ScaleTo8(s[colourChannels], layout.bitDepth);
+        } else if (layout.hasTransparentColour) {
+            const bool match = grey ? s[0] == layout.transparentColour.gray
+                                    : s[0] == layout.transparentColour.red && s[1] == layout.transparentColour.green &&
+                                          s[2] == layout.transparentColour.blue;
             alpha = match ? 0 : 255;
         }
         expected.alpha.push_back(alpha);
@@ -124,14 +124,14 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
     for (const Type& type : types) {
         for (int depth : type.depths) {
             for (bool interlaced : {false, true}) {
-                PngSpec spec;
-                spec.width = 13;
-                spec.height = 9;
-                spec.colorType = type.colorType;
-                spec.bitDepth = depth;
-                spec.interlaced = interlaced;
-                const Expected expected = Fill(spec);
-                const std::vector<uint8_t> file = encoded::EncodePng(spec);
+                PngSpec layout;
+                layout.width = 13;
+                layout.height = 9;
+                layout.colorType = type.colorType;
+                layout.bitDepth = depth;
+                layout.interlaced = interlaced;
+                const Expected expected = Fill(layout);
+                const std::vector<uint8_t> file = encoded::EncodePng(layout);
                 const std::string label = "type " + std::to_string(type.colorType) + " depth " +
                                           std::to_string(depth) + (interlaced ? " interlaced" : "");
 
@@ -158,20 +158,20 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
 
 TEST(PngReaderTest, TransparentColourBecomesAlpha) {
     for (int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
-        PngSpec spec;
-        spec.width = 6;
-        spec.height = 5;
-        spec.colorType = colorType;
-        spec.bitDepth = colorType == PNG_COLOR_TYPE_GRAY ? 2 : 8;
-        Fill(spec);
+        PngSpec layout;
+        layout.width = 6;
+        layout.height = 5;
+        layout.colorType = colorType;
+        layout.bitDepth = colorType == PNG_COLOR_TYPE_GRAY ? 2 : 8;
+        Fill(layout);
         // Make the first pixel's colour the transparent one.
-        spec.hasTransparentColour = true;
-        spec.transparentColour.gray = spec.samples[0];
-        spec.transparentColour.red = spec.samples[0];
-        spec.transparentColour.green = colorType == PNG_COLOR_TYPE_RGB ? spec.samples[1] : 0;
-        spec.transparentColour.blue = colorType == PNG_COLOR_TYPE_RGB ? spec.samples[2] : 0;
-        const Expected expected = Fill(spec);
-        const std::vector<uint8_t> file = encoded::EncodePng(spec);
+        layout.hasTransparentColour = true;
+        layout.transparentColour.gray = layout.samples[0];
+        layout.transparentColour.red = layout.samples[0];
+        layout.transparentColour.green = colorType == PNG_COLOR_TYPE_RGB ? layout.samples[1] : 0;
+        layout.transparentColour.blue = colorType == PNG_COLOR_TYPE_RGB ? layout.samples[2] : 0;
+        const Expected expected = Fill(layout);
+        const std::vector<uint8_t> file = encoded::EncodePng(layout);
         PngReader reader;
         ASSERT_TRUE(reader.Decode(file.data(), uint32_t(file.size())));
         EXPECT_EQ(Plane(reader, kAlphaChannel), expected.alpha);
@@ -180,12 +180,12 @@ TEST(PngReaderTest, TransparentColourBecomesAlpha) {
 }
 
 TEST(PngReaderTest, GreyPixelWithoutTransparency) {
-    PngSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples = {77};
-    const std::vector<uint8_t> file = encoded::EncodePng(spec);
+    PngSpec layout;
+    layout.width = 1;
+    layout.height = 1;
+    layout.colorType = PNG_COLOR_TYPE_GRAY;
+    layout.samples = {77};
+    const std::vector<uint8_t> file = encoded::EncodePng(layout);
     PngReader reader;
     ASSERT_TRUE(reader.Decode(file.data(), uint32_t(file.size())));
     EXPECT_EQ(Plane(reader, 0), std::vector<uint8_t>{77});
@@ -197,12 +197,12 @@ TEST(PngReaderTest, GreyPixelWithoutTransparency) {
 }
 
 TEST(PngReaderTest, DamagedDataFailsCleanly) {
-    PngSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    Fill(spec);
-    const std::vector<uint8_t> file = encoded::EncodePng(spec);
+    PngSpec layout;
+    layout.width = 40;
+    layout.height = 30;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    Fill(layout);
+    const std::vector<uint8_t> file = encoded::EncodePng(layout);
 
     PngReader reader;
     const uint8_t three[3] = {0x89, 'P', 'N'};
@@ -232,12 +232,12 @@ TEST(PngReaderTest, DamagedDataFailsCleanly) {
 }
 
 TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused) {
-    PngSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples = {1, 2, 3, 4};
-    std::vector<uint8_t> file = encoded::EncodePng(spec);
+    PngSpec layout;
+    layout.width = 2;
+    layout.height = 2;
+    layout.colorType = PNG_COLOR_TYPE_GRAY;
+    layout.samples = {1, 2, 3, 4};
+    std::vector<uint8_t> file = encoded::EncodePng(layout);
     // IHDR starts at 8; its width at 16.
     for (uint32_t width : {65536u, 70000u, 0x7FFFFFFFu}) {
         std::vector<uint8_t> huge = file;
@@ -254,13 +254,13 @@ TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused) {
 }
 
 TEST(PngReaderTest, ProgressAndCancel) {
-    PngSpec spec;
-    spec.width = 20;
-    spec.height = 50;
-    spec.colorType = PNG_COLOR_TYPE_RGB;
-    spec.interlaced = true;
-    Fill(spec);
-    const std::vector<uint8_t> file = encoded::EncodePng(spec);
+    PngSpec layout;
+    layout.width = 20;
+    layout.height = 50;
+    layout.colorType = PNG_COLOR_TYPE_RGB;
+    layout.interlaced = true;
+    Fill(layout);
+    const std::vector<uint8_t> file = encoded::EncodePng(layout);
 
     PngReader reader;
     RecordingSink sink;
