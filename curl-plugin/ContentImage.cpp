@@ -31,26 +31,26 @@ bool ContentImage::Load(const char* path, ProgressSink* progress)
     m_message = nullptr;
     m_document.reset();
     MemoryBuffer bytes;
-    if (!ReadFile(path, bytes))
-        return false;
+    if (const char* message = ReadWholeFile(path, bytes))
+        return Fail(message);
     return Decode(bytes, progress);
 }
 
-bool ContentImage::ReadFile(const char* path, MemoryBuffer& bytes)
+const char* ContentImage::ReadWholeFile(const char* path, MemoryBuffer& bytes)
 {
     File file;
     if (!file.Open(String(path), kFileRead))
-        return Fail(kCannotOpen);
+        return kCannotOpen;
     const int32_t length = file.GetLength();
     if (length < 0)
-        return Fail(kReadError);
+        return kReadError;
     if (length == 0)
-        return Fail(kEmptyFile);
+        return kEmptyFile;
     if (bytes.Allocate(static_cast<uint32_t>(length)) == nullptr)
-        return Fail(kNoMemory);
+        return kNoMemory;
     if (file.Read(bytes.GetData(), length) != length)
-        return Fail(kReadError);
-    return true;
+        return kReadError;
+    return nullptr;
 }
 
 bool ContentImage::Decode(const MemoryBuffer& bytes, ProgressSink* progress)

@@ -29,9 +29,11 @@ public:
     const uint8_t* GetPlane(uint8_t index) const;
     const uint8_t* GetAlpha() const;
 
+    // Reads a whole content file. Null on success, else the text the user is shown.
+    static const char* ReadWholeFile(const char* path, MemoryBuffer& bytes);
+
 private:
     bool Fail(const char* message);
-    bool ReadFile(const char* path, MemoryBuffer& bytes);
     bool Decode(const MemoryBuffer& bytes, ProgressSink* progress);
     bool TakeDocument(std::unique_ptr<ImageDocument> document, bool allowCmyk);
 

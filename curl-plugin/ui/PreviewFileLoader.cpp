@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "curl-plugin/ContentImage.h"
 #include "curl-plugin/ui/StatusTextSink.h"
-#include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/JpegReader.h"
@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr const char* kCannotOpen = "Cannot open file...";
-constexpr const char* kEmptyFile = "File corrupt... (0-length file)";
 constexpr const char* kNoMemory = "Memory allocation problem...";
-constexpr const char* kReadError = "Error reading data file...";
 constexpr const char* kUnknownFormat = "Unknow file format or file corrupt...";
 constexpr const char* kUnsupported = "Unsupported file type...";
 constexpr const char* kTooSmall = "Image too small...";
@@ -51,31 +48,14 @@ bool PreviewFileLoader::Fail(const char* message)
     return false;
 }
 
-bool PreviewFileLoader::ReadWholeFile(const char* path, MemoryBuffer& bytes)
-{
-    File file;
-    if (!file.Open(String(path), kFileRead))
-        return Fail(kCannotOpen);
-    const int32_t length = file.GetLength();
-    if (length < 0)
-        return Fail(kReadError);
-    if (length == 0)
-        return Fail(kEmptyFile);
-    if (bytes.Allocate(static_cast<uint32_t>(length)) == nullptr)
-        return Fail(kNoMemory);
-    if (file.Read(bytes.GetData(), length) != length)
-        return Fail(kReadError);
-    return true;
-}
-
 bool PreviewFileLoader::Load(const char* path, bool tile, PlanarImage& content)
 {
     m_message = nullptr;
     if (content.IsEmpty() || m_sourceWidth <= 0 || m_sourceHeight <= 0)
         return Fail(kNoMemory);
     MemoryBuffer bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
+    if (const char* message = ContentImage::ReadWholeFile(path, bytes))
+        return Fail(message);
     if (m_progress != nullptr)
         m_progress->SetText("Opening File: Reading");
 

@@ -19,7 +19,6 @@ public:
 
 private:
     bool Fail(const char* message);
-    bool ReadWholeFile(const char* path, MemoryBuffer& bytes);
     bool Decode(const MemoryBuffer& bytes, ImageDocument*& document);
     bool Place(ImageDocument& document, bool tile, PlanarImage& content);
     bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
