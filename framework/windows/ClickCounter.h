@@ -24,4 +24,5 @@ private:
     int32_t m_toleranceY = 4;
     uint32_t m_lastTime = 0;
     uint8_t m_secondClick = 0;
+    bool m_hasLast = false;
 };

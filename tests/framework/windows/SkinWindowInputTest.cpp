@@ -52,6 +52,10 @@ TEST(ClickCounterTest, CountsPressesByTimeAndDistance)
     ClickCounter wrap;
     wrap.Press(0, 0, 0xFFFFFF00u);
     EXPECT_EQ(wrap.Press(0, 0, 0x10), kDoubleClick);
+    // A triple click just after the clock started: the fourth press is single.
+    ClickCounter early;
+    for (ClickKind expected : {kSingleClick, kDoubleClick, kTripleClick, kSingleClick})
+        EXPECT_EQ(early.Press(0, 0, 100), expected);
 }
 
 TEST_F(SkinWindowInputTest, ClicksReachTheTopmostControlThenTheWindow)
