@@ -1,10 +1,10 @@
 // qxpack: builds resource containers from descriptions and looks into them.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "tools/packer/ContainerPacker.h"
+#include "tools/packer/Depfile.h"
 #include "tools/packer/PackDescription.h"
 
 namespace {
@@ -15,19 +15,6 @@ int Usage()
                "       qxpack list|dump|verify CONTAINER\n",
                stderr);
     return 2;
-}
-
-std::string DepfileEscape(const std::string& path)
-{
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '#')
-            out += '\\';
-        if (c == '$')
-            out += '$';
-        out += c;
-    }
-    return out;
 }
 
 int Build(int argc, char** argv)
@@ -60,12 +47,7 @@ int Build(int argc, char** argv)
         return 1;
     }
     if (!depfile.empty()) {
-        std::ofstream deps(depfile);
-        deps << DepfileEscape(output) << ":";
-        for (const std::string& input : parsed.Inputs())
-            deps << " " << DepfileEscape(input);
-        deps << "\n";
-        if (!deps)
+        if (!WriteDepfile(depfile, output, parsed.Inputs()))
             return 1;
     }
     return 0;

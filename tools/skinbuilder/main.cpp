@@ -3,11 +3,11 @@
 //   skinbuilder DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]
 //               [--fonts FOLDER] [--preview WINDOW FILE.png]...
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/packer/Depfile.h"
 #include "tools/skinbuilder/SkinBuilder.h"
 #include "tools/skinbuilder/SkinDescription.h"
 
@@ -19,19 +19,6 @@ int Usage()
                "                   [--preview WINDOW FILE.png]...\n",
                stderr);
     return 2;
-}
-
-std::string DepfileEscape(const std::string& path)
-{
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '#')
-            out += '\\';
-        if (c == '$')
-            out += '$';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -80,12 +67,7 @@ int main(int argc, char** argv)
         }
     }
     if (!depfile.empty() && !output.empty()) {
-        std::ofstream deps(depfile);
-        deps << DepfileEscape(output) << ":";
-        for (const std::string& input : builder.Inputs())
-            deps << " " << DepfileEscape(input);
-        deps << "\n";
-        if (!deps)
+        if (!WriteDepfile(depfile, output, builder.Inputs()))
             return 1;
     }
     return 0;

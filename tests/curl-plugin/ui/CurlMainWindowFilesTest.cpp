@@ -8,6 +8,7 @@
 #include "CurlMainWindowTestSupport.h"
 #include "framework/base/File.h"
 #include "framework/imaging/PsdCodec.h"
+#include "support/RunCommand.h"
 
 using namespace mainwin;
 
@@ -33,19 +34,6 @@ std::vector<uint8_t> SettingsBytes(const CurlParams& params)
     bytes.resize(6 + CurlParams::kStoredSize);
     params.Store(bytes.data() + 6);
     return bytes;
-}
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    pclose(pipe);
-    return out;
 }
 
 TEST_F(MainWindowTest, SettingsFilesRoundTripAndDamagedOnesAreRefused)
@@ -166,7 +154,7 @@ TEST_F(MainWindowTest, PsdExportWritesTheRenderedLayer)
     EXPECT_STREQ(codec.GetLayer(0)->name, "Quendle 2.0");
     EXPECT_EQ(codec.GetLayer(0)->channelCount, 2);
 
-    if (RunCommand("/usr/bin/python3 -c 'import psd_tools; print(1)' 2>/dev/null") != "1\n")
+    if (!HasPsdTools())
         GTEST_SKIP() << "python3 psd_tools is not installed";
     const std::string script =
         "from psd_tools import PSDImage\n"

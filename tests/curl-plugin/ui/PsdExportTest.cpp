@@ -11,21 +11,9 @@
 #include "framework/base/TempFolder.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/imaging/PsdCodec.h"
+#include "support/RunCommand.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    pclose(pipe);
-    return out;
-}
 
 // A sheet of w x h with colour planes of 40 + 10 x plane and a left half opaque.
 void FillSheet(PageTexture& t)
@@ -73,7 +61,7 @@ TEST(CurlPsdExport, GreyDocumentWithoutTransparencyGivesOneGreyLayerWithAlpha)
     EXPECT_STREQ(codec.GetLayer(0)->name, "Quendle 2.0");
     EXPECT_EQ(codec.GetLayer(0)->width, 40);
 
-    if (RunCommand("/usr/bin/python3 -c 'import psd_tools; print(1)' 2>/dev/null") != "1\n")
+    if (!HasPsdTools())
         GTEST_SKIP() << "python3 psd_tools is not installed";
     const std::string script =
         "from psd_tools import PSDImage\n"

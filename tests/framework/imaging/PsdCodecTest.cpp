@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/base/TempFolder.h"
+#include "support/RunCommand.h"
 
 namespace {
 
@@ -26,22 +27,6 @@ uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
 
 uint16_t Big16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
 
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    pclose(pipe);
-    return output;
-}
-
-bool HasPsdTools() { return RunCommand("/usr/bin/python3 -c 'import psd_tools; print(1)' 2>/dev/null") == "1\n"; }
 
 bool HasImageMagick() {
     return RunCommand("/usr/bin/convert -version 2>/dev/null").find("ImageMagick") != std::string::npos;
