@@ -530,6 +530,7 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
         }
     }
     piece.pixelCount = pixels;
+    m_planeCount = uint8_t(planeCount + 1);
     piece.selected = 0;
     piece.shown = 1;
     piece.rendered = m_defaults;
