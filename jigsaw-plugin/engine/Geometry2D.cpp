@@ -208,18 +208,18 @@ bool Geometry2D::FlattenCurve(const CurveAnchor* anchors, int32_t n, double tole
     return true;
 }
 
-bool Geometry2D::GrowStack(MemoryBuffer& stack, uint32_t& capacity)
+bool Geometry2D::GrowStack()
 {
-    const uint32_t grown = capacity + kStackStep;
+    const uint32_t grown = m_stackCapacity + kStackStep;
     MemoryBuffer larger;
     if (!larger.Allocate(grown * 8)) {
         return false;
     }
-    if (capacity != 0) {
-        std::memcpy(larger.GetData(), stack.GetData(), size_t(capacity) * 8);
+    if (m_stackCapacity != 0) {
+        std::memcpy(larger.GetData(), m_stack.GetData(), size_t(m_stackCapacity) * 8);
     }
-    stack.Swap(larger);
-    capacity = grown;
+    m_stack.Swap(larger);
+    m_stackCapacity = grown;
     return true;
 }
 
@@ -230,6 +230,7 @@ void Geometry2D::FloodFill(void* context, int32_t x, int32_t y)
     }
     const BoundaryTest boundary = m_boundaryTest;
     const FillSpan fill = m_fillSpan;
-    FloodFillWith([&](int32_t px, int32_t py) { return boundary(px, py, context); },
-                  [&](int32_t px, int32_t py, int32_t length) { fill(px, py, length, context); }, x, y);
+    auto test = [&](int32_t px, int32_t py) { return boundary(px, py, context); };
+    PixelArea<decltype(test)> area{test};
+    FloodFillWith(area, [&](int32_t px, int32_t py, int32_t length) { fill(px, py, length, context); }, x, y);
 }

@@ -53,10 +53,49 @@ public:
     // Fills the 4-connected area around the seed through the callbacks.
     void FloodFill(void* context, int32_t x, int32_t y);
 
-    // The same fill with callables the compiler can inline: boundary(x, y)
-    // and fill(x, y, length).
-    template <typename Boundary, typename Fill>
-    void FloodFillWith(Boundary&& boundary, Fill&& fill, int32_t x, int32_t y);
+    // The same fill over an area type the compiler can inline, one that
+    // may find runs faster than pixel by pixel. An area answers
+    // Boundary(x, y); RunLeft(x, y) and RunRight(x, y), the ends of the run
+    // of open pixels through an open (x, y); LastOpen(row, from, low) and
+    // LastBorder(row, from, low), the rightmost open or border pixel in
+    // [low, from], or low - 1. fill(x, y, length) marks a run.
+    template <typename Area, typename Fill>
+    void FloodFillWith(Area& area, Fill&& fill, int32_t x, int32_t y);
+
+    // An area answered pixel by pixel by a boundary test.
+    template <typename Test>
+    struct PixelArea {
+        Test boundary;
+        bool Boundary(int32_t x, int32_t y) { return boundary(x, y); }
+        int32_t RunLeft(int32_t x, int32_t y)
+        {
+            while (!boundary(x - 1, y)) {
+                --x;
+            }
+            return x;
+        }
+        int32_t RunRight(int32_t x, int32_t y)
+        {
+            while (!boundary(x + 1, y)) {
+                ++x;
+            }
+            return x;
+        }
+        int32_t LastOpen(int32_t row, int32_t from, int32_t low)
+        {
+            while (from >= low && boundary(from, row)) {
+                --from;
+            }
+            return from;
+        }
+        int32_t LastBorder(int32_t row, int32_t from, int32_t low)
+        {
+            while (from >= low && !boundary(from, row)) {
+                --from;
+            }
+            return from;
+        }
+    };
 
 private:
     struct Point {
@@ -64,49 +103,48 @@ private:
     };
     static Point FirstControl(const CurveAnchor* anchors, int32_t n, int32_t span, bool clampStart);
     static Point SecondControl(const CurveAnchor* anchors, int32_t n, int32_t span, bool clampEnd);
-    bool GrowStack(MemoryBuffer& stack, uint32_t& capacity);
+    bool GrowStack();
 
     BoundaryTest m_boundaryTest = nullptr;
     FillSpan m_fillSpan = nullptr;
+    // The fill's stack of (x, y) seeds, kept between fills so that a cut's
+    // thousands of fills grow it only a few times.
+    MemoryBuffer m_stack;
+    uint32_t m_stackCapacity = 0;
 };
 
-template <typename Boundary, typename Fill>
-void Geometry2D::FloodFillWith(Boundary&& boundary, Fill&& fill, int32_t x, int32_t y)
+template <typename Area, typename Fill>
+void Geometry2D::FloodFillWith(Area& area, Fill&& fill, int32_t x, int32_t y)
 {
-    if (boundary(x, y)) {
+    if (area.Boundary(x, y)) {
         return;
     }
-    MemoryBuffer stack;
-    uint32_t capacity = 0;
-    if (!GrowStack(stack, capacity)) {
+    if (m_stackCapacity == 0 && !GrowStack()) {
         return;
     }
-    auto* entries = reinterpret_cast<int32_t*>(stack.GetData());
-    uint32_t depth = 0;
+    auto* entries = reinterpret_cast<int32_t*>(m_stack.GetData());
     entries[0] = x;
     entries[1] = y;
-    depth = 1;
-    // Pushes the rightmost pixel of every run of open pixels of row y over [left, right].
+    uint32_t depth = 1;
+    // Pushes the rightmost pixel of every run of open pixels of the row
+    // over [left, right], scanning from the right.
     const auto pushRuns = [&](int32_t row, int32_t left, int32_t right) {
-        bool inRun = false;
-        for (int32_t px = right; px >= left; --px) {
-            if (boundary(px, row)) {
-                inRun = false;
-                continue;
+        int32_t from = right;
+        while (from >= left) {
+            const int32_t open = area.LastOpen(row, from, left);
+            if (open < left) {
+                break;
             }
-            if (inRun) {
-                continue;
-            }
-            inRun = true;
-            if (depth == capacity) {
-                if (!GrowStack(stack, capacity)) {
+            if (depth == m_stackCapacity) {
+                if (!GrowStack()) {
                     return false;
                 }
-                entries = reinterpret_cast<int32_t*>(stack.GetData());
+                entries = reinterpret_cast<int32_t*>(m_stack.GetData());
             }
-            entries[2 * depth] = px;
+            entries[2 * depth] = open;
             entries[2 * depth + 1] = row;
             ++depth;
+            from = area.LastBorder(row, open, left);
         }
         return true;
     };
@@ -114,17 +152,11 @@ void Geometry2D::FloodFillWith(Boundary&& boundary, Fill&& fill, int32_t x, int3
         --depth;
         const int32_t sx = entries[2 * depth];
         const int32_t sy = entries[2 * depth + 1];
-        if (boundary(sx, sy)) {
+        if (area.Boundary(sx, sy)) {
             continue;
         }
-        int32_t left = sx;
-        while (!boundary(left - 1, sy)) {
-            --left;
-        }
-        int32_t right = sx;
-        while (!boundary(right + 1, sy)) {
-            ++right;
-        }
+        const int32_t left = area.RunLeft(sx, sy);
+        const int32_t right = area.RunRight(sx, sy);
         fill(left, sy, right - left + 1);
         // A stack that cannot grow ends the fill where it is.
         if (!pushRuns(sy - 1, left, right) || !pushRuns(sy + 1, left, right)) {

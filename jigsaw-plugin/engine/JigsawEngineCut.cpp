@@ -16,6 +16,78 @@ inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y
     return (mask[int64_t(y) * bytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) != 0;
 }
 
+uint64_t LoadWord(const uint8_t* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return __builtin_bswap64(word);  // the first sample in the top bit
+}
+
+// First sample in [x, limit) whose bit is `set`, or limit.
+template <bool set>
+int32_t FindForward(const uint8_t* row, int32_t x, int32_t limit)
+{
+    const auto hit = [&](int32_t at) { return ((row[at >> 3] & (0x80 >> (at & 7))) != 0) == set; };
+    while (x < limit && (x & 7) != 0) {
+        if (hit(x)) return x;
+        ++x;
+    }
+    while (x + 64 <= limit) {
+        const uint64_t word = set ? LoadWord(row + (x >> 3)) : ~LoadWord(row + (x >> 3));
+        if (word != 0) return x + __builtin_clzll(word);
+        x += 64;
+    }
+    while (x < limit) {
+        if (hit(x)) return x;
+        ++x;
+    }
+    return limit;
+}
+
+// Last sample in [low, x] whose bit is `set`, or low - 1.
+template <bool set>
+int32_t FindBackward(const uint8_t* row, int32_t x, int32_t low)
+{
+    const auto hit = [&](int32_t at) { return ((row[at >> 3] & (0x80 >> (at & 7))) != 0) == set; };
+    while (x >= low && ((x + 1) & 7) != 0) {
+        if (hit(x)) return x;
+        --x;
+    }
+    while (x - 63 >= low) {
+        const uint64_t word = set ? LoadWord(row + ((x - 63) >> 3)) : ~LoadWord(row + ((x - 63) >> 3));
+        if (word != 0) return x - __builtin_ctzll(word);
+        x -= 64;
+    }
+    while (x >= low) {
+        if (hit(x)) return x;
+        --x;
+    }
+    return low - 1;
+}
+
+// The fine mode's knife mask as a fill area: runs are found a word at a
+// time. Samples outside the mask are borders.
+struct BitArea {
+    const JigsawEngine::FillContext& c;
+    const uint8_t* Row(int32_t y) const { return c.knifeMask + int64_t(y) * c.bytesPerRow; }
+    bool Boundary(int32_t x, int32_t y) const
+    {
+        return x < 0 || y < 0 || x >= c.width || y >= c.height || (Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
+    }
+    int32_t RunLeft(int32_t x, int32_t y) const { return FindBackward<true>(Row(y), x, 0) + 1; }
+    int32_t RunRight(int32_t x, int32_t y) const { return FindForward<true>(Row(y), x, c.width) - 1; }
+    int32_t LastOpen(int32_t y, int32_t from, int32_t low) const
+    {
+        if (y < 0 || y >= c.height) return low - 1;
+        return FindBackward<false>(Row(y), std::min(from, c.width - 1), std::max(low, 0));
+    }
+    int32_t LastBorder(int32_t y, int32_t from, int32_t low) const
+    {
+        if (y < 0 || y >= c.height) return from;
+        return FindBackward<true>(Row(y), from, std::max(low, 0));
+    }
+};
+
 // Sets bits [from, to) of one row.
 void SetBits(uint8_t* row, int32_t from, int32_t to)
 {
@@ -33,14 +105,13 @@ void SetBits(uint8_t* row, int32_t from, int32_t to)
     }
 }
 
-// The bits of work pixel px (a nibble) that lie in samples [from, to).
+// The bits of work pixel px (a nibble of its byte) that lie in samples [from, to).
 uint8_t NibbleMask(int32_t px, int32_t from, int32_t to)
 {
-    uint8_t mask = 0;
-    for (int32_t s = std::max(4 * px, from); s < std::min(4 * px + 4, to); ++s) {
-        mask |= uint8_t(0x80 >> (s & 7));
-    }
-    return mask;
+    const int32_t first = std::max(4 * px, from) - 4 * px;
+    const int32_t end = std::min(4 * px + 4, to) - 4 * px;
+    const auto span = uint8_t((0xF0 >> first) & (0xF0 << (4 - end)) & 0xF0);
+    return (px & 1) ? uint8_t(span >> 4) : span;
 }
 
 void Grow(JigsawEngine::FillContext& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -395,12 +466,9 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
         const uint8_t* row = context.knifeMask + int64_t(y) * context.bytesPerRow;
         for (int32_t x = 0; x < columns; ++x) {
             if (context.fine) {
-                if ((x & 7) == 0 && row[x >> 3] == 0xFF) {
-                    x += 7;
-                    continue;
-                }
-                if (row[x >> 3] & (0x80 >> (x & 7))) {
-                    continue;
+                x = FindForward<false>(row, x, columns);
+                if (x >= columns) {
+                    break;
                 }
             } else if (row[x] != 0) {
                 continue;
@@ -411,11 +479,13 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
             }
             context.ResetBounds();
             if (context.fine) {
-                m_geometry.FloodFillWith([&](int32_t px, int32_t py) { return BitBoundary(context, px, py); },
-                                         [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); },
+                BitArea area{context};
+                m_geometry.FloodFillWith(area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); },
                                          x, y);
             } else {
-                m_geometry.FloodFillWith([&](int32_t px, int32_t py) { return ByteBoundary(context, px, py); },
+                auto test = [&](int32_t px, int32_t py) { return ByteBoundary(context, px, py); };
+                Geometry2D::PixelArea<decltype(test)> area{test};
+                m_geometry.FloodFillWith(area,
                                          [&](int32_t px, int32_t py, int32_t n) { FillByteSpan(context, px, py, n); },
                                          x, y);
             }
