@@ -4,6 +4,7 @@
 
 #include "jigsaw-plugin/engine/EngineMessages.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "jigsaw-plugin/engine/KnifeBitArea.h"
 
 namespace {
 
@@ -15,78 +16,6 @@ inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y
 {
     return (mask[int64_t(y) * bytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) != 0;
 }
-
-uint64_t LoadWord(const uint8_t* p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return __builtin_bswap64(word);  // the first sample in the top bit
-}
-
-// First sample in [x, limit) whose bit is `set`, or limit.
-template <bool set>
-int32_t FindForward(const uint8_t* row, int32_t x, int32_t limit)
-{
-    const auto hit = [&](int32_t at) { return ((row[at >> 3] & (0x80 >> (at & 7))) != 0) == set; };
-    while (x < limit && (x & 7) != 0) {
-        if (hit(x)) return x;
-        ++x;
-    }
-    while (x + 64 <= limit) {
-        const uint64_t word = set ? LoadWord(row + (x >> 3)) : ~LoadWord(row + (x >> 3));
-        if (word != 0) return x + __builtin_clzll(word);
-        x += 64;
-    }
-    while (x < limit) {
-        if (hit(x)) return x;
-        ++x;
-    }
-    return limit;
-}
-
-// Last sample in [low, x] whose bit is `set`, or low - 1.
-template <bool set>
-int32_t FindBackward(const uint8_t* row, int32_t x, int32_t low)
-{
-    const auto hit = [&](int32_t at) { return ((row[at >> 3] & (0x80 >> (at & 7))) != 0) == set; };
-    while (x >= low && ((x + 1) & 7) != 0) {
-        if (hit(x)) return x;
-        --x;
-    }
-    while (x - 63 >= low) {
-        const uint64_t word = set ? LoadWord(row + ((x - 63) >> 3)) : ~LoadWord(row + ((x - 63) >> 3));
-        if (word != 0) return x - __builtin_ctzll(word);
-        x -= 64;
-    }
-    while (x >= low) {
-        if (hit(x)) return x;
-        --x;
-    }
-    return low - 1;
-}
-
-// The fine mode's knife mask as a fill area: runs are found a word at a
-// time. Samples outside the mask are borders.
-struct BitArea {
-    const JigsawEngine::FillContext& c;
-    const uint8_t* Row(int32_t y) const { return c.knifeMask + int64_t(y) * c.bytesPerRow; }
-    bool Boundary(int32_t x, int32_t y) const
-    {
-        return x < 0 || y < 0 || x >= c.width || y >= c.height || (Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
-    }
-    int32_t RunLeft(int32_t x, int32_t y) const { return FindBackward<true>(Row(y), x, 0) + 1; }
-    int32_t RunRight(int32_t x, int32_t y) const { return FindForward<true>(Row(y), x, c.width) - 1; }
-    int32_t LastOpen(int32_t y, int32_t from, int32_t low) const
-    {
-        if (y < 0 || y >= c.height) return low - 1;
-        return FindBackward<false>(Row(y), std::min(from, c.width - 1), std::max(low, 0));
-    }
-    int32_t LastBorder(int32_t y, int32_t from, int32_t low) const
-    {
-        if (y < 0 || y >= c.height) return from;
-        return FindBackward<true>(Row(y), from, std::max(low, 0));
-    }
-};
 
 // Sets bits [from, to) of one row.
 void SetBits(uint8_t* row, int32_t from, int32_t to)
@@ -466,7 +395,7 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
         const uint8_t* row = context.knifeMask + int64_t(y) * context.bytesPerRow;
         for (int32_t x = 0; x < columns; ++x) {
             if (context.fine) {
-                x = FindForward<false>(row, x, columns);
+                x = KnifeBitArea::FindClear(row, x, columns);
                 if (x >= columns) {
                     break;
                 }
@@ -479,7 +408,7 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
             }
             context.ResetBounds();
             if (context.fine) {
-                BitArea area{context};
+                KnifeBitArea area(context.knifeMask, context.bytesPerRow, context.width, context.height);
                 m_geometry.FloodFillWith(area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); },
                                          x, y);
             } else {
