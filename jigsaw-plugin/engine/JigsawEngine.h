@@ -129,6 +129,10 @@ public:
     uint32_t GetPieceCount() const { return uint32_t(m_pieces.size()); }
     PieceRecord* GetPiece(uint32_t index) { return index < m_pieces.size() ? &m_pieces[index] : nullptr; }
     EffectBlocks& DefaultBlocks() { return m_defaults; }
+    // A cut that would go beyond this many pieces fails (99,999; tests
+    // lower it to reach the limit with small images).
+    void SetPieceLimit(uint32_t limit) { m_pieceLimit = limit; }
+    uint32_t GetPieceLimit() const { return m_pieceLimit; }
     uint8_t GetPlaneCount() const { return m_planeCount; }
     int32_t GetMaxPieceWidth() const { return m_maxPieceWidth; }
     int32_t GetMaxPieceHeight() const { return m_maxPieceHeight; }
@@ -194,4 +198,5 @@ private:
     int32_t m_maxPieceWidth = 0;
     int32_t m_maxPieceHeight = 0;
     uint8_t m_planeCount = 0;
+    uint32_t m_pieceLimit = kMaxPieces;
 };

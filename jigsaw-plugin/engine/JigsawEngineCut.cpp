@@ -424,7 +424,7 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
             if (!AreaToPiece(context, coverage, coverageStride, planes, planeStride, planeCount)) {
                 return false;
             }
-            if (GetPieceCount() > kMaxPieces) {
+            if (GetPieceCount() > m_pieceLimit) {
                 ShowMessageBox(kTooManyPiecesText, kErrorCaption);
                 return false;
             }

@@ -261,6 +261,22 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(CutPiecesTest, CutBeyondThePieceLimitFails)
+{
+    const WorkImage image(90, 90);
+    JigsawEngine engine;
+    EXPECT_EQ(engine.GetPieceLimit(), 99999u);
+    ASSERT_TRUE(engine.SetLayout(EvenLayout(3, 3, false)));
+    engine.SetPieceLimit(9);
+    ASSERT_TRUE(Cut(engine, image));
+    EXPECT_EQ(engine.GetPieceCount(), 9u) << "exactly the limit is allowed";
+    EXPECT_TRUE(Messages().empty());
+    engine.SetPieceLimit(5);
+    EXPECT_FALSE(Cut(engine, image));
+    EXPECT_EQ(engine.GetPieceCount(), 6u) << "the pieces cut so far stay";
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Too many (>100'000!) pieces..."}));
+}
+
 TEST_F(CutPiecesTest, AddPieceClipsCopiesAndClearsTheRegion)
 {
     const WorkImage image(10, 8);
