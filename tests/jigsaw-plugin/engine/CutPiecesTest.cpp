@@ -237,7 +237,8 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
 {
     const WorkImage image(64, 48);
     JigsawEngine engine;
-    ASSERT_TRUE(engine.SetLayout(EvenLayout(3, 3, false)));
+    KnifeLayout layout = EvenLayout(3, 3, false);
+    ASSERT_TRUE(engine.SetLayout(layout));
     // The knife mask, the region map, a piece's buffers, the work buffer.
     int failures = 0;
     for (uint32_t skip : {0u, 1u, 3u, 4u, 50u}) {
@@ -253,6 +254,11 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
         EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."})) << skip;
     }
     EXPECT_GE(failures, 4);
+    // The fine mask of the largest work area needs more than 32 bits of
+    // bytes: refused with the message, never a wrapped size.
+    qx::driver::ClearJournal();
+    EXPECT_FALSE(engine.CutPieces(65535, 65535, nullptr, 0, image.pointers.data(), 65535, 3, 0, 100, false));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."}));
     // Sizes beyond the 16-bit sides the effects take are refused before anything is allocated.
     qx::driver::ClearJournal();
     EXPECT_FALSE(engine.CutPieces(70000, 2, nullptr, 0, image.pointers.data(), 70000, 3, 0, 100, false));
