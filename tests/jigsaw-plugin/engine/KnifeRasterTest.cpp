@@ -178,7 +178,7 @@ TEST(KnifeRasterTest, PictureOfTheKnivesOfA6x8Layout)
     for (size_t i = 1; i < layout.hSegments.size(); i += 3) {
         layout.hSegments[i].flipH = 1;
     }
-    layout.knifeThickness = 2;
+    layout.knifeThickness = 0;
     JigsawEngine engine;
     ASSERT_TRUE(engine.SetLayout(layout));
     const int32_t w = 640, h = 480;
