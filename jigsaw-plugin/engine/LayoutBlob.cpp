@@ -246,6 +246,14 @@ bool LayoutBlob::Read(const uint8_t* data, size_t size, Contents& out)
     // A header beyond 100 lines is read as 100 lines; the knot count then fails.
     a = std::min(a, KnifeLayout::kMaxLines);
     b = std::min(b, KnifeLayout::kMaxLines);
+    // The smallest blob these counts allow: shorter ones fail before any
+    // knife is allocated.
+    const uint64_t smallest = kHeaderSize + 4ull * (a + b) + 4 + 8ull * KnifeLayout::KnotCount(a, b) + 4 +
+                              3ull * KnifeLayout::VerticalCount(a, b) + 4 + 3ull * KnifeLayout::HorizontalCount(a, b) +
+                              kTrailerSize;
+    if (size < smallest) {
+        return false;
+    }
     KnifeLayout& layout = parsed.layout;
     layout.SetCounts(a, b);
     for (uint16_t j = 0; j < b; ++j) {
