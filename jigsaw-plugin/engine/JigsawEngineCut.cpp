@@ -139,8 +139,14 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
         }
         const uint8_t* bits = c.knifeMask + int64_t(py) * c.bytesPerRow;
         uint8_t* mapRow = map + int64_t(py / 4) * c.mapWidth;
-        for (int32_t px = x0 / 4; px <= (x1 - 1) / 4; ++px) {
-            if ((bits[px >> 1] & NibbleMask(px, x0, x1)) != 0 && mapRow[px] == 0) {
+        const int32_t first = x0 / 4;
+        const int32_t last = (x1 - 1) / 4;
+        for (int32_t px = first; px <= last; ++px) {
+            uint8_t nibble = uint8_t(bits[px >> 1] & ((px & 1) ? 0x0F : 0xF0));
+            if (px == first || px == last) {
+                nibble &= NibbleMask(px, x0, x1);
+            }
+            if (nibble != 0 && mapRow[px] == 0) {
                 mapRow[px] = 16;
             }
         }
