@@ -244,8 +244,6 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
 {
     if ((!data && dataSize) || dataSize > RegistryFile::kMaxValueData)
         return ERROR_INVALID_PARAMETER;
-    if (type == REG_DWORD && dataSize != 4)
-        return ERROR_INVALID_PARAMETER;
     return WithKey(key, KEY_SET_VALUE, true, [&](RegistryKey& k, bool& changed) -> LONG {
         k.SetValue(ValueNameOf(valueName), type, data, dataSize);
         changed = true;

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,16 @@ TEST_F(Registry, ADamagedFileIsReportedAndNeverOverwritten)
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(good.data(), good.size());
     EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep", "v"), "value");
+
+    // A change that cannot be written leaves the old file whole.
+    const std::string temporary = file + ".new." + std::to_string(getpid());
+    ASSERT_EQ(mkdir(temporary.c_str(), 0777), 0);
+    HKEY h = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep\\Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                              nullptr),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(FileBytes(file), good);
+    rmdir(temporary.c_str());
 }
 
 TEST_F(Registry, ConcurrentWritersLoseNothing)
