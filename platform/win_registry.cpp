@@ -202,6 +202,8 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access
         return status;
     if (!names.empty() && !(open.access & KEY_CREATE_SUB_KEY))
         return ERROR_ACCESS_DENIED;
+    if (open.path.size() + names.size() > static_cast<size_t>(RegistryFile::kMaxDepth))
+        return ERROR_INVALID_PARAMETER;  // deeper than the system nests keys
     bool madeAny = false;
     status = RegistryStore::Instance().Use([&](RegistryTree& tree, bool& changed) -> LONG {
         RegistryKey* at = Walk(tree, open.root, open.path);
@@ -242,7 +244,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
 
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
 {
-    if ((!data && dataSize) || dataSize > RegistryFile::kMaxValueData)
+    if ((!data && dataSize) || dataSize > RegistryFile::kMaxValueData ||
+        ValueNameOf(valueName).size() > RegistryFile::kMaxValueName)
         return ERROR_INVALID_PARAMETER;
     return WithKey(key, KEY_SET_VALUE, true, [&](RegistryKey& k, bool& changed) -> LONG {
         k.SetValue(ValueNameOf(valueName), type, data, dataSize);

@@ -124,6 +124,19 @@ TEST_F(Registry, SizesAccessAndMissingNamesAnswerAsTheSystemDoes)
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     EXPECT_EQ(RegDeleteValueA(h, "Name"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(h, "Name"), ERROR_FILE_NOT_FOUND);
+    // Nothing the file could not hold is taken.
+    const std::string longName(16384, 'n');
+    EXPECT_EQ(RegSetValueExA(h, longName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(h, "Big", 0, REG_BINARY, reinterpret_cast<const BYTE*>(longName.c_str()), (1u << 20) + 1),
+              ERROR_INVALID_PARAMETER);
+    std::string deep = "k";
+    for (int i = 1; i < 513; ++i)
+        deep += "\\k";
+    HKEY tooDeep = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooDeep,
+                              nullptr),
+              ERROR_INVALID_PARAMETER);
     RegCloseKey(h);
 }
 
