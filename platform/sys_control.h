@@ -55,6 +55,8 @@ const char* qx_sys_registry_problem();
 // RegDeleteKeyA of a key whose full name ("HKEY_LOCAL_MACHINE\SOFTWARE\x")
 // matches the pattern fails with access denied. Null clears every pattern.
 void qx_sys_deny_registry_delete(const char* pattern);
+// Key handles opened and not yet closed.
+long qx_sys_registry_open_keys();
 
 // ---- Shell and COM ----
 

@@ -10,6 +10,7 @@
 #include "platform/NameMatch.h"
 #include "platform/RegistryStore.h"
 #include "platform/SysSwitches.h"
+#include "platform/sys_control.h"
 #include "platform/win_system.h"
 
 using namespace qxsys;
@@ -321,4 +322,9 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
         LONG status = CopyName(value.name, name, nameSize);
         return status == ERROR_SUCCESS ? CopyData(value, type, data, dataSize) : status;
     });
+}
+
+long qx_sys_registry_open_keys()
+{
+    return static_cast<long>(Handles().keys.size());
 }

@@ -123,6 +123,7 @@ TEST_F(RegistryAccessTest, StringsAreWrittenAndReadByPath)
     EXPECT_STREQ(name, "CS");
     EXPECT_FALSE(access.EnumSubkey(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop", 2, name, sizeof name));
     EXPECT_FALSE(access.EnumSubkey(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop", 1, name, 2));
+    EXPECT_EQ(qx_sys_registry_open_keys(), 0);
 }
 
 TEST_F(RegistryAccessTest, KeyTreesAreDeletedAndAnUndeletableSubkeyStopsTheDeletion)
@@ -145,6 +146,7 @@ TEST_F(RegistryAccessTest, KeyTreesAreDeletedAndAnUndeletableSubkeyStopsTheDelet
     EXPECT_TRUE(KeyExists("SOFTWARE\\U\\Q\\Stuck"));
     EXPECT_FALSE(KeyExists("SOFTWARE\\U\\Q\\Stuck\\Deeper"));
     EXPECT_TRUE(KeyExists("SOFTWARE\\U\\Q\\Zed"));
+    EXPECT_EQ(qx_sys_registry_open_keys(), 0);
 }
 
 }  // namespace
