@@ -29,8 +29,15 @@ void NormaliseLight(float x, float y, float z, float light[3]) {
     light[2] = float(z / length);
 }
 
-// An amount map value: through single precision, truncated, held to a byte.
-int32_t AmountOf(double value) { return std::clamp(FloatToInt(float(value)), 0, 255); }
+// An amount map value: through single precision, truncated toward zero, held
+// to a byte (NaN counts as 0).
+int32_t AmountOf(double value) {
+    const auto single = float(value);
+    if (!(single > 0.0f)) {
+        return 0;
+    }
+    return single < 255.0f ? int32_t(single) : 255;
+}
 
 }  // namespace
 
@@ -43,53 +50,22 @@ bool ImageResampler::BevelHeightMap(uint16_t size, float*& map) {
         return false;
     }
     const uint8_t* alpha = SourceMask();
-    std::fill(map, map + int64_t(width) * height, 0.0f);
+    std::fill(map, map + width, 0.0f);
+    std::fill(map + int64_t(height - 1) * width, map + int64_t(height) * width, 0.0f);
     for (int32_t y = 0; y < m_source.height; ++y) {
-        float* cells = map + int64_t(y + 1) * width + 1;
+        float* cells = map + int64_t(y + 1) * width;
         const uint8_t* row = alpha ? alpha + int64_t(y) * m_source.stride : nullptr;
+        cells[0] = 0.0f;
         for (int32_t x = 0; x < m_source.width; ++x) {
-            cells[x] = row ? float(row[x]) : 255.0f;
+            cells[x + 1] = row ? float(row[x]) : 255.0f;
         }
+        cells[width - 1] = 0.0f;
     }
     // The world outside the map lies at height 0.
     RecursiveGaussianState state;
     RecursiveGaussianCoefficients(size * kSizeToSigma, state, &m_work[kWorkExtension], 1, 0);
-    FilterInLanes(
-        state, lanes, height, width,
-        [&](int32_t first, int count, double* to) {
-            for (int j = 0; j < count; ++j) {
-                const float* row = map + int64_t(first + j) * width;
-                for (int32_t x = 0; x < width; ++x) {
-                    to[int64_t(x) * kGaussianLanes + j] = row[x];
-                }
-            }
-        },
-        [&](int32_t first, int count, const double* from) {
-            for (int j = 0; j < count; ++j) {
-                float* row = map + int64_t(first + j) * width;
-                for (int32_t x = 0; x < width; ++x) {
-                    row[x] = float(from[int64_t(x) * kGaussianLanes + j]);
-                }
-            }
-        });
-    FilterInLanes(
-        state, lanes, width, height,
-        [&](int32_t first, int count, double* to) {
-            for (int32_t y = 0; y < height; ++y) {
-                const float* row = map + int64_t(y) * width + first;
-                for (int j = 0; j < count; ++j) {
-                    to[int64_t(y) * kGaussianLanes + j] = row[j];
-                }
-            }
-        },
-        [&](int32_t first, int count, const double* from) {
-            for (int32_t y = 0; y < height; ++y) {
-                float* row = map + int64_t(y) * width + first;
-                for (int j = 0; j < count; ++j) {
-                    row[j] = float(from[int64_t(y) * kGaussianLanes + j]);
-                }
-            }
-        });
+    FilterRows(state, lanes, map, width, width, height);
+    FilterColumns(state, lanes, map, width, width, height);
     return true;
 }
 
@@ -146,48 +122,12 @@ bool ImageResampler::SoftenAmounts(double soften) {
     }
     RecursiveGaussianState state;
     RecursiveGaussianCoefficients(soften, state, &m_work[kWorkExtension], 1, 0);
-    for (int index : {int(kWorkHighlight), int(kWorkShadow)}) {
-        uint8_t* amounts = m_work[index].GetData();
-        FilterInLanes(
-            state, lanes, height, width,
-            [&](int32_t first, int count, double* to) {
-                for (int j = 0; j < count; ++j) {
-                    const uint8_t* row = amounts + int64_t(first + j) * width;
-                    for (int32_t x = 0; x < width; ++x) {
-                        to[int64_t(x) * kGaussianLanes + j] = row[x];
-                    }
-                }
-            },
-            [&](int32_t first, int count, const double* from) {
-                for (int j = 0; j < count; ++j) {
-                    uint8_t* row = amounts + int64_t(first + j) * width;
-                    for (int32_t x = 0; x < width; ++x) {
-                        row[x] = LineSampleToByte(from[int64_t(x) * kGaussianLanes + j]);
-                    }
-                }
-            });
-    }
-    for (int index : {int(kWorkHighlight), int(kWorkShadow)}) {
-        uint8_t* amounts = m_work[index].GetData();
-        FilterInLanes(
-            state, lanes, width, height,
-            [&](int32_t first, int count, double* to) {
-                for (int32_t y = 0; y < height; ++y) {
-                    const uint8_t* row = amounts + int64_t(y) * width + first;
-                    for (int j = 0; j < count; ++j) {
-                        to[int64_t(y) * kGaussianLanes + j] = row[j];
-                    }
-                }
-            },
-            [&](int32_t first, int count, const double* from) {
-                for (int32_t y = 0; y < height; ++y) {
-                    uint8_t* row = amounts + int64_t(y) * width + first;
-                    for (int j = 0; j < count; ++j) {
-                        row[j] = LineSampleToByte(from[int64_t(y) * kGaussianLanes + j]);
-                    }
-                }
-            });
-    }
+    uint8_t* highlight = m_work[kWorkHighlight].GetData();
+    uint8_t* shadow = m_work[kWorkShadow].GetData();
+    FilterRows(state, lanes, highlight, width, width, height);
+    FilterRows(state, lanes, shadow, width, width, height);
+    FilterColumns(state, lanes, highlight, width, width, height);
+    FilterColumns(state, lanes, shadow, width, width, height);
     return true;
 }
 

@@ -117,22 +117,15 @@ bool ImageResampler::GaussianRows(RecursiveGaussianState& state, int plane, bool
             const int64_t row = int64_t(first + j) * m_source.stride;
             if (mask) {
                 FillMaskedLine(source + row, single, int16_t(width), mask + row);
-                for (int32_t k = 0; k < width; ++k) {
-                    to[int64_t(k) * kGaussianLanes + j] = single[k];
-                }
+                LoadRow(single, width, j, to);
             } else {
-                for (int32_t k = 0; k < width; ++k) {
-                    to[int64_t(k) * kGaussianLanes + j] = source[row + k];
-                }
+                LoadRow(source + row, width, j, to);
             }
         }
     };
     auto store = [&](int32_t first, int count, const double* from) {
         for (int j = 0; j < count; ++j) {
-            uint8_t* row = destination + int64_t(first + j) * m_destination.stride;
-            for (int32_t k = 0; k < width; ++k) {
-                row[k] = LineSampleToByte(from[int64_t(k) * kGaussianLanes + j]);
-            }
+            StoreRow(destination + int64_t(first + j) * m_destination.stride, width, j, from);
         }
     };
     FilterInLanes(state, lanes, m_source.height, width, load, store);
@@ -140,27 +133,8 @@ bool ImageResampler::GaussianRows(RecursiveGaussianState& state, int plane, bool
 }
 
 void ImageResampler::GaussianColumns(RecursiveGaussianState& state, int plane) {
-    auto* lanes = reinterpret_cast<double*>(m_work[kWorkLanes].GetData());
-    uint8_t* destination = m_destination.planes[plane];
-    const int32_t height = m_destination.height;
-    const int32_t stride = m_destination.stride;
-    auto load = [&](int32_t first, int count, double* to) {
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* row = destination + int64_t(y) * stride + first;
-            for (int j = 0; j < count; ++j) {
-                to[int64_t(y) * kGaussianLanes + j] = row[j];
-            }
-        }
-    };
-    auto store = [&](int32_t first, int count, const double* from) {
-        for (int32_t y = 0; y < height; ++y) {
-            uint8_t* row = destination + int64_t(y) * stride + first;
-            for (int j = 0; j < count; ++j) {
-                row[j] = LineSampleToByte(from[int64_t(y) * kGaussianLanes + j]);
-            }
-        }
-    };
-    FilterInLanes(state, lanes, m_destination.width, height, load, store);
+    FilterColumns(state, reinterpret_cast<double*>(m_work[kWorkLanes].GetData()), m_destination.planes[plane],
+                  m_destination.stride, m_destination.width, m_destination.height);
 }
 
 bool ImageResampler::GaussianBlur(double radius, bool includeAlpha, bool masked) {

@@ -110,7 +110,6 @@ bool ImageResampler::MotionBlurVertical(double length, bool includeAlpha, bool m
     RecursiveGaussianCoefficients(length, state, &m_work[kWorkExtension], 0, 0);
     double* lanes = LaneBuffer(height);
     auto* single = reinterpret_cast<double*>(GrowWork(kWorkMaskedLine, uint64_t(height) * sizeof(double)));
-    // Each lane's column bytes, then its mask bytes.
     uint8_t* samples = GrowWork(kWorkSamples, uint64_t(height) * 2 * kGaussianLanes);
     if (!lanes || !single || !samples) {
         return false;
@@ -123,32 +122,26 @@ bool ImageResampler::MotionBlurVertical(double length, bool includeAlpha, bool m
         const uint8_t* source = m_source.planes[p];
         uint8_t* destination = m_destination.planes[p];
         auto load = [&](int32_t first, int count, double* to) {
+            if (!mask) {
+                LoadColumns(source, m_source.stride, first, count, height, to);
+                return;
+            }
+            // Each lane's column bytes, then its mask bytes, gathered row by row.
             for (int32_t y = 0; y < height; ++y) {
                 const int64_t row = int64_t(y) * m_source.stride + first;
                 for (int j = 0; j < count; ++j) {
-                    if (mask) {
-                        samples[int64_t(j) * 2 * height + y] = source[row + j];
-                        samples[int64_t(j) * 2 * height + height + y] = mask[row + j];
-                    } else {
-                        to[int64_t(y) * kGaussianLanes + j] = source[row + j];
-                    }
+                    samples[int64_t(j) * 2 * height + y] = source[row + j];
+                    samples[int64_t(j) * 2 * height + height + y] = mask[row + j];
                 }
             }
-            for (int j = 0; mask && j < count; ++j) {
+            for (int j = 0; j < count; ++j) {
                 const uint8_t* column = samples + int64_t(j) * 2 * height;
                 FillMaskedLine(column, single, int16_t(height), column + height);
-                for (int32_t y = 0; y < height; ++y) {
-                    to[int64_t(y) * kGaussianLanes + j] = single[y];
-                }
+                LoadRow(single, height, j, to);
             }
         };
         auto store = [&](int32_t first, int count, const double* from) {
-            for (int32_t y = 0; y < height; ++y) {
-                uint8_t* row = destination + int64_t(y) * m_destination.stride + first;
-                for (int j = 0; j < count; ++j) {
-                    row[j] = LineSampleToByte(from[int64_t(y) * kGaussianLanes + j]);
-                }
-            }
+            StoreColumns(destination, m_destination.stride, first, count, height, from);
         };
         FilterInLanes(state, lanes, m_source.width, height, load, store);
     }

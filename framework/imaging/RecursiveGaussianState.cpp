@@ -39,6 +39,23 @@ void Extend(const RecursiveGaussianState& state, double* g, int64_t n, int64_t l
     }
 }
 
+// Two lanes side by side: the compiler keeps each operation's order per lane,
+// so every lane computes exactly what the single pass computes.
+typedef double LanePair __attribute__((vector_size(16)));
+
+template <int Lanes>
+struct LaneBlock {
+    static constexpr int kPairs = Lanes / 2;
+    LanePair v[kPairs];
+
+    static LaneBlock Load(const double* from) {
+        LaneBlock block;
+        std::memcpy(block.v, from, sizeof block.v);
+        return block;
+    }
+    void Store(double* to) const { std::memcpy(to, v, sizeof v); }
+};
+
 // One causal pass over `total` samples, forwards (step +1) or backwards
 // (step -1). The samples before the start count as equal to the first output.
 template <int Lanes>
@@ -73,14 +90,32 @@ void CausalPass(const RecursiveGaussianState& state, double* g, int64_t total, i
             y1[j] = at[j];
         }
     }
-    for (int64_t i = 3; i < total; ++i) {
-        at += step * Lanes;
-        for (int j = 0; j < Lanes; ++j) {
-            const double value = b * at[j] + a1 * y1[j] + a2 * y2[j] + a3 * y3[j];
-            at[j] = value;
-            y3[j] = y2[j];
-            y2[j] = y1[j];
-            y1[j] = value;
+    if constexpr (Lanes % 2 == 0) {
+        using Block = LaneBlock<Lanes>;
+        Block p1 = Block::Load(y1);
+        Block p2 = Block::Load(y2);
+        Block p3 = Block::Load(y3);
+        for (int64_t i = 3; i < total; ++i) {
+            at += step * Lanes;
+            Block x = Block::Load(at);
+            for (int k = 0; k < Block::kPairs; ++k) {
+                const LanePair value = b * x.v[k] + a1 * p1.v[k] + a2 * p2.v[k] + a3 * p3.v[k];
+                p3.v[k] = p2.v[k];
+                p2.v[k] = p1.v[k];
+                p1.v[k] = value;
+            }
+            p1.Store(at);
+        }
+    } else {
+        for (int64_t i = 3; i < total; ++i) {
+            at += step * Lanes;
+            for (int j = 0; j < Lanes; ++j) {
+                const double value = b * at[j] + a1 * y1[j] + a2 * y2[j] + a3 * y3[j];
+                at[j] = value;
+                y3[j] = y2[j];
+                y2[j] = y1[j];
+                y1[j] = value;
+            }
         }
     }
 }
