@@ -157,7 +157,9 @@ protected:
     // Room for kGaussianLanes interleaved lines of `length` doubles, or null
     // with the error taken over.
     double* LaneBuffer(int32_t length);
+    // The rows of one plane, source to destination; false without memory.
     bool GaussianRows(RecursiveGaussianState& state, int plane, bool masked);
+    // The columns of one destination plane, in place; the lanes must hold its height.
     void GaussianColumns(RecursiveGaussianState& state, int plane);
     bool MotionBlurHorizontal(double length, bool includeAlpha, bool masked);
     bool MotionBlurVertical(double length, bool includeAlpha, bool masked);

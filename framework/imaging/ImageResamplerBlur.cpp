@@ -104,12 +104,13 @@ void ImageResampler::FillMaskedLine(const uint8_t* samples, double* out, int16_t
 
 bool ImageResampler::GaussianRows(RecursiveGaussianState& state, int plane, bool masked) {
     const int32_t width = m_source.width;
-    double* lanes = LaneBuffer(std::max(width, m_source.height));
-    if (!lanes) {
+    const uint8_t* mask = masked ? SourceMask() : nullptr;
+    double* lanes = LaneBuffer(width);
+    auto* single = reinterpret_cast<double*>(mask ? GrowWork(kWorkMaskedLine, uint64_t(width) * sizeof(double))
+                                                  : m_work[kWorkMaskedLine].GetData());
+    if (!lanes || (mask && !single)) {
         return false;
     }
-    const uint8_t* mask = masked ? SourceMask() : nullptr;
-    auto* single = reinterpret_cast<double*>(m_work[kWorkMaskedLine].GetData());
     const uint8_t* source = m_source.planes[plane];
     uint8_t* destination = m_destination.planes[plane];
     auto load = [&](int32_t first, int count, double* to) {
@@ -168,7 +169,9 @@ bool ImageResampler::GaussianBlur(double radius, bool includeAlpha, bool masked)
             CopyPlane(p);
             return true;
         }
-        GaussianRows(state, p, masked);
+        if (!GaussianRows(state, p, masked)) {
+            return false;
+        }
         GaussianColumns(state, p);
     }
     return true;

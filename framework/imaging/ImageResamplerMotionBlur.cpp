@@ -94,7 +94,9 @@ bool ImageResampler::MotionBlurHorizontal(double length, bool includeAlpha, bool
             CopyPlane(p);
             return true;
         }
-        GaussianRows(state, p, masked);
+        if (!GaussianRows(state, p, masked)) {
+            return false;
+        }
     }
     return true;
 }

@@ -79,6 +79,21 @@ TEST(BevelTest, LitEdgesFaceTheDefaultLight) {
     EXPECT_EQ(out.At(0, 20, 20), 128);  // flat inside
     EXPECT_EQ(out.At(0, 2, 2), 128);    // flat outside
 
+    // A CMYK piece: each ink plane moves towards its own byte of the colours.
+    TestPlanes cmyk(40, 40, 5, true, 128);
+    cmyk.Fill(4, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
+    TestPlanes inked = BlankLike(cmyk);
+    const uint8_t lit[4] = {255, 0, 255, 0};
+    const uint8_t dark[4] = {0, 255, 0, 255};
+    ImageResampler resampler;
+    Bind(resampler, cmyk, inked);
+    ASSERT_TRUE(resampler.Bevel(2, 3, 0, -0.468293f, 0.749269f, 0.468293f, lit, 191, dark, 191));
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(inked.At(p, 10, 20) > 128, lit[p] > 128) << p;
+        EXPECT_EQ(inked.At(p, 29, 20) > 128, dark[p] > 128) << p;
+    }
+    EXPECT_EQ(inked.Plane(4), cmyk.Plane(4));
+
     // Without alpha the whole rectangle is the raised shape.
     TestPlanes block(30, 20, 3, false, 128);
     const TestPlanes raised = Bevelled(block, BevelCase{});
@@ -165,6 +180,16 @@ TEST(BevelTest, AHighlightPastItsOpacityStaysBright) {
         ASSERT_LT(std::abs(out.At(0, x, 200) - out.At(0, x - 1, 200)), 40) << x;
     }
     EXPECT_EQ(brightest, 254);
+}
+
+TEST(BevelTest, APieceWiderThanTheFilterCountIsRefused) {
+    TestPlanes wide(65534, 1, 2, true, 255);
+    TestPlanes out = BlankLike(wide);
+    ImageResampler resampler;
+    Bind(resampler, wide, out);
+    EXPECT_FALSE(resampler.Bevel(2, 3, 0, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191));
+    EXPECT_EQ(resampler.GetError(), kErrorBadArgument);
+    EXPECT_EQ(out.At(0, 0, 0), 7);
 }
 
 TEST(BevelTest, WithoutMemoryNothingIsWritten) {

@@ -172,6 +172,34 @@ TEST(PieceEffectsTest, MismatchedSidesAreRefusedUntouched) {
     }
 }
 
+// A piece's outline is its alpha: no effect moves it, in any plane layout.
+TEST(PieceEffectsTest, TheOutlineNeverChanges) {
+    const uint8_t colour[5] = {200, 10, 90, 255, 0};
+    const std::pair<std::string, std::function<bool(ImageResampler&)>> effects[] = {
+        {"brightness", [](ImageResampler& r) { return r.BrightnessContrast(-40, 70, 128); }},
+        {"overlay", [&](ImageResampler& r) { return r.ColorOverlay(colour, 200); }},
+        {"motion", [](ImageResampler& r) { return r.MotionBlur(-60, 9, false, true); }},
+        {"gaussian", [](ImageResampler& r) { return r.GaussianBlur(6, false, true); }},
+        {"bevel", [&](ImageResampler& r) { return r.Bevel(9, 40, 3, -0.5f, 0.8f, 0.5f, colour, 191, colour, 191); }},
+    };
+    for (int count : {2, 4, 5}) {
+        TestPlanes source(21, 17, count, true);
+        for (int p = 0; p < count; ++p) {
+            source.Fill(p, [p](int32_t x, int32_t y) { return uint8_t((x * 29 + y * 13 + p * 71) % 256); });
+        }
+        source.Fill(count - 1, [](int32_t x, int32_t y) { return uint8_t(x > 3 && x < 15 && y > 2 ? 255 : x); });
+        for (const auto& [name, run] : effects) {
+            TestPlanes destination = BlankLike(source);
+            ImageResampler resampler;
+            Bind(resampler, source, destination);
+            ASSERT_TRUE(run(resampler)) << name << " " << count;
+            EXPECT_EQ(destination.Plane(count - 1), source.Plane(count - 1)) << name << " " << count;
+            EXPECT_NE(destination.Plane(0), source.Plane(0)) << name << " " << count;
+            EXPECT_TRUE(destination.GuardsIntact()) << name << " " << count;
+        }
+    }
+}
+
 TEST(PieceEffectsTest, EngineSidesBeyondSixteenBitsAreRefusedNotCut) {
     uint8_t byte = 0;
     uint8_t* planes[PlaneSet::kMaxPlanes] = {&byte};
