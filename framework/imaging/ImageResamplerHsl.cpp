@@ -8,7 +8,13 @@ namespace {
 constexpr double kByteScale = 0.00392156862745098;  // 1 / 255
 constexpr double kSixtieth = 0.016666666666666666;
 
-uint8_t ChannelByte(double value) { return uint8_t(FloatToInt(float(value))); }
+// Through single precision, truncated toward zero; outside 0..255 (or NaN) pinned.
+uint8_t ChannelByte(double value) {
+    if (!(value >= 0.0)) {
+        return 0;
+    }
+    return value < 255.0 ? uint8_t(int32_t(float(value))) : 255;
+}
 
 }  // namespace
 
@@ -62,7 +68,7 @@ double ImageResampler::HueToChannel(double m1, double m2, double hue) {
 
 void ImageResampler::HslToRgb(double hue, double lightness, double saturation, uint8_t& r, uint8_t& g,
                               uint8_t& b) {
-    const double l = std::clamp(lightness, 0.0, 1.0);
+    const double l = lightness;
     if (!(saturation > 0.0)) {
         r = g = b = ChannelByte(l * 255.0);
         return;
@@ -76,9 +82,9 @@ void ImageResampler::HslToRgb(double hue, double lightness, double saturation, u
     }
     const double m2 = l <= 0.5 ? l * (1.0 + s) : l + s - l * s;
     const double m1 = 2.0 * l - m2;
-    r = ChannelByte(std::clamp(HueToChannel(m1, m2, h + 120.0) * 255.0, 0.0, 255.0));
-    g = ChannelByte(std::clamp(HueToChannel(m1, m2, h) * 255.0, 0.0, 255.0));
-    b = ChannelByte(std::clamp(HueToChannel(m1, m2, h - 120.0) * 255.0, 0.0, 255.0));
+    r = ChannelByte(HueToChannel(m1, m2, h + 120.0) * 255.0);
+    g = ChannelByte(HueToChannel(m1, m2, h) * 255.0);
+    b = ChannelByte(HueToChannel(m1, m2, h - 120.0) * 255.0);
 }
 
 void ImageResampler::LightnessStep(uint8_t* r, uint8_t* g, uint8_t* b, int32_t lightness) {
@@ -112,6 +118,13 @@ bool ImageResampler::HueSaturationLightness(int16_t hue, int16_t saturation, int
     if (m_source.alpha) {
         CopyPlane(3);
     }
+    // The lightness step works on each byte alone: once per value, not per pixel.
+    uint8_t lighter[256];
+    for (int32_t v = 0; v < 256; ++v) {
+        uint8_t r = uint8_t(v), g = uint8_t(v), b = uint8_t(v);
+        LightnessStep(&r, &g, &b, lightness);
+        lighter[v] = r;
+    }
     const double o = saturation * 0.01;
     for (int32_t y = 0; y < m_source.height; ++y) {
         const int64_t from = int64_t(y) * m_source.stride;
@@ -121,7 +134,9 @@ bool ImageResampler::HueSaturationLightness(int16_t hue, int16_t saturation, int
             uint8_t g = m_source.planes[1][from + x];
             uint8_t b = m_source.planes[2][from + x];
             if (lightnessFirst) {
-                LightnessStep(&r, &g, &b, lightness);
+                r = lighter[r];
+                g = lighter[g];
+                b = lighter[b];
             }
             double h, l, s;
             RgbToHsl(r, g, b, h, l, s);
@@ -135,7 +150,9 @@ bool ImageResampler::HueSaturationLightness(int16_t hue, int16_t saturation, int
             }
             HslToRgb(h, l, s, r, g, b);
             if (!lightnessFirst) {
-                LightnessStep(&r, &g, &b, lightness);
+                r = lighter[r];
+                g = lighter[g];
+                b = lighter[b];
             }
             m_destination.planes[0][to + x] = r;
             m_destination.planes[1][to + x] = g;
