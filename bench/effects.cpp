@@ -1,6 +1,6 @@
 // The jigsaw pieces' effects: one 4000 x 3000 RGBA piece, 1,000 pieces of
 // 120 x 120 through one resampler (as the engine renders them), and the
-// ~200 x 200 preview of an effect window. "ms/MP" is milliseconds per
+// ~200 x 200 preview of an effect window. "per_MP" is the time per
 // megapixel of piece.
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,8 @@ struct Piece {
             for (int32_t y = 0; y < h; ++y) {
                 for (int32_t x = 0; x < w; ++x) {
                     seed = seed * 1664525u + 1013904223u;
-                    source[plane * p + size_t(y) * w + x] = uint8_t((x * (p + 1) / 8 + y / (p + 2)) % 256 + (seed >> 30));
+                    const int value = (x * (p + 1) / 8 + y / (p + 2)) % 256 + int(seed >> 30);
+                    source[plane * p + size_t(y) * w + x] = uint8_t(value);
                 }
             }
         }
@@ -60,8 +61,8 @@ struct Piece {
 using Effect = std::function<bool(ImageResampler&)>;
 
 void SetPerMegapixel(benchmark::State& state, double pixels) {
-    state.counters["ms/MP"] =
-        benchmark::Counter(pixels / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_MP"] =
+        benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void RunOnePiece(benchmark::State& state, int32_t width, int32_t height, const Effect& effect) {

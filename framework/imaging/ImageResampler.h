@@ -41,13 +41,13 @@ public:
                    uint16_t width, uint16_t height);
     bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                         uint16_t width, uint16_t height);
-    // Planes one after another in one block: plane k at first + k x stride x height.
     // The same with the sides as the piece engine keeps them (i32); a side
     // beyond 0..65535 is refused (error 1), never cut down to 16 bits.
     bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                    int32_t width, int32_t height);
     bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                         int32_t width, int32_t height);
+    // Planes one after another in one block: plane k at first + k x stride x height.
     bool SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
                          uint16_t height);
     bool SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
@@ -126,7 +126,7 @@ protected:
         kWorkMaskedLine,  // one line of doubles from FillMaskedLine
         kWorkOffsets,     // slant offsets (i16)
         kWorkFractions,   // slant fractions (f32)
-        kWorkSamples,     // one line's bytes, then its mask bytes
+        kWorkSamples,     // a line's bytes, then its mask bytes (one line per lane)
         kWorkHeightMap,   // the bevel's height field (f32)
         kWorkHighlight,   // the bevel's highlight amounts
         kWorkShadow,      // the bevel's shadow amounts

@@ -34,6 +34,99 @@ struct SlantLine {
     int32_t end;
 };
 
+// What the slanted lines of one plane read and write.
+struct SlantPlane {
+    SlantWalk walk;
+    int32_t along;
+    const int16_t* offsets;
+    const float* fractions;
+    const uint8_t* source;
+    int32_t sourceStride;
+    const uint8_t* mask;  // null: the line's samples are taken as they are
+    uint8_t* destination;
+    int32_t destinationStride;
+    uint8_t* samples;  // along bytes, then along mask bytes
+    double* single;    // along doubles
+};
+
+// Line k holds the pixels whose across-position k - offsets[i] lies in 0 .. across - 1.
+SlantLine LineOf(const SlantPlane& plane, int32_t k) {
+    const int16_t* offsets = plane.offsets;
+    const auto start = int32_t(std::upper_bound(offsets, offsets + plane.along, k - plane.walk.Across()) - offsets);
+    const auto end = int32_t(std::upper_bound(offsets, offsets + plane.along, k) - offsets);
+    return SlantLine{k, start, std::max(start, end)};
+}
+
+void GatherLine(const SlantPlane& plane, const SlantLine& line, int lane, int lanes, double* to) {
+    const int32_t m = line.end - line.start;
+    for (int32_t i = line.start; i < line.end; ++i) {
+        const int64_t at = plane.walk.At(i, line.k - plane.offsets[i], plane.sourceStride);
+        plane.samples[i - line.start] = plane.source[at];
+        plane.samples[plane.along + i - line.start] = plane.mask ? plane.mask[at] : 255;
+    }
+    if (plane.mask) {
+        ImageResampler::FillMaskedLine(plane.samples, plane.single, int16_t(m), plane.samples + plane.along);
+    }
+    for (int32_t t = 0; t < m; ++t) {
+        to[int64_t(t) * lanes + lane] = plane.mask ? plane.single[t] : double(plane.samples[t]);
+    }
+}
+
+// Each pixel but those of the last across-row ends as the mix, by its
+// fraction, of its own line's value and the next line's.
+void WriteBackLine(const SlantPlane& plane, const SlantLine& line, int lane, int lanes, const double* from) {
+    for (int32_t i = line.start; i < line.end; ++i) {
+        const double v = from[int64_t(i - line.start) * lanes + lane];
+        const int32_t d = line.k - plane.offsets[i];
+        if (d > 0) {
+            uint8_t& previous = plane.destination[plane.walk.At(i, d - 1, plane.destinationStride)];
+            const double f = plane.fractions[i];
+            previous = LineSampleToByte((1.0 - f) * previous + f * v);
+        }
+        plane.destination[plane.walk.At(i, d, plane.destinationStride)] = LineSampleToByte(v);
+    }
+}
+
+// Every line of the plane in order. Consecutive lines of one length share the
+// lanes; any other line runs alone. Each line is written back after the one
+// before it, which its mixing reads.
+void BlurSlantPlane(const SlantPlane& plane, RecursiveGaussianState& state, double* lanes) {
+    const int32_t lines = plane.walk.Across() + plane.offsets[plane.along - 1];
+    int32_t k = 0;
+    while (k < lines) {
+        SlantLine group[kGaussianLanes];
+        int count = 0;
+        group[count++] = LineOf(plane, k++);
+        const int32_t m = group[0].end - group[0].start;
+        for (; count < kGaussianLanes && k < lines; ++count, ++k) {
+            group[count] = LineOf(plane, k);
+            if (group[count].end - group[count].start != m) {
+                break;
+            }
+        }
+        if (m == 0) {
+            continue;
+        }
+        const int used = count == 1 ? 1 : kGaussianLanes;
+        if (count < used) {
+            std::fill(lanes, lanes + int64_t(m) * used, 0.0);
+        }
+        for (int j = 0; j < count; ++j) {
+            GatherLine(plane, group[j], j, used, lanes);
+        }
+        state.count = uint16_t(m);
+        state.line = lanes;
+        if (used == 1) {
+            RecursiveGaussianPass(state);
+        } else {
+            RecursiveGaussianPassLanes(state);
+        }
+        for (int j = 0; j < count; ++j) {
+            WriteBackLine(plane, group[j], j, used, lanes);
+        }
+    }
+}
+
 }  // namespace
 
 void ImageResampler::SlantOffsets(double angle, int32_t count, int16_t* offsets, float* fractions) {
@@ -155,7 +248,6 @@ bool ImageResampler::MotionBlurAngle(double angle, double length, bool includeAl
     const double a = mirrored ? 180.0 - angle : angle;
     const SlantWalk walk{a > 45.0, mirrored, m_source.width, m_source.height};
     const int32_t along = walk.steep ? m_source.height : m_source.width;
-    const int32_t across = walk.Across();
     if (along > kMaxFilteredLine) {
         SetError(kErrorBadArgument);
         return false;
@@ -175,85 +267,14 @@ bool ImageResampler::MotionBlurAngle(double angle, double length, bool includeAl
         return false;
     }
     const uint8_t* mask = masked ? SourceMask() : nullptr;
-    const int32_t lines = across + offsets[along - 1];
     for (int p = 0; p < m_source.count; ++p) {
         if (!includeAlpha && m_source.alpha && p == m_source.count - 1) {
             CopyPlane(p);
             return true;
         }
-        const uint8_t* source = m_source.planes[p];
-        uint8_t* destination = m_destination.planes[p];
-        // Line k holds the pixels whose across-position k - offsets[i] lies in 0 .. across - 1.
-        auto lineOf = [&](int32_t k) {
-            const int32_t start = int32_t(std::upper_bound(offsets, offsets + along, k - across) - offsets);
-            const int32_t end = int32_t(std::upper_bound(offsets, offsets + along, k) - offsets);
-            return SlantLine{k, start, std::max(start, end)};
-        };
-        auto gather = [&](const SlantLine& line, int lane, int lanesUsed, double* to) {
-            const int32_t m = line.end - line.start;
-            for (int32_t i = line.start; i < line.end; ++i) {
-                const int64_t at = walk.At(i, line.k - offsets[i], m_source.stride);
-                samples[i - line.start] = source[at];
-                samples[along + i - line.start] = mask ? mask[at] : 255;
-            }
-            if (mask) {
-                FillMaskedLine(samples, single, int16_t(m), samples + along);
-            }
-            for (int32_t t = 0; t < m; ++t) {
-                to[int64_t(t) * lanesUsed + lane] = mask ? single[t] : double(samples[t]);
-            }
-        };
-        // Each pixel but those of the last across-row ends as the mix, by its
-        // fraction, of its own line's value and the next line's.
-        auto writeBack = [&](const SlantLine& line, int lane, int lanesUsed, const double* from) {
-            const int32_t stride = m_destination.stride;
-            for (int32_t i = line.start; i < line.end; ++i) {
-                const double v = from[int64_t(i - line.start) * lanesUsed + lane];
-                const int32_t d = line.k - offsets[i];
-                if (d > 0) {
-                    uint8_t& previous = destination[walk.At(i, d - 1, stride)];
-                    const double f = fractions[i];
-                    previous = LineSampleToByte((1.0 - f) * previous + f * v);
-                }
-                destination[walk.At(i, d, stride)] = LineSampleToByte(v);
-            }
-        };
-        int32_t k = 0;
-        while (k < lines) {
-            // Consecutive lines of one length share the lanes; any other line runs alone.
-            SlantLine group[kGaussianLanes];
-            int count = 0;
-            group[count++] = lineOf(k++);
-            const int32_t m = group[0].end - group[0].start;
-            while (count < kGaussianLanes && k < lines) {
-                const SlantLine next = lineOf(k);
-                if (next.end - next.start != m) {
-                    break;
-                }
-                group[count++] = next;
-                ++k;
-            }
-            if (m == 0) {
-                continue;
-            }
-            const int lanesUsed = count == 1 ? 1 : kGaussianLanes;
-            if (count < lanesUsed) {
-                std::fill(lanes, lanes + int64_t(m) * lanesUsed, 0.0);
-            }
-            for (int j = 0; j < count; ++j) {
-                gather(group[j], j, lanesUsed, lanes);
-            }
-            state.count = uint16_t(m);
-            state.line = lanes;
-            if (lanesUsed == 1) {
-                RecursiveGaussianPass(state);
-            } else {
-                RecursiveGaussianPassLanes(state);
-            }
-            for (int j = 0; j < count; ++j) {
-                writeBack(group[j], j, lanesUsed, lanes);
-            }
-        }
+        const SlantPlane plane{walk, along, offsets, fractions, m_source.planes[p], m_source.stride, mask,
+                               m_destination.planes[p], m_destination.stride, samples, single};
+        BlurSlantPlane(plane, state, lanes);
     }
     return true;
 }
