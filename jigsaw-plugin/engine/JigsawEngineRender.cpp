@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "jigsaw-plugin/engine/JigsawEngine.h"
-#include "jigsaw-plugin/engine/PieceEffectCalls.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ void JigsawEngine::BindPieceBuffers(bool fromWork, uint32_t index)
         return;
     }
     const PieceRecord& piece = m_pieces[index];
-    const auto width = uint16_t(piece.Width());
-    const auto height = uint16_t(piece.Height());
+    const int32_t width = piece.Width();
+    const int32_t height = piece.Height();
     uint8_t* own[kMaxPlanes] = {};
     std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
     if (fromWork) {
@@ -72,7 +71,9 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     EffectBlocks& rendered = piece.rendered;
     rendered.opacity = current.opacity;
     // The pixels alternate between the work planes and the piece's own: each
-    // effect that runs reads one side and writes the other.
+    // effect that runs reads one side and writes the other. The effects
+    // report their own failures through the resampler; the next effect goes
+    // on from what the last one left.
     bool inWork = true;
     const auto bind = [&]() {
         BindPieceBuffers(inWork, index);
@@ -84,29 +85,28 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(current.overlay.color, color);
         blursAllowed = current.overlay.opacity < 255;
         bind();
-        PieceEffectCalls::ColorOverlay(m_resampler, color, current.overlay.opacity);
+        m_resampler.ColorOverlay(color, current.overlay.opacity);
     }
     rendered.overlay = current.overlay;
     if (current.hsl.enabled && m_imageMode == 1) {
         bind();
-        PieceEffectCalls::HueSaturationLightness(m_resampler, current.hsl.hue, current.hsl.saturation,
-                                                 current.hsl.lightness, 1);
+        m_resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
     }
     rendered.hsl = current.hsl;
     if (current.brightnessContrast.enabled) {
         bind();
-        PieceEffectCalls::BrightnessContrast(m_resampler, current.brightnessContrast.brightness,
-                                             current.brightnessContrast.contrast, 128);
+        m_resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
+                                       128);
     }
     rendered.brightnessContrast = current.brightnessContrast;
     if (current.motionBlur.enabled && blursAllowed) {
         bind();
-        PieceEffectCalls::MotionBlur(m_resampler, current.motionBlur.angle, current.motionBlur.radius, false, true);
+        m_resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
     }
     rendered.motionBlur = current.motionBlur;
     if (current.blur.enabled && blursAllowed) {
         bind();
-        PieceEffectCalls::GaussianBlur(m_resampler, current.blur.radius, false, true);
+        m_resampler.GaussianBlur(current.blur.radius, false, true);
     }
     rendered.blur = current.blur;
     if (current.bevel.enabled) {
@@ -116,8 +116,8 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(bevel.highlight, highlight);
         EffectColor(bevel.shadow, shadow);
         bind();
-        PieceEffectCalls::Bevel(m_resampler, bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY,
-                                bevel.lightZ, highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
+        m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ, highlight,
+                          bevel.highlightOpacity, shadow, bevel.shadowOpacity);
     }
     rendered.bevel = current.bevel;
     if (inWork) {

@@ -105,29 +105,184 @@ TEST(PieceRenderTest, RenderedBlocksFollowTheCurrentOnesWhetherOrNotAnEffectRan)
     }
 }
 
-TEST(PieceRenderTest, PixelsEndInThePieceWhateverNumberOfEffectsRan)
-{
-    // Each effect that runs moves the pixels to the other side; an even
-    // number leaves them in the work planes, from where they are copied.
-    JigsawEngine engine;
-    Planes source(48, 40, 3, 0);
-    CutPattern(engine, source, 2, 2, true);
-    PieceRecord& p = *engine.GetPiece(3);
-    EffectBlocks& current = p.current;
-    current = EffectBlocks{};
-    current.bevel.enabled = 0;
-    current.overlay.opacity = 128;
-    const std::vector<uint8_t*> flags = {&current.overlay.enabled, &current.hsl.enabled,
-                                         &current.brightnessContrast.enabled, &current.motionBlur.enabled,
-                                         &current.blur.enabled, &current.bevel.enabled};
-    for (size_t n = 0; n <= flags.size(); ++n) {
-        for (size_t i = 0; i < flags.size(); ++i) {
-            *flags[i] = i < n ? 1 : 0;
+namespace {
+
+// A piece's pixels rendered the long way: its source planes and mask
+// copied, then each effect of the list run by a resampler of its own from
+// one buffer into another, in the order given.
+struct Reference {
+    using Step = void (*)(ImageResampler&, const EffectBlocks&, const uint8_t* color);
+
+    Reference(const PieceRecord& piece, int planes) : width(piece.Width()), height(piece.Height()), count(planes)
+    {
+        for (auto* side : {&a, &b}) {
+            side->assign(size_t(planes) * width * height, 0);
         }
-        std::memset(p.image.GetData(), 0x5A, p.image.GetSize());
-        ASSERT_TRUE(engine.ApplyPieceEffects(3));
-        ExpectSourceWithMaskAsAlpha(engine, 3, std::to_string(n) + " effects passing their pixels through");
+        for (int p = 0; p < planes; ++p) {
+            for (int32_t y = 0; y < height; ++y) {
+                std::memcpy(&a[(size_t(p) * height + y) * width], piece.sourcePlanes[p] + y * piece.sourceStrides[p],
+                            size_t(width));
+            }
+        }
     }
+    void Run(Step step, const EffectBlocks& blocks, const uint8_t* color)
+    {
+        uint8_t* from[5] = {};
+        uint8_t* to[5] = {};
+        for (int p = 0; p < count; ++p) {
+            from[p] = &a[size_t(p) * width * height];
+            to[p] = &b[size_t(p) * width * height];
+        }
+        ImageResampler resampler;
+        ASSERT_TRUE(resampler.SetSource(from, width, uint8_t(count), 1, width, height));
+        ASSERT_TRUE(resampler.SetDestination(to, width, uint8_t(count), 1, width, height));
+        step(resampler, blocks, color);
+        a.swap(b);
+    }
+    void ExpectSameAs(const PieceRecord& piece, const std::string& what) const
+    {
+        for (int p = 0; p < count; ++p) {
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    ASSERT_EQ(piece.imagePlanes[p][y * width + x], a[(size_t(p) * height + y) * width + x])
+                        << what << ": plane " << p << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    int32_t width, height;
+    int count;
+    std::vector<uint8_t> a, b;
+};
+
+const uint8_t kRed[4] = {250, 20, 10, 0};
+
+struct Effect {
+    const char* name;
+    uint8_t* (*flag)(EffectBlocks&);
+    Reference::Step run;
+};
+
+const Effect kEffects[] = {
+    {"overlay", [](EffectBlocks& b) { return &b.overlay.enabled; },
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t* c) { r.ColorOverlay(c, b.overlay.opacity); }},
+    {"hue/saturation", [](EffectBlocks& b) { return &b.hsl.enabled; },
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
+         r.HueSaturationLightness(b.hsl.hue, b.hsl.saturation, b.hsl.lightness, 1);
+     }},
+    {"brightness/contrast", [](EffectBlocks& b) { return &b.brightnessContrast.enabled; },
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
+         r.BrightnessContrast(b.brightnessContrast.brightness, b.brightnessContrast.contrast, 128);
+     }},
+    {"motion blur", [](EffectBlocks& b) { return &b.motionBlur.enabled; },
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
+         r.MotionBlur(b.motionBlur.angle, b.motionBlur.radius, false, true);
+     }},
+    {"Gaussian blur", [](EffectBlocks& b) { return &b.blur.enabled; },
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) { r.GaussianBlur(b.blur.radius, false, true); }},
+    {"bevel", [](EffectBlocks& b) { return &b.bevel.enabled; },
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
+         const uint8_t white[4] = {255, 255, 255, 0};
+         const uint8_t black[4] = {0, 0, 0, 0};
+         r.Bevel(b.bevel.size, b.bevel.depth, b.bevel.soften, b.bevel.lightX, b.bevel.lightY, b.bevel.lightZ, white,
+                 b.bevel.highlightOpacity, black, b.bevel.shadowOpacity);
+     }},
+};
+
+// Every effect on with values that show.
+EffectBlocks Showing()
+{
+    EffectBlocks b;
+    b.overlay = {0, 120, {90, 250, 20, 10, 5, 235, 245, 255}};
+    b.hsl = {0, 0, 60, 30, -20};
+    b.brightnessContrast = {0, 30, 40};
+    b.motionBlur = {0, 30, 6};
+    b.blur = {0, 3};
+    b.bevel.enabled = 0;
+    b.bevel.size = 4;
+    b.bevel.depth = 20;
+    b.bevel.highlight = {255, 255, 255, 255, 0, 0, 0, 0};
+    b.bevel.shadow = {0, 0, 0, 0, 255, 255, 255, 255};
+    return b;
+}
+
+}  // namespace
+
+TEST(PieceRenderTest, EachEffectRunsInItsPlaceAndThePixelsEndInThePiece)
+{
+    // Each effect alone, then runs of several: the pixels alternate between
+    // the work planes and the piece's own, and end in the piece's own
+    // whether an odd or an even number of effects ran.
+    JigsawEngine engine;
+    Planes source(72, 56, 3, 0);
+    CutPattern(engine, source, 2, 2, true);
+    PieceRecord& piece = *engine.GetPiece(3);
+    std::vector<std::vector<int>> runs;
+    for (int i = 0; i < 6; ++i) {
+        runs.push_back({i});
+    }
+    runs.push_back({2, 4});
+    runs.push_back({0, 2, 3, 5});
+    runs.push_back({0, 1, 2, 3, 4, 5});
+    runs.push_back({1, 4, 5});
+    for (const std::vector<int>& run : runs) {
+        EffectBlocks blocks = Showing();
+        std::string name;
+        for (int i : run) {
+            *kEffects[i].flag(blocks) = 1;
+            name += std::string(name.empty() ? "" : " + ") + kEffects[i].name;
+        }
+        piece.current = blocks;
+        std::memset(piece.image.GetData(), 0x5A, piece.image.GetSize());
+        ASSERT_TRUE(engine.ApplyPieceEffects(3));
+        Reference expected(piece, 4);
+        for (int i : run) {
+            expected.Run(kEffects[i].run, blocks, kRed);
+        }
+        expected.ExpectSameAs(piece, name);
+        if (run.size() == 1) {
+            bool changed = false;
+            for (size_t at = 0; at < expected.a.size(); ++at) {
+                changed |= expected.a[at] != expected.b[at];
+            }
+            EXPECT_TRUE(changed) << name << " shows";
+        }
+    }
+}
+
+TEST(PieceRenderTest, OpaqueOverlayStopsTheBlursAndHueNeedsRgb)
+{
+    JigsawEngine engine;
+    Planes source(72, 56, 3, 0);
+    CutPattern(engine, source, 2, 1, true);
+    PieceRecord& piece = *engine.GetPiece(1);
+    const auto render = [&](const EffectBlocks& blocks) {
+        piece.current = blocks;
+        EXPECT_TRUE(engine.ApplyPieceEffects(1));
+        return std::vector<uint8_t>(piece.image.GetData(), piece.image.GetData() + piece.image.GetSize());
+    };
+    EffectBlocks overlay = Showing();
+    overlay.overlay.enabled = 1;
+    overlay.overlay.opacity = 255;
+    const std::vector<uint8_t> alone = render(overlay);
+    EffectBlocks blurred = overlay;
+    blurred.blur.enabled = 1;
+    blurred.motionBlur.enabled = 1;
+    EXPECT_EQ(render(blurred), alone) << "an opaque overlay leaves no room for the blurs";
+    EXPECT_EQ(piece.rendered.blur.radius, 3) << "their rendered blocks still follow";
+    blurred.overlay.opacity = 254;
+    overlay.overlay.opacity = 254;
+    EXPECT_NE(render(blurred), render(overlay)) << "below full opacity the blurs run";
+
+    EffectBlocks none = Showing();
+    EffectBlocks hue = Showing();
+    hue.hsl.enabled = 1;
+    for (uint8_t mode : {0, 2}) {
+        engine.SetImageMode(mode);
+        EXPECT_EQ(render(hue), render(none)) << "mode " << int(mode);
+    }
+    engine.SetImageMode(1);
+    EXPECT_NE(render(hue), render(none));
 }
 
 namespace {
@@ -281,6 +436,15 @@ TEST(PieceRenderTest, PictureOfTheCutPiecesComposited)
         }
         if (i % 5 == 1) {
             p.current.opacity = {1, 110};
+        }
+        // A few pieces with each of the other effects, so that all show.
+        switch (i % 11) {
+            case 2: p.current.overlay = {1, 140, {128, 255, 255, 255, 0, 0, 0, 0}}; break;
+            case 4: p.current.hsl = {1, 0, 150, 0, 0}; break;
+            case 6: p.current.blur = {1, 4}; break;
+            case 8: p.current.motionBlur = {1, 20, 12}; break;
+            case 10: p.current.brightnessContrast = {1, -40, 60}; break;
+            default: break;
         }
         engine.ApplyPieceEffects(i);
     }
