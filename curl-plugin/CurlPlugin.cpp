@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "curl-plugin/SubProgress.h"
+#include "framework/base/SubProgress.h"
 #include "curl-plugin/engine/CurlModel.h"
 #include "curl-plugin/engine/MeshRenderRequest.h"
 #include "framework/base/Arith.h"

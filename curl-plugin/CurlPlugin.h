@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "curl-plugin/CurlParams.h"
-#include "curl-plugin/HostProgress.h"
+#include "framework/host/HostProgress.h"
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "curl-plugin/ui/AboutWindow.h"
+#include "framework/windows/AboutWindow.h"
 #include "framework/base/String.h"
 #include "framework/windows/SkinApp.h"
 

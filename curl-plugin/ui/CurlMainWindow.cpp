@@ -3,7 +3,7 @@
 #include "curl-plugin/ui/CurlMainWindow.h"
 
 #include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/AboutWindow.h"
+#include "framework/windows/AboutWindow.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/Edit.h"
@@ -91,10 +91,9 @@ CurlMainWindow::CurlMainWindow()
         edit = nullptr;
     for (int32_t& id : m_sliderIds)
         id = -1;
-    StatusLine* line = this;
-    m_hqProgress.SetUserValue(line);
-    m_statusProgress.SetUserValue(line);
-    m_exportProgress.SetUserValue(line);
+    m_hqProgress.SetLine(this);
+    m_statusProgress.SetLine(this);
+    m_exportProgress.SetLine(this);
 }
 
 CurlMainWindow::~CurlMainWindow() = default;

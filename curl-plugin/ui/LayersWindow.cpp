@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/AboutWindow.h"
+#include "framework/windows/AboutWindow.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
