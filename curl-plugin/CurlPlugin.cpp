@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kConfigFile = "plugin.conf";
 constexpr const char* kParamsKey = "Values>AllCurlParams";
 constexpr const char* kParamsFolder = "Values";
-constexpr const char* kPositionsFolder = "Windows Positions";
+// Stored window positions are clamped to this square on reading.
 constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
 
@@ -29,28 +29,11 @@ void ShowMessage(const char* text, const char* caption)
     MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
-// The name as stored: trimmed, upper-case, "--" when empty.
-String PositionName(const String& name)
-{
-    String s(name);
-    s.Trim();
-    if (s.IsEmpty())
-        return String("--");
-    s.ToUpper();
-    return s;
-}
-
-int32_t ClampPosition(int32_t v)
-{
-    if (v < -kPositionLimit)
-        return -kPositionLimit;
-    return v >= kPositionLimit ? kPositionLimit : v;
-}
-
 } // namespace
 
 CurlPlugin::CurlPlugin()
 {
+    SetWindowPositionLimits({-kPositionLimit, kPositionLimit, -kPositionLimit, kPositionLimit});
     SetDefaultParams();
 }
 
@@ -156,49 +139,6 @@ void CurlPlugin::SaveLastUsedParams()
     m_params.Store(block);
     store->CreateFolder(kParamsFolder);
     store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
-}
-
-String CurlPlugin::PositionKey(const String& window, const String& opener, const char* edge)
-{
-    String key(kPositionsFolder);
-    key += ">";
-    key += PositionName(window);
-    key += ">";
-    key += PositionName(opener);
-    if (edge != nullptr) {
-        key += ">";
-        key += edge;
-    }
-    return key;
-}
-
-void CurlPlugin::ReadWindowPos(const String& window, const String& opener, int32_t& x, int32_t& y)
-{
-    x = kUnsetCoord;
-    y = kUnsetCoord;
-    ResourceContainer* store = GetConfigStore();
-    int32_t left = 0;
-    int32_t top = 0;
-    if (store == nullptr || !store->GetInt(PositionKey(window, opener, "Left"), left) ||
-        !store->GetInt(PositionKey(window, opener, "Top"), top))
-        return;
-    x = ClampPosition(left);
-    y = ClampPosition(top);
-}
-
-void CurlPlugin::WriteWindowPos(const String& window, const String& opener, int32_t x, int32_t y)
-{
-    ResourceContainer* store = GetConfigStore();
-    if (store == nullptr)
-        return;
-    String windowFolder(kPositionsFolder);
-    windowFolder += ">";
-    windowFolder += PositionName(window);
-    store->CreateFolder(kPositionsFolder);
-    store->CreateFolder(windowFolder);
-    store->CreateFolder(PositionKey(window, opener, nullptr));
-    store->SetInt(PositionKey(window, opener, "Left"), x);
-    store->SetInt(PositionKey(window, opener, "Top"), y);
 }
 
 bool CurlPlugin::FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const

@@ -29,8 +29,6 @@ public:
     // Start that asks for the dialog ends as when the window cannot be shown.
     using DialogRunner = int (*)(CurlPlugin& plugin);
 
-    static constexpr int32_t kUnsetCoord = -32000;
-
     CurlPlugin();
     ~CurlPlugin() override;
 
@@ -46,8 +44,6 @@ public:
     void SetDefaultParams() { m_params.SetDefaults(); }
     void LoadLastUsedParams();
     void SaveLastUsedParams();
-    void ReadWindowPos(const String& window, const String& opener, int32_t& x, int32_t& y);
-    void WriteWindowPos(const String& window, const String& opener, int32_t x, int32_t y);
 
     bool PrepareSource(bool buildMask);
 
@@ -75,7 +71,6 @@ private:
     bool ApplyFlips(const PageContent& side, PageTexture& texture);
     bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
     bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
-    static String PositionKey(const String& window, const String& opener, const char* edge);
 
     MemoryBuffer m_maskBuffer;
     uint8_t* m_mask = nullptr;
