@@ -15,14 +15,11 @@
 
 namespace {
 
-constexpr const char* kConfigFile = "plugin.conf";
 constexpr const char* kParamsKey = "Values>AllCurlParams";
 constexpr const char* kParamsFolder = "Values";
 // Stored window positions are clamped to this square on reading.
 constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
-
-CurlPlugin::DialogRunner g_dialogRunner = nullptr;
 
 void ShowMessage(const char* text, const char* caption)
 {
@@ -39,11 +36,6 @@ CurlPlugin::CurlPlugin()
 
 CurlPlugin::~CurlPlugin() = default;
 
-void CurlPlugin::SetDialogRunner(DialogRunner runner)
-{
-    g_dialogRunner = runner;
-}
-
 void CurlPlugin::FreeMask()
 {
     m_maskBuffer.Free();
@@ -56,12 +48,9 @@ void CurlPlugin::OnAbout()
     SetResultCancelled();
 }
 
-void CurlPlugin::OnStart()
+bool CurlPlugin::LoadStartParams()
 {
-    SetRecordInfoFlag(false);
-    OpenConfigStore(kConfigFile);
     LoadLastUsedParams();
-
     bool showDialog = GetShowDialog();
     MemoryBuffer scripted;
     bool scriptedDialog = false;
@@ -70,43 +59,7 @@ void CurlPlugin::OnStart()
     // Read once: a host that skips Finish after a failed Start must not
     // leave the next run asking for the dialog.
     SetShowDialog(false);
-
-    if (!PrepareSource(true)) {
-        SetResultCancelled();
-        FreeMask();
-        return;
-    }
-    if (showDialog) {
-        const int outcome = RunDialog();
-        if (outcome > 0)
-            ApplyAndReport();
-        else if (outcome < 0)
-            SetResultCancelled();
-        if (outcome >= 0)
-            ClearRequestRects();
-    } else {
-        ApplyAndReport();
-        ClearRequestRects();
-    }
-    FreeMask();
-}
-
-void CurlPlugin::ApplyAndReport()
-{
-    // Every band transfer sets the host result to 0 on its way, so a render
-    // that fails after reading from the host must set its failure itself;
-    // a failure the host reported (its abort, a missing callback) stays.
-    if (ApplyToHost())
-        SetResultOk();
-    else if (GetResult() == kHostNoError)
-        SetResultCancelled();
-}
-
-int CurlPlugin::RunDialog()
-{
-    if (g_dialogRunner == nullptr)
-        return -1;
-    return g_dialogRunner(*this);
+    return showDialog;
 }
 
 void CurlPlugin::OnFinish()

@@ -6,7 +6,7 @@
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/host/HostBridge.h"
+#include "framework/host/PluginFilter.h"
 
 class ProgressSink;
 
@@ -20,20 +20,14 @@ struct OutputRect {
 
 // Quendle2's one global filter object: owns the parameter block, the page
 // (the prepared source rectangle and its coverage) and plugin.conf; renders
-// the turned sheet and writes it back into the host's layer.
-class CurlPlugin : public HostBridge {
+// the turned sheet and writes it back into the host's layer. The module
+// gives it its windows (the About call and the dialog of a Start).
+class CurlPlugin : public PluginFilter {
 public:
-    // The main window's run, supplied by the dialog: -1 when the skin or the
-    // window could not be had, 0 after Cancel (the window set the result),
-    // 1 after Apply (the Start then writes the sheet back). Without one, a
-    // Start that asks for the dialog ends as when the window cannot be shown.
-    using DialogRunner = int (*)(CurlPlugin& plugin);
-
     CurlPlugin();
     ~CurlPlugin() override;
 
     void OnAbout() override;
-    void OnStart() override;
     void OnFinish() override;
 
     CurlParams& GetParams() { return m_params; }
@@ -45,7 +39,7 @@ public:
     void LoadLastUsedParams();
     void SaveLastUsedParams();
 
-    bool PrepareSource(bool buildMask);
+    bool PrepareSource(bool buildMask) override;
 
     // The turned sheet for the parameters into output (colour planes of the
     // document's mode plus alpha) and where it lies relative to the page.
@@ -56,11 +50,15 @@ public:
     bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
     bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
 
-    static void SetDialogRunner(DialogRunner runner);
+protected:
+    // Last-used parameters, then the host's scripted ones; whether the
+    // dialog is shown (the scripting's play information, else Parameters).
+    bool LoadStartParams() override;
+    bool ApplyAfterDialog() override { return ApplyToHost(); }
+    bool ApplyRepeat() override { return ApplyToHost(); }
+    void EndStart() override { FreeMask(); }
 
 private:
-    int RunDialog();
-    void ApplyAndReport();
     void FreeMask();
     bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const;
     bool NarrowToTransparency();

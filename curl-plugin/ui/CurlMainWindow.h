@@ -7,6 +7,7 @@
 #include "curl-plugin/ui/PreviewThumbnails.h"
 #include "framework/windows/StatusLine.h"
 #include "framework/base/String.h"
+#include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
@@ -38,9 +39,8 @@ public:
     ~CurlMainWindow() override;
 
     // The dialog of a Start: the window over the host's window at its saved
-    // place until Apply (1) or Cancel (0); -1 when the skin or the window
-    // cannot be had.
-    static int RunDialog(CurlPlugin& plugin);
+    // place until Apply or Cancel.
+    static PluginFilter::DialogOutcome RunDialog(CurlPlugin& plugin);
 
     // The filter object whose parameters the window edits; set before creation.
     void SetPlugin(CurlPlugin* plugin) { m_plugin = plugin; }

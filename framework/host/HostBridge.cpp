@@ -2,12 +2,6 @@
 
 #include "framework/windows/SkinApp.h"
 
-namespace {
-
-constexpr const char* kShadowSwitchFile = "EnableWindowShadows.txt";
-
-} // namespace
-
 HostBridge::HostBridge() = default;
 
 HostBridge::~HostBridge() = default;

@@ -33,6 +33,8 @@ public:
     static constexpr int32_t kMergedLayerKey = DocumentLayers::kMergedLayerKey;
     static constexpr uint8_t kMaskPlane = BandTransfer::kMaskPlane;
     static constexpr int32_t kUnsetCoord = WindowPositions::kUnsetCoord;
+    // Windows get shadows while this file lies in the plug-in's folder.
+    static constexpr const char* kShadowSwitchFile = "EnableWindowShadows.txt";
     // Stored window positions are taken as they are unless a plug-in sets
     // its limits.
     static constexpr WindowPositions::Limits kNoPositionLimits = {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};

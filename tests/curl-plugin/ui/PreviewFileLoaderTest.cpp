@@ -7,7 +7,7 @@
 #include "curl-plugin/ui/PreviewFileLoader.h"
 #include "framework/windows/StatusLineProgress.h"
 #include "framework/base/File.h"
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/PsdCodec.h"
 

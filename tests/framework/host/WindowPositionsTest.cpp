@@ -2,7 +2,7 @@
 // plug-in's own, and what reads as unset.
 #include <gtest/gtest.h>
 
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/container/ResourceContainer.h"
 #include "framework/host/WindowPositions.h"
 

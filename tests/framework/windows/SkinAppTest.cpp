@@ -2,7 +2,7 @@
 #include <iterator>
 #include <vector>
 
-#include "SkinTestSupport.h"
+#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
 #include "platform/sys_resources.h"
 

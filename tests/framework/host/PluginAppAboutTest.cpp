@@ -1,37 +1,46 @@
-#include <unistd.h>
+// A plug-in's application object: the host's About road, the About window
+// over an opener, the shadow switch and the help file.
+#include <gtest/gtest.h>
 
-#include "CurlUiTestSupport.h"
+#include <cstdio>
+#include <functional>
 
-using namespace curltest;
+#include "framework/host/HostBridge.h"
+#include "framework/host/PluginApp.h"
+#include "support/IdleSteps.h"
+#include "support/ShellRun.h"
+#include "support/TempFolder.h"
+#include "support/TestSkin.h"
+#include "support/UiDriving.h"
+
+using namespace uitest;
 
 namespace {
 
 constexpr int kAboutWidth = 240;
 constexpr int kAboutHeight = 150;
 
-AboutBridge* g_bridge = nullptr;
-std::string g_folder;
+// A filter object whose About call runs the plug-in application's About
+// road, with the shadows the test chose.
+class AboutBridge : public HostBridge {
+public:
+    void OnAbout() override
+    {
+        PluginApp app(shadows);
+        app.SetBridge(this);
+        app.RunHostAbout();
+    }
 
-// The module's entry as the shell runs it, with the test's folder.
-void Entry(int16_t selector, void* record, intptr_t* data, int16_t* result)
-{
-    g_bridge->SetCallRecords(selector, record, data, result);
-    g_bridge->SetPluginFolder(String(g_folder.c_str()));
-    *result = kHostNoError;
-    const auto* about = static_cast<const AboutRecord*>(record);
-    g_bridge->SetOwnerWindow(about->platformData->hwnd);
-    g_bridge->OnAbout();
-}
+    PluginApp::Shadows shadows = PluginApp::Shadows::kByMarkerFile;
+};
 
 class AboutWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         qx::driver::Reset();
-        g_bridge = &bridge;
-        g_folder = folder.WindowsPath();
-        host.SetEntry(&Entry);
-        host.SetHostWindow(hostWindow.Create("host"));
+        bridge.folder = folder.WindowsFolder();
+        run.OpenHostWindow();
     }
     void TearDown() override
     {
@@ -46,7 +55,7 @@ protected:
             return Rgba(40 + x / 4, 60 + y / 3, 120, 255);
         }));
         ASSERT_TRUE(skin.Close());
-        ASSERT_TRUE(folder.InstallSkin(skin.LinuxPath()));
+        ASSERT_TRUE(folder.CopyIn(skin.LinuxPath(), PluginApp::kSkinFile));
     }
 
     // Runs the host's About call; `act` runs once the About window is up,
@@ -66,10 +75,11 @@ protected:
         return result;
     }
 
-    PluginFolder folder{"about"};
-    AboutBridge bridge;
-    HostWindow hostWindow;
-    FilterHost host;
+    TempFolder folder;
+    FilterInFolder<AboutBridge> bridge;
+    ShellRun run{bridge};
+    FilterHost& host = run.host;
+    HostWindow& hostWindow = run.hostWindow;
     HWND about = nullptr;
     qx::driver::WindowInfo aboutInfo;
     bool hostEnabledMeanwhile = true;
@@ -154,27 +164,36 @@ TEST_F(AboutWindowTest, NoSkinOrNoAboutWindowInItCancelsAndShowsNothing)
     TestSkin skin(UniqueName("about_other"));
     ASSERT_TRUE(skin.Window("Main", 100, 100, [](int, int) { return Rgba(1, 2, 3); }));
     ASSERT_TRUE(skin.Close());
-    ASSERT_TRUE(folder.InstallSkin(skin.LinuxPath()));
+    ASSERT_TRUE(folder.CopyIn(skin.LinuxPath(), PluginApp::kSkinFile));
     result = host.RunAbout();
     EXPECT_EQ(result, kHostUserCanceled) << "a skin without \"About\"";
     EXPECT_EQ(FindVisible("About"), nullptr);
     EXPECT_TRUE(IsWindowEnabled(hostWindow.Handle()));
 }
 
-TEST_F(AboutWindowTest, ShadowFollowsTheMarkerFileBesideThePlugin)
+TEST_F(AboutWindowTest, ShadowFollowsTheMarkerFileBesideThePluginOrIsAlwaysOn)
 {
     InstallAboutSkin();
-    bool shadowWithout = true;
+    bridge.shadows = PluginApp::Shadows::kAlways;
+    bool shadowAlways = false;
     RunAbout([&](HWND) {
-        shadowWithout = CurlApp::GetCurlApp()->GetShadowSwitch();
+        shadowAlways = PluginApp::GetPluginApp()->GetShadowSwitch();
         qx::driver::Key(VK_RETURN);
     });
-    std::FILE* marker = std::fopen((folder.Path() / CurlApp::kShadowFile).c_str(), "wb");
+    EXPECT_TRUE(shadowAlways);
+
+    bridge.shadows = PluginApp::Shadows::kByMarkerFile;
+    bool shadowWithout = true;
+    RunAbout([&](HWND) {
+        shadowWithout = PluginApp::GetPluginApp()->GetShadowSwitch();
+        qx::driver::Key(VK_RETURN);
+    });
+    std::FILE* marker = std::fopen((folder.Path() / HostBridge::kShadowSwitchFile).c_str(), "wb");
     ASSERT_NE(marker, nullptr);
     std::fclose(marker);
     bool shadowWith = false;
     RunAbout([&](HWND) {
-        shadowWith = CurlApp::GetCurlApp()->GetShadowSwitch();
+        shadowWith = PluginApp::GetPluginApp()->GetShadowSwitch();
         qx::driver::Key(VK_RETURN);
     });
     EXPECT_FALSE(shadowWithout);
@@ -185,10 +204,10 @@ TEST_F(AboutWindowTest, ShadowFollowsTheMarkerFileBesideThePlugin)
 TEST_F(AboutWindowTest, ModalOverAnOpenerThatIsReEnabledAfterwards)
 {
     InstallAboutSkin();
-    CurlApp app;
-    SkinApp::SetGlobal(&app);
-    app.SetPlugin(&bridge);
-    bridge.SetPluginFolder(String(folder.WindowsPath().c_str()));
+    PluginApp app;
+    SkinApp::GlobalScope scope(&app);
+    app.SetBridge(&bridge);
+    bridge.SetPluginFolder(String(folder.WindowsFolder().c_str()));
     ASSERT_TRUE(app.OpenPluginSkin());
     SkinWindow opener;
     ASSERT_TRUE(opener.Create("Opener", 10, 10, 300, 200, false, nullptr, false));
@@ -210,14 +229,13 @@ TEST_F(AboutWindowTest, ModalOverAnOpenerThatIsReEnabledAfterwards)
     EXPECT_FALSE(IsWindow(about));
     EXPECT_EQ(GetActiveWindow(), opener.GetHwnd());
     opener.Destroy();
-    SkinApp::SetGlobal(nullptr);
 }
 
 TEST_F(AboutWindowTest, HelpFileOpensWithItsProgramOrSaysItCannot)
 {
-    CurlApp app;
-    app.SetPlugin(&bridge);
-    bridge.SetPluginFolder(String(folder.WindowsPath().c_str()));
+    PluginApp app;
+    app.SetBridge(&bridge);
+    bridge.SetPluginFolder(String(folder.WindowsFolder().c_str()));
     qx::driver::QueueAnswer(qx::driver::kMessageBox, {IDOK, "", 0, 0, false});
     EXPECT_FALSE(app.ShowHelp());
     const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
@@ -225,13 +243,13 @@ TEST_F(AboutWindowTest, HelpFileOpensWithItsProgramOrSaysItCannot)
     EXPECT_EQ(boxes[0].Field("text"), "Cannot show 'help.pdf' file.");
     EXPECT_EQ(boxes[0].Field("caption"), "Error!");
 
-    std::FILE* help = std::fopen((folder.Path() / CurlApp::kHelpFile).c_str(), "wb");
+    std::FILE* help = std::fopen((folder.Path() / PluginApp::kHelpFile).c_str(), "wb");
     ASSERT_NE(help, nullptr);
     std::fclose(help);
     EXPECT_TRUE(app.ShowHelp());
     const auto opened = qx::driver::JournalOf("ShellExecute");
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1].Field("file"), folder.WindowsPath() + "help.pdf");
+    EXPECT_EQ(opened[1].Field("file"), folder.WindowsFolder() + "help.pdf");
     EXPECT_EQ(qx::driver::JournalOf(qx::driver::kMessageBox).size(), 1u);
 }
 
