@@ -11,7 +11,12 @@ namespace {
 // Start that asks for the dialog runs the main window.
 class Quendle2Plugin : public CurlPlugin {
 public:
-    void OnAbout() override { CurlApp::RunHostAbout(*this); }
+    void OnAbout() override
+    {
+        CurlApp app;
+        app.SetBridge(this);
+        app.RunHostAbout();
+    }
 
 protected:
     DialogOutcome RunDialog() override { return CurlMainWindow::RunDialog(*this); }

@@ -100,7 +100,7 @@ CurlMainWindow::~CurlMainWindow() = default;
 PluginFilter::DialogOutcome CurlMainWindow::RunDialog(CurlPlugin& plugin)
 {
     CurlApp app;
-    app.SetPlugin(&plugin);
+    app.SetBridge(&plugin);
     CurlMainWindow window;
     window.SetPlugin(&plugin);
     if (app.RunMainWindow(window) == PluginApp::kNotBuilt)

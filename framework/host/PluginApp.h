@@ -41,12 +41,7 @@ public:
     // The window Run builds and its skin name; the position (kUnsetCoord,
     // kUnsetCoord) centres it.
     void SetRoot(SkinWindow* window, const char* skinName);
-    SkinWindow* GetRoot() const { return m_root; }
-    const String& GetRootName() const { return m_rootName; }
     void SetPosition(int32_t x, int32_t y);
-    int32_t GetX() const { return m_x; }
-    int32_t GetY() const { return m_y; }
-    AboutWindow& GetAboutWindow() { return m_about; }
 
     // Builds the root from the skin as an owned popup of the host's window,
     // shows it and runs the loop until it is destroyed: 0, or kNotBuilt.

@@ -1,6 +1,5 @@
 #pragma once
-// Quendle2's dialog tests: the shared test support and a filter object
-// whose About call shows the About window.
+// Quendle2's dialog tests: the shared test support.
 #include <gtest/gtest.h>
 
 #include "curl-plugin/CurlPlugin.h"
@@ -13,11 +12,5 @@
 namespace curltest {
 
 using namespace uitest;
-
-// A filter object whose About call shows the About window.
-class AboutBridge : public CurlPlugin {
-public:
-    void OnAbout() override { CurlApp::RunHostAbout(*this); }
-};
 
 }  // namespace curltest

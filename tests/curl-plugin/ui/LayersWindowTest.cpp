@@ -28,7 +28,7 @@ protected:
     {
         CurlApp app;
         SkinApp::GlobalScope scope(&app);
-        app.SetPlugin(this);
+        app.SetBridge(this);
         g_outcome.ran = app.OpenPluginSkin();
         if (g_outcome.ran)
             g_outcome.chosen = LayersWindow::Choose(*this, nullptr, g_outcome.key);

@@ -1,5 +1,6 @@
-// A plug-in's application object: the host's About road, the About window
-// over an opener, the shadow switch and the help file.
+// A plug-in's application object: the host's About road, a Start's main
+// window, the About window over an opener, the shadow switch and the help
+// file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -254,3 +255,78 @@ TEST_F(AboutWindowTest, HelpFileOpensWithItsProgramOrSaysItCannot)
 }
 
 }  // namespace
+
+namespace {
+
+// A Start's dialog road: the main window at its stored place over the
+// host's window, the result 0 while it runs.
+class MainWindowRoad : public AboutWindowTest {
+protected:
+    void SetUp() override
+    {
+        AboutWindowTest::SetUp();
+        bridge.SetPluginFolder(String(folder.WindowsFolder().c_str()));
+        bridge.SetOwnerWindow(hostWindow.Handle());
+        bridge.SetCallRecords(kFilterSelectorStart, nullptr, nullptr, &result);
+    }
+    void TearDown() override
+    {
+        bridge.CloseConfigStore();
+        AboutWindowTest::TearDown();
+    }
+
+    void InstallMainSkin()
+    {
+        TestSkin skin(UniqueName("main"));
+        ASSERT_TRUE(skin.Window("Main", 200, 120, [](int, int) { return Rgba(90, 90, 90); }));
+        ASSERT_TRUE(skin.Close());
+        ASSERT_TRUE(folder.CopyIn(skin.LinuxPath(), PluginApp::kSkinFile));
+    }
+
+    int16_t result = kHostBadParameters;
+};
+
+TEST_F(MainWindowRoad, OpensAtTheStoredPlaceOverTheHostWithResultZero)
+{
+    InstallMainSkin();
+    ASSERT_TRUE(bridge.OpenConfigStore("plugin.conf"));
+    bridge.WriteWindowPos(String("Main"), String("ROOT"), 130, 70);
+    SkinWindow window;
+    RECT shown{};
+    int16_t resultMeanwhile = 1;
+    HWND owner = nullptr;
+    IdleSteps steps;
+    steps.Add([&] {
+        GetWindowRect(window.GetHwnd(), &shown);
+        resultMeanwhile = result;
+        owner = InfoOf(window.GetHwnd()).owner;
+        window.Destroy();
+    });
+    PluginApp app;
+    app.SetBridge(&bridge);
+    EXPECT_EQ(app.RunMainWindow(window), 0);
+    EXPECT_EQ(steps.Left(), 0u);
+    EXPECT_EQ(shown.left, 130);
+    EXPECT_EQ(shown.top, 70);
+    EXPECT_EQ(resultMeanwhile, kHostNoError);
+    EXPECT_EQ(owner, hostWindow.Handle());
+    EXPECT_EQ(SkinApp::GetGlobal(), nullptr);
+}
+
+TEST_F(MainWindowRoad, NoSkinOrNoMainWindowInItIsNotBuilt)
+{
+    SkinWindow window;
+    PluginApp app;
+    app.SetBridge(&bridge);
+    EXPECT_EQ(app.RunMainWindow(window), PluginApp::kNotBuilt);
+    EXPECT_EQ(result, kHostUserCanceled) << "no resource.qxs4";
+
+    InstallAboutSkin();
+    PluginApp other;
+    other.SetBridge(&bridge);
+    EXPECT_EQ(other.RunMainWindow(window), PluginApp::kNotBuilt) << "a skin without \"Main\"";
+    EXPECT_EQ(window.GetHwnd(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(hostWindow.Handle()));
+}
+
+} // namespace
