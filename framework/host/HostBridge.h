@@ -88,13 +88,13 @@ public:
 
     // Band transfers over a rectangle of the host's image (right and bottom
     // exclusive). Plane kMaskPlane reads the host's selection mask.
-    bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
-                   uint8_t* destination, uint32_t stride)
+    bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t* destination,
+                   uint32_t stride)
     {
         return m_bands.ReadPlane(plane, left, top, right, bottom, destination, stride);
     }
-    bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
-                    const uint8_t* source, uint32_t stride)
+    bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, const uint8_t* source,
+                    uint32_t stride)
     {
         return m_bands.WritePlane(plane, left, top, right, bottom, source, stride);
     }
@@ -111,7 +111,10 @@ public:
 
     // Scripting.
     bool WriteScriptParams(const uint8_t* data, uint32_t size) { return m_scripting.WriteScriptParams(data, size); }
-    bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog) { return m_scripting.ReadScriptParams(blob, showDialog); }
+    bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog)
+    {
+        return m_scripting.ReadScriptParams(blob, showDialog);
+    }
 
     // Document layers, named by the host's sheet id or kMergedLayerKey.
     bool AcquireChannelPorts() { return m_layers.AcquireChannelPorts(); }
@@ -131,7 +134,10 @@ public:
     // Colours. Colour words are 0xAABBGGRR with alpha 255.
     bool GetForegroundColor(uint32_t& colour) { return m_colors.GetForegroundColor(colour); }
     bool GetBackgroundColor(uint32_t& colour) { return m_colors.GetBackgroundColor(colour); }
-    bool ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour) { return m_colors.ModeColorToRgb(modeColor, colour); }
+    bool ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour)
+    {
+        return m_colors.ModeColorToRgb(modeColor, colour);
+    }
     bool PlanesToRgb(const uint8_t* const source[4], uint8_t* const destination[3], uint32_t count)
     {
         return m_colors.PlanesToRgb(source, destination, count);
