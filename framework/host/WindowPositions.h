@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "framework/base/String.h"
+#include "framework/imaging/PlanarImage.h"
 
 class ResourceContainer;
 
 class WindowPositions {
 public:
-    static constexpr int32_t kUnsetCoord = -32000;
+    static constexpr int32_t kUnsetCoord = ::kUnsetCoord;
 
     struct Limits {
         int32_t minLeft;
