@@ -130,14 +130,11 @@ bool JigsawMainWindow::BuildControls()
 
 void JigsawMainWindow::ApplyViewColours()
 {
-    if (m_alphaSolid)
-        m_imageView.SetImageColours(m_alphaColorSolid, m_alphaColorSolid);
-    else
-        m_imageView.SetImageColours(m_alphaColor1, m_alphaColor2);
-    if (m_extAlphaSolid)
-        m_imageView.SetMarginColours(m_extAlphaColorSolid, m_extAlphaColorSolid);
-    else
-        m_imageView.SetMarginColours(m_extAlphaColor1, m_extAlphaColor2);
+    const uint32_t image1 = m_alphaSolid ? m_alphaColorSolid : m_alphaColor1;
+    const uint32_t image2 = m_alphaSolid ? m_alphaColorSolid : m_alphaColor2;
+    const uint32_t margin1 = m_extAlphaSolid ? m_extAlphaColorSolid : m_extAlphaColor1;
+    const uint32_t margin2 = m_extAlphaSolid ? m_extAlphaColorSolid : m_extAlphaColor2;
+    m_imageView.SetCheckerColors(image1, image2, margin1, margin2);
 }
 
 void JigsawMainWindow::StartView()

@@ -204,16 +204,16 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
         return true;
     case kNotifyCursorPixel:
         if (extra != nullptr) {
-            const int32_t* point = static_cast<const int32_t*>(extra);
-            UpdateInfoLine(point[0], point[1], false);
+            const ImageViewPoint* point = static_cast<const ImageViewPoint*>(extra);
+            UpdateInfoLine(point->x, point->y, false);
         }
         return true;
     case kNotifyViewRedrawn:
     case kNotifyViewScrolling:
         if (extra != nullptr) {
-            const int32_t* scroll = static_cast<const int32_t*>(extra);
-            m_scrollX = scroll[0];
-            m_scrollY = scroll[1];
+            const ImageViewPoint* scroll = static_cast<const ImageViewPoint*>(extra);
+            m_scrollX = scroll->x;
+            m_scrollY = scroll->y;
         }
         if (code == kNotifyViewRedrawn)
             RefreshKnives();

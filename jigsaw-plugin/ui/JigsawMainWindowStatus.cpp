@@ -20,8 +20,8 @@ namespace {
 constexpr double kDefaultResolution = 72.0;
 constexpr double kInchesPerCm = 0.39370078740157477;
 constexpr double kInchesPerMm = 0.03937007874015748;
-constexpr int32_t kOutsideLow = -1;
-constexpr int32_t kOutsideHigh = 0xFFFF;
+constexpr int32_t kOutsideLow = ImageView::kBeforeImage;
+constexpr int32_t kOutsideHigh = ImageView::kBeyondImage;
 constexpr uint8_t kNoControlType = 0x80;
 constexpr uint16_t kUnitMenuFirst = 16;
 constexpr int32_t kUnitsMenuX = 176;
@@ -118,9 +118,9 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
     }
     if (m_layoutMode)
         return kCursorArrow;
-    int32_t ix = 0;
-    int32_t iy = 0;
-    m_imageView.ViewToImage(x - m_previewRect.left, y - m_previewRect.top, ix, iy);
+    const ImageViewPoint pixel = m_imageView.ViewToImage(x - m_previewRect.left, y - m_previewRect.top);
+    const int32_t ix = pixel.x;
+    const int32_t iy = pixel.y;
     if (ix != m_hoverPieceX || iy != m_hoverPieceY) {
         m_hoverPiece = PieceAtPoint(ix, iy);
         m_hoverPieceX = ix;
@@ -252,8 +252,11 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
     } else {
         int32_t cx = 0;
         int32_t cy = 0;
-        if (GetCursorPosition(cx, cy) && PointInRect(cx, cy, m_previewRect))
-            m_imageView.ViewToImage(cx - m_previewRect.left, cy - m_previewRect.top, px, py);
+        if (GetCursorPosition(cx, cy) && PointInRect(cx, cy, m_previewRect)) {
+            const ImageViewPoint pixel = m_imageView.ViewToImage(cx - m_previewRect.left, cy - m_previewRect.top);
+            px = pixel.x;
+            py = pixel.y;
+        }
     }
     m_infoPoint[0] = px;
     m_infoPoint[1] = py;
@@ -333,7 +336,7 @@ bool JigsawMainWindow::OnHoverControl(int32_t id)
 void JigsawMainWindow::SetStatusText(const char* text)
 {
     const String next(text != nullptr ? text : "");
-    if (next.CompareNoCase(m_statusText) == 0)
+    if (m_statusText.CompareNoCase(next) == 0)
         return;
     m_statusText = next;
     m_statusFade = kFadeOut;
