@@ -1,5 +1,6 @@
 #include "tools/skinbuilder/IconPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/skinbuilder/LineReader.h"
@@ -130,7 +131,56 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
     }
 }
 
-void IconPainter::DrawLogo(Canvas& canvas, float cx, float cy, float s, bool active)
+void IconPainter::DrawLogo(Canvas& canvas, float cx, float cy, float size, bool active)
+{
+    if (m_theme.GetMark() == SkinTheme::Mark::kPiece)
+        DrawPieceLogo(canvas, cx, cy, size, active);
+    else
+        DrawPageLogo(canvas, cx, cy, size, active);
+}
+
+namespace {
+
+// A square piece of half side h with a knob out of its top and right sides
+// and a socket into its left and bottom ones, as its neighbours would fit.
+Shape PieceOutline(float cx, float cy, float h)
+{
+    const float k = h * 0.42f;      // knob radius
+    const float reach = h + k * 0.8f;  // knob centre from the piece's centre
+    const float neck = k * 0.62f;
+    Shape body = Shape::RoundRect(cx - h, cy - h, cx + h, cy + h, h * 0.08f);
+    Shape right = Shape::Circle(cx + reach, cy, k).United(Shape::Rect(cx + h - 1, cy - neck, cx + reach, cy + neck));
+    Shape top = Shape::Circle(cx, cy - reach, k).United(Shape::Rect(cx - neck, cy - reach, cx + neck, cy - h + 1));
+    Shape left = Shape::Circle(cx - h + k * 0.8f, cy, k * 0.96f)
+                     .United(Shape::Rect(cx - h - 1, cy - neck * 0.96f, cx - h + k * 0.8f, cy + neck * 0.96f));
+    Shape bottom = Shape::Circle(cx, cy + h - k * 0.8f, k * 0.96f)
+                       .United(Shape::Rect(cx - neck * 0.96f, cy + h - k * 0.8f, cx + neck * 0.96f, cy + h + 1));
+    return body.United(right).United(top).Without(left).Without(bottom);
+}
+
+}  // namespace
+
+void IconPainter::DrawPieceLogo(Canvas& canvas, float cx, float cy, float s, bool active)
+{
+    const Color accent = active ? m_theme.Get("accent") : m_theme.Get("faint");
+    const Color accentLight = active ? m_theme.Get("accentLight") : m_theme.Get("faint").Lighter(0.3f);
+    const Color accentDark = active ? m_theme.Get("accentDark") : m_theme.Get("muted");
+    // The knobs reach further up and right than the sockets go in: centre
+    // the whole outline, not the square.
+    const float h = s * 0.3f;
+    const float x = cx - h * 0.18f;
+    const float y = cy + h * 0.18f;
+    Shape piece = PieceOutline(x, y, h);
+    canvas.DropShadow(piece, 0, s * 0.04f, std::max(1, int(s * 0.05f)), m_theme.Get("shadow").WithAlpha(0.3f));
+    canvas.Fill(piece, Paint::Linear(x - h, y - h, x + h, y + h, accentLight, accent));
+    // A bevel: light along the upper left edges, shade along the lower right.
+    const float edge = std::max(1.0f, s * 0.035f);
+    canvas.Fill(piece.Without(piece.Moved(edge, edge)), m_theme.Get("white").WithAlpha(active ? 0.45f : 0.3f));
+    canvas.Fill(piece.Without(piece.Moved(-edge, -edge)), accentDark.WithAlpha(0.55f));
+    canvas.Fill(piece.Grown(-0.5f).Stroked(std::max(1.0f, s * 0.02f)), accentDark);
+}
+
+void IconPainter::DrawPageLogo(Canvas& canvas, float cx, float cy, float s, bool active)
 {
     const Color paper = m_theme.Get("paperLight");
     const Color edge = m_theme.Get("edge");

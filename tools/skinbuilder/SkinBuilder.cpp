@@ -138,6 +138,15 @@ bool SkinBuilder::Global(const DescriptionLine& line)
         return Font(line, k == "font");
     if (k == "accelerator")
         return Accelerator(line);
+    if (k == "mark") {
+        if (!r.ExpectArgs(1, 1) || !r.CheckAllUsed())
+            return false;
+        const std::string kind = r.Text(0);
+        if (kind != "page" && kind != "piece")
+            return r.Fail("'" + kind + "' is not a mark (page or piece)");
+        m_theme.SetMark(kind == "page" ? SkinTheme::Mark::kPage : SkinTheme::Mark::kPiece);
+        return true;
+    }
     if (k == "editcolors") {
         std::string fill = r.Attr("fill"), text = r.Attr("text");
         if (!r.ExpectArgs(0, 0) || !r.CheckAllUsed())
