@@ -8,7 +8,7 @@
 #include "framework/controls/StaticImage.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/windows/SkinApp.h"
-#include "jigsaw-plugin/JigsawFilter.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ HostImageInfo* JigsawMainWindow::ImageInfo() const
 {
     if (m_imageInfo != nullptr)
         return m_imageInfo;
-    return m_filter != nullptr ? m_filter->GetImageInfo() : nullptr;
+    return Filter() != nullptr ? Filter()->GetImageInfo() : nullptr;
 }
 
 // Windows this one owns are taken down first and told nothing: their
@@ -51,14 +51,14 @@ void JigsawMainWindow::Destroy()
 {
     if (m_effectWindowOpen || IsDestroyed())
         return;
-    if (m_filter != nullptr) {
+    if (Filter() != nullptr) {
         RECT rect{};
         if (GetScreenRect(rect))
-            m_filter->WriteWindowPos(String(kSkinName), String(kOpener), int32_t(rect.left), int32_t(rect.top));
+            Filter()->WriteWindowPos(String(kSkinName), String(kOpener), int32_t(rect.left), int32_t(rect.top));
         if (m_applied)
-            m_filter->SetResultOk();
+            Filter()->SetResultOk();
         else
-            m_filter->SetResultCancelled();
+            Filter()->SetResultCancelled();
     }
     TearDownOwnedWindows();
     SkinWindow::Destroy();
@@ -75,15 +75,15 @@ void JigsawMainWindow::ApplyLayout()
 
 bool JigsawMainWindow::CopyLayoutToEngine()
 {
-    if (m_filter == nullptr)
+    if (Filter() == nullptr)
         return false;
-    return m_filter->GetEngine().SetLayout(m_layout);
+    return Filter()->GetEngine().SetLayout(m_layout);
 }
 
 bool JigsawMainWindow::LoadWorkingImage()
 {
     HostImageInfo* info = ImageInfo();
-    if (m_filter == nullptr || info == nullptr)
+    if (Filter() == nullptr || info == nullptr)
         return false;
     const HostRect& r = info->filterRect;
     const int64_t w = int64_t(r.right) - r.left;
@@ -102,7 +102,7 @@ bool JigsawMainWindow::LoadWorkingImage()
         planes = 4;
         break;
     default:
-        m_filter->SetResultBadParameters();
+        Filter()->SetResultBadParameters();
         return false;
     }
     const size_t count = m_workingImage.GetPlaneSize();
@@ -113,17 +113,17 @@ bool JigsawMainWindow::LoadWorkingImage()
     for (int p = 0; p < planes; ++p) {
         uint8_t* plane = source.GetData() + count * p;
         sourcePlanes[p] = plane;
-        if (!m_filter->ReadPlane(uint8_t(p), r.left, r.top, r.right, r.bottom, plane, uint32_t(w)))
+        if (!Filter()->ReadPlane(uint8_t(p), r.left, r.top, r.right, r.bottom, plane, uint32_t(w)))
             return false;
     }
     uint8_t* const rgb[3] = {m_workingImage.GetPlane(0), m_workingImage.GetPlane(1), m_workingImage.GetPlane(2)};
-    if (!m_filter->PlanesToRgb(sourcePlanes, rgb, uint32_t(count))) {
-        m_filter->SetResultBadParameters();
+    if (!Filter()->PlanesToRgb(sourcePlanes, rgb, uint32_t(count))) {
+        Filter()->SetResultBadParameters();
         return false;
     }
     uint8_t* alpha = m_workingImage.GetPlane(3);
-    const uint8_t* coverage = m_filter->GetCoverage();
-    if (coverage != nullptr && m_filter->GetWorkWidth() == w && m_filter->GetWorkHeight() == h)
+    const uint8_t* coverage = Filter()->GetCoverage();
+    if (coverage != nullptr && Filter()->GetWorkWidth() == w && Filter()->GetWorkHeight() == h)
         std::copy(coverage, coverage + count, alpha);
     else
         std::fill(alpha, alpha + count, uint8_t(255));
@@ -209,4 +209,15 @@ void JigsawMainWindow::ShowNoMemory()
 {
     if (SkinApp* app = SkinApp::GetGlobal())
         app->ShowMessage(kNoMemoryText, kErrorCaption, this);
+}
+
+PlanarImage* JigsawMainWindow::GetRenderedImage()
+{
+    return m_puzzleImage.IsEmpty() ? nullptr : &m_puzzleImage;
+}
+
+void JigsawMainWindow::FreeImages()
+{
+    m_puzzleImage.Clear();
+    m_workingImage.Clear();
 }

@@ -10,13 +10,13 @@
 #include "framework/imaging/MaskCanvas.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
-#include "framework/windows/SkinWindow.h"
 #include "framework/windows/StatusLine.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/filter/JigsawDialogWindow.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/ImageView.h"
 
@@ -44,7 +44,7 @@ struct HostImageInfo;
 // (Knots), layout undo (Undo), layout blobs and last.data (Blob), cursor,
 // info and status lines (Status), creation, modes and timers (Create),
 // the notification handler (Notify), and the Cutter seam (Cutter).
-class JigsawMainWindow : public SkinWindow, public StatusLine {
+class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
     static constexpr const char* kOpener = "ROOT";
@@ -122,10 +122,6 @@ public:
 
     JigsawMainWindow();
     ~JigsawMainWindow() override;
-
-    // The filter object: the engine, the work rectangle, the settings store.
-    void SetFilter(JigsawFilter* filter) { m_filter = filter; }
-    JigsawFilter* GetFilter() const { return m_filter; }
 
     // --- Window (SkinWindow overrides) ---
     void Destroy() override;
@@ -237,12 +233,15 @@ public:
     bool Relayout();
     void OnCutterClosed();
     void EndDialog();
-    // Apply from the dialog's point of view: Apply was asked and the layout
-    // reached the engine.
-    bool IsApplied() const { return m_applied != 0; }
+
+    // --- What the filter object reads after the dialog ---
+    // Apply was asked and the layout reached the engine.
+    bool IsApplied() const override { return m_applied != 0; }
+    bool IsLayoutMode() const override { return m_layoutMode != 0; }
+    PlanarImage* GetRenderedImage() override;
+    void FreeImages() override;
 
     // --- State the other windows and the tests read ---
-    bool IsLayoutMode() const { return m_layoutMode != 0; }
     bool IsAdjustMode() const { return m_adjustMode != 0; }
     bool IsEffectWindowOpen() const { return m_effectWindowOpen != 0; }
     void SetAdjustMode(bool on);
@@ -330,9 +329,9 @@ private:
     void SetZoomSlider(int32_t value, bool notify);
     int32_t FittingZoom() const;
     HostImageInfo* ImageInfo() const;
+    JigsawFilter* Filter() const { return GetFilter(); }
 
-    // [Layout state]
-    JigsawFilter* m_filter = nullptr;
+    // [Layout state] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
     uint8_t m_applied = 0;
     uint8_t m_layoutMode = 0;

@@ -2,9 +2,8 @@
 // documents, the Cutter's snapshot) and back.
 #include <utility>
 
-#include "jigsaw-plugin/JigsawFilter.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
-#include "jigsaw-plugin/files/LastDataFile.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 bool JigsawMainWindow::WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length)
@@ -12,8 +11,8 @@ bool JigsawMainWindow::WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length)
     length = 0;
     const bool puzzle = !m_layoutMode;
     std::vector<PieceEffects> records;
-    if (puzzle && m_filter != nullptr) {
-        JigsawEngine& engine = m_filter->GetEngine();
+    if (puzzle && Filter() != nullptr) {
+        JigsawEngine& engine = Filter()->GetEngine();
         records.resize(engine.GetPieceCount());
         for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
             const PieceRecord* piece = engine.GetPiece(i);
@@ -57,20 +56,19 @@ bool JigsawMainWindow::ParseLayoutBlob(const uint8_t* data, uint32_t length, std
 
 bool JigsawMainWindow::SaveLastData()
 {
-    if (m_filter == nullptr)
+    if (Filter() == nullptr)
         return false;
     MemoryBuffer blob;
     uint32_t length = 0;
     if (!WriteLayoutBlob(blob, length))
         return false;
-    LastDataFile file(m_filter->GetPluginFolder());
-    return file.Write(blob.GetData(), length);
+    return Filter()->WriteLastData(blob.GetData(), length);
 }
 
 bool JigsawMainWindow::LoadLastData()
 {
     MemoryBuffer blob;
-    if (m_filter == nullptr || !LastDataFile(m_filter->GetPluginFolder()).Read(blob) || blob.GetSize() == 0)
+    if (Filter() == nullptr || !Filter()->ReadLastData(blob) || blob.GetSize() == 0)
         return DefaultLayout();
     std::vector<PieceEffects> records;
     if (!ParseLayoutBlob(blob.GetData(), blob.GetSize(), records, false))

@@ -11,7 +11,7 @@
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/windows/SkinApp.h"
-#include "jigsaw-plugin/JigsawFilter.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
@@ -36,7 +36,7 @@ void ReadColour(ResourceContainer* store, const char* key, uint32_t& colour)
 
 void JigsawMainWindow::ReadPreferences()
 {
-    ResourceContainer* store = m_filter != nullptr ? m_filter->GetConfigStore() : nullptr;
+    ResourceContainer* store = Filter() != nullptr ? Filter()->GetConfigStore() : nullptr;
     if (store == nullptr)
         return;
     store->GetByte(String("Preferences>OnLoadZoom"), m_fitOnLoad);
@@ -164,7 +164,7 @@ void JigsawMainWindow::FitZoomOnOpen()
 
 bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    if (m_filter == nullptr)
+    if (Filter() == nullptr)
         return false;
     ReadPreferences();
     if (!GetSkinRect("Main_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
@@ -174,7 +174,7 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
         !GetSkinRect("Main_VSplitRuler", m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
                      m_leftStripRect.bottom))
         return false;
-    m_imageInfo = m_filter->GetImageInfo();
+    m_imageInfo = Filter()->GetImageInfo();
     const uint8_t units = m_imageInfo != nullptr ? m_imageInfo->rulerUnits : 0;
     m_rulerUnit = units <= 4 ? uint8_t(units + 1) : uint8_t(kRulerPixels);
     if ((m_smallFont = LoadFont("Small Font")) < 0 || (m_infoFont = LoadFont("Info Font")) < 0)
@@ -227,7 +227,7 @@ bool JigsawMainWindow::Relayout()
     cutter->knifeThickness = uint16_t(std::min<uint32_t>(m_layout.knifeThickness, 0xFFFF));
     cutter->knobSize = uint16_t(std::min<uint32_t>(m_layout.knobSize, 0xFFFF));
     cutter->antiAliasing = m_layout.antiAliasing;
-    JigsawEngine* engine = m_filter != nullptr ? &m_filter->GetEngine() : nullptr;
+    JigsawEngine* engine = Filter() != nullptr ? &Filter()->GetEngine() : nullptr;
     if (engine != nullptr && engine->GetPieceCount() > 0) {
         cutter->openingEffects.resize(engine->GetPieceCount());
         for (uint32_t i = 0; i < engine->GetPieceCount(); ++i) {
@@ -240,8 +240,8 @@ bool JigsawMainWindow::Relayout()
     }
     int32_t x = kUnsetCoord;
     int32_t y = kUnsetCoord;
-    if (m_filter != nullptr)
-        m_filter->ReadWindowPos(String(CutterBase::kSkinName), String(kSkinName), x, y);
+    if (Filter() != nullptr)
+        Filter()->ReadWindowPos(String(CutterBase::kSkinName), String(kSkinName), x, y);
     m_cutter = std::move(cutter);
     if (!m_cutter->Open(this, x, y)) {
         m_cutter.reset();
@@ -273,8 +273,8 @@ void JigsawMainWindow::OnCutterClosed()
     m_selectedKnifeLayer.SetVisible(false);
     m_layoutMode = 0;
     ShowModeIndicator();
-    const uint32_t w = m_filter != nullptr ? uint32_t(m_filter->GetWorkWidth()) : 0;
-    const uint32_t h = m_filter != nullptr ? uint32_t(m_filter->GetWorkHeight()) : 0;
+    const uint32_t w = Filter() != nullptr ? uint32_t(Filter()->GetWorkWidth()) : 0;
+    const uint32_t h = Filter() != nullptr ? uint32_t(Filter()->GetWorkHeight()) : 0;
     const bool shown = m_cutter->cutDone ? ShowCutPieces(w, h) : ShowPiecesAgain(w, h);
     if (!shown)
         return;
@@ -283,7 +283,7 @@ void JigsawMainWindow::OnCutterClosed()
 
 bool JigsawMainWindow::SizePieceUndo()
 {
-    const uint32_t pieces = m_filter->GetEngine().GetPieceCount();
+    const uint32_t pieces = Filter()->GetEngine().GetPieceCount();
     const uint64_t bytes = uint64_t(pieces) * 2 * sizeof(PieceEffects);
     if (bytes > 0xFFFFFFFFull)
         return false;
@@ -319,11 +319,11 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
     m_selectionMask = m_selectionMaskBuffer.GetData();
     std::fill(m_selectionMask, m_selectionMask + bytes, uint8_t(0));
     m_anchorPiece = -1;
-    JigsawEngine& engine = m_filter->GetEngine();
+    JigsawEngine& engine = Filter()->GetEngine();
     uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
                           m_puzzleImage.GetPlane(3)};
     const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
-    engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, m_filter->GetCoverage(),
+    engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
                      int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
     m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
     m_extras = 1;
@@ -345,7 +345,7 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
 bool JigsawMainWindow::ShowPiecesAgain(uint32_t width, uint32_t height)
 {
     if (m_puzzleImage.GetWidth() != width || m_puzzleImage.GetHeight() != height ||
-        m_filter->GetEngine().GetPieceCount() == 0) {
+        Filter()->GetEngine().GetPieceCount() == 0) {
         EndDialog();
         return false;
     }

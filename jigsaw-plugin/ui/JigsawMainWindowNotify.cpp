@@ -9,7 +9,7 @@
 #include "framework/controls/Slider.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/PopupMenu.h"
-#include "jigsaw-plugin/JigsawFilter.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {

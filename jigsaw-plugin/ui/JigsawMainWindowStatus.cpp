@@ -12,7 +12,7 @@
 #include "framework/host/PluginApp.h"
 #include "framework/windows/AboutWindow.h"
 #include "framework/windows/PopupMenu.h"
-#include "jigsaw-plugin/JigsawFilter.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
@@ -126,9 +126,9 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
         m_hoverPieceX = ix;
         m_hoverPieceY = iy;
     }
-    if (m_hoverPiece < 0 || m_filter == nullptr)
+    if (m_hoverPiece < 0 || Filter() == nullptr)
         return kCursorNoPiece;
-    const PieceRecord* piece = m_filter->GetEngine().GetPiece(uint32_t(m_hoverPiece));
+    const PieceRecord* piece = Filter()->GetEngine().GetPiece(uint32_t(m_hoverPiece));
     if (piece == nullptr)
         return kCursorNoPiece;
     if (!piece->shown)
@@ -149,9 +149,9 @@ bool JigsawMainWindow::UpdateCursor(int16_t x, int16_t y)
 
 int32_t JigsawMainWindow::PieceAtPoint(int32_t x, int32_t y) const
 {
-    if (m_filter == nullptr)
+    if (Filter() == nullptr)
         return -1;
-    JigsawEngine& engine = m_filter->GetEngine();
+    JigsawEngine& engine = Filter()->GetEngine();
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord* piece = engine.GetPiece(i);
         if (x < piece->left || x >= piece->right || y < piece->top || y >= piece->bottom)
@@ -290,13 +290,13 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
         }
         text += String(buffer);
     }
-    if (!m_layoutMode && m_filter != nullptr) {
+    if (!m_layoutMode && Filter() != nullptr) {
         if (px != m_hoverPieceX || py != m_hoverPieceY) {
             m_hoverPiece = PieceAtPoint(px, py);
             m_hoverPieceX = px;
             m_hoverPieceY = py;
         }
-        const uint32_t pieces = m_filter->GetEngine().GetPieceCount();
+        const uint32_t pieces = Filter()->GetEngine().GetPieceCount();
         if (m_hoverPiece >= 0)
             std::snprintf(buffer, sizeof buffer, " \tPiece: %d (%u)", int(m_hoverPiece), unsigned(pieces));
         else
