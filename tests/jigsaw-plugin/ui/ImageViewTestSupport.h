@@ -90,6 +90,9 @@ protected:
         ASSERT_TRUE(view.Attach(kViewLeft, kViewTop, kViewRight, kViewBottom, &image, verticalBar, horizontalBar,
                                 topRuler, leftRuler, navigator));
         view.RefreshView(true, false);
+        // The window shows what it has composed, as a program's OnCreate does.
+        window->ComposeRect();
+        window->PaintRect();
         window->Take();
     }
     PreviewWindow& Preview() { return static_cast<PreviewWindow&>(*window); }
