@@ -165,16 +165,32 @@ public:
     static int32_t ZoomLength(int32_t length, uint8_t zoom);
 
 private:
+    // Per view column while rendering: the image column, the checker parity.
+    struct ColumnTables {
+        int32_t* imageX;
+        uint8_t* parity;
+        uint8_t* average[4];  // one averaged row per plane when zoomed out
+    };
+
     void Layout();
-    void Unlink();
+    void LinkCompanions(ScrollBar* verticalBar, ScrollBar* horizontalBar, StaticImage* navigator);
+    void UnlinkCompanions();
+    bool AllocateRowBuffer(int32_t viewWidth, int32_t imageWidth);
+    ColumnTables Tables() const;
+    // Zoomed coordinate to image pixel and back, by shifting.
+    int32_t ToImage(int32_t zoomed) const;
+    int32_t ToZoomed(int32_t pixel) const;
     void Render(bool dim);
     void RenderMasked(bool dim);
     void RenderRows(bool dim, const uint8_t* mask);
-    // The ruler's block for one axis; false when the ruler cannot be used.
-    bool MakeRulerParams(const Ruler& ruler, bool vertical, RulerViewParams& params) const;
+    // Averages the boxes under view columns [from, to) of the zoomed row at image row `imageY`.
+    void AverageRow(int32_t imageY, int32_t from, int32_t to);
+    void ComposeAndPaintView();
+    // The block for one ruler; false when the ruler has no rectangle.
+    bool MakeRulerParams(Ruler& ruler, bool vertical, RulerViewParams& params) const;
     void SendRulerParams(Ruler* ruler, bool vertical);
-    bool IsFromBar(int32_t childId) const;
-    bool IsFromNavigator(int32_t childId) const;
+    void ZoomByNotches(int16_t notches, int16_t x, int16_t y);
+    bool OnNavigatorNotify(uint16_t code, void* extra);
 
     double m_verticalResolution = 0.0;
     double m_horizontalResolution = 0.0;
@@ -206,8 +222,8 @@ private:
     uint8_t m_composePending = 1;
     uint16_t m_cursorX = kNoCursor;
     uint16_t m_cursorY = kNoCursor;
-    MemoryBuffer m_rowBuffer;    // four rows of u32 accumulators, one per plane
-    MemoryBuffer m_columnSums;   // a box row's column sums while averaging
+    MemoryBuffer m_rowBuffer;   // the column tables of the view's width
+    MemoryBuffer m_columnSums;  // u16 column sums of a box row while averaging
     uint8_t m_highQuality = 0;
     const uint8_t* m_mask = nullptr;
     int32_t m_maskStride = 0;
