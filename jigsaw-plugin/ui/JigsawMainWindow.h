@@ -265,6 +265,8 @@ public:
     uint8_t GetZoom() const { return m_zoom; }
     uint8_t GetRulerUnit() const { return m_rulerUnit; }
     void SetRulerUnit(uint8_t unit);
+    // The zoom slider set (with notify: the view zooms about its centre).
+    void SetZoomSlider(int32_t value, bool notify);
     float GetKnotRandomness() const { return m_knotRandomness; }
     const String& GetStatusText() const { return m_statusText; }
     uint8_t GetStatusFade() const { return m_statusFade; }
@@ -326,7 +328,6 @@ private:
     bool HandleMenuCommand(uint16_t value);
     bool HandleAccelerator(int32_t id);
     bool HandleViewNotify(uint16_t code, void* extra);
-    void SetZoomSlider(int32_t value, bool notify);
     int32_t FittingZoom() const;
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }

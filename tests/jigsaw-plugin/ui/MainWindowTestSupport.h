@@ -55,7 +55,7 @@ protected:
         filter.SetModuleInstance(GetModuleHandleA(nullptr));
         run.OpenHostWindow();
         host.settings.parameters = true;
-        host.settings.filterCase = kFilterCaseNoTransparencyNoSelection;
+        host.settings.filterCase = kFilterCaseFlatImageNoSelection;
         MakeTarget(kHostModeRGB, 600, 400);
     }
 
@@ -84,6 +84,7 @@ protected:
             steps.Add([](JigsawMainWindow& w) { w.EndDialog(); });
         const int16_t result = host.RunFilter();
         stepsLeft = steps.Left();
+        EXPECT_EQ(stepsLeft, 0u) << "the window closed before every step ran";
         return result;
     }
 
