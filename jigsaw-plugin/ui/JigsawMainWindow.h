@@ -150,6 +150,15 @@ public:
     void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll);
     void RefreshKnives();
     void RedrawKnotSegments(bool repaint);
+    // A knot drag of Adjust mode: the knives at the knot marked as dragged,
+    // the neighbouring knots' view positions taken, the knot's knives drawn
+    // in the selected layer. End clears the marks and recomputes.
+    void StartKnotDrag(uint32_t knot);
+    void EndKnotDrag();
+    // The dragged knot's new view position; its knives redrawn.
+    void MoveDraggedKnot(double x, double y, bool repaint);
+    const ControlRect& GetKnivesViewRect() const { return m_knivesViewRect; }
+    const ControlRect& GetKnivesImageRect() const { return m_knivesImageRect; }
     void SetKnifeThickness(uint32_t pixels);
     void SetKnobSize(uint32_t percent);
     void SetAntiAliasing(uint8_t on);

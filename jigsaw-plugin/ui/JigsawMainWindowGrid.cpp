@@ -283,3 +283,71 @@ void JigsawMainWindow::ComposeAndPaint(const ControlRect& rect)
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
 }
+
+void JigsawMainWindow::StartKnotDrag(uint32_t knot)
+{
+    const uint32_t columns = m_layout.KnotColumns();
+    if (knot >= m_layout.knots.size() || columns == 0)
+        return;
+    const uint32_t row = knot / columns;
+    const uint32_t column = knot % columns;
+    const uint32_t a = m_layout.vLineCount;
+    const uint32_t b = m_layout.hLineCount;
+    m_knotDrag = 1;
+    m_knotDragIndex = knot;
+    const bool onVertical = column >= 1 && column <= a;
+    const bool onHorizontal = row >= 1 && row <= b;
+    m_dragSegments[0] = onVertical && row >= 1 ? int32_t((row - 1) * a + column - 1) : -1;
+    m_dragSegments[1] = onVertical && row <= b ? int32_t(row * a + column - 1) : -1;
+    m_dragSegments[2] = onHorizontal && column >= 1 ? int32_t((row - 1) * (a + 1) + column - 1) : -1;
+    m_dragSegments[3] = onHorizontal && column <= a ? int32_t((row - 1) * (a + 1) + column) : -1;
+    const auto at = [&](uint32_t c, uint32_t r) {
+        const GridNode& node = m_layout.knots[m_layout.KnotIndex(c, r)];
+        return ViewPoint{node.x, node.y};
+    };
+    m_dragPoints[1] = at(column, row);
+    if (row >= 1)
+        m_dragPoints[0] = at(column, row - 1);
+    if (row + 1 < m_layout.KnotRows())
+        m_dragPoints[2] = at(column, row + 1);
+    if (column >= 1)
+        m_dragPoints[3] = at(column - 1, row);
+    if (column + 1 < columns)
+        m_dragPoints[4] = at(column + 1, row);
+    for (KnifeSegment& knife : m_layout.vSegments)
+        knife.dragged = 0;
+    for (KnifeSegment& knife : m_layout.hSegments)
+        knife.dragged = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<KnifeSegment>& knives = k < 2 ? m_layout.vSegments : m_layout.hSegments;
+        if (m_dragSegments[k] >= 0 && size_t(m_dragSegments[k]) < knives.size())
+            knives[size_t(m_dragSegments[k])].dragged = 1;
+    }
+    RecomputeSplitter(m_knivesViewRect, m_knivesImageRect, false);
+    m_selectedKnifeLayer.Fill(0, kAlphaPlane);
+    m_selectedKnifeLayer.SetVisible(true);
+    RedrawKnotSegments(false);
+    ComposeAndPaintPreview();
+}
+
+void JigsawMainWindow::MoveDraggedKnot(double x, double y, bool repaint)
+{
+    if (!m_knotDrag)
+        return;
+    m_dragPoints[1] = ViewPoint{x, y};
+    RedrawKnotSegments(repaint);
+}
+
+void JigsawMainWindow::EndKnotDrag()
+{
+    if (!m_knotDrag)
+        return;
+    m_knotDrag = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<KnifeSegment>& knives = k < 2 ? m_layout.vSegments : m_layout.hSegments;
+        if (m_dragSegments[k] >= 0 && size_t(m_dragSegments[k]) < knives.size())
+            knives[size_t(m_dragSegments[k])].dragged = 0;
+        m_dragSegments[k] = -1;
+    }
+    RedrawLayout();
+}
