@@ -32,6 +32,9 @@ public:
     ~JigsawFilter() override;
 
     void OnAbout() override;
+    // Clears the request rectangles only: once Parameters came, every later
+    // Start shows the dialog until the plug-in is unloaded.
+    void OnFinish() override { ClearRequestRects(); }
 
     JigsawEngine& GetEngine() { return m_engine; }
     HostProgress& GetHostProgress() { return m_hostProgress; }
