@@ -1,17 +1,40 @@
 #include "jigsaw-plugin/files/FolderFile.h"
 
+#include <cstring>
+
 #include "framework/base/File.h"
 #include "platform/win32.h"
 
-FolderFile::FolderFile(const String& folder, const char* name) : m_path(folder + name) {}
+namespace {
+
+// base + suffix, or false when a failed allocation cut it short (it would
+// name another file, perhaps the one being replaced).
+bool Joined(const String& base, const char* suffix, String& out)
+{
+    out = base + suffix;
+    return !out.HasError() && out.GetLength() == base.GetLength() + std::strlen(suffix);
+}
+
+}  // namespace
+
+FolderFile::FolderFile(const String& folder, const char* name)
+{
+    if (!Joined(folder, name, m_path)) {
+        m_path.AssignText("");
+        SetError(kErrorOutOfMemory);
+    }
+}
 
 bool FolderFile::Exists() const
 {
-    return GetFileAttributesA(m_path.CStr()) != INVALID_FILE_ATTRIBUTES;
+    return !m_path.IsEmpty() && GetFileAttributesA(m_path.CStr()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool FolderFile::Read(MemoryBuffer& buffer)
 {
+    if (m_path.IsEmpty()) {
+        return false;
+    }
     ClearError();
     File file;
     if (!file.Open(m_path, kFileRead)) {
@@ -42,12 +65,19 @@ bool FolderFile::Read(MemoryBuffer& buffer)
 
 bool FolderFile::Write(const uint8_t* data, uint32_t length)
 {
+    if (m_path.IsEmpty()) {
+        return false;
+    }
     ClearError();
     if ((data == nullptr && length != 0) || length > 0x7FFFFFFF) {
         SetError(kErrorBadArgument);
         return false;
     }
-    const String temporary = m_path + ".tmp";
+    String temporary, previous;
+    if (!Joined(m_path, ".tmp", temporary) || !Joined(m_path, ".old", previous)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     {
         File file;
         if (!file.Open(temporary, kFileWrite)) {
@@ -63,7 +93,6 @@ bool FolderFile::Write(const uint8_t* data, uint32_t length)
         }
     }
     // The old file comes back when the new one cannot take its place.
-    const String previous = m_path + ".old";
     DeleteFileA(previous.CStr());
     const bool hadOld = Exists();
     if (hadOld && !MoveFileA(m_path.CStr(), previous.CStr())) {

@@ -12,7 +12,9 @@
 // previous file.
 class FolderFile : public BaseObject {
 public:
-    // folder: the plug-in folder, ending in a backslash.
+    // folder: the plug-in folder, ending in a backslash. When the path
+    // cannot be made (no memory) the object keeps error 17 and names no
+    // file: it neither exists nor reads nor writes.
     FolderFile(const String& folder, const char* name);
 
     const String& GetPath() const { return m_path; }

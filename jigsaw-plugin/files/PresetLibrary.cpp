@@ -77,6 +77,11 @@ bool PresetLibrary::ReadFile(const String& folder)
 {
     ClearError();
     FolderFile file(folder, kFileName);
+    if (file.HasError()) {
+        Clear();
+        SetError(file.GetError());
+        return false;
+    }
     if (!file.Exists()) {
         Clear();
         return true;
