@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,4 +309,214 @@ TEST(KnifePostScriptTest, AFailedWriteIsReported)
     EXPECT_TRUE(KnifePostScript::WriteShape(shape, OneAnchor(0.5, 0.5), Format::kIllustrator));
     shape.Close();
     EXPECT_EQ(ReadLinux(folder.LinuxPath("shape.ai")).front(), '%');
+}
+
+// Ghostscript reads what the export wrote; the picture it renders must show
+// the knives the engine draws for the same layout, within the difference
+// of their anti-aliasing and curve flattening.
+namespace {
+
+bool HasGhostscript()
+{
+    return RunCommand("gs --version 2>/dev/null").size() > 1;
+}
+
+// An 8-bit grey picture, 255 = ink.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    Bytes ink;
+    uint8_t At(int32_t x, int32_t y) const
+    {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0 : ink[size_t(y) * size_t(width) + size_t(x)];
+    }
+};
+
+// Ghostscript's grey rendering (at `dpi`) of the files, in ink.
+Picture Render(const std::vector<std::string>& files, int dpi, const std::string& extra)
+{
+    const std::string out = files.back() + ".pgm";
+    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -dGraphicsAlphaBits=4 -r" +
+                          std::to_string(dpi) + " " + extra + " -sOutputFile=" + out;
+    for (const std::string& file : files) {
+        command += " " + file;
+    }
+    RunCommand(command + " 2>&1");
+    const Bytes bytes = ReadLinux(out);
+    Picture picture;
+    std::string text(bytes.begin(), bytes.end());
+    std::istringstream in(text);
+    std::string magic;
+    in >> magic;
+    std::vector<int32_t> numbers;
+    while (numbers.size() < 3 && in) {
+        in >> std::ws;
+        if (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            continue;
+        }
+        int32_t n = 0;
+        in >> n;
+        numbers.push_back(n);
+    }
+    if (magic != "P5" || numbers.size() != 3) {
+        return picture;
+    }
+    in.get();
+    const size_t start = size_t(in.tellg());
+    picture.width = numbers[0];
+    picture.height = numbers[1];
+    if (bytes.size() < start + size_t(picture.width) * size_t(picture.height)) {
+        return Picture{};
+    }
+    for (size_t i = 0; i < size_t(picture.width) * size_t(picture.height); ++i) {
+        picture.ink.push_back(uint8_t(255 - bytes[start + i]));
+    }
+    return picture;
+}
+
+// The share of `a`'s inked pixels with no ink in `b` within `radius`.
+double Unmatched(const Picture& a, const Picture& b, int32_t radius)
+{
+    size_t inked = 0, unmatched = 0;
+    for (int32_t y = 0; y < a.height; ++y) {
+        for (int32_t x = 0; x < a.width; ++x) {
+            if (a.At(x, y) < 160) {
+                continue;
+            }
+            ++inked;
+            bool found = false;
+            for (int32_t dy = -radius; dy <= radius && !found; ++dy) {
+                for (int32_t dx = -radius; dx <= radius && !found; ++dx) {
+                    found = b.At(x + dx, y + dy) >= 64;
+                }
+            }
+            unmatched += found ? 0 : 1;
+        }
+    }
+    return inked == 0 ? 1.0 : double(unmatched) / double(inked);
+}
+
+size_t Inked(const Picture& picture)
+{
+    return size_t(std::count_if(picture.ink.begin(), picture.ink.end(), [](uint8_t v) { return v >= 128; }));
+}
+
+void ExpectSameKnives(const Picture& rendered, const Picture& drawn, const std::string& what)
+{
+    ASSERT_EQ(rendered.width, drawn.width) << what;
+    ASSERT_EQ(rendered.height, drawn.height) << what;
+    EXPECT_LT(Unmatched(rendered, drawn, 2), 0.01) << what;
+    EXPECT_LT(Unmatched(drawn, rendered, 2), 0.01) << what;
+    const double ratio = double(Inked(rendered)) / double(std::max<size_t>(Inked(drawn), 1));
+    EXPECT_GT(ratio, 0.8) << what;
+    EXPECT_LT(ratio, 1.25) << what;
+}
+
+// What Illustrator's procsets give the file's operators, enough to draw
+// its paths.
+const char* const kIllustratorProcsets =
+    "/Adobe_packedarray 2 dict dup /initialize {} put dup /terminate {} put def\n"
+    "/Adobe_cshow Adobe_packedarray def /Adobe_customcolor Adobe_packedarray def\n"
+    "/Adobe_pattern_AI3 Adobe_packedarray def /Adobe_Illustrator_AI3 Adobe_packedarray def\n"
+    "/annotatepage {} def /m {moveto} def /c {curveto} def /L {lineto} def /S {stroke} def\n"
+    "/w {setlinewidth} def /J {setlinecap} def /j {setlinejoin} def /K {setcmykcolor} def\n";
+
+class KnifePostScriptRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HasGhostscript()) {
+            GTEST_SKIP() << "ghostscript is not installed";
+        }
+    }
+
+    std::string Save(const KnifePostScript& writer, const std::string& name)
+    {
+        WriteLinux(folder.LinuxPath(name), Bytes(writer.GetText().GetData(),
+                                                 writer.GetText().GetData() + writer.GetText().GetLength()));
+        return folder.LinuxPath(name);
+    }
+
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(KnifePostScriptRenderTest, LayoutFilesShowTheEnginesKnives)
+{
+    const std::string procsets = folder.LinuxPath("procsets.ps");
+    WriteLinux(procsets, Bytes(kIllustratorProcsets, kIllustratorProcsets + std::strlen(kIllustratorProcsets)));
+    constexpr int32_t kWidth = 400, kHeight = 300;
+    KnifeLayout layout = jigsaw_test::VariedLayout();  // flips, a hidden knife, knob 60, moved knots
+    layout.hSegments[0].selected = 0;
+    layout.knifeThickness = 3;
+
+    JigsawEngine engine;
+    ASSERT_TRUE(engine.SetLayout(layout));
+    Picture drawn{kWidth, kHeight, Bytes(size_t(kWidth) * kHeight)};
+    ASSERT_TRUE(engine.RasterizeKnives(kWidth, kHeight, drawn.ink.data(), kWidth, 0, 100));
+
+    // At 72 dpi a pixel is a point; at 150 dpi the drawing is smaller and
+    // Ghostscript renders it back at 150 dpi to the same pixels.
+    for (int dpi : {72, 150}) {
+        KnifePostScript writer;
+        ASSERT_EQ(writer.BuildLayout(layout, kWidth, kHeight, dpi, Format::kEps, nullptr), KnifePostScript::Result::kOk);
+        const std::string eps = Save(writer, "layout" + std::to_string(dpi) + ".eps");
+        ExpectSameKnives(Render({eps}, dpi, "-dEPSCrop"), drawn, "EPS at " + std::to_string(dpi));
+
+        ASSERT_EQ(writer.BuildLayout(layout, kWidth, kHeight, dpi, Format::kIllustrator, nullptr),
+                  KnifePostScript::Result::kOk);
+        const std::string ai = Save(writer, "layout" + std::to_string(dpi) + ".ai");
+        const std::string page = "-dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" + std::to_string(kWidth * 72 / dpi) +
+                                 " -dDEVICEHEIGHTPOINTS=" + std::to_string(kHeight * 72 / dpi);
+        ExpectSameKnives(Render({procsets, ai}, dpi, page), drawn, "Illustrator at " + std::to_string(dpi));
+    }
+}
+
+TEST_F(KnifePostScriptRenderTest, ShapeFilesShowTheKnifeFromTopToBottom)
+{
+    constexpr int kDpi = 144;  // two pixels a point: the 2-point line is 4 pixels
+    KnifeShape shape;
+    shape.SetDefault();
+    KnifeShape odd;
+    odd.count = 4;
+    const double u[4] = {0.1, 0.35, 0.6, 0.95}, h[4] = {0.3, -0.6, 0.45, -0.1}, s[4] = {0.0, 1.0, 0.25, 0.8};
+    for (int i = 0; i < 4; ++i) {
+        odd.points[i] = {h[i], u[i]};
+        odd.s[i] = s[i];
+    }
+    int n = 0;
+    for (const KnifeShape* knife : {&shape, &odd}) {
+        KnifePostScript writer;
+        ASSERT_TRUE(writer.BuildShape(*knife, Format::kEps));
+        const std::string text = Text(writer);
+        double w = 0.0, hp = 0.0, minX = 0.0, minY = 0.0;
+        ASSERT_EQ(std::sscanf(text.c_str() + text.find("%%BoundingBox"), "%%%%BoundingBox: 0 0 %lf %lf", &w, &hp), 2);
+        ASSERT_EQ(std::sscanf(text.c_str() + text.find("newpath"), "newpath\n%lf %lf moveto", &minX, &minY), 2);
+        const Picture rendered = Render({Save(writer, "shape" + std::to_string(n++) + ".eps")}, kDpi, "-dEPSCrop");
+        ASSERT_GT(rendered.width, 0);
+
+        // The engine's knife runs from the drawing's top (the shape's start)
+        // down to its bottom, with the shape's anchors as they are.
+        const double scale = kDpi / 72.0;
+        const double x = minX * scale;
+        const double top = rendered.height - (minY + KnifePostScript::kShapeLength) * scale;
+        const double bottom = rendered.height - minY * scale;
+        KnifeCurve curve;
+        curve.count = knife->count;
+        for (int i = 0; i < knife->count; ++i) {
+            curve.u[i] = float(knife->points[i].u);
+            curve.h[i] = float(knife->points[i].h);
+            curve.s[i] = float(knife->s[i]);
+        }
+        JigsawEngine engine;
+        engine.SetKnifeThickness(4);
+        Picture drawn{rendered.width, rendered.height, Bytes(size_t(rendered.width) * size_t(rendered.height))};
+        ASSERT_TRUE(engine.Canvas().AttachBuffer(drawn.ink.data(), drawn.width, drawn.width, drawn.height));
+        engine.Canvas().SetClipRect(kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+        engine.BuildKnifeCurve(&curve, x, top, x, bottom);
+        ExpectSameKnives(rendered, drawn, "shape " + std::to_string(n));
+    }
 }
