@@ -4,8 +4,9 @@
 
 #include "framework/base/File.h"
 #include "framework/base/String.h"
-#include "framework/container/ResourceContainer.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
+
+class ResourceContainer;
 
 // Shape set files (.vxsk, kept in "shapes sets" below the plug-in folder):
 // a resource container with "Version", one blob "Shape_%d" per shape
