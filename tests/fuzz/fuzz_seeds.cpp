@@ -14,7 +14,7 @@
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/host/ScriptedParams.h"
-#include "framework/imaging/EncodedImages.h"
+#include "support/EncodedImages.h"
 #include "framework/imaging/FontBlob.h"
 #include "framework/imaging/PsdCodec.h"
 #include "framework/windows/AcceleratorRecord.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/base/File.h"
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "jigsaw-plugin/engine/LayoutSamples.h"
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/LastDataFile.h"

@@ -1,4 +1,4 @@
-#include "curl-plugin/HostProgress.h"
+#include "framework/host/HostProgress.h"
 
 #include "framework/host/HostBridge.h"
 

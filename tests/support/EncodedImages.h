@@ -1,7 +1,9 @@
 #pragma once
-// Test-side encoders: real PNG and JPEG files made with libpng and libjpeg.
+// Test-side encoders: real PNG and JPEG files made with libpng and libjpeg,
+// and the one PNG writer the tests save pictures with.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -101,6 +103,23 @@ inline std::vector<uint8_t> EncodePng(const PngSpec& layout) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// Writes 8-bit RGBA rows (4 bytes a pixel, rows top-down and packed) as a PNG
+// file, for tests that keep a picture to look at.
+inline bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba)
+{
+    PngSpec layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.samples.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    const std::vector<uint8_t> file = EncodePng(layout);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
 }
 
 // Quality 100 without chroma subsampling; samples interleaved per pixel.

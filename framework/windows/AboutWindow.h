@@ -3,10 +3,11 @@
 
 #include "framework/windows/SkinWindow.h"
 
-// Quendle2's About window: the about picture of the skin window "About". A
+// A plug-in's About window: the about picture of the skin window "About". A
 // click of either button or a key that gives a key code or a character
 // closes it; it runs as the application's only window for the host's About
-// call, or modally over the window whose help menu opened it.
+// call, or modally over the window whose help menu opened it. The plug-ins'
+// About windows differ only in their skins.
 class AboutWindow : public SkinWindow {
 public:
     static constexpr const char* kSkinName = "About";

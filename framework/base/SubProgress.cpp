@@ -1,4 +1,4 @@
-#include "curl-plugin/SubProgress.h"
+#include "framework/base/SubProgress.h"
 
 bool SubProgress::OnProgress(uint8_t percent, void* userValue)
 {

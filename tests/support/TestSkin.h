@@ -13,6 +13,7 @@
 #include "framework/container/ResourceContainer.h"
 #include "framework/windows/AcceleratorRecord.h"
 #include "framework/windows/SkinImageBlob.h"
+#include "platform/sys_control.h"
 
 // Colour of a pixel as 0xAABBGGRR.
 using PixelFunction = std::function<uint32_t(int x, int y)>;
@@ -32,14 +33,7 @@ public:
     }
 
     bool IsOpen() const { return m_open; }
-    std::string WindowsPath() const
-    {
-        std::string text = "Z:" + m_path.string();
-        for (char& c : text)
-            if (c == '/')
-                c = '\\';
-        return text;
-    }
+    std::string WindowsPath() const { return qx_sys_windows_path(m_path.c_str()); }
     const std::filesystem::path& LinuxPath() const { return m_path; }
     ResourceContainer& Container() { return m_container; }
     bool Close() { return m_container.Close(); }

@@ -1,4 +1,4 @@
-#include "curl-plugin/ui/AboutWindow.h"
+#include "framework/windows/AboutWindow.h"
 
 void AboutWindow::Close()
 {
