@@ -10,7 +10,7 @@
 
 #include "framework/base/File.h"
 #include "framework/base/Md5Digest.h"
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/container/ResourceContainer.h"
 
 namespace jigsaw_files_test {
@@ -31,8 +31,7 @@ inline void WriteLinux(const std::string& path, const Bytes& bytes)
 // The folder's Windows name, ending in a backslash, as the plug-in keeps it.
 inline String FolderName(const TempFolder& folder)
 {
-    const std::string any = folder.PathOf("x");
-    return String(any.substr(0, any.size() - 1).c_str());
+    return String(folder.WindowsFolder().c_str());
 }
 
 // A container file made by `fill`; its bytes.
