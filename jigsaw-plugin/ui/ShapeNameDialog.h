@@ -14,7 +14,9 @@ class ShapeNameDialog : public SkinWindow {
 public:
     static constexpr const char* kSkinName = "ShapeName";
     static constexpr const char* kPositionName = "Shape Name";
-    static constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFFCBE3E1, 0xFF0A6CBA,
+    // In the order Edit::SetColors takes them (0xAABBGGRR): white selected
+    // text on an orange band.
+    static constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
                                                  0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
 
     ShapeNameDialog() = default;

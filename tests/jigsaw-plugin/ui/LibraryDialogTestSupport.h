@@ -95,6 +95,8 @@ protected:
     }
 
     std::filesystem::path Folder() const { return m_folder.Path(); }
+    // The plug-in folder as the filter object names it.
+    String PluginFolder() const { return String(m_folder.WindowsFolder().c_str()); }
     std::string WindowsPath(const std::string& name) const { return m_folder.PathOf(name); }
 
     std::vector<uint8_t> FileBytes(const std::string& name) const
@@ -118,7 +120,7 @@ protected:
             }
             ASSERT_TRUE(library.Append(preset));
         }
-        ASSERT_TRUE(library.WriteFile(String(m_folder.WindowsFolder().c_str())));
+        ASSERT_TRUE(library.WriteFile(PluginFolder()));
     }
 
     // The names in ckss.data, in file order.
@@ -126,7 +128,7 @@ protected:
     {
         PresetLibrary library;
         std::vector<std::string> names;
-        if (!library.ReadFile(String(m_folder.WindowsFolder().c_str())))
+        if (!library.ReadFile(PluginFolder()))
             return names;
         for (uint32_t i = 0; i < library.GetCount(); ++i)
             names.emplace_back(library.NameAt(i));

@@ -7,6 +7,7 @@
 #include "LibraryDialogTestSupport.h"
 #include "framework/base/File.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/StaticText.h"
 #include "jigsaw-plugin/files/KnifeShapeFile.h"
 #include "jigsaw-plugin/files/ShapeSetFile.h"
 #include "jigsaw-plugin/ui/PresetsManagerWindow.h"
@@ -342,13 +343,17 @@ TEST_F(PresetsManagerTest, ShapeSetsAreSavedFromTheSelectionAndReadBackInPlaceOr
 {
     WriteLibrary({"s0", "s1", "s2", "s3"});
     std::vector<std::string> appended, replaced;
+    std::string afterSave;
     IdleSteps steps;
     steps.Add([] { SelectItems(*Window(), {1, 3}); });
     steps.Add([&] {
         AnswerFile(qx::driver::kSaveFile, Folder() / "two.vxsk");
         ClickIn(kSkin, "PresMng_SaveSet");
     });
-    steps.Add([] { SelectItems(*Window(), {0}); });
+    steps.Add([&] {
+        afterSave = Window()->GetStatus().GetPending().CStr();
+        SelectItems(*Window(), {0});
+    });
     steps.Add([] { ClickIn(kSkin, "PresMng_DelShape"); });
     steps.Add([&] {
         AnswerFile(qx::driver::kOpenFile, Folder() / "two.vxsk");
@@ -374,6 +379,7 @@ TEST_F(PresetsManagerTest, ShapeSetsAreSavedFromTheSelectionAndReadBackInPlaceOr
     ASSERT_EQ(set.GetCount(), 2u);
     EXPECT_STREQ(set.NameAt(0), "s1");
     EXPECT_STREQ(set.NameAt(1), "s3");
+    EXPECT_EQ(afterSave, "Writing complete");
     EXPECT_EQ(appended, (std::vector<std::string>{"s1", "s2", "s3", "s1", "s3"}))
         << "the deletion made in the window is kept";
     EXPECT_EQ(replaced, (std::vector<std::string>{"s1", "s3"}));
@@ -454,10 +460,65 @@ TEST_F(PresetsManagerTest, OneShapeGoesToTheCutterByTheButtonOrEnterAndTheWindow
     EXPECT_DOUBLE_EQ(target.shapes[0].points[0].u, double(1.0f / 3.0f));
 }
 
+TEST_F(PresetsManagerTest, TheStatusLineFadesToTheHintUnderTheMouseAndHelpOffersAbout)
+{
+    WriteLibrary({"one"});
+    StatusFade::State stateAfterMove = StatusFade::kIdle;
+    std::string shown;
+    uint8_t opacity = 0;
+    bool aboutShown = false;
+    IdleSteps steps;
+    steps.Add([] { qx::driver::RunFor(600); });
+    steps.Add([&] {
+        const POINT p = CentreOf(*Window(), "PresMng_Sort", kControlButton);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    steps.Add([&] {
+        stateAfterMove = Window()->GetStatus().GetState();
+        qx::driver::RunFor(600);
+    });
+    steps.Add([&] {
+        const StaticText* text =
+            static_cast<const StaticText*>(Window()->GetControl(Window()->FindControl("PresMng_Status")));
+        shown = text->GetText().CStr();
+        opacity = text->GetTextOpacity();
+        ChooseFromMenu("About Plug-in...");
+        ClickIn(kSkin, "PresMng_Help");
+    });
+    steps.Add([&] {
+        aboutShown = FindVisible("About") != nullptr;
+        qx::driver::Key(VK_SPACE);
+    });
+    steps.Add([] { qx::driver::Key(VK_ESCAPE); });
+    RunManager(steps);
+    EXPECT_EQ(stateAfterMove, StatusFade::kFadingOut);
+    EXPECT_EQ(shown, "Click the button to sort the list of shapes ascending (from A to Z.)");
+    EXPECT_EQ(opacity, 255);
+    EXPECT_EQ(LastMenu(), (std::vector<std::string>{"About Plug-in...", "|", "Help..."}));
+    EXPECT_TRUE(aboutShown);
+}
+
 TEST_F(PresetsManagerTest, Screenshots)
 {
-    WriteLibrary({"Classic knob", "Round head", "Dovetail", "Wave", "Zigzag", "Slim neck", "Hook", "Double knob",
-                  "Tab"});
+    // The default knob, stretched and turned about, under the names a user
+    // would give them.
+    const char* const names[] = {"Classic knob", "Round head", "Slim neck", "Wide tab", "Flipped knob",
+                                 "Low bump",     "Tall knob",  "Short tab", "Straight"};
+    PresetLibrary library;
+    for (int i = 0; i < 9; ++i) {
+        KnifeShape shape;
+        shape.SetDefault();
+        if (i == 8)
+            shape.Clear();
+        for (uint8_t a = 0; a < shape.count; ++a) {
+            shape.points[a].h *= (i == 4 ? -1.0 : 1.0) * (0.6 + 0.15 * (i % 5));
+            shape.s[a] = 0.3 + 0.1 * (i % 4);
+        }
+        ShapePreset preset;
+        preset.FromShape(names[i], shape);
+        ASSERT_TRUE(library.Append(preset));
+    }
+    ASSERT_TRUE(library.WriteFile(PluginFolder()));
     IdleSteps steps;
     steps.Add([] { SelectItems(*Window(), {1, 4}); });
     steps.Add([] { qx::driver::RunFor(600); });
