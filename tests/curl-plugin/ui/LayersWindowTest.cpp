@@ -4,8 +4,8 @@
 #include "curl-plugin/ui/LayersWindow.h"
 #include "framework/controls/ListBox.h"
 #include "framework/host/PluginShell.h"
-#include "tools/filterhost/UiScript.h"
-#include "tools/filterhost/WindowShot.h"
+#include "framework/driver/UiScript.h"
+#include "framework/driver/WindowShot.h"
 
 using namespace curltest;
 
