@@ -4,6 +4,7 @@
 // absolute, on a drive, or has a part of only dots and spaces ("..") is
 // refused.
 #include <cstddef>
+#include <string>
 
 #include "platform/win32.h"
 
@@ -24,9 +25,20 @@ public:
     // Deletes the files of the group folder (not its sub-folders) and the
     // folder; true when the folder went.
     bool DeleteGroup(const char* group);
+    // Deletes one link file of the group folder; true when it is gone (or
+    // was not there). Names must be inside names.
+    bool DeleteShortcut(const char* group, const char* linkFileName);
+    // Removes the group folder when nothing is left in it; true when it is
+    // gone (or was not there).
+    bool RemoveGroupIfEmpty(const char* group);
 
     static bool IsInsideName(const char* name);
+    // The link file's name for a shortcut's name: ".lnk" appended unless
+    // the name ends in it (case ignored).
+    static std::string LinkFileName(const char* linkName);
 
 private:
     bool ProgramsFolder(char* buffer, size_t size);
+    // "<programs>\<group>", or false for a bad group name.
+    bool GroupFolder(const char* group, std::string& folder);
 };
