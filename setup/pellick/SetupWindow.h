@@ -71,6 +71,8 @@ public:
     void SetEditText(const String& text);
     String GetEditText() const;
     HWND GetEditWindow() const { return m_edit; }
+    // What the window's own painting leaves out: everything but the edit.
+    HRGN GetClipRegion() const { return m_clipRegion; }
 
     // Pages.
     void ShowAgreement();
