@@ -171,15 +171,36 @@ bool ShortcutMaker::GroupFolder(const char* group, std::string& folder)
     return folder.size() < MAX_PATH;
 }
 
-bool ShortcutMaker::DeleteShortcut(const char* group, const char* linkFileName)
+bool ShortcutMaker::LinkPath(const char* group, const char* linkFileName, std::string& path)
 {
     std::string folder;
     if (!IsInsideName(linkFileName) || std::strpbrk(linkFileName, "\\/") || !GroupFolder(group, folder))
         return false;
-    const std::string link = folder + "\\" + linkFileName;
-    if (link.size() >= MAX_PATH)
+    path = folder + "\\" + linkFileName;
+    return path.size() < MAX_PATH;
+}
+
+bool ShortcutMaker::ReadLinkTarget(const char* linkFile, char* target, size_t size)
+{
+    WCHAR wide[MAX_PATH];
+    if (!linkFile || !target || size == 0 || MultiByteToWideChar(CP_ACP, 0, linkFile, -1, wide, MAX_PATH) <= 0)
         return false;
-    return DeleteFileA(link.c_str()) || GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES;
+    const HRESULT entered = CoInitialize(nullptr);
+    IPersistFile* file = nullptr;
+    IShellLinkA* link = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                      reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(result))
+        result = file->Load(wide, STGM_READ);
+    if (SUCCEEDED(result))
+        result = file->QueryInterface(IID_IShellLinkA, reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(result))
+        result = link->GetPath(target, int(size), nullptr, 0);
+    ReleaseIf(link);
+    ReleaseIf(file);
+    if (SUCCEEDED(entered))
+        CoUninitialize();
+    return SUCCEEDED(result) && result != S_FALSE;
 }
 
 bool ShortcutMaker::RemoveGroupIfEmpty(const char* group)

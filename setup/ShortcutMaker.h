@@ -25,9 +25,11 @@ public:
     // Deletes the files of the group folder (not its sub-folders) and the
     // folder; true when the folder went.
     bool DeleteGroup(const char* group);
-    // Deletes one link file of the group folder; true when it is gone (or
-    // was not there). Names must be inside names.
-    bool DeleteShortcut(const char* group, const char* linkFileName);
+    // The full path of a link file of the group folder; false for names
+    // that are not inside names.
+    bool LinkPath(const char* group, const char* linkFileName, std::string& path);
+    // The target a link file points at; false when it cannot be read.
+    bool ReadLinkTarget(const char* linkFile, char* target, size_t size);
     // Removes the group folder when nothing is left in it; true when it is
     // gone (or was not there).
     bool RemoveGroupIfEmpty(const char* group);

@@ -1,5 +1,7 @@
 #include "setup/tobrin/UninstallWindow.h"
 
+#include <string>
+
 #include "framework/base/ErrorCode.h"
 #include "framework/controls/StaticText.h"
 #include "setup/InstallPaths.h"
@@ -156,24 +158,58 @@ bool UninstallWindow::StartBatch()
     return resumed;
 }
 
+// A recorded link goes only when it points into the installation: a
+// record that names someone else's shortcut deletes nothing. False when one
+// of ours is left.
+bool UninstallWindow::RemoveShortcuts()
+{
+    if (!m_record.HasShortcutGroup())
+        return true;
+    ShortcutMaker shortcuts;
+    const char* group = m_record.GetShortcutGroup().CStr();
+    bool removed = true;
+    for (uint32_t i = 0; i < m_record.GetShortcutCount(); ++i) {
+        std::string link;
+        char target[MAX_PATH];
+        if (!shortcuts.LinkPath(group, m_record.GetShortcut(i).CStr(), link) ||
+            GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES ||
+            !shortcuts.ReadLinkTarget(link.c_str(), target, sizeof target) ||
+            !InstallPaths::IsInside(target, m_record.GetInstalledFolder().CStr()))
+            continue;
+        removed = DeleteFileA(link.c_str()) && removed;
+    }
+    // Other files in the group are the user's: the folder then stays.
+    shortcuts.RemoveGroupIfEmpty(group);
+    return removed;
+}
+
+// The product's uninstall entry goes only when it starts one of the files
+// this record lists. False when it is ours and stays.
+bool UninstallWindow::RemoveUninstallEntry()
+{
+    String key;
+    if (!m_record.HasProduct() || !UninstallKey::For(m_record.GetProduct(), key))
+        return true;
+    RegistryAccess registry;
+    char command[RegistryAccess::kValueBuffer];
+    if (!registry.ReadString(kRegistryLocalMachine, (key + "\\UninstallString").CStr(), command, sizeof command))
+        return true;  // no entry, or none of ours
+    String program(command);
+    if (program.GetLength() >= 2 && program.CharAt(0) == '"' && program.CharAt(program.GetLength() - 1) == '"')
+        program = String(command + 1, program.GetLength() - 2);
+    bool ours = false;
+    for (uint32_t i = 0; i < m_record.GetFileCount() && !ours; ++i)
+        ours = m_record.GetFile(i).CompareNoCase(program) == 0;
+    if (!ours)
+        return true;
+    return registry.DeleteKeyTree(RegistryAccess::RootKey(kRegistryLocalMachine), key.CStr());
+}
+
 // What could not be removed, as the report names it; empty when all went.
 String UninstallWindow::RemoveShortcutsAndEntry()
 {
-    bool shortcutsLeft = false;
-    if (m_record.HasShortcutGroup()) {
-        ShortcutMaker shortcuts;
-        const char* group = m_record.GetShortcutGroup().CStr();
-        for (uint32_t i = 0; i < m_record.GetShortcutCount(); ++i)
-            shortcutsLeft = !shortcuts.DeleteShortcut(group, m_record.GetShortcut(i).CStr()) || shortcutsLeft;
-        // Other files in the group are the user's: the folder then stays.
-        shortcuts.RemoveGroupIfEmpty(group);
-    }
-    bool entryLeft = false;
-    String key;
-    if (m_record.HasProduct() && UninstallKey::For(m_record.GetProduct(), key)) {
-        RegistryAccess registry;
-        entryLeft = !registry.DeleteKeyTree(RegistryAccess::RootKey(kRegistryLocalMachine), key.CStr());
-    }
+    const bool shortcutsLeft = !RemoveShortcuts();
+    const bool entryLeft = !RemoveUninstallEntry();
     if (shortcutsLeft && entryLeft)
         return "the start menu icons and the uninstall entry";
     if (shortcutsLeft)

@@ -41,6 +41,8 @@ public:
 private:
     void ShowText(const char* text);
     bool StartBatch();
+    bool RemoveShortcuts();
+    bool RemoveUninstallEntry();
     String RemoveShortcutsAndEntry();
 
     int32_t m_textId = -1;

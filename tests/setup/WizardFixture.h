@@ -1,7 +1,6 @@
 #pragma once
 // Runs Pellick's wizard in-process over a copy of the built setup container
-// in a fresh drives root. The test's steps run one per idle turn of the
-// wizard's message loop, each after its wait on the virtual clock.
+// in a fresh drives root, worked by the test's steps (IdleSteps.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,14 +13,11 @@
 #include "platform/driver.h"
 #include "platform/sys_fixture.h"
 #include "setup/pellick/SetupApp.h"
+#include "tests/setup/IdleSteps.h"
 
 class WizardTest : public SysTest {
 protected:
-    struct Step {
-        uint32_t waitMs = 0;
-        std::function<void()> action;
-        bool whenAsked = false;  // runs while a system dialog waits for its answer
-    };
+    using Step = IdleStep;
 
     void SetUp() override
     {
@@ -67,58 +63,11 @@ protected:
         return Window().CreateFromSkin(SetupWindow::kSkinName, kUnsetCoord, kUnsetCoord, nullptr);
     }
 
-    // Runs the wizard until its window is gone. When the steps have run out,
-    // the window is asked to close every two seconds.
+    // Runs the wizard until its window is gone (IdleSteps.h).
     int Run(std::vector<Step> steps)
     {
-        size_t next = 0;
-        uint32_t left = steps.empty() ? 0 : steps[0].waitMs;
-        uint32_t sinceClose = 0;
-        int closes = 0;
-        qx::driver::SetIdleHook([&](qx::driver::IdleContext context) {
-            const bool asked = context == qx::driver::IdleContext::SystemUi;
-            if (next < steps.size() && asked != steps[next].whenAsked) {
-                if (!asked)
-                    return false;  // the dialog the step waits for has not come yet
-                ADD_FAILURE() << "a system dialog asks, but step " << next << " does not answer it";
-                qx::driver::Answer byDefault;
-                qx::driver::QueueAnswer(qx::driver::WaitingUi(), byDefault);
-                return true;
-            }
-            if (context != qx::driver::IdleContext::GetMessage && !asked)
-                return false;
-            if (left > 0) {
-                const uint32_t step = std::min<uint32_t>(left, 10);
-                qx::driver::AdvanceClock(step);
-                left -= step;
-                return true;
-            }
-            if (next < steps.size()) {
-                if (steps[next].action)
-                    steps[next].action();
-                ++next;
-                left = next < steps.size() ? steps[next].waitMs : 0;
-                return true;
-            }
-            if (asked)
-                return false;
-            sinceClose += 10;
-            qx::driver::AdvanceClock(10);
-            if (sinceClose >= 2000) {
-                sinceClose = 0;
-                if (++closes > 20) {
-                    ADD_FAILURE() << "the wizard does not close";
-                    Window().SkinWindow::Destroy();
-                } else {
-                    PostMessageA(Window().GetHwnd(), WM_CLOSE, 0, 0);
-                }
-            }
-            return true;
-        });
-        const int result = m_app->RunWizard();
-        qx::driver::SetIdleHook(nullptr);
-        EXPECT_EQ(next, steps.size()) << "the wizard ended before every step ran";
-        return result;
+        return RunWithSteps(std::move(steps), [this] { return m_app->RunWizard(); },
+                            [this] { return Window().GetHwnd(); });
     }
 
     SetupWindow& Window() { return m_app->GetWindow(); }
