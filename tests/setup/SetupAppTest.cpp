@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/controls/ScrollBar.h"
 #include "framework/windows/WinMain.h"
 #include "tests/setup/WizardFixture.h"
 #include "tests/support/RunCommand.h"
@@ -90,6 +91,55 @@ TEST_F(SetupAppTest, WithoutItsContainerTheProgramEndsAtOnce)
     EXPECT_EQ(boxes[0].Field("text"), "Corrupt Setup File!\n\nPlease, download file again.");
     EXPECT_EQ(boxes[0].Field("icon"), "error");
     EXPECT_EQ(boxes[0].Field("owner"), "");
+}
+
+// What the wizard needs of its skin: every element, no Disabled image (a
+// disabled control vanishes at opacity 0 or greys at 80), everything that
+// takes a click inside the display (the rest of the window drags it).
+TEST_F(SetupAppTest, TheSkinHasWhatTheWizardNeeds)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    ResourceContainer& skin = *m_app->GetSkinContainer();
+    String path;
+    uint32_t offset = 0;
+    for (uint32_t i = 0; skin.GetPathAt(i, path, offset); ++i)
+        EXPECT_EQ(std::string(path.CStr()).find(">Disabled"), std::string::npos) << path.CStr();
+    for (const char* font : {"AG_Helv_15_Bold", "Vdn_10_Regular", "Vdn_10_Bold"})
+        EXPECT_EQ(skin.GetType((std::string("UIResources>Fonts>") + font).c_str()), kBlob) << font;
+    int16_t rect[4] = {};
+    const char* const sides[] = {"Left", "Top", "Right", "Bottom"};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(skin.GetShort((std::string("UIResources>Edits>Path>Rect ") + sides[k]).c_str(), rect[k]));
+    EXPECT_EQ(rect[0], 56);
+    EXPECT_EQ(rect[1], 106);
+    EXPECT_EQ(rect[2], 419);
+    EXPECT_EQ(rect[3], 125);
+
+    ASSERT_TRUE(CreateWindowOnly());
+    EXPECT_LE(Window().GetWidth(), 700);
+    EXPECT_LE(Window().GetHeight(), 600);
+    for (int i = 0; i < SetupWindow::kControlCount; ++i)
+        EXPECT_NE(Control(SetupWindow::Control(i)), nullptr) << "control " << i;
+    ControlRect lcd;
+    Control(SetupWindow::kLcd)->GetRect(lcd);
+    for (auto c : {SetupWindow::kCancel, SetupWindow::kAgree, SetupWindow::kInstall, SetupWindow::kReadMe,
+                   SetupWindow::kBack, SetupWindow::kBrowse, SetupWindow::kFinish, SetupWindow::kAddIcons,
+                   SetupWindow::kAgreementScroll}) {
+        ControlRect r;
+        Control(c)->GetRect(r);
+        if (c == SetupWindow::kAgreementScroll)
+            r = static_cast<ScrollBar*>(Control(c))->GetTrack();
+        EXPECT_TRUE(r.left >= lcd.left && r.top >= lcd.top && r.right <= lcd.right && r.bottom <= lcd.bottom)
+            << Control(c)->GetName();
+        EXPECT_FALSE(Window().HitDragArea(int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)));
+    }
+    EXPECT_TRUE(Window().HitDragArea(int16_t(lcd.left - 2), int16_t(lcd.top - 2)));
+    RECT edit{};
+    GetWindowRect(Window().GetEditWindow(), &edit);
+    RECT frame{};
+    GetWindowRect(Window().GetHwnd(), &frame);
+    EXPECT_EQ(edit.left - frame.left, rect[0]);
+    EXPECT_EQ(edit.bottom - frame.top, rect[3]);
 }
 
 // The user guide and the licence are real PDF documents: a PDF reader
