@@ -8,7 +8,7 @@
 #include "framework/controls/ScrollBar.h"
 #include "framework/windows/WinMain.h"
 #include "tests/setup/WizardFixture.h"
-#include "tests/support/RunCommand.h"
+#include "support/RunCommand.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "setup/ShortcutMaker.h"
 #include "setup/UninstallRecord.h"
 #include "setup/tobrin/UninstallApp.h"
-#include "tests/setup/IdleSteps.h"
+#include "support/IdleSteps.h"
 
 namespace {
 
@@ -97,8 +97,7 @@ protected:
 
     int Run(std::vector<IdleStep> steps)
     {
-        return RunWithSteps(std::move(steps), [this] { return m_app->RunWindow(); },
-                            [this] { return m_app->GetWindow().GetHwnd(); });
+        return RunWithSteps(steps, [this] { return m_app->RunWindow(); });
     }
 
     std::string Text()

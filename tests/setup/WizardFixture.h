@@ -1,6 +1,6 @@
 #pragma once
 // Runs Pellick's wizard in-process over a copy of the built setup container
-// in a fresh drives root, worked by the test's steps (IdleSteps.h).
+// in a fresh drives root, worked by the test's steps (support/IdleSteps.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "platform/driver.h"
 #include "platform/sys_fixture.h"
 #include "setup/pellick/SetupApp.h"
-#include "tests/setup/IdleSteps.h"
+#include "support/IdleSteps.h"
 
 class WizardTest : public SysTest {
 protected:
@@ -66,8 +66,7 @@ protected:
     // Runs the wizard until its window is gone (IdleSteps.h).
     int Run(std::vector<Step> steps)
     {
-        return RunWithSteps(std::move(steps), [this] { return m_app->RunWizard(); },
-                            [this] { return Window().GetHwnd(); });
+        return RunWithSteps(steps, [this] { return m_app->RunWizard(); });
     }
 
     SetupWindow& Window() { return m_app->GetWindow(); }
