@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "framework/base/BlobCodec.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
@@ -22,7 +24,9 @@ class TestSkin {
 public:
     explicit TestSkin(const std::string& name)
     {
-        m_path = std::filesystem::temp_directory_path() / ("qx_skin_" + name + ".qxs4");
+        // The process id keeps test runs of other builds apart in the shared /tmp.
+        m_path = std::filesystem::temp_directory_path() /
+                 ("qx_skin_" + name + "_" + std::to_string(::getpid()) + ".qxs4");
         std::filesystem::remove(m_path);
         m_open = m_container.Open(String(WindowsPath().c_str()), kCreate);
     }
