@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "framework/driver/ProgramRunner.h"
 #include "framework/driver/WindowShot.h"
 #include "platform/sys_fixture.h"
 #include "setup/RegistryAccess.h"
@@ -129,12 +130,13 @@ TEST_F(EndToEndTest, InstallRunAndUninstall)
     EXPECT_TRUE(registry.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text,
                                     sizeof text));
 
-    // Run again after its batch: the record is gone.
-    const std::string again = Script("again.txt", "wait 100\nshot " + Disk("again.png") + "\nclick Info_Cancel\n");
+    // Run again after its batch: the record is gone, so there is no Yes to click.
+    const std::string again = Script("again.txt", "wait 100\nshot " + Disk("again.png") + "\nclick Info_YES\n");
     std::filesystem::copy_file(QX_TOBRIN, Disk("Tobrin"));
-    ASSERT_EQ(Shell("cd '" + Disk(kInstalled) + "' && " + Disk("Tobrin") + " --drives " + m_root + " --ui-script " + again),
-              0)
+    EXPECT_EQ(Shell("cd '" + Disk(kInstalled) + "' && " + Disk("Tobrin") + " --drives " + m_root + " --ui-script " + again),
+              ProgramRunner::kScriptFailed)
         << Output();
+    EXPECT_NE(Output().find("click Info_YES"), std::string::npos) << Output();
     EXPECT_TRUE(std::filesystem::exists(Disk("again.png")));
 }
 
