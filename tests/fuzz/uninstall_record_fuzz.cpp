@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,25 @@ void Require(bool condition)
         std::abort();
 }
 
+char g_root[] = "/tmp/qx-fuzz-XXXXXX";
+
+// The drives root goes with the run.
+void RemoveRoot()
+{
+    std::error_code error;
+    std::filesystem::remove_all(g_root, error);
+}
+
 void Setup()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    char pattern[] = "/tmp/qx-fuzz-XXXXXX";
-    Require(mkdtemp(pattern) != nullptr);
-    qx_sys_set_drives_root(pattern);
-    const std::string folder = std::string(pattern) + "/C/Program Files/T";
+    Require(mkdtemp(g_root) != nullptr);
+    std::atexit(RemoveRoot);
+    qx_sys_set_drives_root(g_root);
+    const std::string folder = std::string(g_root) + "/C/Program Files/T";
     Require(std::system(("mkdir -p '" + folder + "'").c_str()) == 0);
 }
 
