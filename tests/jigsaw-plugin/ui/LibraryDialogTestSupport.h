@@ -22,7 +22,7 @@
 #include "support/ShellRun.h"
 #include "support/TempFolder.h"
 #include "support/UiDriving.h"
-#include "tools/filterhost/WindowShot.h"
+#include "framework/driver/WindowShot.h"
 
 namespace librarytest {
 
