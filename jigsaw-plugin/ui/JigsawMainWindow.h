@@ -314,7 +314,6 @@ private:
     void WritePartialState(uint32_t kind, uint8_t* out) const;
     void ReadPartialState(uint32_t kind, const uint8_t* in);
     void ShowNoMemory();
-    void ShowStatusMessage(const String& text);
     uint16_t CursorFor(int16_t x, int16_t y);
     bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
     int32_t MarkerAt(bool left, int32_t x, int32_t y) const;
@@ -324,7 +323,6 @@ private:
     void ApplyViewColours();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
-    bool EnterLayoutMode();
     bool ShowPiecesAgain(uint32_t width, uint32_t height);
     bool ShowCutPieces(uint32_t width, uint32_t height);
     bool SizePieceUndo();
