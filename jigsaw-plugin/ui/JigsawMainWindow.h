@@ -1,6 +1,7 @@
 #pragma once
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@
 
 class JigsawEngine;
 class JigsawFilter;
+class PopupMenu;
 class Ruler;
 class ScrollBar;
 class Slider;
@@ -131,6 +133,11 @@ public:
     bool OnTimer(uint16_t id) override;
     bool UpdateCursor(int16_t x, int16_t y) override;
     bool OnHoverControl(int32_t id) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnContextMenu(int16_t x, int16_t y, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // --- StatusLine ---
@@ -240,6 +247,30 @@ public:
     // The text the info line would show (the same rules, without drawing).
     String InfoLineText(int32_t x, int32_t y, bool imageSize);
 
+    // --- Knife selection, visibility, flips and the shape clipboard ---
+    // Affected knives: the selected ones, or all when none is selected (or
+    // with selectedOnly clear).
+    void SelectKnives(bool value, bool redraw, bool vertical, bool horizontal);
+    void SelectKnivesByVisibility(bool hidden, bool redraw);
+    void InverseKnifeSelection(bool redraw);
+    void RandomKnifeSelection(bool value, bool redraw);
+    void SelectLine(uint16_t line, bool horizontal, bool value, bool redraw);
+    uint8_t KnifeSelectionState() const;
+    void SetKnivesShown(bool show, bool redraw);
+    void ReverseShownKnives(bool redraw);
+    void ShowKnives(const UInt32Array& ids, bool show, bool redraw);
+    void FlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void ClearFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void InterleaveFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void RandomFlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    // Index -1: the first affected knife.
+    void CopyKnifeShape(int32_t index, bool vertical);
+    // Into every affected knife (no list) or the listed ones; nothing while
+    // the clipboard is empty.
+    void PasteKnifeShapes(const UInt32Array* ids);
+    bool IsKnifeClipboardEmpty() const { return m_knifeClipboardEmpty != 0; }
+    const KnifeSegment& GetKnifeClipboard() const { return m_knifeClipboard; }
+
     // --- Piece display, rendering, effect commands, piece undo ---
     // Targets: the selected pieces, or every piece when none is selected.
     void CollectTargets(std::vector<uint32_t>& out) const;
@@ -319,6 +350,13 @@ public:
     const uint8_t* GetSelectionMask() const { return m_selectionMask; }
     const UInt32Array& GetLassoPoints() const { return m_lassoPoints; }
     bool IsDragSelecting() const { return m_dragSelecting != 0; }
+
+    // --- Menus ---
+    // The preview's context menu at a window point; kNoPoint twice: the
+    // view menu at its fixed place.
+    void ShowPreviewMenu(int32_t x, int32_t y);
+    // The layered PSD export of the selected pieces.
+    void SavePiecesPsdDialog();
 
     // --- Creation, modes, timers ---
     bool Relayout();
@@ -423,11 +461,32 @@ private:
     bool HandleButton(int32_t id);
     bool HandleMenuCommand(uint16_t value);
     bool HandleAccelerator(int32_t id);
+    bool HandleSelectionCommand(uint16_t value);
+    bool HandleLayoutFlip(uint16_t value);
+    bool HandleKnifeMenuCommand(uint16_t value);
+    bool HandlePieceMenuCommand(uint16_t value);
+    void SetRulerUnitByMenu(uint8_t unit);
+    // A layout undo step of the kind around the change; a step that cannot
+    // be stored stops it.
+    bool WithLayoutUndo(uint32_t kind, const std::function<void()>& change);
+    void WithPieceUndo(const std::function<void()>& change);
+    uint8_t MenuSelectionState() const;
+    bool InPreview(int32_t x, int32_t y) const;
+    void UpdateHoverPiece(int32_t x, int32_t y);
+    void EndDragSelection();
+    void AddEnableItems(PopupMenu& menu, uint8_t flags);
+    void ShowMainMenu();
+    void ShowSelectMenu();
+    void ShowAdjustMenu();
     bool HandleViewNotify(uint16_t code, void* extra);
     int32_t FittingZoom() const;
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
     JigsawEngine* Engine() const;
+    template <typename F>
+    void ForEachKnife(F f);
+    bool IsKnifeAffected(const KnifeSegment& knife, bool selectedOnly) const;
+    void PasteKnifeShape(KnifeSegment& knife);
     uint32_t PieceCount() const;
     bool IsRgbDocument() const;
     // The selection redraw: stripes on, the view refreshed.
