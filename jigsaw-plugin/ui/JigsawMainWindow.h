@@ -268,6 +268,18 @@ public:
     // Into every affected knife (no list) or the listed ones; nothing while
     // the clipboard is empty.
     void PasteKnifeShapes(const UInt32Array* ids);
+    void SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
+    // The click and context-menu selection of the listed knives.
+    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value,
+                          bool redraw);
+    // View coordinates relative to the preview.
+    bool HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const;
+    bool KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const;
+    // Selects the knives that end at knots where the channel (width x
+    // height bytes) is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
+    void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
+                                   bool redraw);
+    void SelectKnivesByChannel();
     bool IsKnifeClipboardEmpty() const { return m_knifeClipboardEmpty != 0; }
     const KnifeSegment& GetKnifeClipboard() const { return m_knifeClipboard; }
 
@@ -474,6 +486,15 @@ private:
     bool InPreview(int32_t x, int32_t y) const;
     void UpdateHoverPiece(int32_t x, int32_t y);
     void EndDragSelection();
+    bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
+    bool PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags);
+    bool LayoutButtonDown(int16_t x, int16_t y, uint8_t flags);
+    bool StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags);
+    void UpdateZoneHint(int32_t x, int32_t y);
+    void DragMarker(int32_t x, int32_t y);
+    void DragKnot(int32_t x, int32_t y);
+    double KnotDragAxis(int32_t cursor, uint32_t index, uint32_t count, bool vertical, double& view);
+    void ShowRulerMenu(bool left, int32_t x, int32_t y);
     void AddEnableItems(PopupMenu& menu, uint8_t flags);
     void ShowMainMenu();
     void ShowSelectMenu();

@@ -175,6 +175,9 @@ bool JigsawMainWindow::HandleSelectionCommand(uint16_t value)
             case kMenuReverseShown:
                 ReverseShownKnives(true);
                 break;
+            case kMenuLoadSelection:
+                SelectKnivesByChannel();
+                break;
             default:
                 break;
             }
@@ -245,21 +248,26 @@ bool JigsawMainWindow::HandleKnifeMenuCommand(uint16_t value)
     default:
         break;
     }
-    // Add, deselect and the flips act on the listed knives.
+    // Add, deselect and the flips: the click selection with the listed
+    // knives and Ctrl (add or remove), Ctrl + Shift (flip H), Ctrl + Shift +
+    // Alt (flip U).
     WithLayoutUndo(kUndoFlags, [&] {
-        for (uint32_t i = 0; i < m_contextKnives.GetCount(); ++i) {
-            KnifeSegment* knife = KnifeById(m_contextKnives.GetAt(i));
-            if (knife == nullptr)
-                continue;
-            if (value == kMenuKnifeAdd || value == kMenuKnifeDeselect)
-                knife->selected = value == kMenuKnifeAdd ? 1 : 0;
-            if (value == kMenuKnifeFlipH || value == kMenuKnifeFlipHU)
-                knife->flipH = knife->flipH ? 0 : 1;
-            if (value == kMenuKnifeFlipU || value == kMenuKnifeFlipHU)
-                knife->flipU = knife->flipU ? 0 : 1;
+        switch (value) {
+        case kMenuKnifeAdd:
+        case kMenuKnifeDeselect:
+            SelectKnivesById(true, false, false, m_contextKnives, true, value == kMenuKnifeAdd, true);
+            break;
+        case kMenuKnifeFlipH:
+            SelectKnivesById(true, true, false, m_contextKnives, true, false, true);
+            break;
+        case kMenuKnifeFlipU:
+            SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
+            break;
+        default:
+            SelectKnivesById(true, true, false, m_contextKnives, true, false, false);
+            SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
+            break;
         }
-        UpdateAnyKnifeSelected();
-        RedrawLayout();
     });
     return true;
 }
@@ -318,8 +326,6 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuReverseShown:
         return HandleSelectionCommand(value);
     case kMenuLoadSelection:
-        if (layout)
-            return m_effectWindowOpen ? false : true;  // the channel list is Puzzle mode's
         return HandleSelectionCommand(value);
     case kMenuSelectVertical:
     case kMenuSelectHorizontal:

@@ -203,19 +203,39 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
         }
     }
     if (atPoint && m_layoutMode) {
+        const int32_t px = x - m_previewRect.left;
+        const int32_t py = y - m_previewRect.top;
+        const bool knives = KnivesAtPoint(px, py, m_contextKnives);
+        if (knives) {
+            if (!m_adjustMode) {
+                Item(menu, "Add to Selection", kMenuKnifeAdd);
+                Item(menu, "Deselect", kMenuKnifeDeselect);
+                menu.AddSeparator();
+            }
+            Item(menu, "Flip H", kMenuKnifeFlipH);
+            Item(menu, "Flip U", kMenuKnifeFlipU);
+            Item(menu, "Flip HU", kMenuKnifeFlipHU);
+            menu.AddSeparator();
+            Item(menu, "Show", kMenuKnifeShow);
+            Item(menu, "Hide", kMenuKnifeHide);
+            menu.AddSeparator();
+            Item(menu, "Copy Knife's Shape", kMenuKnifeCopy, m_contextKnives.GetCount() > 1);
+            Item(menu, "Paste Knife's Shape", kMenuKnifePaste, m_knifeClipboardEmpty != 0);
+        }
         m_contextKnot = -1;
-        if (m_adjustMode) {
-            const int32_t px = x - m_previewRect.left;
-            const int32_t py = y - m_previewRect.top;
+        if (m_adjustMode)
             for (uint32_t i = 0; i < m_knotHandleCount && m_contextKnot < 0; ++i) {
                 const KnotHandle& h = m_knotHandles[i];
                 if (px >= h.left && px < h.right && py >= h.top && py < h.bottom)
                     m_contextKnot = h.knot;
             }
-        }
         if (m_contextKnot >= 0) {
+            if (knives)
+                menu.AddSeparator();
             const GridNode& knot = m_layout.knots[size_t(m_contextKnot)];
             Item(menu, "Reset Knot Position", kMenuResetKnot, knot.dx == 0.0f && knot.dy == 0.0f);
+        }
+        if (knives || m_contextKnot >= 0) {
             menu.Track(this, x, y, false);
             return;
         }
