@@ -62,9 +62,16 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
             m_scrollX = scroll->x;
             m_scrollY = scroll->y;
         }
-        if (code == kNotifyViewRedrawn)
+        if (code == kNotifyViewRedrawn) {
             RefreshKnives();
-        else
+            int32_t x = 0;
+            int32_t y = 0;
+            if (m_dragSelecting && GetCursorPosition(x, y)) {
+                // The outline sits on the preview as drawn: take it again.
+                PrepareSelectionOverlay();
+                DrawSelectionOutline(x, y);
+            }
+        } else
             DrawRulerMarkers();
         m_hoverPieceX = m_hoverPieceY = kNoPoint;
         return true;
