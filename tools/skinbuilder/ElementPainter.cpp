@@ -377,11 +377,20 @@ bool ElementPainter::StaticText(LineReader& r, WindowArt& art)
     return true;
 }
 
-// A lit pill with its icon and label, a frame over what lies beneath, or a
-// grid of cards for places the program fills.
-bool ElementPainter::DecoratedImage(LineReader& r, Canvas& normal, const PixelRect& rect, const std::string& pill,
-                                    const std::string& icon, const std::string& frame, const std::string& cells)
+bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
 {
+    std::string folder;
+    if (!r.ExpectArgs(5, 5) || !Folder(r, art, "Static Images", folder))
+        return false;
+    PixelRect rect = r.Rect(1);
+    std::string file = r.Attr("file");
+    std::string title = r.Attr("badge");
+    std::string text = r.Attr("text");
+    std::string pill = r.Attr("pill");
+    std::string icon = r.Attr("icon");
+    std::string frame = r.Attr("frame");
+    std::string cells = r.Attr("cells");
+    const bool disabled = r.AttrFlag("disabled", false);
     if (!icon.empty() && !IconPainter::IsKnown(icon))
         return r.Fail("unknown icon '" + icon + "'");
     Color frameColor;
@@ -392,10 +401,11 @@ bool ElementPainter::DecoratedImage(LineReader& r, Canvas& normal, const PixelRe
         (std::sscanf(cells.c_str(), "%dx%d", &columns, &rows) != 2 || columns < 1 || rows < 1 || columns > 64 ||
          rows > 64))
         return r.Fail("cells wants COLUMNSxROWS, got '" + cells + "'");
-    if (!r.CheckAllUsed())
-        return false;
+    Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
     if (columns > 0) {
+        if (!r.CheckAllUsed())
+            return false;
         // Equal cards in a grid, 3 pixels in from each cell's edges: places
         // that the program fills, with its selection frames over them.
         const float w = (rr - l) / float(columns), h = (b - t) / float(rows);
@@ -408,6 +418,8 @@ bool ElementPainter::DecoratedImage(LineReader& r, Canvas& normal, const PixelRe
                 normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("faceBorder").WithAlpha(0.8f));
             }
     } else if (!pill.empty()) {
+        if (!r.CheckAllUsed())
+            return false;
         // A lit label: the accent's pill with its icon and text in white.
         Shape shape = Shape::RoundRect(l + 0.5f, t + 0.5f, rr - 0.5f, b - 0.5f, (b - t) / 2);
         normal.DropShadow(shape, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.25f));
@@ -424,33 +436,13 @@ bool ElementPainter::DecoratedImage(LineReader& r, Canvas& normal, const PixelRe
             m_icons.Draw(normal, icon, float(x) + size / 2, cy, size, m_theme.Get("white"));
         strong->Draw(normal, x + gap, int(cy + strong->CapHeight() / 2.0f), pill, m_theme.Get("white"));
     } else if (!frame.empty()) {
+        if (!r.CheckAllUsed())
+            return false;
         // A frame over what lies beneath: its edge, a light line inside, the middle clear.
         Shape outer = Shape::Rect(l, t, rr, b);
         normal.Fill(outer.Without(Shape::Rect(l + 1, t + 1, rr - 1, b - 1)), frameColor);
         normal.Fill(Shape::Rect(l + 1, t + 1, rr - 1, b - 1).Without(Shape::Rect(l + 2, t + 2, rr - 1, b - 1)),
                     m_theme.Get("white").WithAlpha(0.7f));
-    }
-    return true;
-}
-
-bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
-{
-    std::string folder;
-    if (!r.ExpectArgs(5, 5) || !Folder(r, art, "Static Images", folder))
-        return false;
-    PixelRect rect = r.Rect(1);
-    std::string file = r.Attr("file");
-    std::string title = r.Attr("badge");
-    std::string text = r.Attr("text");
-    std::string pill = r.Attr("pill");
-    std::string icon = r.Attr("icon");
-    std::string frame = r.Attr("frame");
-    std::string cells = r.Attr("cells");
-    const bool disabled = r.AttrFlag("disabled", false);
-    Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
-    if (!pill.empty() || !frame.empty() || !cells.empty()) {
-        if (!DecoratedImage(r, normal, rect, pill, icon, frame, cells))
-            return false;
     } else if (!file.empty()) {
         if (!r.CheckAllUsed())
             return false;

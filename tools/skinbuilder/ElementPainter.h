@@ -53,8 +53,6 @@ private:
     bool Edit(LineReader& r, WindowArt& art);
     bool StaticText(LineReader& r, WindowArt& art);
     bool StaticImage(LineReader& r, WindowArt& art);
-    bool DecoratedImage(LineReader& r, Canvas& normal, const PixelRect& rect, const std::string& pill,
-                        const std::string& icon, const std::string& frame, const std::string& cells);
     void Badge(Canvas& normal, const PixelRect& rect, const std::string& title, const std::string& text);
     bool DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& rect);
     bool Slider(LineReader& r, WindowArt& art);
