@@ -30,8 +30,6 @@ function(qx_test_folder dir label)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # GoogleTest's header is parsed once per test program, not once per source.
-  target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
   target_compile_definitions(${exe} PRIVATE
     QX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
