@@ -373,6 +373,32 @@ bool ElementPainter::StaticText(LineReader& r, WindowArt& art)
     return true;
 }
 
+// A piece of a landscape puzzle for the effect windows to work on: sky,
+// sun, hills and a meadow on a raised jigsaw piece, so that colour, blur and
+// bevel changes all show. Outside the piece stays clear.
+void ElementPainter::DrawPiecePicture(Canvas& canvas, float l, float t, float r, float b)
+{
+    const float w = r - l, h = b - t;
+    const float half = std::min(w, h) * 0.3f;
+    const float cx = l + w * 0.47f, cy = t + h * 0.53f;
+    Shape piece = IconPainter::PieceShape(cx, cy, half);
+    const float top = cy - half * 1.8f, bottom = cy + half * 1.1f;
+    canvas.DropShadow(piece, 1, 2, 3, m_theme.Get("shadow").WithAlpha(0.35f));
+    canvas.Fill(piece, Paint::Vertical(top, cy + half * 0.2f, Color{0.20f, 0.45f, 0.85f, 1}, Color{0.75f, 0.88f, 0.98f, 1}));
+    canvas.Fill(Shape::Circle(cx + half * 0.45f, cy - half * 0.45f, half * 0.28f).Intersected(piece),
+                Paint::Radial(cx + half * 0.45f, cy - half * 0.45f, half * 0.3f, Color{1, 0.95f, 0.6f, 1},
+                              Color{1, 0.7f, 0.15f, 1}));
+    Shape far = Shape::Ellipse(cx - half * 0.6f, cy + half * 0.55f, half * 1.3f, half * 0.75f);
+    canvas.Fill(far.Intersected(piece), Paint::Vertical(cy - half * 0.2f, bottom, Color{0.35f, 0.6f, 0.3f, 1},
+                                                         Color{0.15f, 0.35f, 0.2f, 1}));
+    Shape near = Shape::Ellipse(cx + half * 0.9f, cy + half * 1.25f, half * 1.6f, half * 0.85f);
+    canvas.Fill(near.Intersected(piece), Paint::Vertical(cy + half * 0.3f, bottom, Color{0.95f, 0.75f, 0.25f, 1},
+                                                          Color{0.75f, 0.3f, 0.12f, 1}));
+    canvas.Fill(Shape::Circle(cx - half * 0.35f, cy + half * 0.62f, half * 0.12f).Intersected(piece),
+                Color{0.85f, 0.1f, 0.2f, 1});
+    canvas.Fill(piece.Grown(-0.5f).Stroked(1), m_theme.Get("shadow").WithAlpha(0.6f));
+}
+
 bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
 {
     std::string folder;
@@ -385,7 +411,10 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
     std::string pill = r.Attr("pill");
     std::string icon = r.Attr("icon");
     std::string frame = r.Attr("frame");
+    std::string picture = r.Attr("picture");
     const bool disabled = r.AttrFlag("disabled", false);
+    if (!picture.empty() && picture != "piece" && picture != "knob")
+        return r.Fail("unknown picture '" + picture + "' (piece or knob)");
     if (!icon.empty() && !IconPainter::IsKnown(icon))
         return r.Fail("unknown icon '" + icon + "'");
     Color frameColor;
@@ -417,6 +446,16 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
         normal.Fill(outer.Without(Shape::Rect(l + 1, t + 1, rr - 1, b - 1)), frameColor);
         normal.Fill(Shape::Rect(l + 1, t + 1, rr - 1, b - 1).Without(Shape::Rect(l + 2, t + 2, rr - 1, b - 1)),
                     m_theme.Get("white").WithAlpha(0.7f));
+    } else if (picture == "piece") {
+        DrawPiecePicture(normal, l, t, rr, b);
+    } else if (picture == "knob") {
+        // A handle to drag: a light disc with the accent's ring.
+        const float cx = (l + rr) / 2, cy = (t + b) / 2, radius = std::min(rr - l, b - t) / 2 - 2;
+        Shape disc = Shape::Circle(cx, cy, radius);
+        normal.DropShadow(disc, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.4f));
+        normal.Fill(disc, Paint::Vertical(cy - radius, cy + radius, m_theme.Get("white"), m_theme.Get("faceShade")));
+        normal.Fill(disc.Grown(-0.5f).Stroked(2), m_theme.Get("accent"));
+        normal.Fill(Shape::Circle(cx, cy, 2), m_theme.Get("accentDark"));
     } else if (!file.empty()) {
         Canvas picture;
         std::string error;

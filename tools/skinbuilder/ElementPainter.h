@@ -51,6 +51,7 @@ private:
     bool CheckBox(LineReader& r, WindowArt& art);
     bool RadioButton(LineReader& r, WindowArt& art);
     bool Edit(LineReader& r, WindowArt& art);
+    void DrawPiecePicture(Canvas& canvas, float l, float t, float r, float b);
     bool StaticText(LineReader& r, WindowArt& art);
     bool StaticImage(LineReader& r, WindowArt& art);
     bool Slider(LineReader& r, WindowArt& art);
