@@ -180,6 +180,8 @@ protected:
     // for it and its saved block: AutoBase, with the varied rows'
     // interpolated values and the other rows' saved ones.
     virtual void MergeVaried(const EffectBlocks& interpolated, const EffectBlocks& saved, EffectBlocks& out) const;
+    // What InterpolateBlock varies besides the rows (the overlay's colour).
+    virtual void InterpolateExtra(double /*t*/, EffectBlocks& /*out*/) const {}
     // Hooks of the rows' handling for what a window shows besides them.
     virtual void OnAutoBoxChanged(int /*box*/, bool /*on*/) {}
     virtual void OnAutoControlsEnabled(bool /*on*/) {}

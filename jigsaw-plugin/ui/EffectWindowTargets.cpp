@@ -99,6 +99,7 @@ void EffectWindow::InterpolateBlock(double t, EffectBlocks& out) const
         SetParam(out, int(row),
                  Interpolate(GetParam(m_start, int(row)), GetParam(m_end, int(row)), t, spec.low, spec.high));
     }
+    InterpolateExtra(t, out);
     SetEnabled(out);
 }
 
