@@ -165,6 +165,7 @@ public:
     const ControlRect& GetPreviewRect() const { return m_previewRect; }
     const RangeZone* GetZone(int row) const;
     uint8_t GetImageMode() const { return m_imageMode; }
+    const Sprite& GetPreviewSprite() const { return m_preview; }
 
 protected:
     // --- The derived window's effect block ---
