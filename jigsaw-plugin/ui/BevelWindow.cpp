@@ -117,12 +117,10 @@ void BevelWindow::SetParam(EffectBlocks& blocks, int row, int32_t value) const
 
 void BevelWindow::OnLoaded()
 {
-    for (int k : {kHighlightOpacity, kShadowOpacity}) {
-        const uint8_t opacity = k == kHighlightOpacity ? m_start.bevel.highlightOpacity : m_start.bevel.shadowOpacity;
-        SliderEditBinding& binding = m_settings[k].binding;
-        binding.GetSlider()->SetValue(PercentOfByte(opacity), false);
-        OnOpacitySlider(k, binding.GetSlider()->GetValue(), true);
-    }
+    m_settings[kHighlightOpacity].binding.GetSlider()->SetValue(PercentOfByte(m_start.bevel.highlightOpacity), false);
+    m_settings[kShadowOpacity].binding.GetSlider()->SetValue(PercentOfByte(m_start.bevel.shadowOpacity), false);
+    for (int k : {kHighlightOpacity, kShadowOpacity})
+        OnOpacitySlider(k, m_settings[k].binding.GetSlider()->GetValue(), true);
     MoveThumb({m_start.bevel.lightX, m_start.bevel.lightY, m_start.bevel.lightZ});
     ShowAngleAltitude();
     DrawSwatches();

@@ -166,6 +166,7 @@ public:
     const RangeZone* GetZone(int row) const;
     uint8_t GetImageMode() const { return m_imageMode; }
     const Sprite& GetPreviewSprite() const { return m_preview; }
+    StaticImage* GetPicture() const { return m_picture; }
 
 protected:
     // --- The derived window's effect block ---
