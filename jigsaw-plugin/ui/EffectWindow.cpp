@@ -56,6 +56,12 @@ EffectWindow::EffectWindow(const char* shortName, uint16_t effectMask)
 
 EffectWindow::~EffectWindow() = default;
 
+void EffectWindow::AdoptHost(std::unique_ptr<EffectHost> host)
+{
+    m_ownedHost = std::move(host);
+    m_host = m_ownedHost.get();
+}
+
 String EffectWindow::SkinName() const
 {
     String name("FX");
@@ -215,6 +221,7 @@ bool EffectWindow::FinishCreate()
     m_created = 1;
     LoadFromPiece();
     m_inCreate = 0;
+    ComposeRect();
     return true;
 }
 

@@ -93,6 +93,8 @@ public:
     ~EffectWindow() override;
 
     void SetHost(EffectHost* host) { m_host = host; }
+    // The host, owned by the window.
+    void AdoptHost(std::unique_ptr<EffectHost> host);
     EffectHost* GetHost() const { return m_host; }
     const String& GetShortName() const { return m_shortName; }
     uint16_t GetEffectMask() const { return m_effectMask; }
@@ -276,6 +278,7 @@ private:
     String m_shortName;
     uint16_t m_effectMask = 0;
     EffectHost* m_host = nullptr;
+    std::unique_ptr<EffectHost> m_ownedHost;
     JigsawEngine* m_engine = nullptr;
     uint8_t m_imageMode = 1;
     uint8_t m_created = 0;

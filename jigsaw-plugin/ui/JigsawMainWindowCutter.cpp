@@ -1,5 +1,5 @@
 // JigsawMainWindow: where the window meets the windows that come with their
-// own units: the knife-shape editor and the seven effect windows.
+// own units: the knife-shape editor (the effect windows: Effects).
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 // The Cutter of Layout mode. Until the editor window is built this is the
@@ -8,13 +8,6 @@
 std::unique_ptr<CutterBase> JigsawMainWindow::NewCutter()
 {
     return std::make_unique<CutterBase>();
-}
-
-// The effect windows join here (each with this window as its main window);
-// until then an effect command opens nothing and the controls stay enabled.
-std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType /*effect*/)
-{
-    return nullptr;
 }
 
 // The channel list window joins here; until then "Load Selection..."

@@ -96,6 +96,8 @@ protected:
         filter.ReadWindowPos(window->SkinName(), String(EffectWindow::kPositionOpener), x, y);
         if (!window->CreateFromSkin(window->SkinName().CStr(), x, y, &w, 0))
             return nullptr;
+        window->ComposeRect();
+        window->PaintRect();
         window->Show();
         Window* raw = window.get();
         effect = std::move(window);
