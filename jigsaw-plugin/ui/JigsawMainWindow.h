@@ -324,6 +324,8 @@ public:
     void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
+    // The two colours of the image's transparency backdrop (preferences).
+    void GetImageCheckerColors(uint32_t& first, uint32_t& second) const;
 
     // --- Piece selection ---
     void SelectAllPieces(bool redraw);

@@ -1,5 +1,6 @@
 // JigsawMainWindow: where the window meets the windows that come with their
-// own units: the knife-shape editor and the seven effect windows.
+// own units: the knife-shape editor and the channel list (the effect windows
+// join in JigsawMainWindowEffects.cpp).
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/ChannelListWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
@@ -10,13 +11,6 @@
 std::unique_ptr<CutterBase> JigsawMainWindow::NewCutter()
 {
     return std::make_unique<CutterBase>();
-}
-
-// The effect windows join here (each with this window as its main window);
-// until then an effect command opens nothing and the controls stay enabled.
-std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType /*effect*/)
-{
-    return nullptr;
 }
 
 // "Load Selection...": the channel list over this window.

@@ -377,50 +377,60 @@ bool ElementPainter::StaticText(LineReader& r, WindowArt& art)
     return true;
 }
 
-bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
+// A piece of a landscape puzzle for the effect windows to work on: sky,
+// sun, hills and a meadow on a raised jigsaw piece, so that colour, blur and
+// bevel changes all show. Outside the piece stays clear.
+void ElementPainter::DrawPiecePicture(Canvas& canvas, float l, float t, float r, float b)
 {
-    std::string folder;
-    if (!r.ExpectArgs(5, 5) || !Folder(r, art, "Static Images", folder))
-        return false;
-    PixelRect rect = r.Rect(1);
-    std::string file = r.Attr("file");
-    std::string title = r.Attr("badge");
-    std::string text = r.Attr("text");
+    const float w = r - l, h = b - t;
+    const float half = std::min(w, h) * 0.3f;
+    const float cx = l + w * 0.47f, cy = t + h * 0.53f;
+    Shape piece = IconPainter::PieceShape(cx, cy, half);
+    const float top = cy - half * 1.8f, bottom = cy + half * 1.1f;
+    canvas.DropShadow(piece, 1, 2, 3, m_theme.Get("shadow").WithAlpha(0.35f));
+    canvas.Fill(piece, Paint::Vertical(top, cy + half * 0.2f, Color{0.20f, 0.45f, 0.85f, 1}, Color{0.75f, 0.88f, 0.98f, 1}));
+    canvas.Fill(Shape::Circle(cx + half * 0.45f, cy - half * 0.45f, half * 0.28f).Intersected(piece),
+                Paint::Radial(cx + half * 0.45f, cy - half * 0.45f, half * 0.3f, Color{1, 0.95f, 0.6f, 1},
+                              Color{1, 0.7f, 0.15f, 1}));
+    Shape far = Shape::Ellipse(cx - half * 0.6f, cy + half * 0.55f, half * 1.3f, half * 0.75f);
+    canvas.Fill(far.Intersected(piece), Paint::Vertical(cy - half * 0.2f, bottom, Color{0.35f, 0.6f, 0.3f, 1},
+                                                         Color{0.15f, 0.35f, 0.2f, 1}));
+    Shape near = Shape::Ellipse(cx + half * 0.9f, cy + half * 1.25f, half * 1.6f, half * 0.85f);
+    canvas.Fill(near.Intersected(piece), Paint::Vertical(cy + half * 0.3f, bottom, Color{0.95f, 0.75f, 0.25f, 1},
+                                                          Color{0.75f, 0.3f, 0.12f, 1}));
+    canvas.Fill(Shape::Circle(cx - half * 0.35f, cy + half * 0.62f, half * 0.12f).Intersected(piece),
+                Color{0.85f, 0.1f, 0.2f, 1});
+    canvas.Fill(piece.Grown(-0.5f).Stroked(1), m_theme.Get("shadow").WithAlpha(0.6f));
+}
+
+// A handle to drag: a light disc with the accent's ring.
+void ElementPainter::DrawKnob(Canvas& canvas, float l, float t, float r, float b)
+{
+    const float cx = (l + r) / 2, cy = (t + b) / 2, radius = std::min(r - l, b - t) / 2 - 2;
+    Shape disc = Shape::Circle(cx, cy, radius);
+    canvas.DropShadow(disc, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.4f));
+    canvas.Fill(disc, Paint::Vertical(cy - radius, cy + radius, m_theme.Get("white"), m_theme.Get("faceShade")));
+    canvas.Fill(disc.Grown(-0.5f).Stroked(2), m_theme.Get("accent"));
+    canvas.Fill(Shape::Circle(cx, cy, 2), m_theme.Get("accentDark"));
+}
+
+// A lit label (the accent's pill with its icon and text in white), or a
+// frame over what lies beneath (its edge, a light line inside, the middle
+// clear).
+bool ElementPainter::PillOrFrame(LineReader& r, Canvas& normal, const PixelRect& rect)
+{
     std::string pill = r.Attr("pill");
     std::string icon = r.Attr("icon");
     std::string frame = r.Attr("frame");
-    std::string cells = r.Attr("cells");
-    const bool disabled = r.AttrFlag("disabled", false);
     if (!icon.empty() && !IconPainter::IsKnown(icon))
         return r.Fail("unknown icon '" + icon + "'");
     Color frameColor;
     if (r.Ok() && !frame.empty() && !m_theme.ParseColor(frame, frameColor))
         return r.Fail("bad frame colour '" + frame + "'");
-    int columns = 0, rows = 0;
-    if (r.Ok() && !cells.empty() &&
-        (std::sscanf(cells.c_str(), "%dx%d", &columns, &rows) != 2 || columns < 1 || rows < 1 || columns > 64 ||
-         rows > 64))
-        return r.Fail("cells wants COLUMNSxROWS, got '" + cells + "'");
-    Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
+    if (!r.CheckAllUsed())
+        return false;
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
-    if (columns > 0) {
-        if (!r.CheckAllUsed())
-            return false;
-        // Equal cards in a grid, 3 pixels in from each cell's edges: places
-        // that the program fills, with its selection frames over them.
-        const float w = (rr - l) / float(columns), h = (b - t) / float(rows);
-        for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < columns; ++column) {
-                const float cl = l + w * float(column) + 3, ct = t + h * float(row) + 3;
-                Shape card = Shape::RoundRect(cl, ct, cl + w - 6, ct + h - 6, 4);
-                normal.DropShadow(card, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.12f));
-                normal.Fill(card, Paint::Vertical(ct, ct + h - 6, m_theme.Get("white"), m_theme.Get("paperLight")));
-                normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("faceBorder").WithAlpha(0.8f));
-            }
-    } else if (!pill.empty()) {
-        if (!r.CheckAllUsed())
-            return false;
-        // A lit label: the accent's pill with its icon and text in white.
+    if (!pill.empty()) {
         Shape shape = Shape::RoundRect(l + 0.5f, t + 0.5f, rr - 0.5f, b - 0.5f, (b - t) / 2);
         normal.DropShadow(shape, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.25f));
         normal.Fill(shape, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accentDark")));
@@ -435,26 +445,79 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
         if (!icon.empty())
             m_icons.Draw(normal, icon, float(x) + size / 2, cy, size, m_theme.Get("white"));
         strong->Draw(normal, x + gap, int(cy + strong->CapHeight() / 2.0f), pill, m_theme.Get("white"));
-    } else if (!frame.empty()) {
-        if (!r.CheckAllUsed())
-            return false;
-        // A frame over what lies beneath: its edge, a light line inside, the middle clear.
+    } else {
         Shape outer = Shape::Rect(l, t, rr, b);
         normal.Fill(outer.Without(Shape::Rect(l + 1, t + 1, rr - 1, b - 1)), frameColor);
         normal.Fill(Shape::Rect(l + 1, t + 1, rr - 1, b - 1).Without(Shape::Rect(l + 2, t + 2, rr - 1, b - 1)),
                     m_theme.Get("white").WithAlpha(0.7f));
+    }
+    return true;
+}
+
+// Equal cards in a grid, 3 pixels in from each cell's edges: places that
+// the program fills, with its selection frames over them.
+bool ElementPainter::Cells(LineReader& r, Canvas& normal, const PixelRect& rect)
+{
+    std::string cells = r.Attr("cells");
+    int columns = 0, rows = 0;
+    if (std::sscanf(cells.c_str(), "%dx%d", &columns, &rows) != 2 || columns < 1 || rows < 1 || columns > 64 ||
+        rows > 64)
+        return r.Fail("cells wants COLUMNSxROWS, got '" + cells + "'");
+    if (!r.CheckAllUsed())
+        return false;
+    const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
+    const float w = (rr - l) / float(columns), h = (b - t) / float(rows);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const float cl = l + w * float(column) + 3, ct = t + h * float(row) + 3;
+            Shape card = Shape::RoundRect(cl, ct, cl + w - 6, ct + h - 6, 4);
+            normal.DropShadow(card, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.12f));
+            normal.Fill(card, Paint::Vertical(ct, ct + h - 6, m_theme.Get("white"), m_theme.Get("paperLight")));
+            normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("faceBorder").WithAlpha(0.8f));
+        }
+    return true;
+}
+
+bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
+{
+    std::string folder;
+    if (!r.ExpectArgs(5, 5) || !Folder(r, art, "Static Images", folder))
+        return false;
+    PixelRect rect = r.Rect(1);
+    std::string file = r.Attr("file");
+    std::string title = r.Attr("badge");
+    std::string text = r.Attr("text");
+    std::string picture = r.Attr("picture");
+    const bool disabled = r.AttrFlag("disabled", false);
+    if (!picture.empty() && picture != "piece" && picture != "knob")
+        return r.Fail("unknown picture '" + picture + "' (piece or knob)");
+    Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
+    if (!picture.empty()) {
+        if (!r.CheckAllUsed())
+            return false;
+        const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
+        if (picture == "piece")
+            DrawPiecePicture(normal, l, t, rr, b);
+        else
+            DrawKnob(normal, l, t, rr, b);
     } else if (!file.empty()) {
         if (!r.CheckAllUsed())
             return false;
-        Canvas picture;
+        Canvas loaded;
         std::string error;
-        if (!PngFile::Read(Resolve(file), rect.left, rect.top, picture, error))
+        if (!PngFile::Read(Resolve(file), rect.left, rect.top, loaded, error))
             return r.Fail(error);
-        normal.Draw(picture);
+        normal.Draw(loaded);
     } else if (!title.empty()) {
         if (!r.CheckAllUsed())
             return false;
         Badge(normal, rect, title, text);
+    } else if (r.Has("pill") || r.Has("frame")) {
+        if (!PillOrFrame(r, normal, rect))
+            return false;
+    } else if (r.Has("cells")) {
+        if (!Cells(r, normal, rect))
+            return false;
     } else if (!DrawnImage(r, normal, rect)) {
         return false;
     }

@@ -51,6 +51,10 @@ private:
     bool CheckBox(LineReader& r, WindowArt& art);
     bool RadioButton(LineReader& r, WindowArt& art);
     bool Edit(LineReader& r, WindowArt& art);
+    void DrawPiecePicture(Canvas& canvas, float l, float t, float r, float b);
+    void DrawKnob(Canvas& canvas, float l, float t, float r, float b);
+    bool PillOrFrame(LineReader& r, Canvas& normal, const PixelRect& rect);
+    bool Cells(LineReader& r, Canvas& normal, const PixelRect& rect);
     bool StaticText(LineReader& r, WindowArt& art);
     bool StaticImage(LineReader& r, WindowArt& art);
     void Badge(Canvas& normal, const PixelRect& rect, const std::string& title, const std::string& text);

@@ -9,7 +9,8 @@ namespace {
 
 const char* const kIcons[] = {"close", "help", "chevron", "up", "down", "left", "right", "swap", "fliph", "flipv",
                               "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", "eyeoff",
-                              "grid", "piece", "scissors", "plus", "minus", "fan", nullptr};
+                              "grid", "piece", "scissors", "plus", "minus", "n", "ne", "e", "se", "s", "sw", "w", "nw",
+                              "dice", "fan", nullptr};
 
 Shape Triangle(float x0, float y0, float x1, float y1, float x2, float y2)
 {
@@ -69,6 +70,20 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
             canvas.Fill(Triangle(cx + h, cy - d, cx + h, cy + d, cx - h, cy), paint);
         else
             canvas.Fill(Triangle(cx - h, cy - d, cx - h, cy + d, cx + h, cy), paint);
+    } else if (name.size() <= 2 && name.find_first_not_of("nesw") == std::string::npos) {
+        // A compass arrow through the middle towards its side or corner.
+        float dx = float(name.find('e') != std::string::npos) - float(name.find('w') != std::string::npos);
+        float dy = float(name.find('s') != std::string::npos) - float(name.find('n') != std::string::npos);
+        float d = s * (dx != 0 && dy != 0 ? 0.27f : 0.36f);
+        Arrow(canvas, cx - dx * d, cy - dy * d, cx + dx * d, cy + dy * d, w, s * 0.26f, paint);
+    } else if (name == "dice") {
+        float d = s * 0.34f, p = s * 0.17f, r = std::max(1.0f, s * 0.075f);
+        canvas.Fill(Shape::RoundRect(cx - d, cy - d, cx + d, cy + d, s * 0.1f).Stroked(std::max(1.0f, w * 0.7f)), paint);
+        for (float at : {-1.0f, 1.0f}) {
+            canvas.Fill(Shape::Circle(cx + at * p, cy + at * p, r), paint);
+            canvas.Fill(Shape::Circle(cx + at * p, cy - at * p, r), paint);
+        }
+        canvas.Fill(Shape::Circle(cx, cy, r), paint);
     } else if (name == "swap") {
         float d = s * 0.36f, g = s * 0.17f;
         Arrow(canvas, cx - d, cy - g, cx + d, cy - g, w, s * 0.22f, paint);
@@ -202,6 +217,11 @@ Shape PieceOutline(float cx, float cy, float h)
 }
 
 }  // namespace
+
+Shape IconPainter::PieceShape(float cx, float cy, float h)
+{
+    return PieceOutline(cx, cy, h);
+}
 
 void IconPainter::DrawPieceLogo(Canvas& canvas, float cx, float cy, float s, bool active)
 {

@@ -16,6 +16,9 @@ public:
     // The product mark of the theme: a sheet of paper with its corner
     // turned over, or a jigsaw piece.
     void DrawLogo(Canvas& canvas, float cx, float cy, float size, bool active);
+    // A square jigsaw piece of half side h around (cx, cy), knobs out of its
+    // top and right sides, sockets into its left and bottom ones.
+    static Shape PieceShape(float cx, float cy, float h);
 
 private:
     void DrawPageLogo(Canvas& canvas, float cx, float cy, float s, bool active);

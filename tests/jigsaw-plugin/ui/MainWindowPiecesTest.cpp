@@ -262,7 +262,6 @@ TEST_F(PiecesTest, EffectWindowsThatCannotOpenLeaveTheControlsEnabled)
     steps.Add([this](JigsawMainWindow& w) {
         CutInto(w, filter, 2, 2);
         EXPECT_FALSE(w.OpenEffectWindow(kEffectHsl));  // not an RGB document
-        EXPECT_FALSE(w.OpenEffectWindow(kEffectBevel));
         EXPECT_FALSE(w.IsEffectWindowOpen());
         EXPECT_TRUE(Find(w, "Main_Apply", kControlButton)->IsEnabled());
         w.DisableForEffect();
