@@ -6,6 +6,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-psd-tools python3-numpy imagemagick ghostscript
+  groff perl poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
