@@ -8,12 +8,15 @@
 namespace {
 
 const char* const kIcons[] = {"close", "help", "chevron", "up", "down", "left", "right", "swap", "fliph", "flipv",
-                              "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", "fan", nullptr};
+                              "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", "eyeoff",
+                              "grid", "piece", "scissors", "plus", "minus", "fan", nullptr};
 
 Shape Triangle(float x0, float y0, float x1, float y1, float x2, float y2)
 {
     return Shape::Polygon({{x0, y0}, {x1, y1}, {x2, y2}});
 }
+
+Shape PieceOutline(float cx, float cy, float h);
 
 }  // namespace
 
@@ -124,6 +127,34 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
         float d = s * 0.32f;
         for (int i = -1; i <= 1; ++i)
             canvas.Fill(Shape::Capsule(cx - d, cy + i * s * 0.24f, cx + d, cy + i * s * 0.24f, w), paint);
+    } else if (name == "eyeoff") {
+        float rx = s * 0.4f, ry = s * 0.24f, d = s * 0.36f;
+        Shape slash = Shape::Capsule(cx - d, cy + d * 0.8f, cx + d, cy - d * 0.8f, w);
+        Shape eye = Shape::Ellipse(cx, cy, rx, ry).Stroked(std::max(1.0f, w * 0.8f)).United(Shape::Circle(cx, cy, s * 0.13f));
+        canvas.Fill(eye.Without(slash.Grown(w * 0.6f)).United(slash), paint);
+    } else if (name == "grid") {
+        // Knife lines with a knob on each: the layout of a jigsaw.
+        float d = s * 0.38f, g = s * 0.14f, lw = std::max(1.0f, w * 0.8f);
+        for (float at : {-g, g}) {
+            canvas.Fill(Shape::Capsule(cx + at, cy - d, cx + at, cy + d, lw), paint);
+            canvas.Fill(Shape::Capsule(cx - d, cy + at, cx + d, cy + at, lw), paint);
+        }
+        canvas.Fill(Shape::Circle(cx + g + s * 0.07f, cy - d * 0.55f, s * 0.07f), paint);
+        canvas.Fill(Shape::Circle(cx - d * 0.55f, cy + g + s * 0.07f, s * 0.07f), paint);
+    } else if (name == "piece") {
+        canvas.Fill(PieceOutline(cx - s * 0.05f, cy + s * 0.05f, s * 0.27f), paint);
+    } else if (name == "scissors") {
+        float r = s * 0.13f, lw = std::max(1.0f, w * 0.8f);
+        float lx = cx - s * 0.2f, rx = cx + s * 0.2f, ly = cy + s * 0.24f;
+        canvas.Fill(Shape::Circle(lx, ly, r).Stroked(lw).United(Shape::Circle(rx, ly, r).Stroked(lw)), paint);
+        canvas.Fill(Shape::Capsule(lx + r * 0.6f, ly - r * 0.8f, cx + s * 0.16f, cy - s * 0.4f, lw), paint);
+        canvas.Fill(Shape::Capsule(rx - r * 0.6f, ly - r * 0.8f, cx - s * 0.16f, cy - s * 0.4f, lw), paint);
+    } else if (name == "plus" || name == "minus") {
+        float d = s * 0.3f;
+        Shape bar = Shape::Capsule(cx - d, cy, cx + d, cy, w);
+        if (name == "plus")
+            bar = bar.United(Shape::Capsule(cx, cy - d, cx, cy + d, w));
+        canvas.Fill(bar, paint);
     } else if (name == "fan") {
         // Five swept blades round a hub, inside a guard ring.
         canvas.Fill(Shape::Circle(cx, cy, s * 0.47f).Stroked(std::max(1.0f, s * 0.045f)), paint);
