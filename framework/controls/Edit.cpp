@@ -335,6 +335,13 @@ int32_t Edit::CaretRight()
     return old;
 }
 
+int32_t Edit::CaretToStart()
+{
+    const int32_t old = m_caret;
+    m_caret = 0;
+    return old;
+}
+
 int32_t Edit::CaretToEnd()
 {
     const int32_t old = m_caret;
@@ -578,12 +585,7 @@ bool Edit::OnKeyDown(uint8_t key, uint8_t flags)
     case kKeyPageDown: StepValue(-10); break;
     case kKeyLeft: UpdateSelection(ctrl ? PreviousWord() : CaretLeft(), flags); break;
     case kKeyRight: UpdateSelection(ctrl ? NextWord() : CaretRight(), flags); break;
-    case kKeyHome: {
-        const int32_t old = m_caret;
-        m_caret = 0;
-        UpdateSelection(old, flags);
-        break;
-    }
+    case kKeyHome: UpdateSelection(CaretToStart(), flags); break;
     case kKeyEnd: UpdateSelection(CaretToEnd(), flags); break;
     case kKeyBackspace: {
         if (!m_editable)

@@ -65,6 +65,10 @@ public:
     void SetText(const char* text, bool notify);
     String GetText() const { return String(m_text); }
     void SelectAll();
+    // The next change takes a fresh undo copy instead of joining the current run.
+    void ResetUndoSnapshot() { m_undoTaken = 0; }
+    // Moves the caret to the start of the text; answers where it stood.
+    int32_t CaretToStart();
     void StepValue(int32_t n);
     void ShowState(uint8_t state);
     // The caret blink period from the system's blink time; a time that does

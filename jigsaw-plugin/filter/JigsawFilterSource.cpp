@@ -40,7 +40,7 @@ bool FindContentBox(const uint8_t* plane, int32_t width, int32_t height, int32_t
 
 uint8_t JigsawFilter::ColourPlaneCount() const
 {
-    HostImageInfo* info = const_cast<JigsawFilter*>(this)->GetImageInfo();
+    const HostImageInfo* info = GetImageInfo();
     return uint8_t(info->planeCount - (info->hasTransparency ? 1 : 0));
 }
 

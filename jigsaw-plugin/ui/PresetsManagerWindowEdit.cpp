@@ -88,7 +88,7 @@ void PresetsManagerWindow::RenameShape(int32_t index)
     if (!ShapeNameDialog::Run(this, *m_bridge, kPositionName, name))
         return;
     m_library.Rename(uint32_t(index), name.CStr());
-    m_list->SetItem(index, m_library.NameAt(uint32_t(index)), nullptr, nullptr);
+    m_list->SetItem(index, m_library.NameAt(uint32_t(index)), nullptr, nullptr, true);
     RefreshIcons();
 }
 

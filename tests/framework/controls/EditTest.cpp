@@ -173,6 +173,26 @@ TEST_F(EditTest, BackspaceDeleteAndUndo)
     EXPECT_EQ(Text(), "bxy");
 }
 
+TEST_F(EditTest, ResetUndoSnapshotEndsTheRunAndCaretToStartAnswersTheOldCaret)
+{
+    Focus("abc");
+    Key(VK_HOME);
+    Key(VK_DELETE);
+    EXPECT_EQ(Text(), "bc");
+    edit->ResetUndoSnapshot();
+    Key(VK_END);
+    Key(VK_BACK);
+    EXPECT_EQ(Text(), "b");
+    // Without the reset this undo would go back to "abc".
+    Key('Z', false, true);
+    EXPECT_EQ(Text(), "bc");
+
+    Key(VK_END);
+    EXPECT_EQ(edit->CaretToStart(), 2);
+    EXPECT_EQ(edit->GetCaret(), 0);
+    EXPECT_EQ(edit->CaretToStart(), 0);
+}
+
 TEST_F(EditTest, ClipboardCopyCutPasteAndReadOnly)
 {
     Focus("hello world");
