@@ -340,8 +340,9 @@ TEST(PageMeshRender, SinkIsPolledEveryFifthTriangleAcrossTiles)
         EXPECT_EQ(out.At(1, 0, 0), k.leftAlpha);
         EXPECT_EQ(out.At(1, 149, 9), k.rightAlpha);
         if (k.result) {
-            // 0 and 2 while setting up, then 2 + 98 x 19 / 24 at visit 20.
-            EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 18, 38, 59, 79}));
+            // 0 and 2 while setting up, then 2 + 98 x 19 / 24 at visit 20,
+            // and 100 when done.
+            EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 18, 38, 59, 79, 100}));
         }
         for (size_t i = 1; i < sink.reports.size(); ++i) {
             EXPECT_LE(sink.reports[i - 1], sink.reports[i]);
