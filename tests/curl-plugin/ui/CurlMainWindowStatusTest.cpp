@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "CurlMainWindowTestSupport.h"
+#include "curl-plugin/ui/CurlHints.h"
 
 using namespace mainwin;
 
@@ -210,6 +211,25 @@ TEST_F(MainWindowTest, AFailedFileSaysWhyAndLeavesNoPercentageBehind)
     steps.Add([](CurlMainWindow& w) {
         const std::string line = Status(w)->GetText().CStr();
         EXPECT_EQ(line.rfind("HQ Rendering... 100%", 0), 0u) << line;
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+// Every hint, laid out in the status line as the skin gives it, fits it.
+TEST_F(MainWindowTest, EveryHintFitsTheStatusLine)
+{
+    MainWindowSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        StaticText* status = Status(w);
+        std::vector<std::string> texts = {CurlHints::Find("", "Main", 0)};
+        for (uint32_t i = 0; i < CurlHints::GetCount(); ++i)
+            texts.push_back(CurlHints::GetTextAt(i));
+        for (const std::string& text : texts) {
+            status->UpdateText(text.c_str());
+            EXPECT_TRUE(status->TextFits()) << text;
+        }
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);
