@@ -112,7 +112,8 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
         return false;
     }
     bool ok = writer(file, userData);
-    ok = file.Flush() && ok;
+    // A writer may close the file itself (a container closes with its digest).
+    ok = (!file.IsOpen() || file.Flush()) && ok;
     file.Close();
     if (ok)
         ok = ReplaceWith(temporary);

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@
 #include "framework/windows/AcceleratorRecord.h"
 #include "framework/windows/SkinImageBlob.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
+#include "jigsaw-plugin/files/KnifeShapeFile.h"
+#include "jigsaw-plugin/files/PresetLibrary.h"
+#include "jigsaw-plugin/files/ShapeSetFile.h"
+#include "platform/sys_control.h"
+#include "setup/UninstallRecord.h"
 
 namespace {
 
@@ -360,6 +368,28 @@ void AcceleratorSeeds()
     Save("accelerator_fuzz", "three", table);
 }
 
+// A record as the setup writes it, read back as bytes.
+void UninstallRecordSeeds()
+{
+    char pattern[] = "/tmp/qx-seeds-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    qx_sys_set_drives_root(pattern);
+    fs::create_directories(std::string(pattern) + "/C/Program Files/T");
+    UninstallRecord record;
+    record.SetProduct("Tarnell Quendle 2.0");
+    record.SetPathLog("C:\\Program Files\\T\\\n");
+    for (const char* name : {"Quendle2.8bf", "100% Caf\xE9.txt", "Tobrin.exe"})
+        record.AddFile((std::string("C:\\Program Files\\T\\") + name).c_str());
+    record.SetShortcutGroup("Tarnell Quendle 2.0");
+    record.AddShortcut("Uninstall.lnk");
+    if (record.Write("C:\\Program Files\\T\\Uninstall.conf")) {
+        std::ifstream in(std::string(pattern) + "/C/Program Files/T/Uninstall.conf", std::ios::binary);
+        Save("uninstall_record_fuzz", "shipped", Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    fs::remove_all(pattern);
+}
+
 // Layouts in both modes, with knobs, flips and piece records; the same
 // blobs as documents.
 void LayoutSeeds()
@@ -398,6 +428,53 @@ void LayoutSeeds()
     }
 }
 
+// Bytes a writer put into a file.
+Bytes Written(const std::function<bool(File&)>& write)
+{
+    const std::string path = (g_root / "written.tmp").string();
+    {
+        File file;
+        if (!file.Open(String(path.c_str()), kFileWriteUpdate) || !write(file))
+            return {};
+    }
+    FILE* in = std::fopen(path.c_str(), "rb");
+    Bytes bytes;
+    for (int c; in && (c = std::fgetc(in)) != EOF;)
+        bytes.push_back(uint8_t(c));
+    if (in)
+        std::fclose(in);
+    fs::remove(path);
+    return bytes;
+}
+
+// Knife shapes in both forms, a presets library and a shape set of it.
+void ShapeSeeds()
+{
+    KnifeShape knob;
+    knob.SetDefault();
+    KnifeShape straight;
+    Save("knife_shape_fuzz", "knob", Written([&](File& f) { return KnifeShapeFile::Write(f, knob); }));
+    Save("knife_shape_fuzz", "straight", Written([&](File& f) { return KnifeShapeFile::Write(f, straight); }));
+    Bytes legacy(KnifeShapeFile::kLegacySignature, KnifeShapeFile::kLegacySignature + 29);
+    for (int32_t field : {100, 50, 30, 40, 60, 80})
+        for (int i = 0; i < 4; ++i)
+            legacy.push_back(uint8_t(uint32_t(field) >> (8 * i)));
+    Save("knife_shape_fuzz", "legacy", legacy);
+
+    PresetLibrary library;
+    ShapePreset preset;
+    preset.FromShape("knob", knob);
+    library.Append(preset);
+    preset.FromShape("", straight);
+    library.Append(preset);
+    preset.FromShape("a name of sixty-three characters, the most a preset keeps.....", knob);
+    library.Append(preset);
+    Save("presets_fuzz", "three", Bytes(library.GetBytes(), library.GetBytes() + library.GetByteSize()));
+    Save("shape_set_fuzz", "three", Written([&](File& f) {
+        return ShapeSetFile::Write(f, library, {1, 1, 1}, nullptr, nullptr);
+    }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -414,5 +491,7 @@ int main(int argc, char** argv)
     CodecAndParamSeeds();
     AcceleratorSeeds();
     LayoutSeeds();
+    ShapeSeeds();
+    UninstallRecordSeeds();
     return 0;
 }

@@ -1,13 +1,43 @@
-#include "jigsaw-plugin/files/LastDataFile.h"
+#include "jigsaw-plugin/files/FolderFile.h"
+
+#include <cstring>
 
 #include "framework/base/File.h"
 #include "platform/win32.h"
 
-bool LastDataFile::Read(MemoryBuffer& buffer)
+namespace {
+
+// base + suffix, or false when a failed allocation cut it short (it would
+// name another file, perhaps the one being replaced).
+bool Joined(const String& base, const char* suffix, String& out)
 {
+    out = base + suffix;
+    return !out.HasError() && out.GetLength() == base.GetLength() + std::strlen(suffix);
+}
+
+}  // namespace
+
+FolderFile::FolderFile(const String& folder, const char* name)
+{
+    if (!Joined(folder, name, m_path)) {
+        m_path.AssignText("");
+        SetError(kErrorOutOfMemory);
+    }
+}
+
+bool FolderFile::Exists() const
+{
+    return !m_path.IsEmpty() && GetFileAttributesA(m_path.CStr()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FolderFile::Read(MemoryBuffer& buffer)
+{
+    if (m_path.IsEmpty()) {
+        return false;
+    }
     ClearError();
     File file;
-    if (!file.Open(m_folder + kName, kFileRead)) {
+    if (!file.Open(m_path, kFileRead)) {
         SetError(file.GetError());
         return false;
     }
@@ -33,15 +63,21 @@ bool LastDataFile::Read(MemoryBuffer& buffer)
     return true;
 }
 
-bool LastDataFile::Write(const uint8_t* data, uint32_t length)
+bool FolderFile::Write(const uint8_t* data, uint32_t length)
 {
+    if (m_path.IsEmpty()) {
+        return false;
+    }
     ClearError();
     if ((data == nullptr && length != 0) || length > 0x7FFFFFFF) {
         SetError(kErrorBadArgument);
         return false;
     }
-    const String temporary = m_folder + kTemporaryName;
-    const String target = m_folder + kName;
+    String temporary, previous;
+    if (!Joined(m_path, ".tmp", temporary) || !Joined(m_path, ".old", previous)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     {
         File file;
         if (!file.Open(temporary, kFileWrite)) {
@@ -56,20 +92,18 @@ bool LastDataFile::Write(const uint8_t* data, uint32_t length)
             return false;
         }
     }
-    // The old layout steps aside only once the new one is safely on disk,
-    // and comes back when the new one cannot take its place.
-    const String previous = m_folder + kPreviousName;
+    // The old file comes back when the new one cannot take its place.
     DeleteFileA(previous.CStr());
-    const bool hadOld = GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES;
-    if (hadOld && !MoveFileA(target.CStr(), previous.CStr())) {
+    const bool hadOld = Exists();
+    if (hadOld && !MoveFileA(m_path.CStr(), previous.CStr())) {
         SetError(kErrorFileWrite);
         DeleteFileA(temporary.CStr());
         return false;
     }
-    if (!MoveFileA(temporary.CStr(), target.CStr())) {
+    if (!MoveFileA(temporary.CStr(), m_path.CStr())) {
         SetError(kErrorFileWrite);
         if (hadOld) {
-            MoveFileA(previous.CStr(), target.CStr());
+            MoveFileA(previous.CStr(), m_path.CStr());
         }
         DeleteFileA(temporary.CStr());
         return false;
