@@ -404,8 +404,7 @@ bool CurlPlugin::LoadContentFromFile(PageTexture& texture, const PageContent& si
         return false;
     }
     if (image.GetColorPlanes() + 1 != texture.GetPlaneCount()) {
-        ShowMessage("Document and imgae in file are in different color modes.\nRendering will be canceled...",
-                    "Warning!");
+        ShowMessage(ContentImage::kColorModeMismatch, "Warning!");
         return false;
     }
     const uint8_t count = static_cast<uint8_t>(image.GetColorPlanes() + (image.HasAlpha() ? 1 : 0));

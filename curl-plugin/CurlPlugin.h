@@ -49,6 +49,8 @@ public:
     bool LoadContentFromActiveLayer(PageTexture& texture);
     bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
     bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
+    // A side's texture: the document's colour planes and one alpha plane.
+    uint8_t TexturePlaneCount() const;
 
 protected:
     // Last-used parameters, then the host's scripted ones; whether the
@@ -63,7 +65,6 @@ private:
     bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const;
     bool NarrowToTransparency();
     bool FillMask();
-    uint8_t TexturePlaneCount() const;
     bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from, uint8_t to);
     bool FillSideColour(const PageContent& side, PageTexture& texture);
     bool ApplyFlips(const PageContent& side, PageTexture& texture);

@@ -43,6 +43,8 @@ constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A
 
 constexpr uint16_t kStatusTabStop = 190;
 constexpr uint16_t kLineHeight = 15;
+constexpr int16_t kStatusMarginX = 7;
+constexpr int16_t kStatusMarginY = 3;
 
 // The stored interface settings, in the order they are written.
 constexpr const char* kUiFolder = "UI";
@@ -193,7 +195,8 @@ bool CurlMainWindow::CreateControls()
     m_status = static_cast<StaticText*>(GetControl(statusId));
     m_status->SetFont(GetFont(m_statusFont));
     m_status->AddTabStop(kStatusTabStop);
-    m_status->SetText("", 7, 4, kLineHeight);
+    m_status->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
+    m_status->SetWrap(true);
     const int32_t qualityId = AddControl("Main_Quality", kControlStaticText);
     if (qualityId < 0)
         return false;

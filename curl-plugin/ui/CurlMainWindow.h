@@ -62,6 +62,9 @@ public:
     void ShowProgressText(const char* text, uint8_t percent) override;
     void PumpPaintMessages() override;
     bool TakeEscape() override;
+    // Work that stopped part way leaves no percentage behind: the line
+    // shows its hint again.
+    void ClearProgressLine();
 
     // Stored interface settings (plugin.conf, folder "UI").
     void SaveUiSettings();

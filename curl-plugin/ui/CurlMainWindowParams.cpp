@@ -1,6 +1,8 @@
 // The main window's parameter controls: each parameter shown as a slider and
 // an edit box kept in step with each other and with the parameter block. A
 // table of rows says how each pair maps; one binding per row does the rest.
+#include <cmath>
+
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/ParamRanges.h"
@@ -245,10 +247,24 @@ void CurlMainWindow::ShowModeControls(bool curl)
     SetControlHidden(!curl, m_sliderIds[kSliderObliquity]);
 }
 
+namespace {
+
+// The dial shows a direction; the geometry wraps any angle the same way.
+double DialAngle(float angle)
+{
+    const double turned = std::fmod(static_cast<double>(angle), 360.0);
+    return turned < 0.0 ? turned + 360.0 : turned;
+}
+
+} // namespace
+
+// The edit-changed handlers store what they read back, so a refresh brings
+// every parameter to its box's precision and range; the angle is first
+// wrapped as the geometry wraps it, so that 400 shows and stays as 40.
 bool CurlMainWindow::RefreshControls()
 {
     const CurlParams& p = Params();
-    ShowParam(kRowAngle, p.angle);
+    ShowParam(kRowAngle, DialAngle(p.angle));
     ShowParam(kRowCOpacity, p.cOpacity);
     ShowParam(kRowLevel, p.level);
     ShowParam(kRowShading, p.shading);

@@ -189,3 +189,44 @@ TEST_F(DisplayTest, StaticTextTakesItsColoursFromTheImage)
     EXPECT_EQ(text->GetTextOpacity(), 80);
     EXPECT_EQ(text->GetShownState(), StaticText::kStateDisabled);
 }
+
+// Wrapped text breaks at the last space that keeps a line inside the box's
+// width less its margins; the text as set is still what GetText answers.
+TEST_F(DisplayTest, StaticTextWrapsAtSpacesToFitItsBox)
+{
+    BitmapFont font;
+    ASSERT_TRUE(LoadTestFont(font));  // every character 3 pixels on
+    ASSERT_TRUE(skin->Image("UIResources>Static Texts>Status>Normal", {10, 50, 110, 90}, 4,
+                            [](int, int) { return kGreen; }));
+    OpenWindow();
+    StaticText* text = Add<StaticText>("Status", kControlStaticText);
+    ASSERT_TRUE(text);
+    text->SetFont(&font);
+    text->SetText("", 2, 2, 15);
+    const std::string w10 = "AAAAAAAAAA";  // 29 pixels
+    // 32 characters are 95 pixels, inside the 96 the margins leave.
+    const std::string fits = w10 + " " + w10 + " " + w10;
+    const std::string tooLong = fits + " " + w10;
+    text->UpdateText(tooLong.c_str());
+    EXPECT_EQ(std::string(text->GetSprite().GetText().CStr()), tooLong);  // not wrapped until asked
+    EXPECT_FALSE(text->TextFits());
+
+    text->SetWrap(true);
+    const struct {
+        std::string text;
+        std::string laidOut;
+    } cases[] = {
+        {fits, fits},
+        {tooLong, fits + "\n" + w10},
+        {std::string(40, 'E') + " " + w10, std::string(40, 'E') + "\n" + w10},
+        {w10 + "\n" + w10, w10 + "\n" + w10},
+        {tooLong + "\t", tooLong + "\t"},
+    };
+    for (const auto& c : cases) {
+        text->UpdateText(c.text.c_str());
+        EXPECT_EQ(std::string(text->GetText().CStr()), c.text);
+        EXPECT_EQ(std::string(text->GetSprite().GetText().CStr()), c.laidOut);
+    }
+    text->UpdateText(tooLong.c_str());
+    EXPECT_TRUE(text->TextFits());
+}
