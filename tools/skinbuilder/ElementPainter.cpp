@@ -382,11 +382,42 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
     std::string file = r.Attr("file");
     std::string title = r.Attr("badge");
     std::string text = r.Attr("text");
+    std::string pill = r.Attr("pill");
+    std::string icon = r.Attr("icon");
+    std::string frame = r.Attr("frame");
     const bool disabled = r.AttrFlag("disabled", false);
+    if (!icon.empty() && !IconPainter::IsKnown(icon))
+        return r.Fail("unknown icon '" + icon + "'");
+    Color frameColor;
+    if (r.Ok() && !frame.empty() && !m_theme.ParseColor(frame, frameColor))
+        return r.Fail("bad frame colour '" + frame + "'");
     if (!r.CheckAllUsed())
         return false;
     Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
-    if (!file.empty()) {
+    const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
+    if (!pill.empty()) {
+        // A lit label: the accent's pill with its icon and text in white.
+        Shape shape = Shape::RoundRect(l + 0.5f, t + 0.5f, rr - 0.5f, b - 0.5f, (b - t) / 2);
+        normal.DropShadow(shape, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.25f));
+        normal.Fill(shape, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accentDark")));
+        normal.Fill(shape.Grown(-0.5f).Stroked(1), m_theme.Get("accentDark"));
+        normal.Fill(Shape::RoundRect(l + 2, t + 1.5f, rr - 2, (t + b) / 2, (b - t) / 4), m_theme.Get("white").WithAlpha(0.18f));
+        ArtFont* strong = m_theme.Font("strong");
+        const float size = (b - t) * 0.62f;
+        const int gap = icon.empty() ? 0 : int(size) + 6;
+        const int width = strong->Measure(pill) + gap;
+        const int x = int((l + rr - width) / 2);
+        const float cy = (t + b) / 2;
+        if (!icon.empty())
+            m_icons.Draw(normal, icon, float(x) + size / 2, cy, size, m_theme.Get("white"));
+        strong->Draw(normal, x + gap, int(cy + strong->CapHeight() / 2.0f), pill, m_theme.Get("white"));
+    } else if (!frame.empty()) {
+        // A frame over what lies beneath: its edge, a light line inside, the middle clear.
+        Shape outer = Shape::Rect(l, t, rr, b);
+        normal.Fill(outer.Without(Shape::Rect(l + 1, t + 1, rr - 1, b - 1)), frameColor);
+        normal.Fill(Shape::Rect(l + 1, t + 1, rr - 1, b - 1).Without(Shape::Rect(l + 2, t + 2, rr - 1, b - 1)),
+                    m_theme.Get("white").WithAlpha(0.7f));
+    } else if (!file.empty()) {
         Canvas picture;
         std::string error;
         if (!PngFile::Read(Resolve(file), rect.left, rect.top, picture, error))

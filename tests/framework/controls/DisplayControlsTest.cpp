@@ -19,9 +19,12 @@ public:
         int32_t xy[2];
         std::memcpy(xy, extra, sizeof xy);
         log += std::to_string(code) + " " + name + " " + std::to_string(xy[0]) + "," + std::to_string(xy[1]) + ";";
+        if (code == kNotifyMouseWheel)
+            lastNotches = static_cast<StaticImage::WheelPoint*>(extra)->notches;
         return true;
     }
     std::string log;
+    int16_t lastNotches = 0;
 };
 
 class DisplayTest : public ControlTest {
@@ -120,6 +123,19 @@ TEST_F(DisplayTest, StaticImageDisabledStateAndChildForwarding)
     EXPECT_EQ(rect.right, 70);
     EXPECT_EQ(plain->GetStateRect(4, rect), nullptr);
 
+    // What is drawn on the state image shows when it is shown again.
+    uint8_t* planes = plain->GetStateRect(StaticImage::kStateNormal, rect);
+    ASSERT_NE(planes, nullptr);
+    EXPECT_EQ(planes, static_cast<const StaticImage*>(plain)->GetStateRect(StaticImage::kStateNormal, rect));
+    plain->Enable(true);
+    const size_t plane = size_t(rect.right - rect.left) * size_t(rect.bottom - rect.top);
+    planes[0] = 0;
+    planes[plane] = 0;
+    planes[2 * plane] = 255;
+    EXPECT_EQ(PixelOf(plain->GetSprite(), 0, 0), kRed);
+    plain->Reshow();
+    EXPECT_EQ(PixelOf(plain->GetSprite(), 0, 0), kBlue);
+
     // A child with a parent but without the notify-parent flag keeps quiet.
     ParentProbe parent;
     plain->SetParentControl(&parent);
@@ -129,6 +145,10 @@ TEST_F(DisplayTest, StaticImageDisabledStateAndChildForwarding)
     Move(16, 17);
     Click(18, 19);
     EXPECT_EQ(parent.log, "336 Plain 16,17;336 Plain 18,19;337 Plain 18,19;338 Plain 18,19;");
+    parent.log.clear();
+    Wheel(20, 21, -2);
+    EXPECT_EQ(parent.log, "336 Plain 20,21;339 Plain 20,21;");
+    EXPECT_EQ(parent.lastNotches, -2);
     EXPECT_EQ(window->Take(), "");
 }
 
