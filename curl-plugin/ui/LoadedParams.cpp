@@ -1,7 +1,6 @@
 #include "curl-plugin/ui/LoadedParams.h"
 
 #include "curl-plugin/ui/ParamRanges.h"
-#include "curl-plugin/ui/ParamValueText.h"
 
 void LoadedParams::SanitizeSide(PageContent& side)
 {
@@ -14,22 +13,22 @@ void LoadedParams::SanitizeSide(PageContent& side)
 
 void LoadedParams::Sanitize(CurlParams& p)
 {
-    using T = ParamValueText;
+    using namespace ParamRanges;
     SanitizeSide(p.frontContent);
     SanitizeSide(p.backContent);
-    p.opacity = static_cast<uint8_t>(T::ClampInt(p.opacity, 0, ParamRanges::kPercentMax));
-    p.cOpacity = static_cast<uint8_t>(T::ClampInt(p.cOpacity, 0, ParamRanges::kPercentMax));
-    p.level = static_cast<float>(T::ClampFloat(p.level, 0, ParamRanges::kPercentMax));
-    p.angle = static_cast<float>(T::ClampFloat(p.angle, 0, ParamRanges::kAngleMax));
-    p.radius = static_cast<float>(T::ClampFloat(p.radius, 0, ParamRanges::kRadiusPercentMax));
-    p.radiusSlider = T::ClampInt(p.radiusSlider, ParamRanges::kRadiusMin, ParamRanges::kRadiusMax);
-    p.obliquity = static_cast<float>(T::ClampFloat(p.obliquity, ParamRanges::kObliquityMin, ParamRanges::kObliquityMax));
+    p.opacity = static_cast<uint8_t>(kPercent.ClampInt(p.opacity));
+    p.cOpacity = static_cast<uint8_t>(kPercent.ClampInt(p.cOpacity));
+    p.level = static_cast<float>(kPercent.Clamp(p.level));
+    p.angle = static_cast<float>(kAngle.Clamp(p.angle));
+    p.radius = static_cast<float>(kRadiusPercent.Clamp(p.radius));
+    p.radiusSlider = kRadius.ClampInt(p.radiusSlider);
+    p.obliquity = static_cast<float>(kObliquity.Clamp(p.obliquity));
     p.upward = Flag(p.upward);
-    p.foldAngle = static_cast<float>(T::ClampFloat(p.foldAngle, 0, ParamRanges::kFoldAngleMax));
+    p.foldAngle = static_cast<float>(kFoldAngle.Clamp(p.foldAngle));
     p.fixedCurlArc = Flag(p.fixedCurlArc);
-    p.torsion = static_cast<float>(T::ClampFloat(p.torsion, 0, ParamRanges::kPercentMax));
+    p.torsion = static_cast<float>(kPercent.Clamp(p.torsion));
     p.curlMode = p.curlMode == kCurlModeCurl ? kCurlModeCurl : kCurlModeFold;
-    p.shading = static_cast<float>(T::ClampFloat(p.shading, 0, ParamRanges::kPercentMax));
+    p.shading = static_cast<float>(kPercent.Clamp(p.shading));
     const uint8_t q = p.quality;
     if (q != kQualityAuto && q != kQualityDraft && q != kQualityLow && q != kQualityNormal && q != kQualityHigh)
         p.quality = kQualityAuto;

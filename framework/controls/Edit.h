@@ -59,6 +59,9 @@ public:
                    uint32_t backDisabled, uint32_t textNormal, uint32_t textHighlighted, uint32_t textFocused,
                    uint32_t textSelected, uint32_t textDisabled);
     void SetInputMode(bool numeric, bool allowNegative, bool allowDecimals, bool readOnly, int16_t textOffset);
+    // The numeric step; 0 keeps the arrow, page and wheel keys from stepping
+    // the value. SetInputMode sets 1, or 0.1 with decimals.
+    void SetStep(double step) { m_step = step; }
     void SetText(const char* text, bool notify);
     String GetText() const { return String(m_text); }
     void SelectAll();

@@ -13,8 +13,8 @@
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"
 #include "curl-plugin/ui/LoadedParams.h"
-#include "curl-plugin/ui/ParamValueText.h"
 #include "framework/base/File.h"
+#include "framework/base/NumberText.h"
 #include "framework/base/String.h"
 
 namespace {
@@ -56,11 +56,11 @@ void CheckBlock(const uint8_t* block)
     const CurlFold fold = taken.GetFold();
     Check(std::isfinite(fold.level) && std::isfinite(fold.angle) && std::isfinite(fold.radius) &&
           std::isfinite(fold.curveAngle) && std::isfinite(fold.torsionComplement));
-    char text[ParamValueText::kTextSize];
+    // The edit boxes' text forms of what was taken.
     for (float value : {taken.level, taken.angle, taken.radius, taken.obliquity, taken.foldAngle, taken.torsion,
                         taken.shading})
-        ParamValueText::FormatOneDecimal(value, text);
-    ParamValueText::FormatInt(taken.radiusSlider, text);
+        Check(NumberText::FormatFixed(value, 1).GetLength() > 0);
+    Check(NumberText::FormatInt(taken.radiusSlider).GetLength() > 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "framework/controls/NumberText.h"
+#include "framework/base/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -60,6 +60,47 @@ size_t NumberLength(const char* p)
     return n;
 }
 
+// One more than the power of ten of the first non-zero digit of a number
+// that NumberLength accepted (2 for "12.5", -1 for "0.05"); tells an
+// overflowing number from an underflowing one. The exponent is bounded well past the double
+// range so that it cannot overflow.
+int64_t LeadingPowerOfTen(const char* p, size_t length)
+{
+    constexpr int64_t kBound = 100000;
+    size_t i = 0;
+    int64_t integerDigits = 0;
+    int64_t leadingZeros = 0;
+    bool seenNonZero = false;
+    for (; i < length && IsDigit(p[i]); ++i) {
+        seenNonZero = seenNonZero || p[i] != '0';
+        if (seenNonZero && integerDigits < kBound)
+            ++integerDigits;
+    }
+    if (i < length && p[i] == '.')
+        for (++i; i < length && IsDigit(p[i]) && !seenNonZero; ++i) {
+            if (p[i] != '0')
+                seenNonZero = true;
+            else if (integerDigits == 0 && leadingZeros < kBound)
+                ++leadingZeros;
+        }
+    while (i < length && p[i] != 'e' && p[i] != 'E')
+        ++i;
+    int64_t exponent = 0;
+    if (i < length) {
+        ++i;
+        const bool negativeExponent = p[i] == '-';
+        if (p[i] == '+' || p[i] == '-')
+            ++i;
+        for (; i < length && IsDigit(p[i]); ++i)
+            if (exponent < kBound)
+                exponent = exponent * 10 + (p[i] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    const int64_t lead = integerDigits > 0 ? integerDigits : -leadingZeros;
+    return lead + exponent;
+}
+
 }  // namespace
 
 double NumberText::ParseDouble(const char* text)
@@ -73,7 +114,9 @@ double NumberText::ParseDouble(const char* text)
         return 0.0;
     double value = 0.0;
     const std::from_chars_result r = std::from_chars(p, p + length, value, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(value))
+    if (r.ec == std::errc::result_out_of_range)
+        value = LeadingPowerOfTen(p, length) > 0 ? std::numeric_limits<double>::max() : 0.0;
+    else if (r.ec != std::errc())
         return 0.0;
     return negative ? -value : value;
 }
