@@ -90,7 +90,7 @@ TEST_F(SkinBuilderTest, RefusesMalformedDescriptionsWithTheLineAndTheFault)
         {"window W 100 50\n  slider S track=line:5,20,90,20 range=0,9\nend\n", "needs points=N and range=first,last"},
         {"window W 100 50\n  slider S track=zigzag:1,2 points=3 range=0,2\nend\n", "needs track=line"},
         {"window W 100 50\n  scrollbar V 5 5 20 12 vertical=1\nend\n", "longer than the track"},
-        {"accelerator 1 Ctrl+F12 NAME\nwindow W 10 10\nend\n", "must end in one letter or digit"},
+        {"accelerator 1 Ctrl+F12 NAME\nwindow W 10 10\nend\n", "must end in one letter, digit or key sign"},
         {"accelerator 1 Hyper+K NAME\nwindow W 10 10\nend\n", "unknown modifier 'Hyper'"},
         {"font \"Status Font\" file=DejaVuSans.ttf\nwindow W 10 10\nend\n", "needs file=FONT.ttf and size=PIXELS"},
         {"font F file=NoSuchFont.ttf size=11\nwindow W 10 10\nend\n", "cannot open font file"},
@@ -171,6 +171,8 @@ TEST_F(SkinBuilderTest, RefusesAPaletteWithoutTheColoursThePaintersUse)
 TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
 {
     ASSERT_TRUE(Build("accelerator 258 Ctrl+Shift+e DO_IT\n"
+                      "accelerator 3 Ctrl+Plus ZOOM_PAD\n"
+                      "accelerator 4 Ctrl+[ RANDOM\n"
                       "font \"Tiny Font\" file=DejaVuSans.ttf size=9 first=32 last=126\n"
                       "window W 120 60 radius=4\n"
                       "  fill paper\n"
@@ -189,7 +191,10 @@ TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
     EXPECT_TRUE(skin.IsIndexed());
 
     std::vector<uint8_t> accelerator = Raw(skin, "UIResources>Accelerators");
-    ASSERT_EQ(accelerator.size(), 108u);
+    ASSERT_EQ(accelerator.size(), 3 * 108u);
+    // Key signs as the framework names the keys: the pad's plus, a bracket.
+    EXPECT_EQ(accelerator[108 + 4], '+');
+    EXPECT_EQ(accelerator[216 + 4], '[');
     EXPECT_EQ(accelerator[0], 1);
     EXPECT_EQ(accelerator[2], 1);
     EXPECT_EQ(accelerator[4], 'E');
