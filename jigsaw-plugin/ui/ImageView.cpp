@@ -68,8 +68,8 @@ int32_t ImageView::ToZoomed(int32_t pixel) const
 // --- attaching ---
 
 bool ImageView::Attach(int32_t left, int32_t top, int32_t right, int32_t bottom, PlanarImage* image,
-                       ScrollBar* verticalBar, ScrollBar* horizontalBar, Ruler* horizontalRuler,
-                       Ruler* verticalRuler, StaticImage* navigator)
+                       ScrollBar* verticalBar, ScrollBar* horizontalBar, Ruler* horizontalRuler, Ruler* verticalRuler,
+                       StaticImage* navigator)
 {
     ClearError();
     UnlinkCompanions();
@@ -308,7 +308,7 @@ bool ImageView::OnTimer(uint16_t timer)
         int32_t x = 0;
         int32_t y = 0;
         const bool inside = GetCursorPosition(x, y) && x >= m_viewRect.left && x < m_viewRect.right &&
-                            y >= m_viewRect.top && y < m_viewRect.bottom;
+            y >= m_viewRect.top && y < m_viewRect.bottom;
         if (!inside) {
             m_cursorX = kNoCursor;
             m_cursorY = kNoCursor;
@@ -376,12 +376,11 @@ bool ImageView::OnMouseWheel(int16_t x, int16_t y, uint8_t /*flags*/, int16_t no
     return true;
 }
 
-bool ImageView::OnChildNotify(uint16_t code, int32_t childId, const char* /*childName*/, uint8_t childType,
-                              void* extra)
+bool ImageView::OnChildNotify(uint16_t code, int32_t childId, const char* /*childName*/, uint8_t childType, void* extra)
 {
     const bool fromBar = childType == kControlScrollBar &&
-                         ((m_horizontalBar && childId == m_horizontalBar->GetId()) ||
-                          (m_verticalBar && childId == m_verticalBar->GetId()));
+        ((m_horizontalBar && childId == m_horizontalBar->GetId()) ||
+         (m_verticalBar && childId == m_verticalBar->GetId()));
     if (fromBar && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         // The view moving the bars itself hears its own changes: ignored.
         if (!m_barsIdle)
@@ -422,7 +421,6 @@ bool ImageView::OnNavigatorNotify(uint16_t code, void* extra)
     case kNotifyMouseWheel:
         ZoomByNotches(static_cast<const StaticImage::WheelPoint*>(extra)->notches, -1, -1);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

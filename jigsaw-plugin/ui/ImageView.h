@@ -79,8 +79,7 @@ public:
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
     bool OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches) override;
     bool HitTestShape(int16_t x, int16_t y) override;
-    bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType,
-                       void* extra) override;
+    bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType, void* extra) override;
 
     // Shows `image` (not owned; only RGBA is drawn) in the window rectangle,
     // rendering into the owner's background sprite; links the scroll bars,
@@ -222,7 +221,7 @@ private:
     uint8_t m_composePending = 1;
     uint16_t m_cursorX = kNoCursor;
     uint16_t m_cursorY = kNoCursor;
-    MemoryBuffer m_rowBuffer;   // the column tables of the view's width
+    MemoryBuffer m_rowBuffer;  // the column tables of the view's width
     MemoryBuffer m_columnSums;  // u16 column sums of a box row while averaging
     uint8_t m_highQuality = 0;
     const uint8_t* m_mask = nullptr;

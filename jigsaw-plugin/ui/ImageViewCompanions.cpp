@@ -126,7 +126,7 @@ void ImageView::UpdateNavigator()
     const int32_t thumbTop = (nh - room - thumbHeight) / 2 + kNavigatorBorder;
     // Navigator pixels per zoomed pixel.
     const double d = m_zoom < kZoomActualSize ? c * double(int32_t(1) << (kZoomActualSize - m_zoom))
-                                               : c / double(int32_t(1) << (m_zoom - kZoomActualSize));
+                                              : c / double(int32_t(1) << (m_zoom - kZoomActualSize));
     const auto frameLength = [d](int32_t thumb, int32_t zoomed, int32_t view, int32_t scroll) {
         const int32_t visible = std::min(zoomed, view + scroll) - std::max(0, scroll);
         if (visible >= zoomed)
@@ -157,8 +157,9 @@ void ImageView::UpdateNavigator()
         }
     }
     m_navigator->Reshow();
-    m_navigatorGeometry = NavigatorGeometry{TruncToInt(d * GetViewWidth()), TruncToInt(d * GetViewHeight()),
-                                            thumbLeft, thumbTop, thumbLeft + thumbWidth, thumbTop + thumbHeight};
+    m_navigatorGeometry =
+        NavigatorGeometry{TruncToInt(d * GetViewWidth()), TruncToInt(d * GetViewHeight()), thumbLeft, thumbTop,
+                          thumbLeft + thumbWidth,         thumbTop + thumbHeight};
 }
 
 // The point becomes the centre of the view, mapped over the thumbnail onto

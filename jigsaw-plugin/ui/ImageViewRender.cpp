@@ -122,8 +122,7 @@ void ImageView::RenderRows(bool dim, const uint8_t* mask)
     const bool averaging = m_highQuality && m_zoom < kZoomActualSize;
     const size_t imageWidth = m_image->GetWidth();
     const size_t targetWidth = m_targetSprite->GetWidth();
-    uint8_t* targetPlanes[3] = {m_targetSprite->GetPlane(0), m_targetSprite->GetPlane(1),
-                                m_targetSprite->GetPlane(2)};
+    uint8_t* targetPlanes[3] = {m_targetSprite->GetPlane(0), m_targetSprite->GetPlane(1), m_targetSprite->GetPlane(2)};
     const uint32_t marginColour[2] = {m_checker[2], m_checker[3]};
     uint8_t under[2][3];
     for (int i = 0; i < 2; ++i)
@@ -131,8 +130,7 @@ void ImageView::RenderRows(bool dim, const uint8_t* mask)
             under[i][p] = Channel(m_checker[i], p);
 
     for (int32_t y = y0; y < y1; ++y) {
-        const size_t at = size_t(m_viewRect.top + y - target.top) * targetWidth +
-                          size_t(m_viewRect.left - target.left);
+        const size_t at = size_t(m_viewRect.top + y - target.top) * targetWidth + size_t(m_viewRect.left - target.left);
         const OutputRow out{{targetPlanes[0] + at, targetPlanes[1] + at, targetPlanes[2] + at}};
         const int32_t zy = y + m_scroll.y;
         const int32_t rowParity = CheckerParity(zy);

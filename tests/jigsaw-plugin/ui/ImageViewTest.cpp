@@ -75,7 +75,7 @@ TEST_F(ImageViewTest, ViewPointsBecomeImagePixelsOrOutsideMarks)
         {4, {-50, -50}, {50, 50}, {0, 0}, {0, 0}},
         {4, {650, 550}, {399, 299}, {1049, 849}, {0xFFFF, 0xFFFF}},
         {4, {650, 550}, {349, 249}, {999, 799}, {999, 799}},
-        {6, {-50, -50}, {49, 53}, {-1, 0}, {-1, 0}},   // shifts keep the sign
+        {6, {-50, -50}, {49, 53}, {-1, 0}, {-1, 0}},  // shifts keep the sign
         {6, {100, 0}, {7, 3}, {26, 0}, {26, 0}},
         {3, {-50, 0}, {51, 10}, {2, 20}, {2, 20}},
         {3, {-50, 0}, {49, 10}, {-2, 20}, {-1, 20}},
@@ -108,9 +108,9 @@ TEST_F(ImageViewTest, EveryZoomLevelKeepsTheCentreAndDrawsItsPixels)
         ImageViewPoint centre;  // the image pixel at the view's centre afterwards
     };
     const Case cases[] = {
-        {0, 62, 50, {496, 400}},      {1, 125, 100, {504, 400}},    {2, 250, 200, {500, 400}},
-        {3, 500, 400, {500, 400}},    {4, 1000, 800, {500, 400}},   {5, 2000, 1600, {500, 400}},
-        {6, 4000, 3200, {500, 400}},  {7, 8000, 6400, {500, 400}},  {8, 16000, 12800, {500, 400}},
+        {0, 62, 50, {496, 400}},     {1, 125, 100, {504, 400}},   {2, 250, 200, {500, 400}},
+        {3, 500, 400, {500, 400}},   {4, 1000, 800, {500, 400}},  {5, 2000, 1600, {500, 400}},
+        {6, 4000, 3200, {500, 400}}, {7, 8000, 6400, {500, 400}}, {8, 16000, 12800, {500, 400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("zoom " + std::to_string(c.zoom));
@@ -311,9 +311,9 @@ TEST_F(ImageViewTest, NavigatorShowsTheVisibleAreaAndScrollsTheView)
         uint32_t colour;
     };
     const Probe probes[] = {
-        {6, 60, 0xFF000000}, {50, 90, 0xFF000000}, {100, 3, 0xFF000000}, {5, 35, 0xFF000000},  // the frame's lines
-        {7, 4, 0x00000000}, {49, 34, 0x00000000},                                             // inside: clear
-        {51, 36, 0x64C8C8C8}, {5, 5, 0x64C8C8C8}, {139, 99, 0x64C8C8C8},                      // the veil
+        {6, 60, 0xFF000000},  {50, 90, 0xFF000000}, {100, 3, 0xFF000000},  {5, 35, 0xFF000000},  // the frame's lines
+        {7, 4, 0x00000000},   {49, 34, 0x00000000},  // inside: clear
+        {51, 36, 0x64C8C8C8}, {5, 5, 0x64C8C8C8},   {139, 99, 0x64C8C8C8},  // the veil
     };
     for (const Probe& p : probes)
         EXPECT_EQ(PixelOf(sprite, p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -528,8 +528,8 @@ TEST_F(ImageViewTest, WithoutAnRgbaImageTheViewDrawsNothing)
     EXPECT_EQ(window->Take(), "320 6");
 
     // Attached again it draws, within the window where the view reaches past it.
-    EXPECT_TRUE(view.Attach(kViewLeft, kViewTop, 700, 500, &picture.image, nullptr, nullptr, nullptr, nullptr,
-                            nullptr));
+    EXPECT_TRUE(
+        view.Attach(kViewLeft, kViewTop, 700, 500, &picture.image, nullptr, nullptr, nullptr, nullptr, nullptr));
     view.RefreshView(true, true);
     EXPECT_NE(ViewPixel(200, 150), 0xFF123456u);
     EXPECT_EQ(horizontalBar->GetParentControl(), nullptr);

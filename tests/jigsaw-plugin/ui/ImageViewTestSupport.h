@@ -66,9 +66,12 @@ protected:
         ASSERT_TRUE(skin->Window("Test", 640, 420, [](int, int) { return kBackground; }));
         MakeScrollBar(*skin, "ScrollH", false, kHorizontalTrack);
         MakeScrollBar(*skin, "ScrollV", true, kVerticalTrack);
-        ASSERT_TRUE(skin->Image("UIResources>Static Images>RulerTop>Normal", kRulerTop, 4, [](int, int) { return kWhite; }));
-        ASSERT_TRUE(skin->Image("UIResources>Static Images>RulerLeft>Normal", kRulerLeft, 4, [](int, int) { return kWhite; }));
-        ASSERT_TRUE(skin->Image("UIResources>Static Images>Navigator>Normal", kNavigator, 4, [](int, int) { return kGreen; }));
+        ASSERT_TRUE(
+            skin->Image("UIResources>Static Images>RulerTop>Normal", kRulerTop, 4, [](int, int) { return kWhite; }));
+        ASSERT_TRUE(
+            skin->Image("UIResources>Static Images>RulerLeft>Normal", kRulerLeft, 4, [](int, int) { return kWhite; }));
+        ASSERT_TRUE(
+            skin->Image("UIResources>Static Images>Navigator>Normal", kNavigator, 4, [](int, int) { return kGreen; }));
     }
 
     // Opens the window with its controls and the view over `image` at zoom 4.
@@ -104,7 +107,10 @@ protected:
     }
     // The same pixel as the screen shows it.
     uint32_t ScreenViewPixel(int x, int y) const { return ScreenPixel(kViewLeft + x, kViewTop + y) | 0xFF000000u; }
-    static uint32_t Rgb(int r, int g, int b) { return 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | uint32_t(r); }
+    static uint32_t Rgb(int r, int g, int b)
+    {
+        return 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | uint32_t(r);
+    }
 
     // Mouse in view coordinates, with Space (and Alt or Ctrl) held around the press.
     static void HoldSpace(bool down)
