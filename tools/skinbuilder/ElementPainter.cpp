@@ -385,16 +385,23 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
     std::string pill = r.Attr("pill");
     std::string icon = r.Attr("icon");
     std::string frame = r.Attr("frame");
+    std::string veilText = r.Attr("veil");
     const bool disabled = r.AttrFlag("disabled", false);
     if (!icon.empty() && !IconPainter::IsKnown(icon))
         return r.Fail("unknown icon '" + icon + "'");
     Color frameColor;
     if (r.Ok() && !frame.empty() && !m_theme.ParseColor(frame, frameColor))
         return r.Fail("bad frame colour '" + frame + "'");
+    Color veil;
+    if (r.Ok() && !veilText.empty() && !m_theme.ParseColor(veilText, veil))
+        return r.Fail("bad veil colour '" + veilText + "'");
     if (!r.CheckAllUsed())
         return false;
     Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
+    // A veil dims what lies beneath the whole area (a cover over controls).
+    if (!veilText.empty())
+        normal.Fill(Shape::Rect(l, t, rr, b), veil);
     if (!pill.empty()) {
         // A lit label: the accent's pill with its icon and text in white.
         Shape shape = Shape::RoundRect(l + 0.5f, t + 0.5f, rr - 0.5f, b - 0.5f, (b - t) / 2);
