@@ -554,15 +554,9 @@ void CutterWindow::OnEscape()
         return;
     }
     if (MouseOperationRunning()) {
-        if (m_dragging)
-            m_dragging = 0;
-        else if (m_bandActive)
-            m_bandActive = 0;
-        else
-            m_scaling = 0;
+        // The button's release then finds nothing running and the shape
+        // as the history has it.
         m_dragging = m_bandActive = m_scaling = 0;
-        if (GetHwnd() != nullptr && GetCapture() == GetHwnd())
-            ReleaseCapture();
         RestoreUndoStep();
         return;
     }

@@ -209,6 +209,14 @@ public:
     Sprite& GetCurveSprite() { return m_curveSprite; }
     Sprite& GetOverlaySprite() { return m_overlaySprite; }
     uint32_t GetCurvePointCount() const { return m_curvePointCount; }
+    // A point of the flattened curve (preview pixels) and the span it lies
+    // on (0: from the knife's start to the first anchor).
+    PreviewPoint GetCurvePoint(uint32_t index) const
+    {
+        const auto* p = reinterpret_cast<const double*>(m_curvePoints.GetData());
+        return PreviewPoint{p[2 * index], p[2 * index + 1]};
+    }
+    int32_t GetCurveSpan(uint32_t index) const { return reinterpret_cast<const int32_t*>(m_curveSpans.GetData())[index]; }
     uint32_t GetSnapshotSize() const { return m_layoutSnapshotSize; }
 
 private:

@@ -21,6 +21,10 @@ public:
 
     void Add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
     size_t Left() const { return m_steps.size(); }
+    // Runs whenever the program peeks at an empty queue (inside a long
+    // operation that pumps its messages), so that a test can act in the
+    // middle of it; true when it did something.
+    void SetPeekAction(std::function<bool()> action) { m_peek = std::move(action); }
 
 protected:
     // Whether the next step may run at this idle turn.
@@ -29,6 +33,8 @@ protected:
 private:
     bool Next(qx::driver::IdleContext context)
     {
+        if (context == qx::driver::IdleContext::PeekMessage)
+            return m_peek ? m_peek() : false;
         if (context != qx::driver::IdleContext::GetMessage || m_steps.empty() || !Ready())
             return false;
         std::function<void()> step = std::move(m_steps.front());
@@ -38,6 +44,7 @@ private:
     }
 
     std::deque<std::function<void()>> m_steps;
+    std::function<bool()> m_peek;
 };
 
 // Steps that work the global application's main window, a Window, and run
