@@ -92,6 +92,9 @@ bool CutterWindow::Cut()
     }
     const uint8_t* planes[kColourPlanes] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
     if (!engine.CutPieces(w, h, filter->GetCoverage(), w, planes, w, kColourPlanes, kCutFrom, kCutTo, false)) {
+        // An aborted cut may have found most pieces already: none of a
+        // half-cut set is kept.
+        engine.FreePieces();
         EndCutting();
         return false;
     }
