@@ -207,7 +207,8 @@ bool CutterWindow::BuildValueControls()
     if ((m_statusId = AddControl("Cutter_Status", kControlStaticText)) < 0)
         return false;
     m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
+    // The hints are long for the window: they take the small font.
+    m_statusText->SetFont(GetFont(m_smallFont));
     m_statusText->SetText("", 1, 0, 11);
 
     for (uint8_t i = 0; i < kValueCount; ++i) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/controls/ProgressBar.h"
+#include "jigsaw-plugin/engine/Pictures.h"
 
 namespace jigsawui {
 namespace {
@@ -277,6 +278,62 @@ TEST_F(CutterTest, CancelPutsBackTheLayoutOfTheOpeningAndThePieces)
         EXPECT_FALSE(w.IsLayoutMode());
         EXPECT_EQ(w.Layout().hLineCount, 1u);
         EXPECT_EQ(filter.GetEngine().GetPieceCount(), 6u);
+    });
+    Run(steps);
+}
+
+}  // namespace
+}  // namespace jigsawui
+
+namespace jigsawui {
+namespace {
+
+// A picture of the Cutter beside the main window for a person to look at
+// (the README shows it): on a screen wide enough for both.
+TEST_F(CutterTest, APictureOfTheCutterBesideTheMainWindow)
+{
+    qx::driver::SetMonitors({{RECT{0, 0, 1600, 800}, RECT{0, 0, 1600, 770}}});
+    Steps steps;
+    steps.Add([](JigsawMainWindow&) {
+        // The host's own window stays out of the picture.
+        if (HWND host = FindVisible("host"))
+            ShowWindow(host, SW_HIDE);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        TypeInto(CutterOf(w), "Cutter_Rows", "4");
+        qx::driver::Key(VK_RETURN);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        TypeInto(CutterOf(w), "Cutter_Columns", "6");
+        qx::driver::Key(VK_RETURN);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        CutterWindow& c = CutterOf(w);
+        const POINT p = AnchorOnScreen(c, 2);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    // Time for the hint to fade in.
+    for (int tick = 0; tick < 16; ++tick)
+        steps.Add([](JigsawMainWindow&) { Sleep(31); });
+    steps.Add([](JigsawMainWindow& w) {
+        CutterWindow& c = CutterOf(w);
+        RECT main{}, cutter{};
+        w.GetScreenRect(main);
+        c.GetScreenRect(cutter);
+        EXPECT_GE(cutter.left, main.right) << "beside, not over the main window";
+        const RECT both{std::min(main.left, cutter.left) - 12, std::min(main.top, cutter.top) - 12,
+                        std::max(main.right, cutter.right) + 12, std::max(main.bottom, cutter.bottom) + 12};
+        const qx::driver::Image shot = qx::driver::CaptureRect(both);
+        std::vector<uint8_t> planes[4];
+        for (auto& plane : planes)
+            plane.resize(size_t(shot.width) * shot.height);
+        for (size_t i = 0; i < planes[0].size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                planes[k][i] = shot.rgba[4 * i + size_t(k)];
+        std::string error;
+        EXPECT_TRUE(jigsaw_test::WritePicture("varnix2-cutter.png", shot.width, shot.height, planes[0].data(),
+                                              planes[1].data(), planes[2].data(), nullptr, error))
+            << error;
     });
     Run(steps);
 }
