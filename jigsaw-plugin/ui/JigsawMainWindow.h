@@ -1,6 +1,7 @@
 #pragma once
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/StatusLine.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
+#include "jigsaw-plugin/engine/EffectType.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
@@ -20,7 +22,9 @@
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/ImageView.h"
 
+class JigsawEngine;
 class JigsawFilter;
+class PopupMenu;
 class Ruler;
 class ScrollBar;
 class Slider;
@@ -129,6 +133,11 @@ public:
     bool OnTimer(uint16_t id) override;
     bool UpdateCursor(int16_t x, int16_t y) override;
     bool OnHoverControl(int32_t id) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnContextMenu(int16_t x, int16_t y, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // --- StatusLine ---
@@ -238,6 +247,129 @@ public:
     // The text the info line would show (the same rules, without drawing).
     String InfoLineText(int32_t x, int32_t y, bool imageSize);
 
+    // --- Knife selection, visibility, flips and the shape clipboard ---
+    // Affected knives: the selected ones, or all when none is selected (or
+    // with selectedOnly clear).
+    void SelectKnives(bool value, bool redraw, bool vertical, bool horizontal);
+    void SelectKnivesByVisibility(bool hidden, bool redraw);
+    void InverseKnifeSelection(bool redraw);
+    void RandomKnifeSelection(bool value, bool redraw);
+    void SelectLine(uint16_t line, bool horizontal, bool value, bool redraw);
+    uint8_t KnifeSelectionState() const;
+    void SetKnivesShown(bool show, bool redraw);
+    void ReverseShownKnives(bool redraw);
+    void ShowKnives(const UInt32Array& ids, bool show, bool redraw);
+    void FlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void ClearFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void InterleaveFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void RandomFlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    // Index -1: the first affected knife.
+    void CopyKnifeShape(int32_t index, bool vertical);
+    // Into every affected knife (no list) or the listed ones; nothing while
+    // the clipboard is empty.
+    void PasteKnifeShapes(const UInt32Array* ids);
+    void SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
+    // The click and context-menu selection of the listed knives.
+    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value,
+                          bool redraw);
+    // View coordinates relative to the preview.
+    bool HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const;
+    bool KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const;
+    // Selects the knives that end at knots where the channel (width x
+    // height bytes) is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
+    void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
+                                   bool redraw);
+    void SelectKnivesByChannel();
+    bool IsKnifeClipboardEmpty() const { return m_knifeClipboardEmpty != 0; }
+    const KnifeSegment& GetKnifeClipboard() const { return m_knifeClipboard; }
+
+    // --- Piece display, rendering, effect commands, piece undo ---
+    // Targets: the selected pieces, or every piece when none is selected.
+    void CollectTargets(std::vector<uint32_t>& out) const;
+    // Recomposites a region of the puzzle image (image pixels, right and
+    // bottom exclusive; all four kUnsetCoord: the whole image).
+    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
+                      uint8_t to);
+    // Renders the listed pieces that need it and recomposites their region.
+    // A call while a rendering runs (from a pumped message) makes the running
+    // one start over with both lists; it works on its own copy of the list.
+    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump);
+    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump);
+    bool PieceNeedsRender(uint32_t piece);
+    void SetExtras(bool on, bool redraw);
+    bool GetExtras() const { return m_extras != 0; }
+    void SetPieceShown(uint32_t piece, bool shown, bool redraw);
+    void SetPiecesShown(bool shown, bool redraw);
+    void ReverseShownPieces(bool redraw);
+    // EffectMask bits of a piece's rendered effects; piece -1: OR over the targets.
+    uint8_t EffectFlags(int32_t piece);
+    void CopyEffects(int32_t piece);
+    void PasteEffects(int32_t piece);
+    void ResetEffects();
+    void EnableEffect(EffectType effect);
+    // Opens the window of an effect beside this one (modeless). False when
+    // it cannot be built; the hue/saturation window only for RGB documents.
+    bool OpenEffectWindow(EffectType effect);
+    void DisableForEffect();
+    // Called by the effect window as it closes, by OK or by Cancel.
+    void EnableAfterEffect();
+    void BeginPieceUndo();
+    void EndPieceUndo(bool compare);
+    void PieceUndo();
+    bool IsPieceUndoEmpty() const { return m_pieceUndoEmpty != 0; }
+    bool IsRenderBusy() const { return m_renderBusy != 0; }
+    SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
+    bool IsEffectsClipboardEmpty() const { return m_effectsClipboardEmpty != 0; }
+    int32_t GetAnchorPiece() const { return m_anchorPiece; }
+    void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
+    // The skin window (and position name) of an effect's window.
+    static const char* EffectWindowName(EffectType effect);
+
+    // --- Piece selection ---
+    void SelectAllPieces(bool redraw);
+    void DeselectAllPieces(bool redraw);
+    void SelectPiece(uint32_t piece, bool add, bool remove, bool redraw);
+    void InversePieceSelection(bool redraw);
+    void SelectPiecesByVisibility(bool hidden, bool redraw);
+    void RandomPieceSelection(bool add, bool redraw);
+    void SelectPieceRange(bool add, bool remove, uint32_t first, uint32_t second, bool redraw);
+    void SelectSplitterPiece(bool add, bool redraw);
+    void SelectPiecesInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
+                            bool redraw);
+    void SelectPiecesInViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
+                                bool redraw);
+    void SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove,
+                             bool redraw);
+    // The lasso's window points (x in the high 16 bits, y in the low 16 bits,
+    // each signed) relative to the preview.
+    void SelectPiecesInViewLasso(const UInt32Array& points, bool add, bool remove, bool redraw);
+    // Selects the pieces that touch a channel (bytes of the work size): mode
+    // 0 new, 1 add, 2 subtract, 3 intersect.
+    void SelectPiecesByChannelData(const uint8_t* channel, uint8_t mode, bool invert, bool redraw);
+    void SelectPiecesByChannel(bool redraw);
+    uint8_t PieceSelectionState() const;
+    ControlRect PieceBounds(uint32_t piece) const;
+    bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height,
+                             uint8_t threshold, bool invert) const;
+    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y);
+    bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
+                          int32_t right, int32_t bottom) const;
+    // A lasso point as the window stores it, and back (signed halves).
+    static uint32_t PackLassoPoint(int32_t x, int32_t y);
+    static void UnpackLassoPoint(uint32_t packed, int32_t& x, int32_t& y);
+    void PrepareSelectionOverlay();
+    void DrawSelectionOutline(int32_t x, int32_t y);
+    const uint8_t* GetSelectionMask() const { return m_selectionMask; }
+    const UInt32Array& GetLassoPoints() const { return m_lassoPoints; }
+    bool IsDragSelecting() const { return m_dragSelecting != 0; }
+
+    // --- Menus ---
+    // The preview's context menu at a window point; kNoPoint twice: the
+    // view menu at its fixed place.
+    void ShowPreviewMenu(int32_t x, int32_t y);
+    // The layered PSD export of the selected pieces.
+    void SavePiecesPsdDialog();
+
     // --- Creation, modes, timers ---
     bool Relayout();
     void OnCutterClosed();
@@ -290,6 +422,13 @@ public:
 protected:
     // The Cutter the window opens in Layout mode.
     virtual std::unique_ptr<CutterBase> NewCutter();
+    // The window of one effect, not yet created, with this window as its
+    // main window; null when it cannot be made.
+    virtual std::unique_ptr<SkinWindow> NewEffectWindow(EffectType effect);
+    // The channel list run modally ("Load Selection..."): true for OK with
+    // the chosen channel's bytes (the work size), the mode (0 new, 1 add,
+    // 2 subtract, 3 intersect) and the invert flag.
+    virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
 
 private:
     // Zoom scaling: v shifted by zoom - 4 (arithmetic shifts).
@@ -314,7 +453,6 @@ private:
     void WritePartialState(uint32_t kind, uint8_t* out) const;
     void ReadPartialState(uint32_t kind, const uint8_t* in);
     void ShowNoMemory();
-    void ShowStatusMessage(const String& text);
     uint16_t CursorFor(int16_t x, int16_t y);
     bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
     int32_t MarkerAt(bool left, int32_t x, int32_t y) const;
@@ -324,7 +462,6 @@ private:
     void ApplyViewColours();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
-    bool EnterLayoutMode();
     bool ShowPiecesAgain(uint32_t width, uint32_t height);
     bool ShowCutPieces(uint32_t width, uint32_t height);
     bool SizePieceUndo();
@@ -336,10 +473,50 @@ private:
     bool HandleButton(int32_t id);
     bool HandleMenuCommand(uint16_t value);
     bool HandleAccelerator(int32_t id);
+    bool HandleSelectionCommand(uint16_t value);
+    bool HandleLayoutFlip(uint16_t value);
+    bool HandleKnifeMenuCommand(uint16_t value);
+    bool HandlePieceMenuCommand(uint16_t value);
+    void SetRulerUnitByMenu(uint8_t unit);
+    // A layout undo step of the kind around the change; a step that cannot
+    // be stored stops it.
+    bool WithLayoutUndo(uint32_t kind, const std::function<void()>& change);
+    void WithPieceUndo(const std::function<void()>& change);
+    uint8_t MenuSelectionState() const;
+    bool InPreview(int32_t x, int32_t y) const;
+    void UpdateHoverPiece(int32_t x, int32_t y);
+    void EndDragSelection();
+    bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
+    bool PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags);
+    bool LayoutButtonDown(int16_t x, int16_t y, uint8_t flags);
+    bool StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags);
+    void UpdateZoneHint(int32_t x, int32_t y);
+    void DragMarker(int32_t x, int32_t y);
+    void DragKnot(int32_t x, int32_t y);
+    double KnotDragAxis(int32_t cursor, uint32_t index, uint32_t count, bool vertical, double& view);
+    void ShowRulerMenu(bool left, int32_t x, int32_t y);
+    void AddEnableItems(PopupMenu& menu, uint8_t flags);
+    void ShowMainMenu();
+    void ShowSelectMenu();
+    void ShowAdjustMenu();
     bool HandleViewNotify(uint16_t code, void* extra);
     int32_t FittingZoom() const;
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
+    JigsawEngine* Engine() const;
+    template <typename F>
+    void ForEachKnife(F f);
+    bool IsKnifeAffected(const KnifeSegment& knife, bool selectedOnly) const;
+    void PasteKnifeShape(KnifeSegment& knife);
+    uint32_t PieceCount() const;
+    bool IsRgbDocument() const;
+    // The selection redraw: stripes on, the view refreshed.
+    void RedrawSelection();
+    // The first piece that range, rectangle and lasso selections look at
+    // (the splitter piece 0 is skipped when the knives have a thickness).
+    uint32_t FirstOrdinaryPiece() const { return m_layout.knifeThickness > 0 ? 1u : 0u; }
+    bool WholeTargetState(bool add, bool remove);
+    void PackPiece(uint32_t piece, PieceEffects& record) const;
 
     // [Layout state] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
@@ -503,6 +680,8 @@ private:
     uint8_t m_pieceUndoEmpty = 1;
     int32_t m_scratchAnchorPiece = -1;
     int32_t m_undoAnchorPiece = -1;
+    // Pieces asked for while a rendering ran: the running one takes them up.
+    std::vector<uint32_t> m_renderPending;
 
     // [Layout undo]
     uint8_t m_layoutUndoEmpty = 1;

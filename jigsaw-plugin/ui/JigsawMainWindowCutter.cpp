@@ -1,5 +1,5 @@
-// JigsawMainWindow: where the window meets the knife-shape editor and the
-// piece display that come with their own windows.
+// JigsawMainWindow: where the window meets the windows that come with their
+// own units: the knife-shape editor and the seven effect windows.
 #include "jigsaw-plugin/ui/CutterWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
@@ -9,8 +9,17 @@ std::unique_ptr<CutterBase> JigsawMainWindow::NewCutter()
     return std::make_unique<CutterWindow>();
 }
 
-// Only a cut reaches this, and only the editor window cuts: the piece undo
-// that carries the reset belongs to the piece display.
-void JigsawMainWindow::ResetEffectsAfterCut()
+// The effect windows join here (each with this window as its main window);
+// until then an effect command opens nothing and the controls stay enabled.
+std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType /*effect*/)
 {
+    return nullptr;
+}
+
+// The channel list window joins here; until then "Load Selection..."
+// chooses nothing and changes nothing.
+bool JigsawMainWindow::RunChannelList(bool /*anySelected*/, MemoryBuffer& /*channel*/, uint8_t& /*mode*/,
+                                      uint8_t& /*invert*/)
+{
+    return false;
 }

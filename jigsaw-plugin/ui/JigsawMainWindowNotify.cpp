@@ -11,44 +11,10 @@
 #include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/MainCommand.h"
 
 namespace {
 
-enum Accelerator : int32_t {
-    kAccelUndo = 3,
-    kAccelUndoAlt = 4,
-    kAccelActualPixels = 12,
-    kAccelFit = 13,
-    kAccelZoomIn = 14,
-    kAccelZoomInAlt = 15,
-    kAccelZoomOut = 16,
-    kAccelZoomOutAlt = 17,
-    kAccelAdjust = 35,
-};
-
-enum MenuValue : uint16_t {
-    kMenuAbout = 1,
-    kMenuHelp = 2,
-    kMenuPixels = 16,
-    kMenuPercent = 20,
-    kMenuActualPixels = 48,
-    kMenuFit = 49,
-    kMenuZoomIn = 50,
-    kMenuZoomOut = 51,
-    kMenuArrange = 64,
-    kMenuCenter = 65,
-    kMenuInsert = 66,
-    kMenuDelete = 67,
-    kMenuUndo = 80,
-    kMenuCancel = 85,
-    kMenuApplyLayout = 86,
-    kMenuApply = 87,
-    kMenuRelayout = 90,
-    kMenuAdjust = 128,
-};
-
-constexpr int32_t kHelpMenuX = 650;
-constexpr int32_t kHelpMenuY = 48;
 constexpr int32_t kMaxZoom = 8;
 
 }  // namespace
@@ -74,125 +40,6 @@ int32_t JigsawMainWindow::FittingZoom() const
     return 0;
 }
 
-bool JigsawMainWindow::HandleAccelerator(int32_t id)
-{
-    switch (id) {
-    case kAccelUndo:
-    case kAccelUndoAlt:
-        if (m_effectWindowOpen)
-            return false;
-        return HandleMenuCommand(kMenuUndo);
-    case kAccelActualPixels:
-        SetZoomSlider(4, true);
-        return true;
-    case kAccelFit:
-        SetZoomSlider(FittingZoom(), true);
-        return true;
-    case kAccelZoomIn:
-    case kAccelZoomInAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) + 1, true);
-        return true;
-    case kAccelZoomOut:
-    case kAccelZoomOutAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) - 1, true);
-        return true;
-    case kAccelAdjust:
-        if (m_layoutMode)
-            SetAdjustMode(!m_adjustMode);
-        return true;
-    default:
-        return true;
-    }
-}
-
-bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
-{
-    switch (value) {
-    case kMenuAbout:
-        ShowAbout();
-        return true;
-    case kMenuHelp:
-        PluginApp::ShowGlobalHelp();
-        return true;
-    case kMenuActualPixels:
-        return HandleAccelerator(kAccelActualPixels);
-    case kMenuFit:
-        return HandleAccelerator(kAccelFit);
-    case kMenuZoomIn:
-        return HandleAccelerator(kAccelZoomIn);
-    case kMenuZoomOut:
-        return HandleAccelerator(kAccelZoomOut);
-    case kMenuArrange:
-        ArrangeLines(m_rulerMenuLeft != 0, true);
-        return true;
-    case kMenuCenter:
-        CenterLine(m_rulerMenuLeft != 0, m_rulerMenuLine, true);
-        return true;
-    case kMenuInsert:
-        InsertLineWithUndo(!m_rulerMenuLeft, int16_t(m_rulerMenuX), int16_t(m_rulerMenuY));
-        return true;
-    case kMenuDelete:
-        DeleteLineWithUndo(!m_rulerMenuLeft, m_rulerMenuLine);
-        return true;
-    case kMenuUndo:
-        if (m_layoutMode)
-            LayoutUndo();
-        return true;
-    case kMenuCancel:
-        return HandleButton(m_cancelButton);
-    case kMenuApplyLayout:
-    case kMenuApply:
-        return HandleButton(m_applyButton);
-    case kMenuRelayout:
-        if (!m_layoutMode)
-            Relayout();
-        return true;
-    case kMenuAdjust:
-        return HandleAccelerator(kAccelAdjust);
-    default:
-        break;
-    }
-    if (value >= kMenuPixels && value <= kMenuPercent) {
-        const uint8_t unit = uint8_t(value - kMenuPixels + 1);
-        const HostImageInfo* info = ImageInfo();
-        const bool physical = unit >= kRulerInches && unit <= kRulerMillimeters;
-        if (physical && (info == nullptr || !(info->horizontalResolution > 0.0)))
-            return true;
-        m_rulerUnit = unit;
-        m_imageView.SetRulerUnit(unit);
-        UpdateInfoLine(kNoPoint, kNoPoint, true);
-        m_imageView.RefreshView(true, false);
-    }
-    return true;
-}
-
-bool JigsawMainWindow::HandleButton(int32_t id)
-{
-    if (id < 0)
-        return true;
-    if (id == m_cancelButton || id == m_closeButton) {
-        if (m_effectWindowOpen)
-            return false;
-        EndDialog();
-    } else if (id == m_applyButton) {
-        if (m_effectWindowOpen)
-            return false;
-        m_applied = 1;
-        EndDialog();
-    } else if (id == m_helpButton) {
-        PopupMenu menu;
-        if (menu.Create()) {
-            menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-            menu.AddSeparator();
-            menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-            menu.Track(this, kHelpMenuX, kHelpMenuY, true);
-        }
-    } else if (id == m_relayoutButton) {
-        Relayout();
-    }
-    return true;
-}
-
 bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
 {
     switch (code) {
@@ -215,9 +62,16 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
             m_scrollX = scroll->x;
             m_scrollY = scroll->y;
         }
-        if (code == kNotifyViewRedrawn)
+        if (code == kNotifyViewRedrawn) {
             RefreshKnives();
-        else
+            int32_t x = 0;
+            int32_t y = 0;
+            if (m_dragSelecting && GetCursorPosition(x, y)) {
+                // The outline sits on the preview as drawn: take it again.
+                PrepareSelectionOverlay();
+                DrawSelectionOutline(x, y);
+            }
+        } else
             DrawRulerMarkers();
         m_hoverPieceX = m_hoverPieceY = kNoPoint;
         return true;
