@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   python3 python3-psd-tools python3-numpy imagemagick ghostscript
+  groff perl poppler-utils
 )
 if [ "${QX_FUZZ:-0}" != 0 ]; then
   packages+=(clang)

@@ -118,6 +118,8 @@ bool ElementPainter::ReadButtonLook(LineReader& r, ButtonStyle fallback, ButtonS
         return r.Fail("unknown icon '" + content.icon + "'");
     if (!content.font.empty() && !m_theme.Font(content.font))
         return r.Fail("unknown font '" + content.font + "'");
+    if (WidgetLook::NeedsLcdColors(style) && (!m_theme.HasColor("lcd") || !m_theme.HasColor("lcdInk")))
+        return r.Fail("style '" + styleText + "' needs the colours lcd and lcdInk in the palette");
     return r.Ok();
 }
 
@@ -265,8 +267,9 @@ bool ElementPainter::FaceControl(LineReader& r, WindowArt& art, const FaceKind& 
         return false;
     const bool button = kind.images == kButtonImages;
     const bool radio = kind.images == kRadioImages;
-    // Buttons may do without a disabled image; toggles show a sample plane in previews.
-    const bool disabledImage = !button || r.AttrFlag("disabled", true);
+    // Any face may do without disabled images (it is then drawn faded, or
+    // not at all); toggles show a sample plane in previews.
+    const bool disabledImage = r.AttrFlag("disabled", true);
     const bool sampleOn = !button && r.AttrFlag("sample", false);
     if (radio && r.Ok() && !r.Has("group"))
         return r.Fail("needs group=1..255 (group 0 is every other control's)");
@@ -383,26 +386,24 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
     std::string title = r.Attr("badge");
     std::string text = r.Attr("text");
     std::string pill = r.Attr("pill");
-    std::string icon = r.Attr("icon");
     std::string frame = r.Attr("frame");
     std::string veilText = r.Attr("veil");
     const bool disabled = r.AttrFlag("disabled", false);
-    if (!icon.empty() && !IconPainter::IsKnown(icon))
-        return r.Fail("unknown icon '" + icon + "'");
-    Color frameColor;
-    if (r.Ok() && !frame.empty() && !m_theme.ParseColor(frame, frameColor))
-        return r.Fail("bad frame colour '" + frame + "'");
-    Color veil;
-    if (r.Ok() && !veilText.empty() && !m_theme.ParseColor(veilText, veil))
-        return r.Fail("bad veil colour '" + veilText + "'");
-    if (!r.CheckAllUsed())
-        return false;
     Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
     // A veil dims what lies beneath the whole area (a cover over controls).
-    if (!veilText.empty())
+    if (!veilText.empty()) {
+        Color veil;
+        if (!m_theme.ParseColor(veilText, veil))
+            return r.Fail("bad veil colour '" + veilText + "'");
         normal.Fill(Shape::Rect(l, t, rr, b), veil);
+    }
     if (!pill.empty()) {
+        std::string icon = r.Attr("icon");
+        if (!icon.empty() && !IconPainter::IsKnown(icon))
+            return r.Fail("unknown icon '" + icon + "'");
+        if (!r.CheckAllUsed())
+            return false;
         // A lit label: the accent's pill with its icon and text in white.
         Shape shape = Shape::RoundRect(l + 0.5f, t + 0.5f, rr - 0.5f, b - 0.5f, (b - t) / 2);
         normal.DropShadow(shape, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.25f));
@@ -419,40 +420,30 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
             m_icons.Draw(normal, icon, float(x) + size / 2, cy, size, m_theme.Get("white"));
         strong->Draw(normal, x + gap, int(cy + strong->CapHeight() / 2.0f), pill, m_theme.Get("white"));
     } else if (!frame.empty()) {
+        Color frameColor;
+        if (!m_theme.ParseColor(frame, frameColor))
+            return r.Fail("bad frame colour '" + frame + "'");
+        if (!r.CheckAllUsed())
+            return false;
         // A frame over what lies beneath: its edge, a light line inside, the middle clear.
         Shape outer = Shape::Rect(l, t, rr, b);
         normal.Fill(outer.Without(Shape::Rect(l + 1, t + 1, rr - 1, b - 1)), frameColor);
         normal.Fill(Shape::Rect(l + 1, t + 1, rr - 1, b - 1).Without(Shape::Rect(l + 2, t + 2, rr - 1, b - 1)),
                     m_theme.Get("white").WithAlpha(0.7f));
     } else if (!file.empty()) {
+        if (!r.CheckAllUsed())
+            return false;
         Canvas picture;
         std::string error;
         if (!PngFile::Read(Resolve(file), rect.left, rect.top, picture, error))
             return r.Fail(error);
         normal.Draw(picture);
     } else if (!title.empty()) {
-        // A card centred in the area; the rest of the area stays transparent.
-        ArtFont* strong = m_theme.Font("strong");
-        ArtFont* label = m_theme.Font("label");
-        std::vector<std::string> lines = SplitList(text, '|');
-        int width = strong->Measure(title);
-        for (const std::string& line : lines)
-            width = std::max(width, label->Measure(line));
-        int height = 26 + 16 * int(lines.size());
-        float cx = (rect.left + rect.right) / 2.0f, cy = (rect.top + rect.bottom) / 2.0f;
-        float l = std::floor(cx - width / 2.0f - 18), t = std::floor(cy - height / 2.0f - 8);
-        float rr = l + width + 36, b = t + height + 16;
-        Shape card = Shape::RoundRect(l, t, rr, b, 8);
-        normal.DropShadow(card, 0, 2, 4, m_theme.Get("shadow").WithAlpha(0.3f));
-        normal.Fill(card, Paint::Vertical(t, b, m_theme.Get("paperLight"), m_theme.Get("paper")));
-        normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("edge"));
-        normal.Fill(Shape::RoundRect(l, t, rr, t + 4, 2).Intersected(card), m_theme.Get("accent"));
-        int baseline = int(t) + 24;
-        strong->Draw(normal, int(cx - strong->Measure(title) / 2.0f), baseline, title, m_theme.Get("ink"));
-        for (const std::string& line : lines) {
-            baseline += 16;
-            label->Draw(normal, int(cx - label->Measure(line) / 2.0f), baseline, line, m_theme.Get("muted"));
-        }
+        if (!r.CheckAllUsed())
+            return false;
+        Badge(normal, rect, title, text);
+    } else if (!DrawnImage(r, normal, rect)) {
+        return false;
     }
     if (!Image(folder + ">Normal", normal, rect))
         return false;
@@ -463,6 +454,100 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
             return false;
     }
     art.previewLayers.push_back(std::move(normal));
+    return true;
+}
+
+void ElementPainter::Badge(Canvas& normal, const PixelRect& rect, const std::string& title, const std::string& text)
+{
+    // A card centred in the area; the rest of the area stays transparent.
+    ArtFont* strong = m_theme.Font("strong");
+    ArtFont* label = m_theme.Font("label");
+    std::vector<std::string> lines = SplitList(text, '|');
+    int width = strong->Measure(title);
+    for (const std::string& line : lines)
+        width = std::max(width, label->Measure(line));
+    int height = 26 + 16 * int(lines.size());
+    float cx = (rect.left + rect.right) / 2.0f, cy = (rect.top + rect.bottom) / 2.0f;
+    float l = std::floor(cx - width / 2.0f - 18), t = std::floor(cy - height / 2.0f - 8);
+    float rr = l + width + 36, b = t + height + 16;
+    Shape card = Shape::RoundRect(l, t, rr, b, 8);
+    normal.DropShadow(card, 0, 2, 4, m_theme.Get("shadow").WithAlpha(0.3f));
+    normal.Fill(card, Paint::Vertical(t, b, m_theme.Get("paperLight"), m_theme.Get("paper")));
+    normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("edge"));
+    normal.Fill(Shape::RoundRect(l, t, rr, t + 4, 2).Intersected(card), m_theme.Get("accent"));
+    int baseline = int(t) + 24;
+    strong->Draw(normal, int(cx - strong->Measure(title) / 2.0f), baseline, title, m_theme.Get("ink"));
+    for (const std::string& line : lines) {
+        baseline += 16;
+        label->Draw(normal, int(cx - label->Measure(line) / 2.0f), baseline, line, m_theme.Get("muted"));
+    }
+}
+
+// A picture drawn from attributes, in this order: a panel (fill, border,
+// inner shadow), an icon or the logo, a one-line label, a gloss over the
+// top half, and a hole cut through everything.
+bool ElementPainter::DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& rect)
+{
+    const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
+    const float radius = float(r.AttrNumber("radius", 0, 0, 200));
+    const std::string fillText = r.Attr("fill");
+    const std::string borderText = r.Attr("border");
+    const float borderWidth = float(r.AttrNumber("borderwidth", 1, 0.5, 20));
+    const int inner = r.AttrInt("inner", 0, 0, 40);
+    const std::string icon = r.Attr("icon");
+    const float iconSize = float(r.AttrNumber("iconsize", std::min(rect.Width(), rect.Height()), 4, 1024));
+    const float logo = float(r.AttrNumber("logo", 0, 0, 1024));
+    const std::string colorText = r.Attr("color", "ink");
+    const std::string label = r.Attr("label");
+    const std::string fontName = r.Attr("font", "label");
+    const std::string align = r.Attr("align", "center");
+    const int tracking = r.AttrInt("tracking", 0, -5, 40);
+    const double gloss = r.AttrNumber("gloss", 0, 0, 1);
+    const PixelRect hole = r.AttrRect("hole", PixelRect{});
+    Paint fill, color;
+    Color border;
+    if (r.Ok() && !fillText.empty() && !m_theme.ParsePaint(fillText, l, t, rr, b, fill))
+        return r.Fail("bad fill '" + fillText + "'");
+    if (r.Ok() && !borderText.empty() && !m_theme.ParseColor(borderText, border))
+        return r.Fail("bad border colour '" + borderText + "'");
+    if (r.Ok() && !m_theme.ParsePaint(colorText, l, t, rr, b, color))
+        return r.Fail("bad color '" + colorText + "'");
+    if (r.Ok() && !icon.empty() && !IconPainter::IsKnown(icon))
+        return r.Fail("unknown icon '" + icon + "'");
+    ArtFont* font = m_theme.Font(fontName);
+    if (r.Ok() && !label.empty() && !font)
+        return r.Fail("unknown font '" + fontName + "'");
+    if (r.Ok() && align != "left" && align != "center" && align != "right")
+        return r.Fail("align must be left, center or right");
+    if (!r.CheckAllUsed())
+        return false;
+    const Shape panel = Shape::RoundRect(l, t, rr, b, radius);
+    if (!fillText.empty())
+        canvas.Fill(panel, fill);
+    if (inner)
+        canvas.InnerShadow(panel, 0, 1, inner, m_theme.Get("shadow").WithAlpha(0.35f));
+    if (!borderText.empty())
+        canvas.Fill(panel.Grown(-borderWidth / 2).Stroked(borderWidth), border);
+    const float cx = (l + rr) / 2, cy = (t + b) / 2;
+    if (!icon.empty())
+        m_icons.Draw(canvas, icon, cx, cy, iconSize, color);
+    if (logo > 0)
+        m_icons.DrawLogo(canvas, cx, cy, logo, true);
+    if (!label.empty()) {
+        const int width = font->Measure(label, tracking);
+        const int x = align == "left" ? rect.left + 4 : align == "right" ? rect.right - 4 - width
+                                                                         : int(std::lround(cx - width / 2.0f));
+        font->Draw(canvas, x, int(std::lround(cy + font->CapHeight() / 2.0f)), label, color, tracking);
+    }
+    if (gloss > 0) {
+        const Color white = m_theme.Get("white");
+        canvas.Fill(Shape::Rect(l, t, rr, (t + b) / 2).Intersected(panel),
+                    Paint::Vertical(t, (t + b) / 2, white.WithAlpha(float(gloss)), white.WithAlpha(0)));
+    }
+    if (hole.Width() > 0 && hole.Height() > 0) {
+        Shape cut = Shape::Rect(float(hole.left), float(hole.top), float(hole.right), float(hole.bottom));
+        canvas.Mask(Shape::Rect(l, t, rr, b).Without(cut));
+    }
     return true;
 }
 
@@ -699,6 +784,9 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
     std::vector<int> caps = r.AttrInts("caps", 3, 1, 255);
     if (caps.empty())
         caps = {4, 3, 4};
+    const bool lcd = r.Attr("look", "paper") == "lcd";
+    if (r.Ok() && lcd && (!m_theme.HasColor("lcd") || !m_theme.HasColor("lcdInk")))
+        return r.Fail("look=lcd needs the colours lcd and lcdInk in the palette");
     if (!r.CheckAllUsed())
         return false;
     const int thumbLength = caps[0] + caps[1] + caps[2];
@@ -711,9 +799,9 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
         Canvas canvas(track.left, track.top, track.right, track.bottom);
         Shape groove = vertical ? Shape::RoundRect(l + 2, t, rr - 2, b, (rr - l - 4) / 2)
                                 : Shape::RoundRect(l, t + 2, rr, b - 2, (b - t - 4) / 2);
-        Color fill = m_theme.Get("paperDark");
+        Color fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.16f) : m_theme.Get("paperDark");
         if (state == VisualState::kHighlighted || state == VisualState::kPressed)
-            fill = fill.Lighter(-0.05f);
+            fill = lcd ? fill.WithAlpha(0.24f) : fill.Lighter(-0.05f);
         canvas.Fill(groove, fill);
         canvas.InnerShadow(groove, vertical ? 1.0f : 0.0f, vertical ? 0.0f : 1.0f, 1, m_theme.Get("shadow").WithAlpha(0.18f));
         return canvas;
@@ -725,11 +813,11 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
         float tl = float(thumbRect.left), tt = float(thumbRect.top), tr = float(thumbRect.right), tb = float(thumbRect.bottom);
         Shape pill = vertical ? Shape::RoundRect(tl + 4, tt, tr - 4, tb, float(std::min(caps[0], caps[2])))
                               : Shape::RoundRect(tl, tt + 4, tr, tb - 4, float(std::min(caps[0], caps[2])));
-        Color fill = m_theme.Get("faceBorder");
+        Color fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.6f) : m_theme.Get("faceBorder");
         if (state == VisualState::kHighlighted)
-            fill = m_theme.Get("muted");
+            fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.8f) : m_theme.Get("muted");
         else if (state == VisualState::kPressed)
-            fill = m_theme.Get("accent");
+            fill = lcd ? m_theme.Get("lcdInk") : m_theme.Get("accent");
         canvas.Fill(pill, fill);
         return canvas;
     };
@@ -847,13 +935,23 @@ bool ElementPainter::Progress(LineReader& r, WindowArt& art)
     const std::string from = r.Attr("from", "left");
     if (from != "left" && from != "right" && from != "center")
         return r.Fail("from must be left, right or center");
+    const bool lcd = r.Attr("look", "paper") == "lcd";
+    if (r.Ok() && lcd && !m_theme.HasColor("lcdInk"))
+        return r.Fail("look=lcd needs the colour lcdInk in the palette");
     if (!r.CheckAllUsed())
         return false;
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
     Canvas bar(rect.left, rect.top, rect.right, rect.bottom);
-    Shape pill = Shape::RoundRect(l, t, rr, b, (b - t) / 2);
-    bar.Fill(pill, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accent")));
-    bar.Fill(pill.Grown(-0.5f).Stroked(1), m_theme.Get("accentDark"));
+    if (lcd) {
+        // A display's bar: ink blocks with gaps, as its segments would show.
+        const Color ink = m_theme.Get("lcdInk");
+        for (float x = l; x < rr; x += 9)
+            bar.Fill(Shape::Rect(x, t, std::min(x + 7, rr), b), ink.WithAlpha(0.85f));
+    } else {
+        Shape pill = Shape::RoundRect(l, t, rr, b, (b - t) / 2);
+        bar.Fill(pill, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accent")));
+        bar.Fill(pill.Grown(-0.5f).Stroked(1), m_theme.Get("accentDark"));
+    }
     if (!Image(folder + ">Normal", bar, rect))
         return false;
     std::vector<uint8_t> order;

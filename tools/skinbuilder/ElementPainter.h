@@ -53,6 +53,8 @@ private:
     bool Edit(LineReader& r, WindowArt& art);
     bool StaticText(LineReader& r, WindowArt& art);
     bool StaticImage(LineReader& r, WindowArt& art);
+    void Badge(Canvas& normal, const PixelRect& rect, const std::string& title, const std::string& text);
+    bool DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& rect);
     bool Slider(LineReader& r, WindowArt& art);
     bool ScrollBar(LineReader& r, WindowArt& art);
     bool ListBox(LineReader& r, WindowArt& art);

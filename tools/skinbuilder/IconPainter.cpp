@@ -9,7 +9,7 @@ namespace {
 
 const char* const kIcons[] = {"close", "help", "chevron", "up", "down", "left", "right", "swap", "fliph", "flipv",
                               "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", "eyeoff",
-                              "grid", "piece", "scissors", "plus", "minus", nullptr};
+                              "grid", "piece", "scissors", "plus", "minus", "fan", nullptr};
 
 Shape Triangle(float x0, float y0, float x1, float y1, float x2, float y2)
 {
@@ -155,6 +155,18 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
         if (name == "plus")
             bar = bar.United(Shape::Capsule(cx, cy - d, cx, cy + d, w));
         canvas.Fill(bar, paint);
+    } else if (name == "fan") {
+        // Five swept blades round a hub, inside a guard ring.
+        canvas.Fill(Shape::Circle(cx, cy, s * 0.47f).Stroked(std::max(1.0f, s * 0.045f)), paint);
+        const float pi = 3.14159265f;
+        auto at = [&](float angle, float radius) { return ShapePoint{cx + std::cos(angle) * radius, cy + std::sin(angle) * radius}; };
+        for (int i = 0; i < 5; ++i) {
+            const float a = i * 2 * pi / 5;
+            canvas.Fill(Shape::Polygon({at(a - 0.30f, s * 0.11f), at(a - 0.12f, s * 0.28f), at(a + 0.02f, s * 0.41f),
+                                        at(a + 0.42f, s * 0.40f), at(a + 0.40f, s * 0.24f), at(a + 0.34f, s * 0.11f)}),
+                        paint);
+        }
+        canvas.Fill(Shape::Circle(cx, cy, s * 0.12f), paint);
     } else if (name == "check") {
         canvas.Fill(Shape::Capsule(cx - s * 0.3f, cy, cx - s * 0.08f, cy + s * 0.22f, w)
                         .United(Shape::Capsule(cx - s * 0.08f, cy + s * 0.22f, cx + s * 0.32f, cy - s * 0.24f, w)),

@@ -1,4 +1,4 @@
-#include "tools/filterhost/UiScript.h"
+#include "framework/driver/UiScript.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,11 +9,14 @@
 #include "framework/windows/SkinElementLocator.h"
 #include "framework/windows/SkinWindow.h"
 #include "platform/win32.h"
-#include "tools/filterhost/WindowShot.h"
+#include "framework/driver/WindowShot.h"
 
 namespace {
 
 constexpr uint32_t kWaitStepMs = 10;
+// After asking a window to close, the script gives it this long (its exit
+// animation, a beep while it is busy) before it asks again.
+constexpr uint32_t kCloseWaitMs = 2500;
 constexpr int kDragSteps = 8;
 
 struct NamedKey {
@@ -274,7 +277,7 @@ bool UiScript::Finish()
     if (!m_screenshot.empty()) {
         std::string error;
         if (m_lastPicture.width == 0) {
-            error = "no plug-in window was shown, so there is no screenshot for '" + m_screenshot + "'";
+            error = "no skinned window was shown, so there is no screenshot for '" + m_screenshot + "'";
         } else {
             WindowShot::WritePng(m_screenshot, m_lastPicture, error);
         }
@@ -285,7 +288,7 @@ bool UiScript::Finish()
     return m_error.empty();
 }
 
-std::vector<HWND> UiScript::PluginWindows()
+std::vector<HWND> UiScript::ProgramWindows()
 {
     std::vector<HWND> windows;
     for (const qx::driver::WindowInfo& info : qx::driver::ListWindows()) {
@@ -298,7 +301,7 @@ std::vector<HWND> UiScript::PluginWindows()
 
 bool UiScript::FindElement(const std::string& name, RECT& rect, HWND& window)
 {
-    const std::vector<HWND> windows = PluginWindows();
+    const std::vector<HWND> windows = ProgramWindows();
     for (int pass = 0; pass < 2; ++pass) {
         for (HWND hwnd : windows) {
             // Enabled windows first: a modal window disables the ones below.
@@ -391,7 +394,7 @@ bool UiScript::Perform(const Action& action)
 bool UiScript::Locate(const Action& action, RECT& rect, HWND& window)
 {
     return FindElement(action.words[0], rect, window) ||
-           Fail(action, "no element '" + action.words[0] + "' in the plug-in's windows");
+           Fail(action, "no element '" + action.words[0] + "' in the program's windows");
 }
 
 bool UiScript::Click(const Action& action)
@@ -516,9 +519,9 @@ bool UiScript::Answer(const Action& action)
 
 bool UiScript::Shot(const std::string& path)
 {
-    const std::vector<HWND> windows = PluginWindows();
+    const std::vector<HWND> windows = ProgramWindows();
     if (windows.empty()) {
-        m_error = "no plug-in window to take a picture of";
+        m_error = "no skinned window to take a picture of";
         return false;
     }
     std::string error;
@@ -534,7 +537,7 @@ void UiScript::KeepLastPicture()
     if (m_screenshot.empty()) {
         return;
     }
-    const std::vector<HWND> windows = PluginWindows();
+    const std::vector<HWND> windows = ProgramWindows();
     if (!windows.empty()) {
         m_lastPicture = qx::driver::CaptureWindow(windows.front());
     }
@@ -547,15 +550,16 @@ bool UiScript::CloseLeftWindows()
     constexpr int kMaxCloseRequests = 32;
     if (++m_closeRequests > kMaxCloseRequests) {
         if (m_error.empty()) {
-            m_error = "the plug-in's window does not close when asked to";
+            m_error = "the program's window does not close when asked to";
         }
         return false;
     }
-    const std::vector<HWND> windows = PluginWindows();
+    const std::vector<HWND> windows = ProgramWindows();
     for (HWND hwnd : windows) {
         if (IsWindowEnabled(hwnd)) {
             m_log.push_back("the script has run out: closing the window");
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
+            m_waitLeft = kCloseWaitMs;
             return true;
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
-// Drives a plug-in's windows as a user would, from a script of one action a
+// Drives a program's skinned windows as a user would, from a script of one action a
 // line, run whenever the program waits for input (the stand-in's idle hook):
 //
 //   click NAME [right]   press and release over a skin element (a control
-//                        or a named rectangle) of the plug-in's windows;
+//                        or a named rectangle) of the program's windows;
 //                        NAME@TYPE (slider, edit, button, list, ...) picks
 //                        among controls that share a name
 //   move NAME            move the pointer over it
@@ -20,7 +20,7 @@
 //   shot FILE            write the top window as a PNG file
 //
 // Blank lines and lines starting with # are skipped. When the script has
-// run out and a plug-in window is still open, the script closes it (as the
+// run out and a skinned window is still open, the script closes it (as the
 // window's close box would), so that every run ends.
 #include <cstdint>
 #include <string>
@@ -45,7 +45,7 @@ public:
     // Reads and checks the whole script; false with a message naming the line.
     bool Load(const std::string& path, std::string& error);
     bool Parse(const std::string& text, std::string& error);
-    // Where --screenshot writes the plug-in's window as it last looked.
+    // Where --screenshot writes the program's window as it last looked.
     void SetScreenshot(const std::string& path) { m_screenshot = path; }
 
     // Becomes the stand-in's idle hook until Finish.
@@ -60,8 +60,8 @@ public:
     // What the script did, one line an action.
     const std::vector<std::string>& Log() const { return m_log; }
 
-    // The plug-in's top-level skinned windows, topmost first.
-    static std::vector<HWND> PluginWindows();
+    // The program's top-level skinned windows, topmost first.
+    static std::vector<HWND> ProgramWindows();
     // The screen rectangle of a named element in the topmost enabled window
     // that has it.
     static bool FindElement(const std::string& name, RECT& rect, HWND& window);

@@ -1,4 +1,4 @@
-#include "tools/filterhost/WindowShot.h"
+#include "framework/driver/WindowShot.h"
 
 #include <png.h>
 
