@@ -515,7 +515,7 @@ private:
     // The first piece that range, rectangle and lasso selections look at
     // (the splitter piece 0 is skipped when the knives have a thickness).
     uint32_t FirstOrdinaryPiece() const { return m_layout.knifeThickness > 0 ? 1u : 0u; }
-    bool WholeTargetState(bool add, bool remove);
+    bool WholeTargetState(bool& add, bool& remove);
     void PackPiece(uint32_t piece, PieceEffects& record) const;
 
     // [Layout state] (the filter object is the base's)

@@ -54,11 +54,15 @@ bool AnyMaskIn(const PieceRecord& piece, const ControlRect& rect)
 
 }  // namespace
 
-bool JigsawMainWindow::WholeTargetState(bool add, bool remove)
+// With neither add nor remove the selection is emptied first and the
+// pieces found are added to it, one by one: each must not empty it again.
+bool JigsawMainWindow::WholeTargetState(bool& add, bool& remove)
 {
-    if (!add && !remove)
+    if (!add && !remove) {
         DeselectAllPieces(false);
-    return add ? !remove : true;
+        add = true;
+    }
+    return !remove;
 }
 
 void JigsawMainWindow::RedrawSelection()
@@ -340,6 +344,10 @@ bool JigsawMainWindow::LassoCrossesRect(const int32_t* xs, const int32_t* ys, in
     const double sides[4][4] = {{l, t, r, t}, {r, t, r, b}, {r, b, l, b}, {l, b, l, t}};
     for (int32_t j = 0; j < count; ++j) {
         const int32_t k = j == 0 ? count - 1 : j - 1;
+        // An edge whose box misses the rectangle's cannot cross it.
+        if (std::max(xs[k], xs[j]) < left || std::min(xs[k], xs[j]) > right - 1 || std::max(ys[k], ys[j]) < top ||
+            std::min(ys[k], ys[j]) > bottom - 1)
+            continue;
         for (const auto& s : sides)
             if (Geometry2D::SegmentsIntersect(xs[k], ys[k], xs[j], ys[j], s[0], s[1], s[2], s[3]))
                 return true;

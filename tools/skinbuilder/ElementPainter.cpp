@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "tools/skinbuilder/PngFile.h"
@@ -386,9 +387,21 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
     std::string title = r.Attr("badge");
     std::string text = r.Attr("text");
     std::string pill = r.Attr("pill");
+    std::string icon = r.Attr("icon");
     std::string frame = r.Attr("frame");
+    std::string cells = r.Attr("cells");
     std::string veilText = r.Attr("veil");
     const bool disabled = r.AttrFlag("disabled", false);
+    if (!icon.empty() && !IconPainter::IsKnown(icon))
+        return r.Fail("unknown icon '" + icon + "'");
+    Color frameColor;
+    if (r.Ok() && !frame.empty() && !m_theme.ParseColor(frame, frameColor))
+        return r.Fail("bad frame colour '" + frame + "'");
+    int columns = 0, rows = 0;
+    if (r.Ok() && !cells.empty() &&
+        (std::sscanf(cells.c_str(), "%dx%d", &columns, &rows) != 2 || columns < 1 || rows < 1 || columns > 64 ||
+         rows > 64))
+        return r.Fail("cells wants COLUMNSxROWS, got '" + cells + "'");
     Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
     // A veil dims what lies beneath the whole area (a cover over controls).
@@ -398,10 +411,21 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
             return r.Fail("bad veil colour '" + veilText + "'");
         normal.Fill(Shape::Rect(l, t, rr, b), veil);
     }
-    if (!pill.empty()) {
-        std::string icon = r.Attr("icon");
-        if (!icon.empty() && !IconPainter::IsKnown(icon))
-            return r.Fail("unknown icon '" + icon + "'");
+    if (columns > 0) {
+        if (!r.CheckAllUsed())
+            return false;
+        // Equal cards in a grid, 3 pixels in from each cell's edges: places
+        // that the program fills, with its selection frames over them.
+        const float w = (rr - l) / float(columns), h = (b - t) / float(rows);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const float cl = l + w * float(column) + 3, ct = t + h * float(row) + 3;
+                Shape card = Shape::RoundRect(cl, ct, cl + w - 6, ct + h - 6, 4);
+                normal.DropShadow(card, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.12f));
+                normal.Fill(card, Paint::Vertical(ct, ct + h - 6, m_theme.Get("white"), m_theme.Get("paperLight")));
+                normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("faceBorder").WithAlpha(0.8f));
+            }
+    } else if (!pill.empty()) {
         if (!r.CheckAllUsed())
             return false;
         // A lit label: the accent's pill with its icon and text in white.
@@ -420,9 +444,6 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
             m_icons.Draw(normal, icon, float(x) + size / 2, cy, size, m_theme.Get("white"));
         strong->Draw(normal, x + gap, int(cy + strong->CapHeight() / 2.0f), pill, m_theme.Get("white"));
     } else if (!frame.empty()) {
-        Color frameColor;
-        if (!m_theme.ParseColor(frame, frameColor))
-            return r.Fail("bad frame colour '" + frame + "'");
         if (!r.CheckAllUsed())
             return false;
         // A frame over what lies beneath: its edge, a light line inside, the middle clear.

@@ -96,6 +96,10 @@ TEST_F(SelectionTest, RangeRectangleAndLassoGoByThePiecesPixels)
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{5}));
         w.SelectPiecesInRect(-50, -50, 0, 0, true, false, true);  // outside: nothing
         EXPECT_EQ(SelectedPieces(filter).size(), 1u);
+        // Neither add nor remove: the pieces found replace the selection, all of them.
+        w.SelectPiecesInRect(0, 0, 600, 10, false, false, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1, 2}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
         // A lasso triangle inside piece 0 only, and one around no pixel.
         w.DeselectAllPieces(false);
         const int32_t xs[] = {20, 120, 20};
