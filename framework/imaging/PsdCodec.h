@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <type_traits>
+#include <memory>
 #include <vector>
 
 #include "framework/imaging/ImageReader.h"
@@ -39,21 +39,23 @@ struct PsdOutputLayer {
 // One layer read by ReadLayers.
 struct PsdLayerRecord {
     static constexpr int kMaxChannels = 100;
-    int32_t width, height, left, top;
-    uint16_t channelCount;
-    char name[256];
-    uint8_t groupOpen;
-    uint8_t groupEnd;
-    uint8_t visible;
-    uint8_t opacity;
-    uint32_t channelLength[kMaxChannels];
-    int8_t channelId[kMaxChannels];
-    // Transparency (-1), then channels 0 to 3; owned by the record, null when absent.
-    MemoryBuffer* channels[5];
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    uint16_t channelCount = 0;
+    char name[256] = {};
+    uint8_t groupOpen = 0;
+    uint8_t groupEnd = 0;
+    uint8_t visible = 0;
+    uint8_t opacity = 0;
+    uint32_t channelLength[kMaxChannels] = {};
+    int8_t channelId[kMaxChannels] = {};
+    // Transparency (-1), then channels 0 to 3; null when absent.
+    std::unique_ptr<MemoryBuffer> channels[5];
 
-    MemoryBuffer* Channel(int id) const { return id >= -1 && id <= 3 ? channels[id + 1] : nullptr; }
+    const MemoryBuffer* Channel(int id) const { return id >= -1 && id <= 3 ? channels[id + 1].get() : nullptr; }
 };
-static_assert(std::is_trivially_copyable_v<PsdLayerRecord>, "layer records live in a zero-filled table");
 
 // Photoshop documents, version 1, 8 bits per channel. Reads the merged image
 // or the layers; writes a layered file with resolution, angle and profile
@@ -73,9 +75,8 @@ public:
     virtual bool ReadLayersFromFile(File& file);
     virtual bool ReadLoadedLayers();
     void FreeLayers();
-    int32_t GetLayerCount() const { return m_layerCount; }
+    int32_t GetLayerCount() const { return int32_t(m_layers.size()); }
     const PsdLayerRecord* GetLayer(int32_t index) const;
-    uint16_t GetFileChannelCount() const { return m_fileChannels; }
 
     bool SetDocumentInfo(const PsdDocumentInfo& info);
     bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
@@ -95,6 +96,9 @@ protected:
 
 private:
     struct Cursor;
+
+    // Layer record flags: bit 1 hides the layer.
+    static constexpr uint8_t kLayerFlagHidden = 2;
 
     // Planes per layer (colour planes and alpha) of a colour mode; 0 for none.
     static int PlanesOfMode(uint8_t colorMode);
@@ -117,8 +121,7 @@ private:
     bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
                          uint8_t* rowTable);
 
-    MemoryBuffer m_layerTable;
-    int32_t m_layerCount = 0;
+    std::vector<PsdLayerRecord> m_layers;
     uint16_t m_fileChannels = 0;
     PsdDocumentInfo m_info;
     bool m_infoSet = false;
