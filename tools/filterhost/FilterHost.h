@@ -130,6 +130,8 @@ private:
         int32_t rowBytes = 0;
     };
 
+    // The basic suite the host offers (one table for every host).
+    static BasicSuite* BasicSuiteTable();
     bool PrepareSource();
     void FillRecord();
     void FillDescriptorParameters();

@@ -27,3 +27,15 @@ public:
     bool Load(const std::string& path, std::string& error);
     bool Save(const std::string& path, std::string& error) const;
 };
+
+// The host's side of the interface's descriptor references: a descriptor
+// being written, and one being read with the item the last key named.
+struct HostDescriptorWriter {
+    ScriptDescriptor descriptor;
+};
+
+struct HostDescriptorReader {
+    ScriptDescriptor descriptor;
+    size_t next = 0;
+    const DescriptorItem* current = nullptr;
+};
