@@ -48,6 +48,8 @@ public:
     // Whether `word` is one of a null-terminated list of names.
     static bool IsOneOf(const std::string& word, const char* const* names);
     static bool ParseNumber(const std::string& text, double& out);
+    // The pieces of a text between separators (an empty text gives none).
+    static std::vector<std::string> Split(const std::string& text, char separator);
 
 private:
     const std::string* FindAttr(const char* name);
