@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framework/base/BaseObject.h"
-#include "framework/base/ByteArray.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PointerArray.h"
 #include "framework/base/String.h"
@@ -83,7 +84,7 @@ public:
     int32_t AddControl(const char* name, uint8_t type);
     int32_t AddControlObject(SkinControl* control);
     SkinControl* GetControl(int32_t id) const;
-    int32_t GetControlCount() const { return int32_t(m_controls.GetCount()); }
+    int32_t GetControlCount() const { return int32_t(m_controls.size()); }
     int32_t FindControl(const char* name) const;
     void SetControlHidden(bool hidden, int32_t index);
     int32_t LoadFont(const char* name);
@@ -195,11 +196,19 @@ private:
     int32_t m_dragTop = 0;
     int32_t m_dragRight = 0;
     int32_t m_dragBottom = 0;
-    PointerArray m_controls;
-    ByteArray m_external;  // 1 where the control belongs to its creator, not to the window
+    // A control of the window; it owns those it made by type, not those
+    // its creator handed it.
+    struct ControlSlot {
+        SkinControl* control = nullptr;
+        std::unique_ptr<SkinControl> owned;
+    };
+    // Appends the control and calls its Create; on failure the control
+    // leaves the list again and the compositor forgets the sprites it added.
+    bool CreateControl(ControlSlot slot, const char* name);
+    std::vector<ControlSlot> m_controls;
     int32_t m_captured = -1;
     int32_t m_focused = -1;
-    PointerArray m_fonts;
+    std::vector<std::unique_ptr<BitmapFont>> m_fonts;
     ClickCounter m_clicks;
     int32_t m_hovered = -16;
     uint8_t m_destroyed = 0;
