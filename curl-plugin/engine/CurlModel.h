@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "curl-plugin/engine/FoldSegmentList.h"
 #include "curl-plugin/engine/FoldSpec.h"
 #include "curl-plugin/engine/PageMesh.h"
-#include "framework/base/PointerArray.h"
 #include "framework/base/UInt32Array.h"
 
 class BoundaryRing;
@@ -40,8 +40,9 @@ public:
     // corners. With no fold the mesh is left as it is.
     bool BuildMesh();
 
-    uint32_t GetFoldCount() const { return m_folds.GetCount(); }
-    FoldSpec* GetFold(uint32_t index) const;
+    uint32_t GetFoldCount() const { return uint32_t(m_folds.size()); }
+    FoldSpec* GetFold(uint32_t index);
+    const FoldSpec* GetFold(uint32_t index) const;
     uint32_t GetCurrentFold() const { return m_currentFold; }
     uint32_t GetSegmentCount() const { return m_segments.GetCount(); }
     const FoldSegment* GetSegment(uint32_t index) const { return m_segments.At(index); }
@@ -75,7 +76,7 @@ private:
     int32_t m_centerX = 0;
     int32_t m_centerY = 0;
     double m_diagonalAngle = 0.0;
-    PointerArray m_folds;
+    std::vector<FoldSpec> m_folds;
     uint32_t m_currentFold = 0;
     UInt32Array m_foldOrder;
     FoldSegmentList m_segments;
