@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/String.h"
 #include "framework/base/TypedArray.h"
@@ -33,4 +34,8 @@ private:
     // Raw values would not be owned strings.
     using TypedArray::SetValueAt;
     String* ItemAt(uint32_t index) const;
+    // The string of a slot, which then names none.
+    std::unique_ptr<String> TakeItem(uint32_t index);
+    // A copy of the text with the tag; null (kErrorOutOfMemory) when it cannot be made.
+    std::unique_ptr<String> NewItem(const String& text, int32_t tag);
 };
