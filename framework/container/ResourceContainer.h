@@ -82,7 +82,8 @@ private:
         ContainerRecord record;
     };
 
-    bool OpenOver(File* file, bool owned, uint16_t mode);
+    // Over the file, owned by the container when `owned` holds it.
+    bool OpenOver(File* file, std::unique_ptr<File> owned, uint16_t mode);
     bool LoadOpened();
     void Forget();
     // Close; when that fails, let the file go without its digest.
@@ -113,13 +114,14 @@ private:
     const uint8_t* m_image = nullptr;
     uint32_t m_imageSize = 0;
     File* m_file = nullptr;
+    // The file when the container opened it itself; null over a caller's file.
+    std::unique_ptr<File> m_ownedFile;
     PathTable m_paths;
     uint16_t m_mode = 0;
     uint32_t m_recordCount = 0;
     uint32_t m_lastId = 0;
     uint8_t m_modified = 0;
     uint32_t m_fileLength = 0;
-    uint8_t m_fileAttached = 0;
     uint8_t m_indexed = 0;
     // Where the records end: the end magic, or the index in the indexed form.
     uint64_t m_recordsEnd = 0;
