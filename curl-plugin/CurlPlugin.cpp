@@ -10,6 +10,7 @@
 #include "framework/imaging/ImageResampler.h"
 #include "curl-plugin/ContentImage.h"
 #include "framework/container/ResourceContainer.h"
+#include "framework/windows/SkinApp.h"
 #include "hostapi/FilterRecord.h"
 #include "platform/win32.h"
 
@@ -23,11 +24,6 @@ constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
 
 CurlPlugin::DialogRunner g_dialogRunner = nullptr;
-
-void ShowMessage(const char* text, const char* caption)
-{
-    MessageBoxA(nullptr, text, caption, MB_OK);
-}
 
 // The name as stored: trimmed, upper-case, "--" when empty.
 String PositionName(const String& name)
@@ -507,12 +503,12 @@ bool CurlPlugin::LoadContentFromFile(PageTexture& texture, const PageContent& si
     ContentImage image;
     if (!image.Load(side.path, progress != nullptr ? &reading : nullptr)) {
         if (image.GetMessage() != nullptr)
-            ShowMessage(image.GetMessage(), image.GetCaption());
+            SkinApp::ShowMessage(image.GetMessage(), image.GetCaption(), nullptr);
         return false;
     }
     if (image.GetColorPlanes() + 1 != texture.GetPlaneCount()) {
-        ShowMessage("Document and imgae in file are in different color modes.\nRendering will be canceled...",
-                    "Warning!");
+        SkinApp::ShowMessage("Document and imgae in file are in different color modes.\nRendering will be canceled...",
+                             "Warning!", nullptr);
         return false;
     }
     const uint8_t count = static_cast<uint8_t>(image.GetColorPlanes() + (image.HasAlpha() ? 1 : 0));

@@ -27,14 +27,6 @@ constexpr int32_t kAcceleratorCount = 4;
 // A side's path holds 255 characters and its terminator.
 constexpr size_t kMaxSidePath = PageContent::kPathSize - 1;
 
-void ShowError(const char* text, SkinWindow* owner)
-{
-    if (SkinApp* app = SkinApp::GetGlobal())
-        app->ShowMessage(text, "Error!", owner);
-    else
-        MessageBoxA(owner != nullptr ? owner->GetHwnd() : nullptr, text, "Error!", MB_OK);
-}
-
 void AddFilter(FileDialog& dialog, const char* description, std::initializer_list<const char*> extensions,
                uint32_t fileType)
 {
@@ -402,7 +394,7 @@ void CurlMainWindow::LoadSideImage(bool front, bool tile)
         const String& path = dialog.GetResultPath();
         // A cut path would name another file; it is refused instead.
         if (path.GetLength() > kMaxSidePath) {
-            ShowError("The file's path is too long (more than 255 characters)...", this);
+            SkinApp::ShowError("The file's path is too long (more than 255 characters)...", this);
         } else {
             PageContent& side = Side(front);
             std::memset(side.path, 0, sizeof side.path);
@@ -496,5 +488,5 @@ void CurlMainWindow::ShowHelpFile()
         return;
     }
     if (!m_plugin->OpenFolderFileWithShell("help.pdf"))
-        ShowError("Cannot show 'help.pdf' file.", nullptr);
+        SkinApp::ShowError("Cannot show 'help.pdf' file.", nullptr);
 }

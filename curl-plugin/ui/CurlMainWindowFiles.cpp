@@ -17,14 +17,6 @@ constexpr const char* kSettingsFilter = "Tarnell Quendle Settings (.qdst)";
 constexpr uint32_t kSettingsFileType = 0x51587374;  // 'QXst'
 constexpr uint32_t kPsdFileType = 0x50534420;       // 'PSD '
 
-void Report(const char* text, SkinWindow* owner)
-{
-    if (SkinApp* app = SkinApp::GetGlobal())
-        app->ShowMessage(text, "Error!", owner);
-    else
-        MessageBoxA(owner != nullptr ? owner->GetHwnd() : nullptr, text, "Error!", MB_OK);
-}
-
 void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension, uint32_t fileType)
 {
     StringArray extensions;
@@ -50,7 +42,7 @@ bool CurlMainWindow::WriteSettingsFile(File& file, void* user)
         return false;
     if (CurlSettingsFile::Write(file, window->Params()))
         return true;
-    Report("Cannot write file...", window);
+    SkinApp::ShowError("Cannot write file...", window);
     return false;
 }
 
@@ -67,7 +59,7 @@ void CurlMainWindow::LoadSettings()
     uint8_t block[CurlParams::kStoredSize];
     const CurlSettingsFile::ReadResult result = CurlSettingsFile::Read(file, block);
     if (result != CurlSettingsFile::ReadResult::kOk) {
-        Report(CurlSettingsFile::MessageFor(result), nullptr);
+        SkinApp::ShowError(CurlSettingsFile::MessageFor(result), nullptr);
         return;
     }
     file.Close();
@@ -108,7 +100,7 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     const auto cancelled = [&progress] { return progress.ProgressSink::IsCancelled(); };
     if (!window->m_plugin->Render(window->Params(), rendered, &progress, rect)) {
         if (!cancelled())
-            Report("Rendering error...", window);
+            SkinApp::ShowError("Rendering error...", window);
         return false;
     }
     progress.SetText("Exporting: Writing PSD");
@@ -121,6 +113,6 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
         break;
     }
     if (!cancelled())
-        Report("Cannot write file...", window);
+        SkinApp::ShowError("Cannot write file...", window);
     return false;
 }

@@ -197,10 +197,8 @@ bool CurlMainWindow::LoadFileContent(bool front, bool tile, bool quiet)
     path[sizeof path - 1] = '\0';
     PreviewFileLoader loader(m_page.GetSourceWidth(), m_page.GetSourceHeight(), &m_statusProgress);
     if (!loader.Load(path, tile, m_page.GetContent(front))) {
-        if (!quiet && loader.GetMessage() != nullptr) {
-            if (SkinApp* app = SkinApp::GetGlobal())
-                app->ShowMessage(loader.GetMessage(), "Error!", this);
-        }
+        if (!quiet && loader.GetMessage() != nullptr)
+            SkinApp::ShowError(loader.GetMessage(), this);
         return false;
     }
     m_page.SetChanged(front, false);

@@ -108,7 +108,7 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
     const String temporary = m_resultPath + ".qxtmp";
     File file;
     if (!file.Open(temporary, kFileWriteUpdate)) {
-        MessageBoxA(nullptr, "Can't Open file for writing.\nChoose another location.", "Error", MB_OK);
+        SkinApp::ShowMessage("Can't Open file for writing.\nChoose another location.", "Error", nullptr);
         return false;
     }
     bool ok = writer(file, userData);
@@ -147,7 +147,7 @@ bool FileDialog::RunOpen(SkinWindow* owner)
     if (!Run(false, owner))
         return false;
     if (GetFileAttributesA(m_resultPath.CStr()) == INVALID_FILE_ATTRIBUTES) {
-        MessageBoxA(nullptr, "Can't access this file.", "Error", MB_OK);
+        SkinApp::ShowMessage("Can't access this file.", "Error", nullptr);
         return false;
     }
     return true;

@@ -242,6 +242,11 @@ int SkinApp::ShowMessage(const char* text, const char* caption, SkinWindow* wind
     return MessageBoxA(window ? window->GetHwnd() : nullptr, text, caption, MB_OK);
 }
 
+int SkinApp::ShowError(const char* text, SkinWindow* window)
+{
+    return ShowMessage(text, "Error!", window);
+}
+
 void SkinApp::Beep()
 {
     MessageBeep(0xFFFFFFFF);

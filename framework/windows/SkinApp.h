@@ -53,7 +53,11 @@ public:
     bool HasClipboardText();
     bool GetClipboardText(String& text);
     bool SetClipboardText(const String& text);
-    int ShowMessage(const char* text, const char* caption, SkinWindow* window);
+    // A message box with OK, owned by the window when one is given; it needs
+    // no application, so code outside a window's life reports the same way.
+    static int ShowMessage(const char* text, const char* caption, SkinWindow* window);
+    // The message box of a failed command: caption "Error!".
+    static int ShowError(const char* text, SkinWindow* window);
     void Beep();
     bool UseSplitScrollArrows() const { return true; }
     uint32_t GetDoubleClickTime() const;
