@@ -7,6 +7,7 @@
 #include "curl-plugin/engine/BoundaryRing.h"
 #include "curl-plugin/engine/FoldDeformer.h"
 #include "curl-plugin/engine/FoldMath.h"
+#include "framework/base/Arith.h"
 #include "framework/base/TryGrow.h"
 
 namespace {
@@ -46,7 +47,7 @@ FoldSetup SetUp(const FoldSpec& fold, double extent, float arcStep)
     const double unit = 100.0 / extent;
     const double level = std::max(unit, std::min(static_cast<double>(fold.level), 100.0 - unit));
     s.depth = extent * level / 100.0;
-    s.limit = std::fabs(static_cast<double>(fold.curveAngle)) * kPi / 180.0;
+    s.limit = DegreesToRadians(std::fabs(static_cast<double>(fold.curveAngle)));
     if (s.r1 < s.r2) {
         s.step1 = arcStep * s.r1 / s.r2;
         s.step2 = arcStep;
@@ -249,7 +250,7 @@ bool CurlModel::MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold)
     const double extent = FoldMath::PageExtent(direction, width, height, m_diagonalAngle);
     const FoldSetup s = SetUp(fold, extent, m_arcStep);
 
-    const double alpha = direction * kPi / 180.0;
+    const double alpha = DegreesToRadians(direction);
     const double d = (std::max(100.0 / extent, std::min(static_cast<double>(fold.level), 100.0 - 100.0 / extent)) - 50.0) *
                      extent / 100.0;
     Line line;
@@ -319,7 +320,7 @@ bool CurlModel::MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold)
         if (reached) {
             break;
         }
-        direction = psi * 180.0 / kPi;
+        direction = RadiansToDegrees(psi);
         if (direction < 0.0) {
             direction += 360.0;
         }

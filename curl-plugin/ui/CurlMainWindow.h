@@ -68,7 +68,6 @@ public:
     void SaveUiSettings();
     void LoadUiSettings();
     void ShowAbout();
-    static int32_t RoundToInt(float value) { return PreviewPage::RoundToInt(value); }
 
     // Preview images and backdrop.
     bool ReadSourceImage();

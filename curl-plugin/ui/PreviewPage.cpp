@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
 
 namespace {
@@ -14,23 +15,6 @@ constexpr uint8_t kAllPlanes = 0x0F;
 
 PreviewPage::PreviewPage() : m_frontContent(&m_contentA), m_backContent(&m_contentB)
 {
-}
-
-int32_t PreviewPage::RoundToInt(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double v = value;
-    const double whole = std::trunc(v);
-    const double fraction = std::fabs(v - whole);
-    double result = whole;
-    if (fraction > 0.5)
-        result += v < 0 ? -1.0 : 1.0;
-    if (result >= 2147483647.0)
-        return INT32_MAX;
-    if (result <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(result);
 }
 
 void PreviewPage::ComputeSize(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight, int32_t& width,

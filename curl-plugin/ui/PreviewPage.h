@@ -15,7 +15,6 @@ public:
     PreviewPage();
 
     // Nearest integer, exact halves toward zero (2.5 gives 2, -2.5 gives -2).
-    static int32_t RoundToInt(float value);
     // The page size in the preview: the diagonal fits the preview height less
     // 6; never enlarged, each side at least 1.
     static void ComputeSize(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight, int32_t& width,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/MaskCanvas.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr uint8_t kAllPlanes = 0x0F;
 constexpr uint32_t kBandRed = 0x000000FF;
 constexpr uint8_t kBandAlpha = 150;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 } // namespace
 
@@ -64,7 +64,7 @@ void PreviewThumbnails::DrawLevel(PlanarImage& sprite, double angleDegrees, doub
     if (canvas.AttachImage(sprite)) {
         canvas.SetSmooth(true);
         canvas.SetDrawValue(kBandAlpha);
-        const double a = angleDegrees * kDegreesToRadians;
+        const double a = DegreesToRadians(angleDegrees);
         const double c = std::cos(a);
         const double s = std::sin(a);
         const double extent = std::fabs(s) * height + std::fabs(c) * width;
