@@ -12,13 +12,6 @@
 class Button : public SkinControl {
 public:
     enum Slot : uint8_t { kNormal, kHighlighted, kPressed, kPressedOut, kDisabled, kData, kSlotCount };
-    enum State : uint8_t {
-        kStateNormal = 1,
-        kStateHighlighted = 2,
-        kStatePressed = 4,
-        kStateDisabled = 8,
-        kStatePressedOut = 16,
-    };
     static constexpr uint32_t kRepeatDelay = 500;
     static constexpr uint32_t kRepeatPeriod = 50;
 

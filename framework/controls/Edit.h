@@ -18,7 +18,6 @@
 // Every change of the text is reported with kNotifyTextChanged.
 class Edit : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStateFocused = 4, kStateDisabled = 8 };
     enum Colour : uint8_t {
         kBackNormal,
         kBackHighlighted,

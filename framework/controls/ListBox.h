@@ -20,11 +20,8 @@ class ScrollBar;
 // bar that reports to the list.
 class ListBox : public SkinControl {
 public:
-    enum State : uint8_t {
-        kStateNormal = 1,
-        kStateHighlighted = 2,
-        kStateFocused = 4,
-        kStateDisabled = 8,
+    // Redraw requests given where a VisualState goes.
+    enum Repaint : uint8_t {
         kRepaintChanging = 253,  // repaint in the last state, the bar being dragged
         kRepaintLast = 254,      // repaint in the last state
     };

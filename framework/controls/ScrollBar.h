@@ -13,7 +13,6 @@
 // on the track, linked arrow buttons and the wheel move it.
 class ScrollBar : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStatePressed = 4, kStateDisabled = 8 };
     static constexpr uint32_t kRepeatDelay = 500;
     static constexpr uint32_t kRepeatPeriod = 50;
 

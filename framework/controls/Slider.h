@@ -12,7 +12,6 @@
 // the value of the point the thumb stands on.
 class Slider : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStatePressed = 4, kStateDisabled = 8 };
 
     Slider();
     ~Slider() override;

@@ -9,7 +9,6 @@
 // its sprite. As the child of another control it hands the mouse to it.
 class StaticImage : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateDisabled = 8 };
 
     StaticImage();
     ~StaticImage() override;

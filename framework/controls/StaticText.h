@@ -10,7 +10,6 @@
 // is the paint and the glyphs cut it out. Tab stops, and an opacity for fades.
 class StaticText : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateDisabled = 8 };
 
     StaticText();
     ~StaticText() override;

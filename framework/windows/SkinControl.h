@@ -24,6 +24,9 @@ struct ControlRect {
 // It reports to the window through Notify (or to a parent control).
 class SkinControl : public BaseObject {
 public:
+    // The visual states are named through every control too (Button::kStatePressed).
+    using enum VisualState;
+
     SkinControl() = default;
     ~SkinControl() override = default;
     SkinControl(const SkinControl&) = delete;
