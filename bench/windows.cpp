@@ -78,7 +78,7 @@ void BM_ButtonRedraw(benchmark::State& state)
 {
     Scene scene;
     HDC dc = GetDC(scene.window);
-    const SpriteRect r{600, 100, 624, 124};
+    const PixelRect r{600, 100, 624, 124};
     Sprite button;
     button.Create(600, 100, 24, 24, kRgba);
     FillPattern(button, 3, true);

@@ -11,12 +11,7 @@
 class ProgressSink;
 
 // Where a rendered output lies relative to the page's top-left corner.
-struct OutputRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
+using OutputRect = PixelRect;
 
 // Quendle2's one global filter object: owns the parameter block, the page
 // (the prepared source rectangle and its coverage) and plugin.conf; renders

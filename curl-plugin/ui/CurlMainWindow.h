@@ -206,15 +206,7 @@ public:
     };
 
 private:
-    struct Rect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-        int32_t Width() const { return right - left; }
-        int32_t Height() const { return bottom - top; }
-    };
+    using Rect = PixelRect;
 
     CurlParams& Params() const;
     HostImageInfo& Info() const;

@@ -10,14 +10,7 @@
 // one size (the front, back and level-preview sprites).
 class PreviewThumbnails : public BaseObject {
 public:
-    struct Rect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        int32_t Width() const { return right - left; }
-        int32_t Height() const { return bottom - top; }
-    };
+    using Rect = PixelRect;
 
     // boxWidth x boxHeight: the sprites' size; sourceWidth x sourceHeight: the page.
     bool Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight);

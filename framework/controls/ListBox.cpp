@@ -36,7 +36,7 @@ bool ListBox::Create(SkinWindow* owner, int32_t id, const String& name, Resource
     const bool foregroundSelected = m_foregroundSelected.Load(*this, path, "Foreground_Selected");
     if (!m_background.GetImage(StateLayer::kNormal).IsPresent() ||
         !m_foreground.GetImage(StateLayer::kNormal).IsPresent() || !backgroundSelected || !foregroundSelected ||
-        !SkinKeys::ReadRect(skin, path, m_itemArea) || ControlRects::IsEmpty(m_itemArea)) {
+        !SkinKeys::ReadRect(skin, path, m_itemArea) || m_itemArea.IsEmpty()) {
         SetError(kErrorBadSkin);
         return false;
     }
@@ -385,5 +385,5 @@ void ListBox::Enable(bool enable)
 
 bool ListBox::HitTestShape(int16_t x, int16_t y)
 {
-    return m_created && ControlRects::Inside(m_itemArea, x, y);
+    return m_created && m_itemArea.Contains(x, y);
 }

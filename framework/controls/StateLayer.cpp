@@ -19,7 +19,7 @@ void StateLayer::Load(SkinControl& control, const String& path, const char* cons
 bool StateLayer::CreateSprite(SkinWindow* owner)
 {
     m_spriteMade = false;
-    if (ControlRects::IsEmpty(m_area))
+    if (m_area.IsEmpty())
         return true;
     if (!sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba))
         return false;

@@ -17,7 +17,7 @@ bool StaticText::Create(SkinWindow* owner, int32_t id, const String& name, Resou
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
     m_area = SkinImageSlot::LoadNormalAndDisabled(*this, SkinKeys::Folder(*this), m_normal, m_disabled);
-    if (!ControlRects::IsUnset(m_area)) {
+    if (!m_area.IsUnset()) {
         if (!m_textSprite.SetBox(int16_t(m_area.left), int16_t(m_area.top), true,
                                  uint16_t(m_area.right - m_area.left), uint16_t(m_area.bottom - m_area.top))) {
             SetError(m_textSprite.GetError());

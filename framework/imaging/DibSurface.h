@@ -28,9 +28,7 @@ public:
     HBITMAP GetBitmap() const { return m_bitmap; }
 
 private:
-    struct Rect {
-        int32_t left, top, right, bottom;
-    };
+    using Rect = PixelRect;
     void Release();
     // Resolves the whole-surface rectangle and clips; false when empty.
     bool ClipToSurface(Rect& rect) const;

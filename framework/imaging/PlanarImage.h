@@ -4,15 +4,13 @@
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 
 // Sample layout of a planar image.
 enum PixelFormat : uint8_t {
     kRgb = 1,   // red, green, blue
     kRgba = 2,  // red, green, blue, alpha
 };
-
-// All four coordinates of a rectangle set to this value mean "the whole image".
-constexpr int32_t kUnsetCoord = -32000;
 
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.
@@ -73,9 +71,7 @@ public:
                     int32_t right, int32_t bottom, uint8_t opacity);
 
 private:
-    struct Rect {
-        int32_t left, top, right, bottom;
-    };
+    using Rect = PixelRect;
 
     static int PlanesOf(uint8_t format) { return format == kRgba ? 4 : 3; }
     // Resolves the unset rectangle and clips against width x height; false when empty.

@@ -26,13 +26,6 @@ struct SpriteClip {
     uint8_t on = 0;
 };
 
-struct SpriteRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
 // An image placed in a window's back-buffer with an opacity and a visible flag.
 // The compositor draws sprites in the order they were added to it.
 class Sprite : public PlanarImage {
@@ -51,7 +44,7 @@ public:
     bool GetPosition(int16_t& x, int16_t& y) const { x = m_x; y = m_y; return true; }
     int16_t GetX() const { return m_x; }
     int16_t GetY() const { return m_y; }
-    SpriteRect GetRect() const;
+    PixelRect GetRect() const;
 
     void SetOpacity(uint8_t opacity) { m_opacity = opacity; }
     uint8_t GetOpacity() const { return m_opacity; }

@@ -3,6 +3,7 @@
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/windows/ControlCodes.h"
@@ -11,12 +12,11 @@
 class ResourceContainer;
 class SkinWindow;
 
-// A rectangle in owner-window coordinates, right and bottom exclusive.
-struct ControlRect {
-    int32_t left = kUnsetCoord;
-    int32_t top = kUnsetCoord;
-    int32_t right = kUnsetCoord;
-    int32_t bottom = kUnsetCoord;
+// A rectangle in owner-window coordinates; unset until it is given.
+struct ControlRect : PixelRect {
+    constexpr ControlRect() : PixelRect(Unset()) {}
+    constexpr ControlRect(int32_t l, int32_t t, int32_t r, int32_t b) : PixelRect{l, t, r, b} {}
+    constexpr ControlRect(const PixelRect& rect) : PixelRect(rect) {}
 };
 
 // Base of every skinned control. A control belongs to one SkinWindow, which

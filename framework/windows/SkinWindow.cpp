@@ -203,7 +203,7 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
             SetError(kErrorBadSkin);
         return false;
     }
-    const SpriteRect bounds = m_background.GetRect();
+    const PixelRect bounds = m_background.GetRect();
     const int32_t width = bounds.left + bounds.right;
     const int32_t height = bounds.top + bounds.bottom;
     if (width > 0xFFFF || height > 0xFFFF) {
@@ -510,7 +510,7 @@ void SkinWindow::ShowShadow(bool show)
 bool SkinWindow::HitDragArea(int16_t x, int16_t y)
 {
     if (Sprite* caption = m_compositor.GetSprite(m_captionSprite)) {
-        const SpriteRect r = caption->GetRect();
+        const PixelRect r = caption->GetRect();
         if (caption->GetFormat() == kRgba && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
             const uint8_t* alpha = caption->GetPlane(3);
             if (alpha[size_t(y - r.top) * caption->GetWidth() + size_t(x - r.left)] > 128)
@@ -733,7 +733,7 @@ bool SkinWindow::ComposeSprite(int32_t index)
         SetError(kErrorBadSpriteIndex);
         return false;
     }
-    const SpriteRect r = sprite->GetRect();
+    const PixelRect r = sprite->GetRect();
     return ComposeRect(r.left, r.top, r.right, r.bottom);
 }
 
@@ -771,7 +771,7 @@ bool SkinWindow::PaintSprite(int32_t index)
         SetError(kErrorBadSpriteIndex);
         return false;
     }
-    const SpriteRect r = sprite->GetRect();
+    const PixelRect r = sprite->GetRect();
     return PaintRect(r.left, r.top, r.right, r.bottom);
 }
 

@@ -241,7 +241,7 @@ void SkinWindow::OnActivate(bool active)
     if (m_activeCaptionLoaded && m_inactiveCaptionLoaded) {
         m_activeCaption.SetVisible(active);
         m_inactiveCaption.SetVisible(!active);
-        const SpriteRect r = m_activeCaption.GetRect();
+        const PixelRect r = m_activeCaption.GetRect();
         ComposeRect(r.left, r.top, r.right, r.bottom);
         PaintRect(r.left, r.top, r.right, r.bottom);
     }

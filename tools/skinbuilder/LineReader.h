@@ -5,14 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/PixelRect.h"
 #include "tools/skinbuilder/SkinDescription.h"
-
-struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && y >= top && x < right && y < bottom; }
-};
 
 class LineReader {
 public:
