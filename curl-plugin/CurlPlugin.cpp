@@ -8,6 +8,7 @@
 #include "curl-plugin/engine/MeshRenderRequest.h"
 #include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
+#include "framework/imaging/OpaqueBounds.h"
 #include "curl-plugin/ContentImage.h"
 #include "framework/container/ResourceContainer.h"
 #include "framework/windows/SkinApp.h"
@@ -197,36 +198,6 @@ void CurlPlugin::WriteWindowPos(const String& window, const String& opener, int3
     store->SetInt(PositionKey(window, opener, "Top"), y);
 }
 
-bool CurlPlugin::FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const
-{
-    int32_t left = width;
-    int32_t top = height;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = plane + static_cast<uint64_t>(y) * width;
-        int32_t first = 0;
-        while (first < width && row[first] == 0)
-            ++first;
-        if (first == width)
-            continue;
-        int32_t last = width - 1;
-        while (row[last] == 0)
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
-        return false;
-    box[0] = left;
-    box[1] = top;
-    box[2] = right + 1;
-    box[3] = bottom + 1;
-    return true;
-}
-
 bool CurlPlugin::NarrowToTransparency()
 {
     HostImageInfo* info = GetImageInfo();
@@ -242,17 +213,17 @@ bool CurlPlugin::NarrowToTransparency()
     if (!ReadPlane(alpha, info->filterRect.left, info->filterRect.top, info->filterRect.right,
                    info->filterRect.bottom, plane.GetData(), static_cast<uint32_t>(width)))
         return false;
-    int32_t box[4];
+    PixelRect box;
     if (!FindOpaqueBounds(plane.GetData(), width, height, box))
         return false;
-    if (box[2] - box[0] > kMaxNarrowedExtent || box[3] - box[1] > kMaxNarrowedExtent)
+    if (box.Width() > kMaxNarrowedExtent || box.Height() > kMaxNarrowedExtent)
         return false;
     const int32_t left = info->filterRect.left;
     const int32_t top = info->filterRect.top;
-    info->filterRect.left = left + box[0];
-    info->filterRect.top = top + box[1];
-    info->filterRect.right = left + box[2];
-    info->filterRect.bottom = top + box[3];
+    info->filterRect.left = left + box.left;
+    info->filterRect.top = top + box.top;
+    info->filterRect.right = left + box.right;
+    info->filterRect.bottom = top + box.bottom;
     return true;
 }
 
@@ -480,7 +451,7 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
                          layer.GetPlaneCount(), bounds[0], bounds[1],
                          bounds[2], bounds[3]))
         return false;
-    int32_t box[4];
+    PixelRect box;
     if (!FindOpaqueBounds(layer.GetPlane(layer.GetAlphaIndex()), width, height, box)) {
         texture.FillPlane(texture.GetAlphaIndex(), 0);
         return Report(progress, 100);
@@ -491,9 +462,9 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
         return PlaceLayer(texture, layer, bounds) && Report(progress, 100);
     const uint8_t* area[PageTexture::kMaxPlanes] = {};
     for (uint8_t i = 0; i < layer.GetPlaneCount(); ++i)
-        area[i] = layer.GetPlane(i) + static_cast<uint64_t>(box[1]) * width + box[0];
+        area[i] = layer.GetPlane(i) + static_cast<uint64_t>(box.top) * width + box.left;
     SubProgress rest(progress, 50, 100);
-    return PlaceByResampler(area, width, box[2] - box[0], box[3] - box[1], texture, texture.GetPlaneCount(),
+    return PlaceByResampler(area, width, box.Width(), box.Height(), texture, texture.GetPlaneCount(),
                             side.kind == kContentLayerTile, progress != nullptr ? &rest : nullptr);
 }
 

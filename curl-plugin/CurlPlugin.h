@@ -61,7 +61,6 @@ private:
     int RunDialog();
     void ApplyAndReport();
     void FreeMask();
-    bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const;
     bool NarrowToTransparency();
     bool FillMask();
     uint8_t TexturePlaneCount() const;

@@ -21,7 +21,6 @@ public:
     static void PageOrigin(HostBridge& host, int64_t& x, int64_t& y);
 
 private:
-    static bool FindOpaqueBox(const PlanarImage& image, int32_t box[4]);
     bool PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop, PlanarImage& content);
 
     HostBridge& m_host;

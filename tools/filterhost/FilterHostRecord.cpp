@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/imaging/OpaqueBounds.h"
 #include "tools/filterhost/HostColorMath.h"
 
 // The filter record and the callback tables handed to the plug-in.
@@ -202,25 +203,13 @@ void FilterHost::FillRecord()
     r.imageSize = {static_cast<int16_t>(height), static_cast<int16_t>(width)};
     r.planes = static_cast<int16_t>(m_source.PlaneCount());
     int32_t left = 0, top = 0, right = width, bottom = height;
-    if (m_maskServed) {
-        // The filter rectangle bounds the selection.
-        int32_t minX = width, minY = height, maxX = -1, maxY = -1;
-        for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
-                if (m_mask[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0) {
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                    minY = std::min(minY, y);
-                    maxY = std::max(maxY, y);
-                }
-            }
-        }
-        if (maxX >= 0) {
-            left = minX;
-            top = minY;
-            right = maxX + 1;
-            bottom = maxY + 1;
-        }
+    PixelRect selected;
+    // The filter rectangle bounds the selection.
+    if (m_maskServed && FindOpaqueBounds(m_mask.data(), width, height, selected)) {
+        left = selected.left;
+        top = selected.top;
+        right = selected.right;
+        bottom = selected.bottom;
     }
     r.filterRect = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
                     static_cast<int16_t>(right)};
