@@ -68,11 +68,19 @@ TEST(TypedArray, RemoveAtMovesLaterElementsDown)
     for (uint32_t v : {10u, 20u, 30u, 40u}) {
         array.Append(v);
     }
-    array.RemoveAt(1);
+    EXPECT_EQ(array.RemoveAt(1), 4u);  // the count it had before
+    EXPECT_EQ(array.GetCount(), 3u);
     const uint32_t expected[] = {10, 30, 40};
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(array.GetAt(i), expected[i]);
     }
+    // The freed slot keeps the value that moved down out of it.
+    EXPECT_EQ(array.GetAt(3), 40u);
+    EXPECT_EQ(array.GetCapacity(), 10u);
+    // An index at the count changes nothing.
+    EXPECT_EQ(array.RemoveAt(3), 3u);
+    EXPECT_EQ(array.GetCount(), 3u);
+    EXPECT_EQ(array.GetAt(2), 40u);
 }
 
 TEST(TypedArray, ReserveComputesSizesIn64Bits)

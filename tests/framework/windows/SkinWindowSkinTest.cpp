@@ -97,10 +97,17 @@ TEST_F(SkinWindowSkinTest, RegionFollowsTheBackgroundAlpha)
 
 TEST_F(SkinWindowSkinTest, RegionOfTooManyRunsFallsBackToTheRectangle)
 {
-    // Alternating columns: 129 runs a row; 31 rows make 3999, one more row 4128.
-    const auto stripes = [](int x, int) -> uint32_t { return x % 2 ? 0x00000000 : kGrey; };
-    ASSERT_TRUE(skin->Window("Fits", 258, 31, stripes));
-    ASSERT_TRUE(skin->Window("TooMany", 258, 32, stripes));
+    // Alternating columns: 129 runs a row, so 31 rows make 3999 runs, the
+    // most a region takes. A last row of one run makes 4000: the rectangle.
+    const auto stripes = [](int lastRowRuns) {
+        return [lastRowRuns](int x, int y) -> uint32_t {
+            if (y < 31)
+                return x % 2 ? 0x00000000 : kGrey;
+            return x < 2 * lastRowRuns && x % 2 == 0 ? kGrey : 0x00000000;
+        };
+    };
+    ASSERT_TRUE(skin->Window("Fits", 258, 32, stripes(0)));
+    ASSERT_TRUE(skin->Window("TooMany", 258, 32, stripes(1)));
     OpenSkin();
     RecordingWindow fits, tooMany;
     ASSERT_TRUE(fits.CreateFromSkin("Fits", 0, 0, nullptr));
@@ -109,8 +116,13 @@ TEST_F(SkinWindowSkinTest, RegionOfTooManyRunsFallsBackToTheRectangle)
     tooMany.Show();
     EXPECT_NE(WindowFromPoint(POINT{1, 5}), fits.GetHwnd());
     EXPECT_EQ(WindowFromPoint(POINT{2, 5}), fits.GetHwnd());
+    EXPECT_EQ(WindowFromPoint(POINT{0, 30}), fits.GetHwnd());
+    EXPECT_NE(WindowFromPoint(POINT{1, 30}), fits.GetHwnd());
     EXPECT_EQ(WindowFromPoint(POINT{1, 105}), tooMany.GetHwnd());
-    EXPECT_NE(WindowFromPoint(POINT{257, 105}), tooMany.GetHwnd());  // the last column is outside
+    EXPECT_EQ(WindowFromPoint(POINT{1, 130}), tooMany.GetHwnd());
+    // The rectangle leaves out the last column and the last row.
+    EXPECT_NE(WindowFromPoint(POINT{257, 105}), tooMany.GetHwnd());
+    EXPECT_NE(WindowFromPoint(POINT{0, 131}), tooMany.GetHwnd());
 }
 
 TEST_F(SkinWindowSkinTest, CaptionsSwapWithActivationAndDragTheWindow)
