@@ -46,7 +46,6 @@ public:
     uint32_t GetCurrentFold() const { return m_currentFold; }
     uint32_t GetSegmentCount() const { return m_segments.GetCount(); }
     const FoldSegment* GetSegment(uint32_t index) const { return m_segments.At(index); }
-    float GetArcStep() const { return m_arcStep; }
 
     // Deformation in one pass where a fold's far sides nest (the default),
     // or segment by segment; both give the same sheet.

@@ -21,7 +21,6 @@ public:
 
     // Not owned; null renders without progress or cancellation.
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
-    ProgressSink* GetProgressSink() const { return m_sink; }
 
     // Resizes both buffers, keeping their contents (new bytes zero), and sets
     // both counts. kErrorOutOfMemory when a buffer cannot grow.

@@ -80,8 +80,6 @@ public:
     // Sets the face and light used by RasterSpan.
     void SelectFace(bool front, float light);
 
-    uint32_t GetFragmentCount() const { return m_count; }
-    uint32_t GetFragmentCapacity() const { return m_capacity; }
 
 private:
     // The face being drawn: what ShadeFragment reads.

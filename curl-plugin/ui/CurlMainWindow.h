@@ -153,8 +153,6 @@ public:
     uint8_t GetBackdropOpacity() const { return m_backdropOpacity; }
     uint32_t GetSolidColor() const { return m_solidColor; }
     uint32_t GetClippingColor() const { return m_clippingColor; }
-    const PlanarImage& GetPreviewImage() const { return m_previewSprite; }
-    const PreviewPage& GetPage() const { return m_page; }
     uint32_t GetRenderCount() const { return m_renderCount; }
     uint32_t GetMeshBuildCount() const { return m_meshBuildCount; }
     static uint8_t GetRememberedZone();

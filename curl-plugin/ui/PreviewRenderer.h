@@ -42,7 +42,6 @@ public:
 
     float GetPageOffsetX() const { return m_offsetX; }
     float GetPageOffsetY() const { return m_offsetY; }
-    CurlModel& GetModel() { return m_model; }
 
     static constexpr int32_t kMargin = 3;
 

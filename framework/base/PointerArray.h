@@ -20,12 +20,6 @@ public:
         return value;
     }
 
-    template <typename T>
-    T* GetAtAs(uint32_t index) const
-    {
-        return static_cast<T*>(GetAt(index));
-    }
-
     bool TryGetAt(uint32_t index, void*& value) const
     {
         if (index >= GetCapacity()) {

@@ -68,9 +68,7 @@ public:
     // The open container as a whole (tools, tests).
     bool IsOpen() const { return m_file != nullptr || m_image != nullptr; }
     bool IsIndexed() const { return m_indexed != 0; }
-    bool IsModified() const { return m_modified != 0; }
     uint32_t GetRecordCount() const { return m_recordCount; }
-    uint32_t GetLastId() const { return m_lastId; }
     uint32_t GetFileLength() const { return m_fileLength; }
     uint32_t GetPathCount() const { return m_paths.GetCount(); }
     // The path at `index` in table order and its record's offset.
@@ -109,7 +107,6 @@ private:
     bool OverwriteValue(const String& path, const Located& found, const ContainerValue& value);
     bool WriteDigest();
 
-    uint64_t RecordsEnd() const { return m_recordsEnd; }
 
     const uint8_t* m_image = nullptr;
     uint32_t m_imageSize = 0;

@@ -34,7 +34,6 @@ public:
 
     uint8_t GetShownState() const { return m_shownState; }
     const Sprite& GetSprite() const { return m_sprite; }
-    bool IsPressed() const { return m_pressed; }
 
 protected:
     struct ImageName {

@@ -38,7 +38,6 @@ public:
     uint16_t GetIndex() const { return m_index; }
     const SliderPath& GetPath() const { return m_path; }
     const Sprite& GetThumbSprite() const { return m_thumb.sprite; }
-    const Sprite& GetBackgroundSprite() const { return m_background.sprite; }
     uint8_t GetThumbState() const { return m_thumb.lastState; }
 
 private:

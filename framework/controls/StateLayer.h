@@ -26,7 +26,6 @@ public:
     bool CreateSprite(SkinWindow* owner);
 
     bool HasImages() const { return m_present != 0; }
-    uint8_t GetPresent() const { return m_present; }
     bool HasSprite() const { return m_spriteMade; }
     const SkinImageSlot& GetImage(Image which) const { return m_images[which]; }
     ControlRect& Area() { return m_area; }

@@ -25,7 +25,6 @@ public:
     int32_t GetStride() const { return m_stride; }
     int32_t GetRowTail() const { return m_rowTail; }
     const uint8_t* GetBits() const { return m_bits; }
-    HBITMAP GetBitmap() const { return m_bitmap; }
 
 private:
     using Rect = PixelRect;

@@ -36,7 +36,6 @@ public:
     virtual String GetSecondString() const { return m_secondText; }
 
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
-    ProgressSink* GetProgressSink() const { return m_sink; }
 
 protected:
     // The buffer of a channel whether empty or not; null for other numbers.

@@ -28,7 +28,6 @@ public:
 
     const String& GetText() const { return m_text; }
     uint32_t GetColor() const { return m_color; }
-    bool IsFixedSize() const { return m_fixedSize != 0; }
 
 private:
     bool ApplyClearingRule();

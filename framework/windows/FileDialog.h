@@ -36,7 +36,6 @@ public:
     const uint8_t* GetFilterBytes() const { return m_filters.GetData(); }
     uint32_t GetFilterBytesUsed() const { return m_filterUsed; }
     const String& GetDefaultExtension() const { return m_defaultExtension; }
-    const String& GetInitialDirectory() const { return m_initialDirectory; }
 
 private:
     bool Run(bool save, SkinWindow* owner);

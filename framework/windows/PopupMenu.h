@@ -32,8 +32,6 @@ public:
                              bool alt, const char* key);
     bool AddSeparator();
     bool Track(SkinWindow* window, int32_t x, int32_t y, bool leftButtonOnly);
-    HMENU GetHandle() const { return m_menu; }
-    uint32_t GetItemCount() const { return m_values.GetCount(); }
 
 private:
     HMENU m_menu = nullptr;

@@ -570,7 +570,6 @@ int32_t SkinWindow::AddControlObject(SkinControl* control)
     slot.control = control;
     if (!CreateControl(std::move(slot), ""))
         return -1;
-    control->SetExternallyOwned(true);
     return GetControlCount() - 1;
 }
 

@@ -117,7 +117,6 @@ public:
 
     // Shadow settings, before creation. A blur of 0 is refused.
     bool SetShadowBlur(uint16_t blur);
-    void SetShadowOffset(int16_t x, int16_t y) { m_shadow.offsetX = x; m_shadow.offsetY = y; }
 
     // Input, timers, modal loops.
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -134,7 +133,6 @@ public:
     bool IsModal() const { return m_modal != 0; }
     bool IsInLoop() const { return m_inLoop != 0; }
     void SetInLoop(bool inLoop) { m_inLoop = inLoop ? 1 : 0; }
-    int32_t GetExitCode() const { return m_exitCode; }
     void EnableOwnerWindows(bool enable, PointerArray& list);
     void PumpMessages(SkinWindow* window, bool allowTimers, bool allowPaint, bool allowKeys, bool allowMouse);
     static void FlushInput();

@@ -1,6 +1,5 @@
 #include "tools/filterhost/FilterHost.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "framework/imaging/OpaqueBounds.h"
