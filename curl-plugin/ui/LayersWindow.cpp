@@ -72,7 +72,7 @@ bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
         return false;
     if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgb))
         return false;
-    m_preview.Fill(0xFF000000, 0x0F);
+    m_preview.Fill(0xFF000000, kAllPlanes);
     m_previewIndex = AddSprite(&m_preview);
     if (m_previewIndex < 0 || !FillList())
         return false;
@@ -141,7 +141,7 @@ bool LayersWindow::BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWi
     const int64_t larger = std::max(width, height);
     if (!thumbnail.Create(ScaledSide(boxWidth, width, larger), ScaledSide(boxHeight, height, larger), kRgba))
         return false;
-    thumbnail.Fill(0xFFFFFFFF, 0x0F);
+    thumbnail.Fill(0xFFFFFFFF, kAllPlanes);
     if (plugin.ReadLayerScaled(key, thumbnail, bounds.left, bounds.top, bounds.right, bounds.bottom))
         return true;
     thumbnail.Clear();
@@ -163,7 +163,7 @@ void LayersWindow::UpdatePreview()
         const int32_t top = (height - m_thumbnail.GetHeight()) / 2;
         const int32_t right = left + m_thumbnail.GetWidth();
         const int32_t bottom = top + m_thumbnail.GetHeight();
-        m_preview.Fill(kBoxColor, 0x0F);
+        m_preview.Fill(kBoxColor, kAllPlanes);
         m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark, left, top, right, bottom);
         m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kAllPlanes = 0x0F;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kCheckerCell = 8;
 

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
-constexpr uint8_t kAllPlanes = 0x0F;
 
 // a x b / c in 64 bits, at least 1 and at most 65535.
 uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)

@@ -7,12 +7,6 @@
 #include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
 
-namespace {
-
-constexpr uint8_t kAllPlanes = 0x0F;
-
-} // namespace
-
 PreviewPage::PreviewPage() : m_frontContent(&m_contentA), m_backContent(&m_contentB)
 {
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kAllPlanes = 0x0F;
 constexpr uint32_t kBandRed = 0x000000FF;
 constexpr uint8_t kBandAlpha = 150;
 

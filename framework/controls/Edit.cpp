@@ -169,12 +169,12 @@ void Edit::Render()
 void Edit::FillBackground()
 {
     switch (m_visualState) {
-    case kStateHighlighted: m_sprite.Fill(m_colors[kBackHighlighted], 0x0F); return;
-    case kStateDisabled: m_sprite.Fill(m_colors[kBackDisabled], 0x0F); return;
+    case kStateHighlighted: m_sprite.Fill(m_colors[kBackHighlighted], kAllPlanes); return;
+    case kStateDisabled: m_sprite.Fill(m_colors[kBackDisabled], kAllPlanes); return;
     case kStateFocused: break;
-    default: m_sprite.Fill(m_colors[kBackNormal], 0x0F); return;
+    default: m_sprite.Fill(m_colors[kBackNormal], kAllPlanes); return;
     }
-    m_sprite.Fill(m_colors[kBackFocused], 0x0F);
+    m_sprite.Fill(m_colors[kBackFocused], kAllPlanes);
     if (!m_model.HasSelection())
         return;
     const int32_t last = m_firstVisible + m_visibleCount;
@@ -191,7 +191,7 @@ void Edit::FillBackground()
     const int32_t x1 = std::min(edge(m_model.GetSelectionEnd()), m_textRect.right);
     if (x0 >= x1)
         return;
-    m_sprite.Fill(m_colors[kSelectionBack], 0x0F, x0 - m_skinRect.left, m_textRect.top - m_skinRect.top,
+    m_sprite.Fill(m_colors[kSelectionBack], kAllPlanes, x0 - m_skinRect.left, m_textRect.top - m_skinRect.top,
                   x1 - m_skinRect.left, m_textRect.bottom - m_skinRect.top);
 }
 

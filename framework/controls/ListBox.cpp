@@ -254,7 +254,7 @@ void ListBox::ShowState(uint8_t state)
     if (!repaint)
         m_lastState = state;
     if (foreground) {
-        m_textLayer.Fill(0, 0x0F);
+        m_textLayer.Fill(0, kAllPlanes);
         SkinControl::BlitSkinImage(m_textLayer, 0, 0, foreground->GetPlanes(), foreground->GetRect().left,
                                    foreground->GetRect().top, foreground->GetRect().right,
                                    foreground->GetRect().bottom, 0, 0x7FFF);

@@ -80,7 +80,7 @@ void ScrollBar::CountSlices()
 void ScrollBar::BuildThumb(const SkinImageSlot& image)
 {
     Sprite& sprite = m_thumb.sprite;
-    sprite.Fill(0, 0x0F);
+    sprite.Fill(0, kAllPlanes);
     const ControlRect& area = m_thumb.Area();
     const int32_t length = m_vertical ? area.bottom - area.top : area.right - area.left;
     const int32_t caps = int32_t(m_startLength) + m_endLength;

@@ -12,6 +12,9 @@ enum PixelFormat : uint8_t {
     kRgba = 2,  // red, green, blue, alpha
 };
 
+// Plane masks of Fill: bit p selects plane p.
+constexpr uint8_t kAllPlanes = 0x0F;
+
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.
 // Colours are 0xAABBGGRR words: plane p takes byte p of the colour.
