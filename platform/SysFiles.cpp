@@ -7,6 +7,7 @@
 
 #include "platform/FaultStream.h"
 #include "platform/PathMapper.h"
+#include "platform/ProcessTable.h"
 #include "platform/SysSwitches.h"
 #include "platform/win_system.h"
 
@@ -69,6 +70,11 @@ FILE* OpenMapped(const MappedPath& path, const char* mode)
     if (writes && switches.CreateFails(path.windows.Plain())) {
         SetLastError(ERROR_ACCESS_DENIED);
         errno = EACCES;
+        return nullptr;
+    }
+    if (writes && ProcessTable::Instance().IsLocked(path.linux)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        errno = ETXTBSY;
         return nullptr;
     }
     FILE* file = std::fopen(path.linux.c_str(), mode);

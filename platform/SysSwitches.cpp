@@ -30,6 +30,8 @@ void SysSwitches::Reset()
     m_writeLimit = -1;
     m_closeFails = false;
     m_lastLoadError.clear();
+    m_registryDenials.clear();
+    m_batchStatementCap = kDefaultBatchStatementCap;
 }
 
 void SysSwitches::SetMissing(const std::string& name, bool missing)
@@ -64,6 +66,15 @@ bool SysSwitches::CreateFails(const std::string& fullWindowsPath) const
 {
     for (const std::string& pattern : m_createFailures) {
         if (WildcardMatch(pattern, fullWindowsPath))
+            return true;
+    }
+    return false;
+}
+
+bool SysSwitches::RegistryDeleteDenied(const std::string& fullKeyName) const
+{
+    for (const std::string& pattern : m_registryDenials) {
+        if (WildcardMatch(pattern, fullKeyName))
             return true;
     }
     return false;

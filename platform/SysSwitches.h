@@ -10,6 +10,8 @@ namespace qxsys {
 
 class SysSwitches {
 public:
+    static constexpr uint64_t kDefaultBatchStatementCap = 100000;
+
     static SysSwitches& Instance();
 
     void Reset();
@@ -34,6 +36,16 @@ public:
     void SetCloseFails(bool fails) { m_closeFails = fails; }
     bool CloseFails() const { return m_closeFails; }
 
+    // Registry keys (full names, "HKEY_LOCAL_MACHINE\\SOFTWARE\\...") whose
+    // deletion is refused with access denied; patterns as for creation.
+    void AddRegistryDeleteDenial(const std::string& pattern) { m_registryDenials.push_back(pattern); }
+    void ClearRegistryDeleteDenials() { m_registryDenials.clear(); }
+    bool RegistryDeleteDenied(const std::string& fullKeyName) const;
+
+    // Statements one batch run may execute before it is stopped.
+    void SetBatchStatementCap(uint64_t cap) { m_batchStatementCap = cap; }
+    uint64_t BatchStatementCap() const { return m_batchStatementCap; }
+
     void SetLastLoadError(const std::string& text) { m_lastLoadError = text; }
     const std::string& LastLoadError() const { return m_lastLoadError; }
 
@@ -46,6 +58,9 @@ private:
     int64_t m_writeLimit = -1;
     bool m_closeFails = false;
     std::string m_lastLoadError;
+    std::vector<std::string> m_registryDenials;
+    uint64_t m_batchStatementCap = kDefaultBatchStatementCap;
+
 };
 
 }  // namespace qxsys

@@ -322,6 +322,12 @@ bool SurfaceOf(DeviceContext& dc, Surface& s);
 Region ClipOf(DeviceContext& dc, const Surface& s, const RECT& area);
 void ForgetWindowDcs(HWND hwnd);
 
+// System dialogs (win_dialogs.cpp): a window standing for one, centred over
+// its owner, with a caption, a text and a row of buttons.
+HWND OpenDialogWindow(HWND owner, const std::string& title, int width, int height, const std::string& body = "",
+                      const std::vector<std::string>& buttons = {"OK", "Cancel"});
+void CloseDialogWindow(HWND hwnd);
+
 // Built-in EDIT class (win_edit.cpp).
 void RegisterEditClass();
 

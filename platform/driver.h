@@ -86,6 +86,12 @@ inline constexpr const char* kChooseColor = "ChooseColor";
 inline constexpr const char* kPopupMenu = "TrackPopupMenu";
 inline constexpr const char* kMessageBeep = "MessageBeep";
 inline constexpr const char* kBrowseFolder = "SHBrowseForFolder";
+// Each callback message of the folder browser and each message its callback sends back.
+inline constexpr const char* kBrowseFolderEvent = "SHBrowseForFolder.Event";
+// Process calls (system side): CreateProcess, ResumeThread, SetPriorityClass,
+// SetThreadPriority, CloseHandle; and each batch run when it ends.
+inline constexpr const char* kProcess = "Process";
+inline constexpr const char* kBatchRun = "BatchRun";
 
 struct JournalItem {
     UINT id = 0;

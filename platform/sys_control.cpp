@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "platform/ComApartment.h"
 #include "platform/PathMapper.h"
+#include "platform/ProcessTable.h"
+#include "platform/RegistryStore.h"
+#include "platform/ShellAllocator.h"
+#include "platform/ShellLink.h"
 #include "platform/SysSwitches.h"
 
 using namespace qxsys;
@@ -12,6 +17,9 @@ void qx_sys_reset()
 {
     SysSwitches::Instance().Reset();
     PathMapper::Instance().SetDrivesRoot({});
+    ProcessTable::Instance().Reset();
+    ShellAllocator::Instance().Reset();
+    ComApartment::Instance().Reset();
 }
 
 void qx_sys_set_drives_root(const char* linuxPath)
@@ -78,4 +86,49 @@ void qx_sys_set_close_fails(bool fails)
 const char* qx_sys_last_load_error()
 {
     return SysSwitches::Instance().LastLoadError().c_str();
+}
+
+const char* qx_sys_registry_file()
+{
+    static std::string path;
+    path = RegistryStore::Instance().FilePath();
+    return path.c_str();
+}
+
+const char* qx_sys_registry_problem()
+{
+    return RegistryStore::Instance().Problem().c_str();
+}
+
+void qx_sys_deny_registry_delete(const char* pattern)
+{
+    if (pattern)
+        SysSwitches::Instance().AddRegistryDeleteDenial(pattern);
+    else
+        SysSwitches::Instance().ClearRegistryDeleteDenials();
+}
+
+long qx_sys_shell_blocks()
+{
+    return static_cast<long>(ShellAllocator::Instance().LiveBlocks());
+}
+
+long qx_sys_shell_allocator_references()
+{
+    return ShellAllocator::Instance().References();
+}
+
+long qx_sys_com_objects()
+{
+    return ShellLink::LiveObjects();
+}
+
+int qx_sys_com_entries()
+{
+    return ComApartment::Instance().Entries();
+}
+
+void qx_sys_set_batch_statement_cap(uint64_t statements)
+{
+    SysSwitches::Instance().SetBatchStatementCap(statements);
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 // Every switch off, the drives root back to QX_DRIVES_ROOT (or its default),
-// the current folder back to the Linux working folder.
+// the current folder back to the Linux working folder; started processes,
+// shell allocations and COM entries forgotten; the program runs again from
+// its own file.
 void qx_sys_reset();
 
 // The folder that holds one folder per drive letter ("C", "D", ...). Empty or
@@ -42,3 +44,40 @@ void qx_sys_set_close_fails(bool fails);
 
 // Why the last LoadLibraryA failed, as the loader said it.
 const char* qx_sys_last_load_error();
+
+// ---- Registry ----
+
+// The Linux path of the registry's file (RegistryStore.h gives its format).
+const char* qx_sys_registry_file();
+// What was wrong with the registry file when a call last failed with
+// ERROR_BADDB ("" before any).
+const char* qx_sys_registry_problem();
+// RegDeleteKeyA of a key whose full name ("HKEY_LOCAL_MACHINE\SOFTWARE\x")
+// matches the pattern fails with access denied. Null clears every pattern.
+void qx_sys_deny_registry_delete(const char* pattern);
+// Key handles opened and not yet closed.
+long qx_sys_registry_open_keys();
+
+// ---- Shell and COM ----
+
+// Blocks of the shell's allocator not yet freed (item id lists, ...).
+long qx_sys_shell_blocks();
+// SHGetMalloc references not yet released.
+long qx_sys_shell_allocator_references();
+// Shell link objects alive.
+long qx_sys_com_objects();
+// CoInitialize calls not yet balanced by CoUninitialize.
+int qx_sys_com_entries();
+
+// ---- The program and the processes it starts (win_process.h) ----
+
+// The program in this process now runs from that module file (a Windows
+// path): GetModuleFileNameA(NULL) answers it and the file is locked until
+// qx_sys_end_program. Null or "": the main module's own file.
+void qx_sys_start_program(const char* windowsPath);
+// The program has exited: its module file is free, and every batch it
+// started and resumed runs now, in the order started. Answers how many ran.
+// The stand-in calls it itself when a Linux process exits normally.
+int qx_sys_end_program();
+// Statements a batch run may execute before it is stopped (default 100000).
+void qx_sys_set_batch_statement_cap(uint64_t statements);

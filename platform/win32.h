@@ -3,4 +3,7 @@
 // stand-in; nothing above platform/ knows that it is not Windows.
 #include "platform/wintypes.h"
 #include "platform/win_system.h"
+#include "platform/win_registry.h"
+#include "platform/win_process.h"
+#include "platform/win_com.h"
 #include "platform/win_ui.h"

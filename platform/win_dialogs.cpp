@@ -78,9 +78,13 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+}  // namespace
+
+namespace qxui {
+
 // Shows a window standing for a system dialog, centred over its owner.
-HWND OpenDialogWindow(HWND owner, const std::string& title, int width, int height, const std::string& body = "",
-                      const std::vector<std::string>& buttons = {"OK", "Cancel"})
+HWND OpenDialogWindow(HWND owner, const std::string& title, int width, int height, const std::string& body,
+                      const std::vector<std::string>& buttons)
 {
     if (!FindClass(kDialogClass, nullptr)) {
         RegisterBuiltinClass(kDialogClass, DialogProc, CS_SAVEBITS, SystemCursor("arrow"));
@@ -107,6 +111,10 @@ void CloseDialogWindow(HWND hwnd)
         DestroyWindow(hwnd);
     }
 }
+
+}  // namespace qxui
+
+namespace {
 
 struct ButtonSet {
     std::vector<int> ids;

@@ -13,6 +13,7 @@
 
 #include "platform/NameMatch.h"
 #include "platform/PathMapper.h"
+#include "platform/ProcessTable.h"
 #include "platform/SysFiles.h"
 #include "platform/SysSwitches.h"
 #include "platform/win32.h"
@@ -327,6 +328,8 @@ BOOL DeleteFileA(LPCSTR path)
         return Fail(ERROR_ACCESS_DENIED);
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         return Fail(ERROR_ACCESS_DENIED);
+    if (ProcessTable::Instance().IsLocked(mapped.linux))
+        return Fail(ERROR_ACCESS_DENIED);  // a running program's own file
     if (unlink(mapped.linux.c_str()) != 0)
         return Fail(ErrorFromErrno(errno, mapped.linux));
     return TRUE;

@@ -9,6 +9,7 @@
 #include "platform/ModuleRegistry.h"
 #include "platform/NameMatch.h"
 #include "platform/PathMapper.h"
+#include "platform/ProcessTable.h"
 #include "platform/SysFiles.h"
 #include "platform/SysSwitches.h"
 #include "platform/win32.h"
@@ -199,7 +200,10 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     ModuleRegistry& registry = ModuleRegistry::Instance();
     module = ModuleOrMain(module);
     std::string path;
-    if (registry.IsSystem(module))
+    const std::string programFile = ProcessTable::Instance().ProgramFile();
+    if (module == registry.MainModule() && !programFile.empty())
+        path = programFile;
+    else if (registry.IsSystem(module))
         path = "C:\\WINDOWS\\system32\\" + registry.SystemName(module);
     else if (registry.IsLoaded(module))
         path = PathMapper::Instance().ToWindows(registry.LinuxPath(module)).Plain();

@@ -144,6 +144,30 @@ bool ImageResampler::SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes],
     return Describe(m_destination, planes, stride, count, alpha, width, height);
 }
 
+namespace {
+
+bool FitsSide(int32_t side) { return side >= 0 && side <= UINT16_MAX; }
+
+}  // namespace
+
+bool ImageResampler::SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                               uint8_t alpha, int32_t width, int32_t height) {
+    if (!FitsSide(width) || !FitsSide(height)) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    return Describe(m_source, planes, stride, count, alpha, uint16_t(width), uint16_t(height));
+}
+
+bool ImageResampler::SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                                    uint8_t alpha, int32_t width, int32_t height) {
+    if (!FitsSide(width) || !FitsSide(height)) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    return Describe(m_destination, planes, stride, count, alpha, uint16_t(width), uint16_t(height));
+}
+
 bool ImageResampler::SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
                                      uint16_t height) {
     return DescribeBlock(m_source, first, stride, count, alpha, width, height);
@@ -158,24 +182,27 @@ bool ImageResampler::SetSourceImage(PlanarImage* image) { return DescribeImage(m
 
 bool ImageResampler::SetDestinationImage(PlanarImage* image) { return DescribeImage(m_destination, image); }
 
+bool ImageResampler::UsableSide(const PlaneSet& set) {
+    if (set.width <= 0 || set.height <= 0 || set.stride < set.width) {
+        return false;
+    }
+    for (int p = 0; p < set.count; ++p) {
+        if (!set.planes[p]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ImageResampler::CheckSides() {
     if (m_source.count != m_destination.count) {
         SetError(kErrorBadArgument);
         return false;
     }
     for (const PlaneSet* set : {&m_source, &m_destination}) {
-        if (set->count == 0) {
-            continue;
-        }
-        if (set->width <= 0 || set->height <= 0 || set->stride < set->width) {
+        if (set->count != 0 && !UsableSide(*set)) {
             SetError(kErrorBadArgument);
             return false;
-        }
-        for (int p = 0; p < set->count; ++p) {
-            if (!set->planes[p]) {
-                SetError(kErrorBadArgument);
-                return false;
-            }
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/ProgressSink.h"
 #include "framework/imaging/PlanarImage.h"
+#include "framework/imaging/RecursiveGaussianState.h"
 
 // One side of a resampling: up to five 8-bit planes sharing a row stride.
 struct PlaneSet {
@@ -21,6 +22,10 @@ struct PlaneSet {
 // Moves 8-bit planar pixels from a source description to a destination
 // description: copies, tiles, scales (area weights when enlarging, sampled
 // box means when shrinking) and convolves. It never owns either side's planes.
+// The jigsaw pieces' effects are operations of this class too (one source
+// file each): they read the source and write a destination of the same plane
+// count and size, keep their scratch memory in the work buffers between
+// pieces, and refuse (error 1, destination untouched) what they cannot take.
 class ImageResampler : public BaseObject {
 public:
     ImageResampler() = default;
@@ -36,6 +41,12 @@ public:
                    uint16_t width, uint16_t height);
     bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                         uint16_t width, uint16_t height);
+    // The same with the sides as the piece engine keeps them (i32); a side
+    // beyond 0..65535 is refused (error 1), never cut down to 16 bits.
+    bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
+                   int32_t width, int32_t height);
+    bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
+                        int32_t width, int32_t height);
     // Planes one after another in one block: plane k at first + k x stride x height.
     bool SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
                          uint16_t height);
@@ -53,6 +64,48 @@ public:
     bool Convolve(const int16_t* kernel, uint32_t size, bool alphaToo);
     bool Sharpen(bool alphaToo);
 
+    // Piece effects. The colour planes are every plane but the last when the
+    // alpha flag is set; with the alpha flag the source's last plane is also
+    // the piece's mask (inside where it is above 0).
+    bool BrightnessContrast(int8_t brightness, int8_t contrast, uint8_t mid);
+    // colour: one byte per colour plane.
+    bool ColorOverlay(const uint8_t* colour, uint8_t opacity);
+    // Source: a piece's own planes (its alpha last); destination: the output
+    // planes over the piece's box. Lays the piece in with an opacity factor:
+    // the colours mix by the piece's alpha, the opacity lowers only the alpha.
+    bool CompositeWithOpacity(uint8_t opacity, bool accumulate);
+    bool MotionBlur(double angle, double length, bool includeAlpha, bool masked);
+    bool GaussianBlur(double radius, bool includeAlpha, bool masked);
+    // Greys the source's three colour planes in place.
+    bool AverageToGrey();
+    bool HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness, uint8_t lightnessFirst);
+    bool Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
+               const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
+               uint8_t shadowOpacity);
+
+    // Line helpers the effects share.
+    // Samples outside the piece (mask 0) take their nearest inside neighbour's
+    // value, so that the surroundings do not bleed into the piece; a line with
+    // nothing inside becomes 128s.
+    static void FillMaskedLine(const uint8_t* samples, double* out, int16_t length, const uint8_t* mask);
+    // The sampled-kernel branch of the Gaussian line filter (sigma below 1.5).
+    static void ApplySmallKernel(RecursiveGaussianState& state);
+    static void ApplySmallKernelLanes(RecursiveGaussianState& state);
+    // Integer line offset and fraction of each of `count` columns (or rows)
+    // for slanted lines at `angle` degrees (0 < angle <= 45: u = i x tan(angle);
+    // 45 < angle <= 90: u = i x cot(angle)).
+    static void SlantOffsets(double angle, int32_t count, int16_t* offsets, float* fractions);
+
+    // The colour model of the hue/saturation/lightness effect.
+    static void RgbToHsl(uint8_t r, uint8_t g, uint8_t b, double& hue, double& lightness, double& saturation);
+    static double HueToChannel(double m1, double m2, double hue);
+    static void HslToRgb(double hue, double lightness, double saturation, uint8_t& r, uint8_t& g, uint8_t& b);
+    static void LightnessStep(uint8_t* r, uint8_t* g, uint8_t* b, int32_t lightness);
+
+    // The longest line the line filters take: FillMaskedLine's length and the
+    // slant offsets are 16-bit.
+    static constexpr int32_t kMaxFilteredLine = 32767;
+
     // Area-path tables (defined with the algorithm).
     struct Piece;
     struct AxisPieces;
@@ -67,15 +120,55 @@ protected:
 
     // Work storage for effect operations; grown on demand, freed with the resampler.
     static constexpr int kWorkBufferCount = 9;
+    enum WorkBuffer {
+        kWorkLanes,       // kGaussianLanes interleaved lines of doubles
+        kWorkExtension,   // the line filter's margins
+        kWorkMaskedLine,  // one line of doubles from FillMaskedLine
+        kWorkOffsets,     // slant offsets (i16)
+        kWorkFractions,   // slant fractions (f32)
+        kWorkSamples,     // a line's bytes, then its mask bytes (one line per lane)
+        kWorkHeightMap,   // the bevel's height field (f32)
+        kWorkHighlight,   // the bevel's highlight amounts
+        kWorkShadow,      // the bevel's shadow amounts
+    };
 
     bool Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
                   uint8_t alpha, uint16_t width, uint16_t height);
     bool DescribeBlock(PlaneSet& set, uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
                        uint16_t width, uint16_t height);
     bool DescribeImage(PlaneSet& set, PlanarImage* image);
+    // Positive sizes, a stride of at least the width, every plane given.
+    static bool UsableSide(const PlaneSet& set);
     // Both sides usable and with equal plane counts; error 1 otherwise.
     bool CheckSides();
     bool SameSize() const;
+    // CheckSides and equal sizes: what every effect needs; error 1 otherwise.
+    bool CheckEffectSides();
+    int ColourPlanes() const { return m_source.alpha && m_source.count > 0 ? m_source.count - 1 : m_source.count; }
+    const uint8_t* SourceMask() const {
+        return m_source.alpha && m_source.count > 0 ? m_source.planes[m_source.count - 1] : nullptr;
+    }
+    // Work buffer `index` with at least `bytes` bytes (contents not kept), or
+    // null with the buffer's error (17) taken over.
+    uint8_t* GrowWork(int index, uint64_t bytes);
+    // A per-pixel table applied to one colour plane.
+    void MapPlane(int plane, const uint8_t table[256]);
+
+    // Room for kGaussianLanes interleaved lines of `length` doubles, or null
+    // with the error taken over.
+    double* LaneBuffer(int32_t length);
+    // The rows of one plane, source to destination; false without memory.
+    bool GaussianRows(RecursiveGaussianState& state, int plane, bool masked);
+    // The columns of one destination plane, in place; the lanes must hold its height.
+    void GaussianColumns(RecursiveGaussianState& state, int plane);
+    bool MotionBlurHorizontal(double length, bool includeAlpha, bool masked);
+    bool MotionBlurVertical(double length, bool includeAlpha, bool masked);
+    bool MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked);
+    bool BevelHeightMap(uint16_t size, float*& map);
+    bool BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity,
+                      const float* map);
+    bool SoftenAmounts(double soften);
+    void BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour);
     void CopyPlane(int plane);
     OutputArea ComputeOutputArea(bool keepAspect) const;
     void FillBorderRow(int plane, int32_t row, const OutputArea& area);

@@ -258,3 +258,31 @@ bool MaskCanvas::DrawSegment(double x0, double y0, double x1, double y1, double 
                              int32_t keepLarger, int32_t halfPixel) {
     return RenderSegment(x0, y0, x1, y1, width, roundedEnds, keepLarger, halfPixel);
 }
+
+bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds,
+                              int32_t keepLarger, int32_t halfPixel, double tolerance) {
+    if (points == nullptr || count < 2) {
+        return false;
+    }
+    double px = points[0];
+    double py = points[1];
+    int32_t next = 1;
+    while (next < count) {
+        int32_t q = next;
+        while (q < count - 1) {
+            const double dx = points[2 * q] - px;
+            const double dy = points[2 * q + 1] - py;
+            if (dx * dx + dy * dy > tolerance) {
+                break;
+            }
+            ++q;
+        }
+        const double qx = points[2 * q];
+        const double qy = points[2 * q + 1];
+        DrawSegment(px, py, qx, qy, width, roundedEnds, keepLarger, halfPixel);
+        px = qx;
+        py = qy;
+        next = q + 1;
+    }
+    return true;
+}

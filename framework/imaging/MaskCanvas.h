@@ -47,6 +47,13 @@ public:
     bool DrawSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
                      int32_t keepLarger, int32_t halfPixel);
 
+    // Segments through the points (x, y pairs) with DrawSegment's width and
+    // options, skipping points whose squared distance from the last drawn
+    // point is at most the tolerance; the last point is always reached.
+    // False for fewer than two points.
+    bool DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds, int32_t keepLarger,
+                      int32_t halfPixel, double tolerance);
+
 protected:
     struct Area {
         int32_t left, top, right, bottom;

@@ -238,14 +238,8 @@ void PlanarImage::BlendPixel(int16_t x, int16_t y, uint32_t colour, int32_t clip
     }
 }
 
-void PlanarImage::DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour, int32_t clipLeft,
-                           int32_t clipTop, int32_t clipRight, int32_t clipBottom) {
-    if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
-        clipLeft = 0;
-        clipTop = 0;
-        clipRight = m_width;
-        clipBottom = m_height;
-    }
+template <typename Plot>
+void PlanarImage::WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
     const int32_t dx = int32_t(x1) - x0;
     const int32_t dy = int32_t(y1) - y0;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -262,13 +256,89 @@ void PlanarImage::DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint3
     for (int32_t i = 0; i <= count; ++i) {
         const int16_t minor = int16_t(accumulator >> 16);
         if (xMajor) {
-            BlendPixel(int16_t(major), minor, colour, clipLeft, clipTop, clipRight, clipBottom);
+            plot(int16_t(major), minor);
         } else {
-            BlendPixel(minor, int16_t(major), colour, clipLeft, clipTop, clipRight, clipBottom);
+            plot(minor, int16_t(major));
         }
         accumulator += direction > 0 ? step : -int64_t(step);
         major += direction;
     }
+}
+
+void PlanarImage::DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour, int32_t clipLeft,
+                           int32_t clipTop, int32_t clipRight, int32_t clipBottom) {
+    if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
+        clipLeft = 0;
+        clipTop = 0;
+        clipRight = m_width;
+        clipBottom = m_height;
+    }
+    WalkLine(x0, y0, x1, y1, [&](int16_t x, int16_t y) {
+        BlendPixel(x, y, colour, clipLeft, clipTop, clipRight, clipBottom);
+    });
+}
+
+void PlanarImage::SetAlpha(int16_t x, int16_t y, uint8_t value, int32_t clipLeft, int32_t clipTop,
+                           int32_t clipRight, int32_t clipBottom) {
+    if (IsEmpty() || m_format != kRgba) {
+        return;
+    }
+    if (x < clipLeft || x >= clipRight || y < clipTop || y >= clipBottom) {
+        return;
+    }
+    // The clip is the caller's; the image bounds still hold.
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+        return;
+    }
+    m_pixels.GetData()[GetPlaneSize() * 3 + size_t(y) * m_width + x] = value;
+}
+
+void PlanarImage::DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t value, int32_t clipLeft,
+                                int32_t clipTop, int32_t clipRight, int32_t clipBottom) {
+    if (IsEmpty() || m_format != kRgba) {
+        return;
+    }
+    if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
+        clipLeft = 0;
+        clipTop = 0;
+        clipRight = m_width;
+        clipBottom = m_height;
+    }
+    WalkLine(x0, y0, x1, y1, [&](int16_t x, int16_t y) {
+        SetAlpha(x, y, value, clipLeft, clipTop, clipRight, clipBottom);
+    });
+}
+
+bool PlanarImage::CopyFrom(const PlanarImage* source, uint8_t format) {
+    ClearError();
+    if (source == nullptr || source == this) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    const uint8_t target = format == 0 ? source->m_format : format;
+    if (target != kRgb && target != kRgba) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    if (source->IsEmpty()) {
+        Clear();
+        SetError(kErrorEmpty);
+        return false;
+    }
+    if (!Create(source->m_width, source->m_height, PixelFormat(target))) {
+        return false;
+    }
+    const size_t planeSize = GetPlaneSize();
+    if (target == source->m_format) {
+        std::memcpy(m_pixels.GetData(), source->m_pixels.GetData(), planeSize * PlanesOf(target));
+        return true;
+    }
+    // The colour planes travel; an alpha plane is dropped or made opaque.
+    std::memcpy(m_pixels.GetData(), source->m_pixels.GetData(), planeSize * 3);
+    if (target == kRgba) {
+        std::memset(m_pixels.GetData() + planeSize * 3, 255, planeSize);
+    }
+    return true;
 }
 
 void PlanarImage::DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,

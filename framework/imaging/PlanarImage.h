@@ -60,6 +60,13 @@ public:
     void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour,
                   int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
                   int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
+    // Stores the byte in the alpha plane at (x, y) inside the clip (RGBA only).
+    void SetAlpha(int16_t x, int16_t y, uint8_t value, int32_t clipLeft, int32_t clipTop, int32_t clipRight,
+                  int32_t clipBottom);
+    // DrawLine's walk, storing the value unblended in the alpha plane (RGBA only).
+    void DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t value,
+                       int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
+                       int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
     void DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
                    int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
                    int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
@@ -70,6 +77,9 @@ public:
     bool FillChecker(uint32_t cellWidth, uint32_t cellHeight, uint32_t colourA, uint32_t colourB,
                      int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                      int32_t bottom = kUnsetCoord);
+    // Becomes a copy of the source in the given format (0: the source's):
+    // RGB into RGBA gets alpha 255, RGBA into RGB drops the alpha.
+    bool CopyFrom(const PlanarImage* source, uint8_t format);
     bool AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
                     int32_t right, int32_t bottom, uint8_t opacity);
 
@@ -81,6 +91,9 @@ private:
     static bool ClipRect(Rect& rect, int32_t width, int32_t height);
     // A new block of planes x width x height bytes; false with the code on failure.
     bool AllocateBlock(MemoryBuffer& block, int planes);
+    // The 16.16 line walk shared by the line drawers: plot(x, y) per pixel.
+    template <typename Plot>
+    static void WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot);
     // Repeats the source span across the row, the last copy cut short.
     static void CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, uint8_t* row, int32_t width);
     // Clips a copy's destination and moves the source start with it; false when nothing is copied.

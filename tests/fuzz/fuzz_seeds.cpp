@@ -18,6 +18,7 @@
 #include "framework/imaging/PsdCodec.h"
 #include "framework/windows/AcceleratorRecord.h"
 #include "framework/windows/SkinImageBlob.h"
+#include "jigsaw-plugin/engine/LayoutBlob.h"
 
 namespace {
 
@@ -359,6 +360,44 @@ void AcceleratorSeeds()
     Save("accelerator_fuzz", "three", table);
 }
 
+// Layouts in both modes, with knobs, flips and piece records; the same
+// blobs as documents.
+void LayoutSeeds()
+{
+    for (int puzzle = 0; puzzle < 2; ++puzzle) {
+        KnifeLayout layout;
+        layout.SetCounts(uint16_t(3 + puzzle), 2);
+        KnifeLayout::SpaceEvenly(layout.vLinePos, layout.vLineCount);
+        KnifeLayout::SpaceEvenly(layout.hLinePos, layout.hLineCount);
+        for (size_t i = 0; i < layout.vSegments.size(); ++i) {
+            layout.vSegments[i].SetDefaultShape();
+            layout.vSegments[i].flipU = uint8_t(i % 2);
+        }
+        for (size_t i = 0; i < layout.hSegments.size(); ++i) {
+            layout.hSegments[i].SetDefaultShape();
+            layout.hSegments[i].flipH = uint8_t(i % 3 == 0);
+        }
+        layout.knots[7].dx = 0.3f;
+        layout.knifeThickness = uint32_t(puzzle * 2);
+        layout.knobSize = 80;
+        std::vector<PieceEffects> records(puzzle ? 15 : 0);
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].blocks.blur = {1, uint8_t(i)};
+            records[i].blocks.hsl.hue = int16_t(i * 10);
+        }
+        MemoryBuffer buffer;
+        uint32_t length = 0;
+        if (!LayoutBlob::Write(layout, puzzle != 0, records.data(), uint32_t(records.size()), buffer, length))
+            continue;
+        const Bytes blob(buffer.GetData(), buffer.GetData() + length);
+        const std::string name = puzzle ? "puzzle" : "layout";
+        Save("layout_blob_fuzz", name, blob);
+        Bytes document = {'Q', 'X', 'V', 'X', '2', '0'};
+        document.insert(document.end(), blob.begin(), blob.end());
+        Save("document_fuzz", name, document);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -374,5 +413,6 @@ int main(int argc, char** argv)
     ImageSeeds();
     CodecAndParamSeeds();
     AcceleratorSeeds();
+    LayoutSeeds();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -178,4 +179,43 @@ TEST(MaskCanvasTest, AttachImageUsesAlphaPlane) {
     canvas.DrawDisc(1, 1, 1, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
     EXPECT_EQ(*(rgba.GetPlane(3) + 4 + 1), 255);
     EXPECT_EQ(*(rgba.GetPlane(0) + 4 + 1), 0);
+}
+
+TEST(MaskCanvasTest, PolylineSkipsPointsWithinToleranceAndReachesTheEnd) {
+    // Points 10 pixels apart on an arc: a skipped point lies off the chord
+    // that replaces it, so it stays unmarked.
+    std::vector<double> points;
+    const double kPi = 3.14159265358979;
+    const double step = 2 * std::asin(10.0 / 60.0);
+    for (int i = 0; i < 8; ++i) {
+        points.push_back(40 + 30 * std::cos(kPi + i * step));
+        points.push_back(40 - 30 * std::sin(kPi + i * step));
+    }
+    // The last point is 2 pixels past the one before it: within the tolerance, still drawn to.
+    points.push_back(points[14] + 0.0);
+    points.push_back(points[15] + 2.0);
+    const int32_t count = int32_t(points.size() / 2);
+    const auto at = [&](const ByteMask& mask, int i) {
+        return mask.At(int(float(points[2 * i])), int(float(points[2 * i + 1])));
+    };
+
+    ByteMask mask(80, 80);
+    mask.canvas.SetSmooth(false);
+    ASSERT_TRUE(mask.canvas.DrawPolyline(points.data(), count, 1.0, 1, 1, 1, 400.0));
+    for (int i : {0, 3, 6, 8}) {
+        EXPECT_EQ(at(mask, i), 255) << "drawn to point " << i;
+    }
+    for (int i : {1, 2, 4, 5}) {
+        EXPECT_EQ(at(mask, i), 0) << "skipped point " << i;
+    }
+
+    ByteMask every(80, 80);
+    every.canvas.SetSmooth(false);
+    ASSERT_TRUE(every.canvas.DrawPolyline(points.data(), count, 1.0, 1, 1, 1, 1.0));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(at(every, i), 255) << "point " << i;
+    }
+
+    EXPECT_FALSE(mask.canvas.DrawPolyline(points.data(), 1, 1.0, 1, 1, 1, 1.0));
+    EXPECT_FALSE(mask.canvas.DrawPolyline(nullptr, 4, 1.0, 1, 1, 1, 1.0));
 }

@@ -336,3 +336,86 @@ TEST(PlanarImageTest, AllocationFailureLeavesImageAsItWas) {
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.GetWidth(), 0);
 }
+
+TEST(PlanarImageTest, AlphaLineStoresValueUnblendedInsideClip) {
+    PlanarImage image;
+    ASSERT_TRUE(image.Create(12, 6, kRgba));
+    image.Fill(0x50102030, 15);
+    image.DrawAlphaLine(0, 0, 10, 3, 200);
+    int written = 0;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            written += Sample(image, 3, x, y) == 200;
+            EXPECT_EQ(Sample(image, 0, x, y), 0x30) << "colour planes untouched";
+        }
+    }
+    EXPECT_EQ(written, 11) << "one pixel per column";
+    EXPECT_EQ(Sample(image, 3, 0, 0), 200);
+    EXPECT_EQ(Sample(image, 3, 10, 3), 200);
+
+    image.Fill(0, 8);
+    image.DrawAlphaLine(5, 5, 5, 5, 9);
+    EXPECT_EQ(Sample(image, 3, 5, 5), 9);
+
+    // The clip rectangle is honoured, and nothing lands outside the image.
+    image.Fill(0, 8);
+    image.DrawAlphaLine(-5, 2, 30, 2, 255, 2, 0, 6, 6);
+    for (int x = 0; x < 12; ++x) {
+        EXPECT_EQ(Sample(image, 3, x, 2), (x >= 2 && x < 6) ? 255 : 0) << x;
+    }
+    image.SetAlpha(4, 4, 1, 0, 0, 4, 6);
+    EXPECT_EQ(Sample(image, 3, 4, 4), 0) << "right edge of the clip is exclusive";
+    image.SetAlpha(20, 1, 1, -32000, -32000, 100, 100);
+    image.SetAlpha(-1, 1, 1, -32000, -32000, 100, 100);
+
+    PlanarImage rgb;
+    ASSERT_TRUE(rgb.Create(4, 4, kRgb));
+    rgb.Fill(0, 7);
+    rgb.DrawAlphaLine(0, 0, 3, 3, 255);
+    EXPECT_TRUE(DrawnPixels(rgb).empty()) << "an RGB image has no alpha to draw into";
+}
+
+TEST(PlanarImageTest, CopyFromConvertsBetweenFormats) {
+    PlanarImage rgb;
+    MakeNumbered(rgb, 5, 3, kRgb);
+    PlanarImage rgba;
+    MakeNumbered(rgba, 4, 2, kRgba);
+
+    struct Case {
+        const PlanarImage* source;
+        uint8_t format;
+        uint8_t expectFormat;
+        int expectAlpha;  // -1: no alpha plane
+    };
+    const Case cases[] = {{&rgb, 0, kRgb, -1}, {&rgb, kRgba, kRgba, 255}, {&rgba, 0, kRgba, 77},
+                          {&rgba, kRgb, kRgb, -1}};
+    for (const Case& c : cases) {
+        PlanarImage copy;
+        MakeNumbered(copy, 9, 9, kRgba);  // replaced whole
+        ASSERT_TRUE(copy.CopyFrom(c.source, c.format));
+        ASSERT_EQ(copy.GetFormat(), c.expectFormat);
+        ASSERT_EQ(copy.GetWidth(), c.source->GetWidth());
+        ASSERT_EQ(copy.GetHeight(), c.source->GetHeight());
+        for (int y = 0; y < copy.GetHeight(); ++y) {
+            for (int x = 0; x < copy.GetWidth(); ++x) {
+                for (int p = 0; p < 3; ++p) {
+                    EXPECT_EQ(Sample(copy, p, x, y), Sample(*c.source, p, x, y));
+                }
+                if (c.expectAlpha >= 0) {
+                    EXPECT_EQ(Sample(copy, 3, x, y), c.expectAlpha);
+                }
+            }
+        }
+    }
+
+    PlanarImage target;
+    EXPECT_FALSE(target.CopyFrom(nullptr, 0));
+    EXPECT_EQ(target.GetError(), kErrorBadArgument);
+    EXPECT_FALSE(target.CopyFrom(&rgb, 3));
+    EXPECT_EQ(target.GetError(), kErrorBadArgument);
+    EXPECT_FALSE(rgb.CopyFrom(&rgb, 0)) << "a copy onto itself would read freed pixels";
+    MemoryBuffer::FailAllocations(1);
+    EXPECT_FALSE(target.CopyFrom(&rgb, 0));
+    EXPECT_EQ(target.GetError(), kErrorOutOfMemory);
+    MemoryBuffer::FailAllocations(0);
+}

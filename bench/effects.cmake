@@ -1,0 +1,1 @@
+qx_bench(effects LIBS qx_imaging)

@@ -1,0 +1,1 @@
+qx_bench(jigsaw_engine LIBS qx_jigsaw_engine)

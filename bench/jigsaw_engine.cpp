@@ -1,0 +1,154 @@
+// The jigsaw engine on one core, on a 4000 x 3000 image with the default
+// knob on every knife:
+// - RasterizeKnives of a 100 x 100 layout, anti-aliased hairlines into a byte
+//   mask (Layout mode's Apply; target under 0.25 s);
+// - CutPieces of a 10 x 10 grid in fine mode (anti-aliased hairlines, a
+//   1-bit mask at four times the resolution) and of a 100 x 100 grid
+//   (10,201 pieces) with thick anti-aliased knives in byte mode;
+// - Composite of 10,201 pieces;
+// - the engine's share of a repeat in Puzzle mode: a fine-mode cut of
+//   10,201 CMYK pieces, every piece rendered with the default effects, and
+//   the composite.
+// Each with the call's peak resident memory beyond what was in use before.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "PeakMemory.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+
+namespace {
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+
+KnifeLayout KnobLayout(uint16_t columns, uint16_t rows, uint32_t thickness)
+{
+    KnifeLayout layout;
+    layout.SetCounts(uint16_t(columns - 1), uint16_t(rows - 1));
+    KnifeLayout::SpaceEvenly(layout.vLinePos, layout.vLineCount);
+    KnifeLayout::SpaceEvenly(layout.hLinePos, layout.hLineCount);
+    for (KnifeSegment& knife : layout.vSegments) {
+        knife.SetDefaultShape();
+    }
+    for (size_t i = 0; i < layout.hSegments.size(); ++i) {
+        layout.hSegments[i].SetDefaultShape();
+        layout.hSegments[i].flipH = uint8_t(i & 1);
+    }
+    layout.knifeThickness = thickness;
+    layout.antiAliasing = 1;
+    return layout;
+}
+
+struct Image {
+    explicit Image(int planes) : data(size_t(planes), std::vector<uint8_t>(size_t(kWidth) * kHeight))
+    {
+        for (size_t p = 0; p < data.size(); ++p) {
+            for (size_t i = 0; i < data[p].size(); ++i) {
+                data[p][i] = uint8_t(i * (p + 3) + (i >> 12));
+            }
+            pointers.push_back(data[p].data());
+        }
+    }
+    std::vector<std::vector<uint8_t>> data;
+    std::vector<const uint8_t*> pointers;
+};
+
+void BM_RasterizeKnives100x100(benchmark::State& state)
+{
+    JigsawEngine engine;
+    engine.SetLayout(KnobLayout(101, 101, 0));
+    std::vector<uint8_t> mask(size_t(kWidth) * kHeight);
+    double peak = 0;
+    for (auto _ : state) {
+        peak = PeakMegabytes([&] {
+            if (!engine.RasterizeKnives(kWidth, kHeight, mask.data(), kWidth, 5, 95)) {
+                state.SkipWithError("RasterizeKnives failed");
+            }
+        });
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_RasterizeKnives100x100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CutPieces(benchmark::State& state)
+{
+    static const Image image(3);
+    const auto grid = uint16_t(state.range(0));
+    const auto thickness = uint32_t(state.range(1));
+    JigsawEngine engine;
+    engine.SetLayout(KnobLayout(grid, grid, thickness));
+    double peak = 0;
+    for (auto _ : state) {
+        engine.FreePieces();
+        peak = PeakMegabytes([&] {
+            if (!engine.CutPieces(kWidth, kHeight, nullptr, 0, image.pointers.data(), kWidth, 3, 0, 100, false)) {
+                state.SkipWithError("CutPieces failed");
+            }
+        });
+    }
+    state.counters["pieces"] = engine.GetPieceCount();
+    state.counters["peak_MB"] = peak;
+}
+// 10 x 10 and 101 x 101 pieces in fine mode; 101 x 101 with 1- and 2-pixel anti-aliased knives.
+BENCHMARK(BM_CutPieces)->Args({10, 0})->Args({101, 0})->Args({101, 1})->Args({101, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Composite10k(benchmark::State& state)
+{
+    static const Image image(3);
+    JigsawEngine engine;
+    engine.SetLayout(KnobLayout(101, 101, 0));
+    if (!engine.CutPieces(kWidth, kHeight, nullptr, 0, image.pointers.data(), kWidth, 3, 0, 100, true)) {
+        state.SkipWithError("CutPieces failed");
+        return;
+    }
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 4);
+    uint8_t* planes[4];
+    for (int p = 0; p < 4; ++p) {
+        planes[p] = out.data() + size_t(p) * kWidth * kHeight;
+    }
+    for (auto _ : state) {
+        if (!engine.Composite(kWidth, kHeight, planes, kWidth, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 80,
+                              90)) {
+            state.SkipWithError("Composite failed");
+        }
+    }
+    state.counters["pieces"] = engine.GetPieceCount();
+}
+BENCHMARK(BM_Composite10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RepeatPuzzleEngine(benchmark::State& state)
+{
+    static const Image image(4);
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 5);
+    uint8_t* planes[5];
+    for (int p = 0; p < 5; ++p) {
+        planes[p] = out.data() + size_t(p) * kWidth * kHeight;
+    }
+    JigsawEngine engine;
+    engine.SetImageMode(2);
+    engine.SetLayout(KnobLayout(101, 101, 0));
+    double peak = 0;
+    for (auto _ : state) {
+        engine.FreePieces();
+        peak = PeakMegabytes([&] {
+            bool done = engine.CutPieces(kWidth, kHeight, nullptr, 0, image.pointers.data(), kWidth, 4, 7, 60, false);
+            for (uint32_t i = 0; done && i < engine.GetPieceCount(); ++i) {
+                done = engine.ApplyPieceEffects(i);
+            }
+            done = done && engine.Composite(kWidth, kHeight, planes, kWidth, 5, nullptr, 0, -32000, -32000, -32000,
+                                            -32000, 0, 80, 90);
+            if (!done) {
+                state.SkipWithError("repeat failed");
+            }
+        });
+    }
+    state.counters["pieces"] = engine.GetPieceCount();
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_RepeatPuzzleEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

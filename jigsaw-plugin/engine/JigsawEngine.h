@@ -1,0 +1,202 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/MemoryBuffer.h"
+#include "framework/base/ProgressSink.h"
+#include "framework/imaging/ImageResampler.h"
+#include "framework/imaging/MaskCanvas.h"
+#include "jigsaw-plugin/engine/CurveAnchor.h"
+#include "jigsaw-plugin/engine/EffectBlocks.h"
+#include "jigsaw-plugin/engine/Geometry2D.h"
+#include "jigsaw-plugin/engine/KnifeCurve.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/engine/KnotOffset.h"
+#include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/engine/PieceRecord.h"
+
+// The jigsaw plug-in's layout and piece engine: the knife grid in the form
+// that drawing and cutting need, the pieces cut from the work image with
+// their own planes and effects, and the effect blocks a new piece gets.
+//
+// Geometry: A vertical and B horizontal lines (0..100) at fractional
+// positions; (A + 2) x (B + 2) knots row by row; vertical knife (r, i) runs
+// along line i from knot (i + 1, r) to (i + 1, r + 1) at index r x A + i,
+// horizontal knife (r, c) along line r from knot (c, r + 1) to
+// (c + 1, r + 1) at index r x (A + 1) + c.
+//
+// Progress goes to a sink the caller sets (not owned); ProgressScope sets
+// it for one operation and clears it again, so that the engine never keeps
+// a sink that has gone.
+class JigsawEngine {
+public:
+    static constexpr uint16_t kMaxLines = 100;
+    static constexpr uint32_t kMaxPieces = 99999;
+    static constexpr uint32_t kPieceGrowth = 1000;
+    static constexpr int kMaxPlanes = PieceRecord::kMaxPlanes;
+    // Piece sides and effect lines are 16-bit: larger work areas are refused.
+    static constexpr int32_t kMaxSide = 0xFFFF;
+
+    class ProgressScope {
+    public:
+        ProgressScope(JigsawEngine& engine, ProgressSink* sink) : m_engine(engine) { engine.SetProgress(sink); }
+        ~ProgressScope() { m_engine.SetProgress(nullptr); }
+        ProgressScope(const ProgressScope&) = delete;
+        ProgressScope& operator=(const ProgressScope&) = delete;
+
+    private:
+        JigsawEngine& m_engine;
+    };
+
+    // What the flood fill of a cut works with.
+    struct FillContext {
+        int32_t bytesPerRow = 0;  // 1-bit mask only
+        int32_t width = 0;        // the knife mask's size (4x the work size in the 1-bit mode)
+        int32_t height = 0;
+        uint8_t* knifeMask = nullptr;
+        uint8_t* regionMap = nullptr;  // one byte per work pixel
+        int32_t mapWidth = 0;
+        int32_t mapHeight = 0;
+        uint8_t smooth = 0;
+        uint8_t thick = 0;
+        uint8_t fine = 0;
+        // The filled area's bounds in work pixels, max exclusive.
+        int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+        void ResetBounds();
+    };
+
+    JigsawEngine();
+    virtual ~JigsawEngine();
+    JigsawEngine(const JigsawEngine&) = delete;
+    JigsawEngine& operator=(const JigsawEngine&) = delete;
+
+    // 0 greyscale, 1 RGB, 2 CMYK.
+    void SetImageMode(uint8_t mode) { m_imageMode = mode; }
+    uint8_t GetImageMode() const { return m_imageMode; }
+    void SetKnifeThickness(uint16_t thickness) { m_knifeThickness = thickness; }
+    uint16_t GetKnifeThickness() const { return m_knifeThickness; }
+    void SetAntiAliasing(uint8_t on) { m_antiAliasing = on; }
+    uint8_t GetAntiAliasing() const { return m_antiAliasing; }
+    void SetProgress(ProgressSink* sink) { m_progress = sink; }
+    ProgressSink* GetProgress() const { return m_progress; }
+
+    // --- Grid ---
+    // A = clamp(columns - 1, 0, 100), B likewise; every position 0, every
+    // knot at its crossing, every knife straight.
+    bool SetGrid(uint16_t columns, uint16_t rows);
+    uint16_t GetVerticalCount() const { return m_verticalCount; }
+    uint16_t GetHorizontalCount() const { return m_horizontalCount; }
+    float* VerticalPositions() { return m_verticalPositions; }
+    float* HorizontalPositions() { return m_horizontalPositions; }
+    uint16_t GetKnotColumns() const { return uint16_t(m_verticalCount + 2); }
+    uint16_t GetKnotRows() const { return uint16_t(m_horizontalCount + 2); }
+    std::vector<KnotOffset>& Knots() { return m_knots; }
+    std::vector<KnifeCurve>& VerticalKnives() { return m_verticalKnives; }
+    std::vector<KnifeCurve>& HorizontalKnives() { return m_horizontalKnives; }
+    // The knot's position in a raster of the given size.
+    void KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x, double& y) const;
+
+    // Takes the main window's layout: grid, positions, knot offsets, and
+    // each knife with its flips and the knob size applied (hidden knives
+    // switched off); thickness and anti-aliasing. False when the layout's
+    // counts disagree, with the engine unchanged.
+    bool SetLayout(const KnifeLayout& layout);
+    // Reads a layout blob into the engine: whether it was saved in Layout
+    // mode and its piece records. A malformed blob, or a listed piece list
+    // that is cut short, is refused with the engine unchanged.
+    bool LoadLayoutBlob(const uint8_t* data, size_t size, bool& layoutMode, std::vector<PieceEffects>& records);
+
+    // --- Knives ---
+    // Clears height x stride bytes and draws every knife: coverage 0..255
+    // (or bits, while the canvas is in its 1-bit mode).
+    bool RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride, uint8_t progressFrom,
+                         uint8_t progressTo);
+    void BuildKnifeCurve(const KnifeCurve* knife, double x0, double y0, double x1, double y1);
+    // Reports from + (to - from) x percent / 100, truncated, when it differs
+    // from the sink's last reported value.
+    void StepProgress(double percent, double from, double to);
+    MaskCanvas& Canvas() { return m_canvas; }
+
+    // --- Pieces ---
+    bool CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
+                   const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, uint8_t progressFrom,
+                   uint8_t progressTo, bool applyEffects);
+    bool AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom, bool clearMap, const uint8_t* const* planes, int32_t planeStride,
+                  uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride);
+    void FreePieces();
+    uint32_t GetPieceCount() const { return uint32_t(m_pieces.size()); }
+    PieceRecord* GetPiece(uint32_t index) { return index < m_pieces.size() ? &m_pieces[index] : nullptr; }
+    EffectBlocks& DefaultBlocks() { return m_defaults; }
+    // A cut that would go beyond this many pieces fails (99,999; tests
+    // lower it to reach the limit with small images).
+    void SetPieceLimit(uint32_t limit) { m_pieceLimit = limit; }
+    uint32_t GetPieceLimit() const { return m_pieceLimit; }
+    uint8_t GetPlaneCount() const { return m_planeCount; }
+    int32_t GetMaxPieceWidth() const { return m_maxPieceWidth; }
+    int32_t GetMaxPieceHeight() const { return m_maxPieceHeight; }
+
+    // The flood fill's callbacks over a FillContext.
+    static bool IsBoundaryByte(int32_t x, int32_t y, void* context);
+    static bool IsBoundaryBit(int32_t x, int32_t y, void* context);
+    static bool FillSpan(int32_t x, int32_t y, int32_t length, void* context);
+
+    // --- Rendering ---
+    // Runs the piece's current effects on its pixels into its own image.
+    bool ApplyPieceEffects(uint32_t index);
+    // The resampler's sides: the work planes and the piece's image planes.
+    void BindPieceBuffers(bool fromWork, uint32_t index);
+    // Lays the shown pieces into the caller's planes (the last one alpha)
+    // within the rectangle (all four -32000: the whole image). The alpha
+    // there starts from 0, also when there are no pieces.
+    bool Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride, uint8_t planeCount,
+                   const uint8_t* coverage, int32_t coverageStride, int32_t left, int32_t top, int32_t right,
+                   int32_t bottom, uint8_t accumulate, uint8_t progressFrom, uint8_t progressTo);
+    ImageResampler& Resampler() { return m_resampler; }
+
+private:
+    bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
+    static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
+
+    // Steps of the cut (JigsawEngineCut.cpp).
+    bool CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to);
+    bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from, double to);
+    bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
+                       const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
+                       int32_t planeStride, uint8_t planeCount);
+    bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+                   const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from, double to);
+    bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+                     const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
+    bool GrowWorkBuffer();
+    // The colour bytes an effect takes from a colour block for these planes.
+    void EffectColor(const HostColor& color, uint8_t* out) const;
+
+    uint8_t m_imageMode = 1;
+    uint16_t m_verticalCount = 0;
+    uint16_t m_horizontalCount = 0;
+    float m_verticalPositions[kMaxLines] = {};
+    float m_horizontalPositions[kMaxLines] = {};
+    std::vector<KnotOffset> m_knots;
+    std::vector<KnifeCurve> m_verticalKnives;
+    std::vector<KnifeCurve> m_horizontalKnives;
+    uint16_t m_knifeThickness = 1;
+    uint8_t m_antiAliasing = 1;
+    ProgressSink* m_progress = nullptr;
+    MaskCanvas m_canvas;
+    Geometry2D m_geometry;
+    CurveAnchor m_curveAnchors[KnifeCurve::kMaxAnchors + 2];
+    MemoryBuffer m_curvePoints;
+    int32_t m_curvePointCount = 0;
+    EffectBlocks m_defaults;
+    std::vector<PieceRecord> m_pieces;
+    ImageResampler m_resampler;
+    MemoryBuffer m_workBuffer;
+    uint8_t* m_workPlanes[kMaxPlanes] = {};
+    int32_t m_workStride = 0;
+    int32_t m_maxPieceWidth = 0;
+    int32_t m_maxPieceHeight = 0;
+    uint8_t m_planeCount = 0;
+    uint32_t m_pieceLimit = kMaxPieces;
+};

@@ -1,0 +1,563 @@
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+
+#include "jigsaw-plugin/engine/EngineMessages.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "jigsaw-plugin/engine/KnifeBitArea.h"
+
+namespace {
+
+constexpr uint64_t kMaxBuffer = 0xFFFFFFFFull;
+
+int32_t FloorDiv4(int32_t value) { return value >= 0 ? value / 4 : -((3 - value) / 4); }
+
+inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y)
+{
+    return (mask[int64_t(y) * bytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) != 0;
+}
+
+// Sets bits [from, to) of one row.
+void SetBits(uint8_t* row, int32_t from, int32_t to)
+{
+    while (from < to && (from & 7) != 0) {
+        row[from >> 3] |= uint8_t(0x80 >> (from & 7));
+        ++from;
+    }
+    while (from + 8 <= to) {
+        row[from >> 3] = 0xFF;
+        from += 8;
+    }
+    while (from < to) {
+        row[from >> 3] |= uint8_t(0x80 >> (from & 7));
+        ++from;
+    }
+}
+
+// The bits of work pixel px (a nibble of its byte) that lie in samples [from, to).
+uint8_t NibbleMask(int32_t px, int32_t from, int32_t to)
+{
+    const int32_t first = std::max(4 * px, from) - 4 * px;
+    const int32_t end = std::min(4 * px + 4, to) - 4 * px;
+    const auto span = uint8_t((0xF0 >> first) & (0xF0 << (4 - end)) & 0xF0);
+    return (px & 1) ? uint8_t(span >> 4) : span;
+}
+
+void Grow(JigsawEngine::FillContext& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    c.minX = std::min(c.minX, x0);
+    c.minY = std::min(c.minY, y0);
+    c.maxX = std::max(c.maxX, x1);
+    c.maxY = std::max(c.maxY, y1);
+}
+
+inline bool ByteBoundary(const JigsawEngine::FillContext& c, int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0 || x >= c.width || y >= c.height) {
+        return true;
+    }
+    return c.knifeMask[int64_t(y) * c.width + x] != 0;
+}
+
+inline bool BitBoundary(const JigsawEngine::FillContext& c, int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0 || x >= c.width || y >= c.height) {
+        return true;
+    }
+    return BitAt(c.knifeMask, c.bytesPerRow, x, y);
+}
+
+// Byte mode: the run joins the area; hairline knives give their unclaimed
+// pixels next to the run to it, anti-aliased edges give it their complement.
+void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
+{
+    if (y < 0 || y >= c.height) {
+        return;
+    }
+    const int32_t x0 = std::max(x, 0);
+    const int32_t x1 = std::min(x + length, c.width);
+    if (x0 >= x1) {
+        return;
+    }
+    uint8_t* mask = c.knifeMask;
+    uint8_t* map = c.regionMap;
+    const int64_t row = int64_t(y) * c.width;
+    std::memset(mask + row + x0, c.smooth ? 255 : 1, size_t(x1 - x0));
+    std::memset(map + row + x0, 255, size_t(x1 - x0));
+    Grow(c, x0, y, x1, y + 1);
+    if (c.thick && !c.smooth) {
+        return;
+    }
+    const int32_t w0 = std::max(x0 - 1, 0);
+    const int32_t w1 = std::min(x1 + 1, c.width);
+    const auto edge = [&](int32_t px, int32_t py) {
+        const int64_t at = int64_t(py) * c.width + px;
+        const uint8_t v = mask[at];
+        if (c.smooth) {
+            if (v != 0 && v != 255) {
+                map[at] = uint8_t(255 - v);
+                Grow(c, px, py, px + 1, py + 1);
+            }
+        } else if (v == 255) {
+            mask[at] = 254;
+            map[at] = 255;
+            Grow(c, px, py, px + 1, py + 1);
+        }
+    };
+    for (int32_t py : {y - 1, y + 1}) {
+        if (py < 0 || py >= c.height) {
+            continue;
+        }
+        for (int32_t px = w0; px < w1; ++px) {
+            edge(px, py);
+        }
+    }
+    if (w0 < x0) {
+        edge(w0, y);
+    }
+    if (w1 > x1) {
+        edge(w1 - 1, y);
+    }
+}
+
+// Fine mode: samples at four times the resolution add 16 each to their
+// work pixel, set samples next to the run start it at 16.
+void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
+{
+    if (y < 0 || y >= c.height) {
+        return;
+    }
+    const int32_t x0 = std::max(x, 0);
+    const int32_t x1 = std::min(x + length, c.width);
+    if (x0 >= x1) {
+        return;
+    }
+    uint8_t* map = c.regionMap;
+    for (int32_t py : {y - 1, y + 1}) {
+        if (py < 0 || py >= c.height) {
+            continue;
+        }
+        const uint8_t* bits = c.knifeMask + int64_t(py) * c.bytesPerRow;
+        uint8_t* mapRow = map + int64_t(py / 4) * c.mapWidth;
+        const int32_t first = x0 / 4;
+        const int32_t last = (x1 - 1) / 4;
+        for (int32_t px = first; px <= last; ++px) {
+            uint8_t nibble = uint8_t(bits[px >> 1] & ((px & 1) ? 0x0F : 0xF0));
+            if (px == first || px == last) {
+                nibble &= NibbleMask(px, x0, x1);
+            }
+            if (nibble != 0 && mapRow[px] == 0) {
+                mapRow[px] = 16;
+            }
+        }
+    }
+    const int32_t w0 = std::max(x0 - 1, 0);
+    const int32_t w1 = std::min(x1 + 1, c.width);
+    SetBits(c.knifeMask + int64_t(y) * c.bytesPerRow, w0, w1);
+    uint8_t* mapRow = map + int64_t(y / 4) * c.mapWidth;
+    for (int32_t px = w0 / 4; px <= (w1 - 1) / 4; ++px) {
+        const int32_t samples = std::min(4 * px + 4, w1) - std::max(4 * px, w0);
+        mapRow[px] = uint8_t(std::min(mapRow[px] + 16 * samples, 255));
+    }
+    Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
+}
+
+}  // namespace
+
+bool JigsawEngine::IsBoundaryByte(int32_t x, int32_t y, void* context)
+{
+    return ByteBoundary(*static_cast<FillContext*>(context), x, y);
+}
+
+bool JigsawEngine::IsBoundaryBit(int32_t x, int32_t y, void* context)
+{
+    return BitBoundary(*static_cast<FillContext*>(context), x, y);
+}
+
+bool JigsawEngine::FillSpan(int32_t x, int32_t y, int32_t length, void* context)
+{
+    auto& c = *static_cast<FillContext*>(context);
+    if (c.fine) {
+        FillBitSpan(c, x, y, length);
+    } else {
+        FillByteSpan(c, x, y, length);
+    }
+    return true;
+}
+
+bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
+                             const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                             uint8_t progressFrom, uint8_t progressTo, bool applyEffects)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || planes == nullptr ||
+        planeCount < 1 || planeCount > kMaxPlanes - 1 || planeStride < width) {
+        return false;
+    }
+    for (uint8_t p = 0; p < planeCount; ++p) {
+        if (planes[p] == nullptr) {
+            return false;
+        }
+    }
+    const double from = progressFrom;
+    const double to = progressTo;
+    const auto check = [&](double percent) {
+        StepProgress(percent, from, to);
+        return !Cancelled();
+    };
+    m_planeCount = uint8_t(planeCount + 1);
+    m_maxPieceWidth = 0;
+    m_maxPieceHeight = 0;
+    if (!check(0)) {
+        return false;
+    }
+    const uint32_t piecesBefore = GetPieceCount();
+    FillContext context;
+    context.smooth = m_antiAliasing != 0 ? 1 : 0;
+    context.thick = m_knifeThickness > 0 ? 1 : 0;
+    context.fine = context.smooth && !context.thick;
+    context.mapWidth = width;
+    context.mapHeight = height;
+    context.width = context.fine ? 4 * width : width;
+    context.height = context.fine ? 4 * height : height;
+    context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
+
+    MemoryBuffer knifeMask;
+    const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
+    if (maskSize > kMaxBuffer || !knifeMask.Allocate(uint32_t(maskSize))) {
+        ShowMessageBox(kMemoryProblemText, kErrorCaption);
+        return false;
+    }
+    context.knifeMask = knifeMask.GetData();
+    if (!check(context.fine ? 5 : 3)) {
+        return false;
+    }
+    bool drawn;
+    if (context.fine) {
+        m_canvas.SetOneBit(true);
+        m_antiAliasing = 0;
+        drawn = RasterizeKnives(context.width, context.height, context.knifeMask, context.bytesPerRow,
+                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20));
+        m_canvas.SetOneBit(false);
+        m_antiAliasing = 1;
+        // The bits past the last sample of each row count as borders.
+        for (int32_t y = 0; drawn && y < context.height; ++y) {
+            SetBits(context.knifeMask + int64_t(y) * context.bytesPerRow, context.width, context.bytesPerRow * 8);
+        }
+    } else {
+        drawn = RasterizeKnives(width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
+                                SubRange(progressFrom, progressTo, 20));
+    }
+    if (!drawn || !check(20)) {
+        return false;
+    }
+    MemoryBuffer regionMap;
+    if (!regionMap.AllocateZeroed(uint32_t(uint64_t(width) * uint64_t(height)))) {
+        ShowMessageBox(kMemoryProblemText, kErrorCaption);
+        return false;
+    }
+    context.regionMap = regionMap.GetData();
+    if (!check(25)) {
+        return false;
+    }
+    const bool holesClosed =
+        context.fine ? CloseBitHoles(context.knifeMask, context.bytesPerRow, context.width, context.height, from, to)
+                     : CloseByteHoles(context.knifeMask, width, height, from, to);
+    if (!holesClosed || !check(50)) {
+        return false;
+    }
+    if (context.thick && !AddKnifePiece(context.knifeMask, context.regionMap, width, height, coverage, coverageStride,
+                                        planes, planeStride, planeCount)) {
+        return false;
+    }
+    if (!check(55) || !FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to)) {
+        return false;
+    }
+    StepProgress(95, from, to);
+    (void)Cancelled();
+    if (GetPieceCount() > piecesBefore && !GrowWorkBuffer()) {
+        return false;
+    }
+    StepProgress(100, from, to);
+    (void)Cancelled();
+    if (applyEffects) {
+        for (uint32_t i = 0; i < GetPieceCount(); ++i) {
+            ApplyPieceEffects(i);
+        }
+    }
+    return true;
+}
+
+bool JigsawEngine::CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to)
+{
+    const bool smooth = m_antiAliasing != 0;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = mask + int64_t(y) * width;
+        const uint8_t* above = y > 0 ? row - width : nullptr;
+        const uint8_t* below = y + 1 < height ? row + width : nullptr;
+        for (int32_t x = 0; x < width; ++x) {
+            if (row[x] != 0) {
+                continue;
+            }
+            const uint8_t* neighbours[4] = {x > 0 ? row + x - 1 : nullptr, x + 1 < width ? row + x + 1 : nullptr,
+                                            above ? above + x : nullptr, below ? below + x : nullptr};
+            int32_t sum = 0;
+            int32_t inside = 0;
+            bool enclosed = true;
+            for (const uint8_t* n : neighbours) {
+                if (n == nullptr) {
+                    continue;
+                }
+                if (*n == 0) {
+                    enclosed = false;
+                    break;
+                }
+                sum += *n;
+                ++inside;
+            }
+            if (enclosed) {
+                row[x] = smooth ? uint8_t(inside == 0 ? 255 : sum / inside) : 255;
+            }
+        }
+        StepProgress(25 + 25.0 * (y + 1) / height, from, to);
+        if (Cancelled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JigsawEngine::CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from,
+                                 double to)
+{
+    (void)width;  // the bits past the last sample are set: they count as borders
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = mask + int64_t(y) * bytesPerRow;
+        const uint8_t* above = y > 0 ? row - bytesPerRow : nullptr;
+        const uint8_t* below = y + 1 < height ? row + bytesPerRow : nullptr;
+        uint8_t previous = 0xFF;  // left of the row: border
+        for (int32_t i = 0; i < bytesPerRow; ++i) {
+            const uint8_t current = row[i];
+            const uint8_t next = i + 1 < bytesPerRow ? row[i + 1] : 0xFF;
+            if (current != 0xFF) {
+                const uint8_t leftNeighbours = uint8_t((current >> 1) | (previous << 7));
+                const uint8_t rightNeighbours = uint8_t((current << 1) | (next >> 7));
+                const uint8_t up = above ? above[i] : 0xFF;
+                const uint8_t down = below ? below[i] : 0xFF;
+                row[i] = uint8_t(current | (~current & leftNeighbours & rightNeighbours & up & down));
+            }
+            previous = current;
+        }
+        StepProgress(25 + 25.0 * (y + 1) / height, from, to);
+        if (Cancelled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JigsawEngine::AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
+                                 const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
+                                 int32_t planeStride, uint8_t planeCount)
+{
+    if (coverage == nullptr) {
+        return AddPiece(knifeMask, width, height, 0, 0, width, height, false, planes, planeStride, planeCount,
+                        nullptr, 0);
+    }
+    int32_t left = width, top = height, right = 0, bottom = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* maskRow = knifeMask + int64_t(y) * width;
+        const uint8_t* coverageRow = coverage + int64_t(y) * coverageStride;
+        uint8_t* mapRow = regionMap + int64_t(y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            const auto value = uint8_t(maskRow[x] * coverageRow[x] / 255);
+            mapRow[x] = value;
+            if (value != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = y + 1;
+            }
+        }
+    }
+    if (left >= right) {
+        return true;
+    }
+    return AddPiece(regionMap, width, height, left, top, right, bottom, true, planes, planeStride, planeCount,
+                    coverage, coverageStride);
+}
+
+bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+                             const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from,
+                             double to)
+{
+    const int32_t rows = context.height;
+    const int32_t columns = context.width;
+    for (int32_t y = 0; y < rows; ++y) {
+        const double percent = 55 + 40.0 * (y + 1) / rows;
+        StepProgress(percent, from, to);
+        if (Cancelled()) {
+            return false;
+        }
+        const uint8_t* row = context.knifeMask + int64_t(y) * context.bytesPerRow;
+        for (int32_t x = 0; x < columns; ++x) {
+            if (context.fine) {
+                x = KnifeBitArea::FindClear(row, x, columns);
+                if (x >= columns) {
+                    break;
+                }
+            } else if (row[x] != 0) {
+                continue;
+            }
+            StepProgress(percent, from, to);
+            if (Cancelled()) {
+                return false;
+            }
+            context.ResetBounds();
+            if (context.fine) {
+                KnifeBitArea area(context.knifeMask, context.bytesPerRow, context.width, context.height);
+                m_geometry.FloodFillWith(area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); },
+                                         x, y);
+            } else {
+                auto test = [&](int32_t px, int32_t py) { return ByteBoundary(context, px, py); };
+                Geometry2D::PixelArea<decltype(test)> area{test};
+                m_geometry.FloodFillWith(area,
+                                         [&](int32_t px, int32_t py, int32_t n) { FillByteSpan(context, px, py, n); },
+                                         x, y);
+            }
+            if (context.minX >= context.maxX || context.minY >= context.maxY) {
+                continue;
+            }
+            if (!AreaToPiece(context, coverage, coverageStride, planes, planeStride, planeCount)) {
+                return false;
+            }
+            if (GetPieceCount() > m_pieceLimit) {
+                ShowMessageBox(kTooManyPiecesText, kErrorCaption);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+                               const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount)
+{
+    int32_t left = std::max(context.minX, 0);
+    int32_t top = std::max(context.minY, 0);
+    int32_t right = std::min(context.maxX, context.mapWidth);
+    int32_t bottom = std::min(context.maxY, context.mapHeight);
+    if (left >= right || top >= bottom) {
+        return true;
+    }
+    if (coverage != nullptr) {
+        int32_t l = right, t = bottom, r = left, b = top;
+        for (int32_t y = top; y < bottom; ++y) {
+            uint8_t* mapRow = context.regionMap + int64_t(y) * context.mapWidth;
+            const uint8_t* coverageRow = coverage + int64_t(y) * coverageStride;
+            for (int32_t x = left; x < right; ++x) {
+                mapRow[x] = uint8_t(mapRow[x] * coverageRow[x] / 255);
+                if (mapRow[x] != 0) {
+                    l = std::min(l, x);
+                    r = std::max(r, x + 1);
+                    t = std::min(t, y);
+                    b = y + 1;
+                }
+            }
+        }
+        if (l >= r) {
+            return true;
+        }
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+    return AddPiece(context.regionMap, context.mapWidth, context.mapHeight, left, top, right, bottom, true, planes,
+                    planeStride, planeCount, coverage, coverageStride);
+}
+
+bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom, bool clearMap, const uint8_t* const* planes,
+                            int32_t planeStride, uint8_t planeCount, const uint8_t* coverage,
+                            int32_t coverageStride)
+{
+    if (regionMap == nullptr || planes == nullptr || planeCount < 1 || planeCount > kMaxPlanes - 1) {
+        return false;
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, mapStride);
+    bottom = std::min(bottom, height);
+    if (left >= right || top >= bottom) {
+        return true;
+    }
+    const int32_t w = right - left;
+    const int32_t h = bottom - top;
+    const uint64_t planeSize = uint64_t(w) * uint64_t(h);
+    const uint64_t imageSize = planeSize * (planeCount + 1u);
+    if (m_pieces.size() == m_pieces.capacity()) {
+        m_pieces.reserve(m_pieces.size() + kPieceGrowth);
+    }
+    PieceRecord piece;
+    if (w > kMaxSide || h > kMaxSide || imageSize > kMaxBuffer || !piece.mask.Allocate(uint32_t(planeSize)) ||
+        !piece.image.Allocate(uint32_t(imageSize))) {
+        ShowMessageBox(kMemoryProblemText, kErrorCaption);
+        return false;
+    }
+    piece.left = left;
+    piece.top = top;
+    piece.right = right;
+    piece.bottom = bottom;
+    for (uint8_t p = 0; p < planeCount; ++p) {
+        piece.sourcePlanes[p] = planes[p] + int64_t(top) * planeStride + left;
+        piece.sourceStrides[p] = planeStride;
+    }
+    piece.sourcePlanes[planeCount] = piece.mask.GetData();
+    piece.sourceStrides[planeCount] = w;
+    if (coverage != nullptr) {
+        piece.coverage = coverage + int64_t(top) * coverageStride + left;
+        piece.coverageStride = coverageStride;
+    }
+    for (uint8_t p = 0; p <= planeCount; ++p) {
+        piece.imagePlanes[p] = piece.image.GetData() + planeSize * p;
+        piece.imageStrides[p] = w;
+    }
+    int32_t pixels = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* mapRow = regionMap + int64_t(top + y) * mapStride + left;
+        uint8_t* maskRow = piece.mask.GetData() + int64_t(y) * w;
+        std::memcpy(maskRow, mapRow, size_t(w));
+        for (int32_t x = 0; x < w; ++x) {
+            pixels += maskRow[x] != 0;
+        }
+        if (clearMap) {
+            std::memset(mapRow, 0, size_t(w));
+        }
+    }
+    piece.pixelCount = pixels;
+    m_planeCount = uint8_t(planeCount + 1);
+    piece.selected = 0;
+    piece.shown = 1;
+    piece.rendered = m_defaults;
+    piece.current = m_defaults;
+    m_maxPieceWidth = std::max(m_maxPieceWidth, w);
+    m_maxPieceHeight = std::max(m_maxPieceHeight, h);
+    m_pieces.push_back(std::move(piece));
+    return true;
+}
+
+bool JigsawEngine::GrowWorkBuffer()
+{
+    const uint64_t planeSize = uint64_t(m_maxPieceWidth) * uint64_t(m_maxPieceHeight);
+    const uint64_t size = planeSize * m_planeCount;
+    if (size > kMaxBuffer || (m_workBuffer.GetSize() < size && !m_workBuffer.Allocate(uint32_t(size)))) {
+        ShowMessageBox(kMemoryProblemText, kErrorCaption);
+        return false;
+    }
+    m_workStride = m_maxPieceWidth;
+    std::fill(std::begin(m_workPlanes), std::end(m_workPlanes), nullptr);
+    for (uint8_t p = 0; p < m_planeCount; ++p) {
+        m_workPlanes[p] = m_workBuffer.GetData() + planeSize * p;
+    }
+    return true;
+}

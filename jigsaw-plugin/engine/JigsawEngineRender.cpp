@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+
+namespace {
+
+void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t* const* to, int32_t toStride,
+                int count, int32_t width, int32_t height)
+{
+    for (int p = 0; p < count; ++p) {
+        for (int32_t y = 0; y < height; ++y) {
+            std::memcpy(to[p] + int64_t(y) * toStride, from[p] + int64_t(y) * fromStrides[p], size_t(width));
+        }
+    }
+}
+
+}  // namespace
+
+void JigsawEngine::EffectColor(const HostColor& color, uint8_t* out) const
+{
+    if (m_planeCount == 5) {
+        out[0] = color.cyan;
+        out[1] = color.magenta;
+        out[2] = color.yellow;
+        out[3] = color.black;
+    } else if (m_planeCount == 2 || m_imageMode == 0) {
+        out[0] = out[1] = out[2] = color.grey;
+        out[3] = 0;
+    } else {
+        out[0] = color.red;
+        out[1] = color.green;
+        out[2] = color.blue;
+        out[3] = 0;
+    }
+}
+
+void JigsawEngine::BindPieceBuffers(bool fromWork, uint32_t index)
+{
+    if (index >= m_pieces.size()) {
+        return;
+    }
+    const PieceRecord& piece = m_pieces[index];
+    const int32_t width = piece.Width();
+    const int32_t height = piece.Height();
+    uint8_t* own[kMaxPlanes] = {};
+    std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
+    if (fromWork) {
+        m_resampler.SetSource(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
+        m_resampler.SetDestination(own, piece.Width(), m_planeCount, 1, width, height);
+    } else {
+        m_resampler.SetSource(own, piece.Width(), m_planeCount, 1, width, height);
+        m_resampler.SetDestination(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
+    }
+}
+
+bool JigsawEngine::ApplyPieceEffects(uint32_t index)
+{
+    if (index >= m_pieces.size()) {
+        return false;
+    }
+    PieceRecord& piece = m_pieces[index];
+    const int32_t width = piece.Width();
+    const int32_t height = piece.Height();
+    if (m_workBuffer.IsEmpty() || width > m_workStride || height > m_maxPieceHeight) {
+        return false;
+    }
+    CopyPlanes(piece.sourcePlanes, piece.sourceStrides, m_workPlanes, m_workStride, m_planeCount, width, height);
+    const EffectBlocks& current = piece.current;
+    EffectBlocks& rendered = piece.rendered;
+    rendered.opacity = current.opacity;
+    // The pixels alternate between the work planes and the piece's own: each
+    // effect that runs reads one side and writes the other. The effects
+    // report their own failures through the resampler; the next effect goes
+    // on from what the last one left.
+    bool inWork = true;
+    const auto bind = [&]() {
+        BindPieceBuffers(inWork, index);
+        inWork = !inWork;
+    };
+    bool blursAllowed = true;
+    uint8_t color[4];
+    if (current.overlay.enabled) {
+        EffectColor(current.overlay.color, color);
+        blursAllowed = current.overlay.opacity < 255;
+        bind();
+        m_resampler.ColorOverlay(color, current.overlay.opacity);
+    }
+    rendered.overlay = current.overlay;
+    if (current.hsl.enabled && m_imageMode == 1) {
+        bind();
+        m_resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
+    }
+    rendered.hsl = current.hsl;
+    if (current.brightnessContrast.enabled) {
+        bind();
+        m_resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
+                                       128);
+    }
+    rendered.brightnessContrast = current.brightnessContrast;
+    if (current.motionBlur.enabled && blursAllowed) {
+        bind();
+        m_resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
+    }
+    rendered.motionBlur = current.motionBlur;
+    if (current.blur.enabled && blursAllowed) {
+        bind();
+        m_resampler.GaussianBlur(current.blur.radius, false, true);
+    }
+    rendered.blur = current.blur;
+    if (current.bevel.enabled) {
+        const BevelParams& bevel = current.bevel;
+        uint8_t highlight[4];
+        uint8_t shadow[4];
+        EffectColor(bevel.highlight, highlight);
+        EffectColor(bevel.shadow, shadow);
+        bind();
+        m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ, highlight,
+                          bevel.highlightOpacity, shadow, bevel.shadowOpacity);
+    }
+    rendered.bevel = current.bevel;
+    if (inWork) {
+        const int32_t strides[kMaxPlanes] = {m_workStride, m_workStride, m_workStride, m_workStride, m_workStride};
+        CopyPlanes(m_workPlanes, strides, piece.imagePlanes, width, m_planeCount, width, height);
+    }
+    return true;
+}
+
+bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride,
+                             uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride, int32_t left,
+                             int32_t top, int32_t right, int32_t bottom, uint8_t accumulate, uint8_t progressFrom,
+                             uint8_t progressTo)
+{
+    if (planes == nullptr || planeCount < 2 || planeCount > kMaxPlanes || width <= 0 || height <= 0 ||
+        stride < width) {
+        return false;
+    }
+    const double from = progressFrom;
+    const double to = progressTo;
+    if (!m_pieces.empty()) {
+        StepProgress(0, from, to);
+        if (Cancelled()) {
+            return false;
+        }
+    }
+    if (left == kUnsetCoord && top == kUnsetCoord && right == kUnsetCoord && bottom == kUnsetCoord) {
+        left = 0;
+        top = 0;
+        right = width;
+        bottom = height;
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (left >= right || top >= bottom) {
+        return true;
+    }
+    if (!m_pieces.empty()) {
+        StepProgress(1, from, to);
+        if (Cancelled()) {
+            return false;
+        }
+    }
+    const int colours = planeCount - 1;
+    uint8_t* alpha = planes[colours];
+    // Nothing composed leaves nothing visible: the alpha starts from 0 even
+    // without pieces, so no stale transparency reaches the caller.
+    for (int32_t y = top; y < bottom; ++y) {
+        std::memset(alpha + int64_t(y) * stride + left, 0, size_t(right - left));
+    }
+    if (m_pieces.empty()) {
+        return true;
+    }
+    StepProgress(5, from, to);
+    if (Cancelled()) {
+        return false;
+    }
+    const size_t count = m_pieces.size();
+    for (size_t index = 0; index < count; ++index) {
+        StepProgress(5 + 85.0 * double(index) / double(count), from, to);
+        if (Cancelled()) {
+            return false;
+        }
+        const PieceRecord& piece = m_pieces[index];
+        if (!piece.shown || piece.image.IsEmpty()) {
+            continue;
+        }
+        const OpacityParams& opacity = piece.rendered.opacity;
+        if (opacity.enabled && opacity.opacity == 0) {
+            continue;
+        }
+        const int32_t m = opacity.enabled ? opacity.opacity : 255;
+        const int32_t x0 = std::max(piece.left, left);
+        const int32_t y0 = std::max(piece.top, top);
+        const int32_t x1 = std::min(piece.right, right);
+        const int32_t y1 = std::min(piece.bottom, bottom);
+        const int pieceColours = std::min(colours, m_planeCount - 1);
+        const uint8_t* pieceAlpha = piece.imagePlanes[m_planeCount - 1];
+        const int32_t pieceStride = piece.Width();
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t outRow = int64_t(y) * stride;
+            const int64_t inRow = int64_t(y - piece.top) * pieceStride - piece.left;
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t q = pieceAlpha[inRow + x];
+                if (q == 0) {
+                    continue;
+                }
+                uint8_t& w = alpha[outRow + x];
+                const int32_t before = w;
+                for (int p = 0; p < pieceColours; ++p) {
+                    uint8_t& out = planes[p][outRow + x];
+                    const int32_t source = piece.imagePlanes[p][inRow + x];
+                    out = before != 0 ? uint8_t(out + (((source - out) * q) >> 8)) : uint8_t(source);
+                }
+                if (m < 255) {
+                    const int32_t faded = (q * m) >> 8;
+                    w = before == 0 ? uint8_t(faded) : uint8_t(255 - (((255 - before) * (255 - faded)) >> 8));
+                } else if (accumulate) {
+                    w = before == 0 ? uint8_t(q) : uint8_t(255 - (((255 - before) * (255 - q)) >> 8));
+                } else {
+                    w = before == 0 ? uint8_t(q) : 255;
+                }
+            }
+        }
+    }
+    StepProgress(90, from, to);
+    if (Cancelled()) {
+        return false;
+    }
+    if (coverage != nullptr) {
+        for (int32_t y = top; y < bottom; ++y) {
+            uint8_t* row = alpha + int64_t(y) * stride;
+            const uint8_t* limit = coverage + int64_t(y) * coverageStride;
+            for (int32_t x = left; x < right; ++x) {
+                row[x] = std::min(row[x], limit[x]);
+            }
+        }
+    }
+    StepProgress(100, from, to);
+    return !Cancelled();
+}

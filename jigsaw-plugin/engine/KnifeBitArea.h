@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+// A 1-bit knife mask (most significant bit first, set = border) as an area
+// for Geometry2D::FloodFillWith: runs are found a 64-bit word at a time.
+// Samples outside width x height are borders.
+class KnifeBitArea {
+public:
+    KnifeBitArea(const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height)
+        : m_bits(bits), m_bytesPerRow(bytesPerRow), m_width(width), m_height(height)
+    {
+    }
+
+    bool Boundary(int32_t x, int32_t y) const
+    {
+        return x < 0 || y < 0 || x >= m_width || y >= m_height || (Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
+    }
+    int32_t RunLeft(int32_t x, int32_t y) const { return LastSet(Row(y), x, 0) + 1; }
+    int32_t RunRight(int32_t x, int32_t y) const { return FindSet(Row(y), x, m_width) - 1; }
+    int32_t LastOpen(int32_t y, int32_t from, int32_t low) const;
+    int32_t LastBorder(int32_t y, int32_t from, int32_t low) const;
+
+    // First sample in [x, limit) whose bit is set (clear), or limit.
+    static int32_t FindSet(const uint8_t* row, int32_t x, int32_t limit);
+    static int32_t FindClear(const uint8_t* row, int32_t x, int32_t limit);
+    // Last sample in [low, x] whose bit is set (clear), or low - 1.
+    static int32_t LastSet(const uint8_t* row, int32_t x, int32_t low);
+    static int32_t LastClear(const uint8_t* row, int32_t x, int32_t low);
+
+private:
+    const uint8_t* Row(int32_t y) const { return m_bits + int64_t(y) * m_bytesPerRow; }
+
+    const uint8_t* m_bits;
+    int32_t m_bytesPerRow;
+    int32_t m_width;
+    int32_t m_height;
+};

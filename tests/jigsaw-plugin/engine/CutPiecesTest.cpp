@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "jigsaw-plugin/engine/EngineMessages.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "LayoutSamples.h"
+#include "RecordingProgress.h"
+#include "platform/driver.h"
+#include "platform/win32.h"
+
+using jigsaw_test::EvenLayout;
+using jigsaw_test::RecordingProgress;
+
+namespace {
+
+// A work image of three colour planes with a pattern, and an optional
+// coverage plane.
+struct WorkImage {
+    WorkImage(int32_t w, int32_t h) : width(w), height(h), planes(3, std::vector<uint8_t>(size_t(w) * h))
+    {
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * w + x;
+                planes[0][i] = uint8_t(x * 3);
+                planes[1][i] = uint8_t(y * 5);
+                planes[2][i] = uint8_t(x ^ y);
+            }
+        }
+        pointers = {planes[0].data(), planes[1].data(), planes[2].data()};
+    }
+    int32_t width, height;
+    std::vector<std::vector<uint8_t>> planes;
+    std::vector<const uint8_t*> pointers;
+};
+
+bool Cut(JigsawEngine& engine, const WorkImage& image, const uint8_t* coverage = nullptr)
+{
+    engine.FreePieces();
+    return engine.CutPieces(image.width, image.height, coverage, image.width, image.pointers.data(), image.width, 3, 0,
+                            100, false);
+}
+
+// Sum of every piece's mask over the work area.
+std::vector<int32_t> MaskSum(JigsawEngine& engine, int32_t w, int32_t h)
+{
+    std::vector<int32_t> sum(size_t(w) * h, 0);
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        const PieceRecord& p = *engine.GetPiece(i);
+        for (int32_t y = p.top; y < p.bottom; ++y) {
+            for (int32_t x = p.left; x < p.right; ++x) {
+                sum[size_t(y) * w + x] += p.mask.GetData()[size_t(y - p.top) * p.Width() + (x - p.left)];
+            }
+        }
+    }
+    return sum;
+}
+
+class CutPiecesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qx::driver::ClearJournal();
+        qx::driver::SetDefaultAnswer(qx::driver::kMessageBox, qx::driver::Answer{IDOK, "", 0, 0, false});
+    }
+    void TearDown() override
+    {
+        MemoryBuffer::FailAllocations(0);
+        qx::driver::ClearDefaultAnswer(qx::driver::kMessageBox);
+    }
+    static std::vector<std::string> Messages()
+    {
+        std::vector<std::string> texts;
+        for (const qx::driver::JournalEntry& e : qx::driver::JournalOf(qx::driver::kMessageBox)) {
+            texts.push_back(e.Field("caption") + ": " + e.Field("text"));
+        }
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(CutPiecesTest, PieceCountsOfSmallLayouts)
+{
+    struct Case {
+        const char* name;
+        uint16_t columns, rows;
+        bool knobs;
+        uint32_t thickness;
+        uint8_t antiAliasing;
+        int hide;  // index of a vertical knife to hide, or -1
+        uint32_t pieces;
+    };
+    const Case cases[] = {
+        {"no lines", 1, 1, false, 0, 1, -1, 1},
+        {"hairline", 3, 2, false, 0, 0, -1, 6},
+        {"hairline knobs", 3, 2, true, 0, 0, -1, 6},
+        {"fine", 3, 2, false, 0, 1, -1, 6},
+        {"fine knobs", 8, 6, true, 0, 1, -1, 48},
+        {"thick", 3, 2, false, 3, 0, -1, 7},
+        {"thick anti-aliased", 3, 2, false, 4, 1, -1, 7},
+        {"hidden knife joins two pieces", 3, 2, false, 0, 0, 0, 5},
+        {"hidden knife, fine", 3, 2, true, 0, 1, 1, 5},
+    };
+    const WorkImage image(96, 64);
+    for (const Case& c : cases) {
+        KnifeLayout layout = EvenLayout(c.columns, c.rows, c.knobs);
+        layout.knifeThickness = c.thickness;
+        layout.antiAliasing = c.antiAliasing;
+        if (c.hide >= 0) {
+            layout.vSegments[size_t(c.hide)].hidden = 1;
+        }
+        JigsawEngine engine;
+        ASSERT_TRUE(engine.SetLayout(layout));
+        ASSERT_TRUE(Cut(engine, image)) << c.name;
+        EXPECT_EQ(engine.GetPieceCount(), c.pieces) << c.name;
+        EXPECT_EQ(engine.GetPlaneCount(), 4) << c.name;
+        for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+            const PieceRecord& p = *engine.GetPiece(i);
+            EXPECT_GT(p.pixelCount, 0) << c.name;
+            EXPECT_EQ(p.shown, 1);
+            EXPECT_EQ(p.selected, 0);
+            EXPECT_EQ(p.current.bevel.enabled, 1);
+            EXPECT_EQ(p.sourcePlanes[0], image.planes[0].data() + p.top * 96 + p.left);
+            EXPECT_EQ(p.sourcePlanes[3], p.mask.GetData());
+            EXPECT_LE(p.Width(), engine.GetMaxPieceWidth());
+        }
+    }
+}
+
+TEST_F(CutPiecesTest, PiecesTileTheImage)
+{
+    const WorkImage image(80, 60);
+    // Hairline knives without anti-aliasing: every pixel in exactly one piece.
+    JigsawEngine hard;
+    KnifeLayout layout = EvenLayout(5, 4, true);
+    layout.antiAliasing = 0;
+    ASSERT_TRUE(hard.SetLayout(layout));
+    ASSERT_TRUE(Cut(hard, image));
+    for (int32_t v : MaskSum(hard, 80, 60)) {
+        ASSERT_EQ(v, 255);
+    }
+    // Fine mode: soft complementary edges that add up to about full coverage.
+    JigsawEngine fine;
+    layout.antiAliasing = 1;
+    ASSERT_TRUE(fine.SetLayout(layout));
+    ASSERT_TRUE(Cut(fine, image));
+    EXPECT_EQ(fine.GetPieceCount(), 20u);
+    int32_t soft = 0;
+    for (int32_t v : MaskSum(fine, 80, 60)) {
+        ASSERT_GE(v, 200);
+        ASSERT_LE(v, 2 * 255);
+        soft += v != 255;
+    }
+    EXPECT_GT(soft, 0) << "pieces share their edge pixels";
+    // Thick knives: piece 0 is the knife lines, the rest do not overlap them.
+    JigsawEngine thick;
+    layout = EvenLayout(5, 4, false);
+    layout.knifeThickness = 3;
+    layout.antiAliasing = 0;
+    ASSERT_TRUE(thick.SetLayout(layout));
+    ASSERT_TRUE(Cut(thick, image));
+    ASSERT_EQ(thick.GetPieceCount(), 21u);
+    const PieceRecord& knives = *thick.GetPiece(0);
+    EXPECT_EQ(knives.left, 0);
+    EXPECT_EQ(knives.Width(), 80);
+    EXPECT_EQ(knives.Height(), 60);
+    for (int32_t v : MaskSum(thick, 80, 60)) {
+        ASSERT_EQ(v, 255);
+    }
+}
+
+TEST_F(CutPiecesTest, CoverageDropsTransparentAreasAndShapesEdges)
+{
+    const WorkImage image(60, 40);
+    std::vector<uint8_t> coverage(60 * 40, 255);
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 40; x < 60; ++x) {
+            coverage[size_t(y) * 60 + x] = 0;  // the right column of pieces is transparent
+        }
+        coverage[size_t(y) * 60 + 5] = 128;
+    }
+    JigsawEngine engine;
+    KnifeLayout layout = EvenLayout(3, 2, false);
+    layout.antiAliasing = 0;
+    ASSERT_TRUE(engine.SetLayout(layout));
+    ASSERT_TRUE(Cut(engine, image, coverage.data()));
+    EXPECT_EQ(engine.GetPieceCount(), 4u);
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        const PieceRecord& p = *engine.GetPiece(i);
+        EXPECT_LE(p.right, 41) << "bounds shrink to what the coverage keeps";
+        EXPECT_EQ(p.coverage, coverage.data() + p.top * 60 + p.left);
+    }
+    EXPECT_EQ(MaskSum(engine, 60, 40)[10 * 60 + 5], 128);
+
+    std::vector<uint8_t> clear(60 * 40, 0);
+    ASSERT_TRUE(Cut(engine, image, clear.data()));
+    EXPECT_EQ(engine.GetPieceCount(), 0u);
+
+    // Thick knives with coverage: the knife piece is cut to the coverage too.
+    layout.knifeThickness = 4;
+    ASSERT_TRUE(engine.SetLayout(layout));
+    ASSERT_TRUE(Cut(engine, image, coverage.data()));
+    ASSERT_EQ(engine.GetPieceCount(), 5u);
+    EXPECT_LE(engine.GetPiece(0)->right, 40);
+}
+
+TEST_F(CutPiecesTest, ProgressRunsThroughTheRangeAndCancelStops)
+{
+    const WorkImage image(120, 90);
+    JigsawEngine engine;
+    ASSERT_TRUE(engine.SetLayout(EvenLayout(4, 3, true)));
+    RecordingProgress sink;
+    JigsawEngine::ProgressScope scope(engine, &sink);
+    ASSERT_TRUE(engine.CutPieces(120, 90, nullptr, 0, image.pointers.data(), 120, 3, 7, 60, false));
+    ASSERT_FALSE(sink.reports.empty());
+    EXPECT_EQ(sink.reports.front(), 7);
+    EXPECT_EQ(sink.reports.back(), 60);
+    for (size_t i = 1; i < sink.reports.size(); ++i) {
+        EXPECT_GT(sink.reports[i], sink.reports[i - 1]);
+    }
+    for (int stop : {1, 3, 8, 20}) {
+        RecordingProgress cancel;
+        cancel.cancelAtReport = stop;
+        engine.SetProgress(&cancel);
+        engine.FreePieces();
+        EXPECT_FALSE(engine.CutPieces(120, 90, nullptr, 0, image.pointers.data(), 120, 3, 0, 100, false)) << stop;
+        EXPECT_EQ(int(cancel.reports.size()), stop) << "stops at the first check after the cancel";
+    }
+    EXPECT_TRUE(Messages().empty()) << "a cancelled cut shows nothing";
+}
+
+TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
+{
+    const WorkImage image(64, 48);
+    JigsawEngine engine;
+    KnifeLayout layout = EvenLayout(3, 3, false);
+    ASSERT_TRUE(engine.SetLayout(layout));
+    // The knife mask, the region map, a piece's buffers, the work buffer.
+    int failures = 0;
+    for (uint32_t skip : {0u, 1u, 3u, 4u, 50u}) {
+        qx::driver::ClearJournal();
+        engine.FreePieces();
+        MemoryBuffer::FailAllocations(1, skip);
+        const bool cut = engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false);
+        MemoryBuffer::FailAllocations(0);
+        if (cut) {
+            continue;  // the failure fell outside the cut
+        }
+        ++failures;
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."})) << skip;
+    }
+    EXPECT_GE(failures, 4);
+    // The fine mask of the largest work area needs more than 32 bits of
+    // bytes: refused with the message, never a wrapped size.
+    qx::driver::ClearJournal();
+    EXPECT_FALSE(engine.CutPieces(65535, 65535, nullptr, 0, image.pointers.data(), 65535, 3, 0, 100, false));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."}));
+    // Sizes beyond the 16-bit sides the effects take are refused before anything is allocated.
+    qx::driver::ClearJournal();
+    EXPECT_FALSE(engine.CutPieces(70000, 2, nullptr, 0, image.pointers.data(), 70000, 3, 0, 100, false));
+    EXPECT_FALSE(engine.CutPieces(0, 10, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false));
+    EXPECT_FALSE(engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 5, 0, 100, false));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CutPiecesTest, CutBeyondThePieceLimitFails)
+{
+    const WorkImage image(90, 90);
+    JigsawEngine engine;
+    EXPECT_EQ(engine.GetPieceLimit(), 99999u);
+    ASSERT_TRUE(engine.SetLayout(EvenLayout(3, 3, false)));
+    engine.SetPieceLimit(9);
+    ASSERT_TRUE(Cut(engine, image));
+    EXPECT_EQ(engine.GetPieceCount(), 9u) << "exactly the limit is allowed";
+    EXPECT_TRUE(Messages().empty());
+    engine.SetPieceLimit(5);
+    EXPECT_FALSE(Cut(engine, image));
+    EXPECT_EQ(engine.GetPieceCount(), 6u) << "the pieces cut so far stay";
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Too many (>100'000!) pieces..."}));
+}
+
+TEST_F(CutPiecesTest, AddPieceClipsCopiesAndClearsTheRegion)
+{
+    const WorkImage image(10, 8);
+    std::vector<uint8_t> region(80, 0);
+    region[2 * 10 + 3] = 200;
+    region[3 * 10 + 4] = 0;
+    region[3 * 10 + 3] = 9;
+    JigsawEngine engine;
+    ASSERT_TRUE(engine.AddPiece(region.data(), 10, 8, 3, 2, 20, 4, true, image.pointers.data(), 10, 3, nullptr, 0));
+    ASSERT_EQ(engine.GetPieceCount(), 1u);
+    const PieceRecord& p = *engine.GetPiece(0);
+    EXPECT_EQ(p.right, 10) << "clipped to the map";
+    EXPECT_EQ(p.pixelCount, 2);
+    EXPECT_EQ(p.mask.GetData()[0], 200);
+    EXPECT_EQ(p.sourceStrides[3], 7);
+    EXPECT_EQ(p.imageStrides[0], 7);
+    EXPECT_EQ(p.image.GetSize(), 4u * 7 * 2);
+    EXPECT_EQ(std::accumulate(region.begin(), region.end(), 0), 0);
+    EXPECT_TRUE(engine.AddPiece(region.data(), 10, 8, 12, 2, 20, 4, true, image.pointers.data(), 10, 3, nullptr, 0));
+    EXPECT_EQ(engine.GetPieceCount(), 1u) << "an empty box adds nothing";
+
+    // Moving pieces (the list grows by 1000) keeps their buffers and pointers.
+    const uint8_t* mask = p.mask.GetData();
+    for (int i = 0; i < 1500; ++i) {
+        region[0] = 1;
+        ASSERT_TRUE(engine.AddPiece(region.data(), 10, 8, 0, 0, 1, 1, true, image.pointers.data(), 10, 3, nullptr, 0));
+    }
+    const PieceRecord& moved = *engine.GetPiece(0);
+    EXPECT_EQ(moved.mask.GetData(), mask);
+    EXPECT_EQ(moved.sourcePlanes[3], mask);
+    EXPECT_EQ(moved.imagePlanes[3], moved.image.GetData() + 2 * 7 * 3);
+    engine.FreePieces();
+    EXPECT_EQ(engine.GetPieceCount(), 0u);
+}
