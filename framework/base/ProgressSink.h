@@ -15,6 +15,10 @@ public:
     void* GetUserValue() const { return m_userValue; }
     void ResetCancel() { m_cancelled = 0; }
 
+    // Kept for derived sinks: the last percent they reported.
+    uint8_t GetLastPercent() const { return m_lastPercent; }
+    void SetLastPercent(uint8_t percent) { m_lastPercent = percent; }
+
     virtual bool OnProgress(uint8_t percent, void* userValue) { (void)percent; (void)userValue; return true; }
     virtual void Cancel() { m_cancelled = 1; }
     virtual bool IsCancelled() { return m_cancelled != 0; }
