@@ -23,8 +23,7 @@ public:
     uint8_t GetAt(uint32_t index) const
     {
         uint8_t value = 0;
-        TryGetAt(index, value);
-        return value;
+        return TryGetAt(index, value) ? value : 0;
     }
 
     int32_t Compare(const void* a, const void* b) const override

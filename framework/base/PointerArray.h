@@ -16,8 +16,7 @@ public:
     void* GetAt(uint32_t index) const
     {
         void* value = nullptr;
-        TryGetAt(index, value);
-        return value;
+        return TryGetAt(index, value) ? value : nullptr;
     }
 
     bool TryGetAt(uint32_t index, void*& value) const

@@ -15,8 +15,7 @@ public:
     uint32_t GetAt(uint32_t index) const
     {
         uint32_t value = 0;
-        TryGetAt(index, value);
-        return value;
+        return TryGetAt(index, value) ? value : 0;
     }
 
     bool TryGetAt(uint32_t index, uint32_t& value) const

@@ -67,7 +67,7 @@ void ResourceContainer::CloseOrRelease()
         return;
     // The digest could not be written; the file is let go all the same.
     if (m_ownedFile)
-        m_ownedFile->Close();
+        (void)m_ownedFile->Close();
     Forget();
 }
 

@@ -333,7 +333,8 @@ void Edit::CopySelection()
 {
     if (!m_model.HasSelection() || !App())
         return;
-    App()->SetClipboardText(m_model.GetSelectedText());
+    // Nothing is lost when the clipboard refuses the text.
+    (void)App()->SetClipboardText(m_model.GetSelectedText());
 }
 
 void Edit::CutSelection()

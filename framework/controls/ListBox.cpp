@@ -131,8 +131,8 @@ bool ListBox::SetItem(int32_t index, const char* text, const uint8_t* selected, 
     ItemRecord* record = Record(index);
     if (!record)
         return false;
-    if (text)
-        m_texts.SetAt(uint32_t(index), String(text), m_texts.GetItem(uint32_t(index))->GetTag());
+    if (text && !m_texts.SetAt(uint32_t(index), String(text), m_texts.GetItem(uint32_t(index))->GetTag()))
+        return false;
     if (selected)
         record->selected = *selected;
     if (value)

@@ -94,8 +94,13 @@ bool Compositor::Compose(int32_t left, int32_t top, int32_t right, int32_t botto
         if (!sprite || !sprite->IsVisible() || sprite->GetOpacity() == 0)
             continue;
         const PixelRect r = sprite->GetRect();
-        if (r.left < right && r.right > left && r.top < bottom && r.bottom > top)
-            m_composeList.SetAt(listCount++, sprite);
+        if (r.left < right && r.right > left && r.top < bottom && r.bottom > top) {
+            if (!m_composeList.SetAt(listCount, sprite)) {
+                SetError(kErrorOutOfMemory);
+                return false;
+            }
+            ++listCount;
+        }
     }
 
     RowSpan* spans = reinterpret_cast<RowSpan*>(m_spans.GetData());

@@ -44,8 +44,7 @@ bool TextSprite::Render()
     }
     int32_t width = 0;
     int32_t height = 0;
-    font->MeasureText(m_text, m_lineHeight, width, height);
-    if (width == 0 || height == 0)
+    if (!font->MeasureText(m_text, m_lineHeight, width, height) || width == 0 || height == 0)
         return ApplyClearingRule();
 
     if (!m_fixedSize) {

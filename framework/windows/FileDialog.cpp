@@ -113,7 +113,7 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
     }
     bool ok = writer(file, userData);
     ok = file.Flush() && ok;
-    file.Close();
+    ok = file.Close() && ok;
     if (ok)
         ok = ReplaceWith(temporary);
     if (!ok)

@@ -35,7 +35,7 @@ SkinApp::~SkinApp()
 void SkinApp::CloseSkin()
 {
     if (m_skinOpen)
-        m_skin.Close();
+        (void)m_skin.Close();  // read-only: nothing to write back
     m_skinOpen = 0;
     m_acceleratorTable = nullptr;
     m_acceleratorCount = 0;

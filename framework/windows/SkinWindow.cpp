@@ -218,8 +218,8 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
                                    m_background.GetWidth(), m_background.GetHeight());
         if (!m_region)
             m_regionRects.Free();
-        else
-            m_regionRects.Resize(uint32_t(sizeof(RECT)) * runs);
+        else if (!m_regionRects.Resize(uint32_t(sizeof(RECT)) * runs))
+            m_regionRects.Free();  // the shadow must not read rectangles past the runs
     } else {
         m_regionRects.Free();
     }
@@ -229,7 +229,10 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
     if (!Create(name, x, y, uint16_t(width), uint16_t(height), shadow, owner, false))
         return false;
 
-    m_background.ConvertFormat(kRgb);
+    if (!m_background.ConvertFormat(kRgb)) {
+        SetError(m_background.GetError() ? m_background.GetError() : uint16_t(kErrorOutOfMemory));
+        return false;
+    }
     AddSprite(&m_background);
 
     if (LoadSkinSprite(base + ">Caption_Active", m_activeCaption, present)) {
