@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "curl-plugin/SubProgress.h"
+#include "framework/base/SubProgress.h"
 #include "curl-plugin/engine/CurlModel.h"
 #include "curl-plugin/engine/MeshRenderRequest.h"
 #include "framework/base/Arith.h"
@@ -17,46 +17,21 @@
 
 namespace {
 
-constexpr const char* kConfigFile = "plugin.conf";
 constexpr const char* kParamsKey = "Values>AllCurlParams";
 constexpr const char* kParamsFolder = "Values";
-constexpr const char* kPositionsFolder = "Windows Positions";
+// Stored window positions are clamped to this square on reading.
 constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
-
-CurlPlugin::DialogRunner g_dialogRunner = nullptr;
-
-// The name as stored: trimmed, upper-case, "--" when empty.
-String PositionName(const String& name)
-{
-    String s(name);
-    s.Trim();
-    if (s.IsEmpty())
-        return String("--");
-    s.ToUpper();
-    return s;
-}
-
-int32_t ClampPosition(int32_t v)
-{
-    if (v < -kPositionLimit)
-        return -kPositionLimit;
-    return v >= kPositionLimit ? kPositionLimit : v;
-}
 
 } // namespace
 
 CurlPlugin::CurlPlugin()
 {
+    SetWindowPositionLimits({-kPositionLimit, kPositionLimit, -kPositionLimit, kPositionLimit});
     SetDefaultParams();
 }
 
 CurlPlugin::~CurlPlugin() = default;
-
-void CurlPlugin::SetDialogRunner(DialogRunner runner)
-{
-    g_dialogRunner = runner;
-}
 
 void CurlPlugin::FreeMask()
 {
@@ -70,12 +45,9 @@ void CurlPlugin::OnAbout()
     SetResultCancelled();
 }
 
-void CurlPlugin::OnStart()
+bool CurlPlugin::LoadStartParams()
 {
-    SetRecordInfoFlag(false);
-    OpenConfigStore(kConfigFile);
     LoadLastUsedParams();
-
     bool showDialog = GetShowDialog();
     MemoryBuffer scripted;
     bool scriptedDialog = false;
@@ -84,43 +56,7 @@ void CurlPlugin::OnStart()
     // Read once: a host that skips Finish after a failed Start must not
     // leave the next run asking for the dialog.
     SetShowDialog(false);
-
-    if (!PrepareSource(true)) {
-        SetResultCancelled();
-        FreeMask();
-        return;
-    }
-    if (showDialog) {
-        const int outcome = RunDialog();
-        if (outcome > 0)
-            ApplyAndReport();
-        else if (outcome < 0)
-            SetResultCancelled();
-        if (outcome >= 0)
-            ClearRequestRects();
-    } else {
-        ApplyAndReport();
-        ClearRequestRects();
-    }
-    FreeMask();
-}
-
-void CurlPlugin::ApplyAndReport()
-{
-    // Every band transfer sets the host result to 0 on its way, so a render
-    // that fails after reading from the host must set its failure itself;
-    // a failure the host reported (its abort, a missing callback) stays.
-    if (ApplyToHost())
-        SetResultOk();
-    else if (GetResult() == kHostNoError)
-        SetResultCancelled();
-}
-
-int CurlPlugin::RunDialog()
-{
-    if (g_dialogRunner == nullptr)
-        return -1;
-    return g_dialogRunner(*this);
+    return showDialog;
 }
 
 void CurlPlugin::OnFinish()
@@ -153,49 +89,6 @@ void CurlPlugin::SaveLastUsedParams()
     m_params.Store(block);
     store->CreateFolder(kParamsFolder);
     store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
-}
-
-String CurlPlugin::PositionKey(const String& window, const String& opener, const char* edge)
-{
-    String key(kPositionsFolder);
-    key += ">";
-    key += PositionName(window);
-    key += ">";
-    key += PositionName(opener);
-    if (edge != nullptr) {
-        key += ">";
-        key += edge;
-    }
-    return key;
-}
-
-void CurlPlugin::ReadWindowPos(const String& window, const String& opener, int32_t& x, int32_t& y)
-{
-    x = kUnsetCoord;
-    y = kUnsetCoord;
-    ResourceContainer* store = GetConfigStore();
-    int32_t left = 0;
-    int32_t top = 0;
-    if (store == nullptr || !store->GetInt(PositionKey(window, opener, "Left"), left) ||
-        !store->GetInt(PositionKey(window, opener, "Top"), top))
-        return;
-    x = ClampPosition(left);
-    y = ClampPosition(top);
-}
-
-void CurlPlugin::WriteWindowPos(const String& window, const String& opener, int32_t x, int32_t y)
-{
-    ResourceContainer* store = GetConfigStore();
-    if (store == nullptr)
-        return;
-    String windowFolder(kPositionsFolder);
-    windowFolder += ">";
-    windowFolder += PositionName(window);
-    store->CreateFolder(kPositionsFolder);
-    store->CreateFolder(windowFolder);
-    store->CreateFolder(PositionKey(window, opener, nullptr));
-    store->SetInt(PositionKey(window, opener, "Left"), x);
-    store->SetInt(PositionKey(window, opener, "Top"), y);
 }
 
 bool CurlPlugin::NarrowToTransparency()

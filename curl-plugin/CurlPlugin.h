@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "curl-plugin/CurlParams.h"
-#include "curl-plugin/HostProgress.h"
+#include "framework/host/HostProgress.h"
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/host/HostBridge.h"
+#include "framework/host/PluginFilter.h"
 
 class ProgressSink;
 
@@ -15,22 +15,14 @@ using OutputRect = PixelRect;
 
 // Quendle2's one global filter object: owns the parameter block, the page
 // (the prepared source rectangle and its coverage) and plugin.conf; renders
-// the turned sheet and writes it back into the host's layer.
-class CurlPlugin : public HostBridge {
+// the turned sheet and writes it back into the host's layer. The module
+// gives it its windows (the About call and the dialog of a Start).
+class CurlPlugin : public PluginFilter {
 public:
-    // The main window's run, supplied by the dialog: -1 when the skin or the
-    // window could not be had, 0 after Cancel (the window set the result),
-    // 1 after Apply (the Start then writes the sheet back). Without one, a
-    // Start that asks for the dialog ends as when the window cannot be shown.
-    using DialogRunner = int (*)(CurlPlugin& plugin);
-
-    static constexpr int32_t kUnsetCoord = -32000;
-
     CurlPlugin();
     ~CurlPlugin() override;
 
     void OnAbout() override;
-    void OnStart() override;
     void OnFinish() override;
 
     CurlParams& GetParams() { return m_params; }
@@ -41,10 +33,8 @@ public:
     void SetDefaultParams() { m_params.SetDefaults(); }
     void LoadLastUsedParams();
     void SaveLastUsedParams();
-    void ReadWindowPos(const String& window, const String& opener, int32_t& x, int32_t& y);
-    void WriteWindowPos(const String& window, const String& opener, int32_t x, int32_t y);
 
-    bool PrepareSource(bool buildMask);
+    bool PrepareSource(bool buildMask) override;
 
     // The turned sheet for the parameters into output (colour planes of the
     // document's mode plus alpha) and where it lies relative to the page.
@@ -55,11 +45,15 @@ public:
     bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
     bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
 
-    static void SetDialogRunner(DialogRunner runner);
+protected:
+    // Last-used parameters, then the host's scripted ones; whether the
+    // dialog is shown (the scripting's play information, else Parameters).
+    bool LoadStartParams() override;
+    bool ApplyAfterDialog() override { return ApplyToHost(); }
+    bool ApplyRepeat() override { return ApplyToHost(); }
+    void EndStart() override { FreeMask(); }
 
 private:
-    int RunDialog();
-    void ApplyAndReport();
     void FreeMask();
     bool NarrowToTransparency();
     bool FillMask();
@@ -69,7 +63,6 @@ private:
     bool ApplyFlips(const PageContent& side, PageTexture& texture);
     bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
     bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
-    static String PositionKey(const String& window, const String& opener, const char* edge);
 
     MemoryBuffer m_maskBuffer;
     uint8_t* m_mask = nullptr;

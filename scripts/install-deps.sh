@@ -5,7 +5,7 @@ packages=(
   g++ cmake make pkg-config clang
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-psd-tools python3-numpy imagemagick
+  python3 python3-psd-tools python3-numpy imagemagick ghostscript
 )
 missing=()
 for p in "${packages[@]}"; do

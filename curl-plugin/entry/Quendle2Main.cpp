@@ -7,16 +7,23 @@
 
 namespace {
 
-// The filter object with its windows: About shows the About window.
+// The filter object with its windows: About shows the About window and a
+// Start that asks for the dialog runs the main window.
 class Quendle2Plugin : public CurlPlugin {
 public:
-    void OnAbout() override { CurlApp::RunHostAbout(*this); }
+    void OnAbout() override
+    {
+        CurlApp app;
+        app.SetBridge(this);
+        app.RunHostAbout();
+    }
+
+protected:
+    DialogOutcome RunDialog() override { return CurlMainWindow::RunDialog(*this); }
 };
 
 Quendle2Plugin g_plugin;
 PluginShell g_shell(g_plugin);
-// A Start that asks for the dialog runs the main window.
-[[maybe_unused]] const bool g_dialogHooked = (CurlPlugin::SetDialogRunner(&CurlMainWindow::RunDialog), true);
 
 } // namespace
 

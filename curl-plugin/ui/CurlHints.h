@@ -3,15 +3,12 @@
 
 // The status-line hints of the main window: the text for what the pointer is
 // over (a control by name and type, or a zone), "Ready..." for anything else.
-// Names compare without regard to ASCII case.
+// Names compare without regard to ASCII case; the table is read by the
+// framework's HintMatcher.
 class CurlHints {
 public:
     static const char* Find(const char* controlName, const char* windowName, uint8_t controlType);
     // "text percent%\t->" and a bar of percent '|' separated by spaces; size
     // holds the terminator. The line is cut to fit.
     static void FormatProgressLine(const char* text, uint8_t percent, char* line, uint32_t size);
-
-private:
-    static bool SameName(const char* a, const char* b);
-    static bool EndsWith(const char* name, const char* key);
 };

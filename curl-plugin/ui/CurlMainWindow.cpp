@@ -3,12 +3,11 @@
 #include "curl-plugin/ui/CurlMainWindow.h"
 
 #include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/AboutWindow.h"
+#include "framework/windows/AboutWindow.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
-#include "framework/controls/StandardControls.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostImageInfo.h"
 
@@ -91,37 +90,22 @@ CurlMainWindow::CurlMainWindow()
         edit = nullptr;
     for (int32_t& id : m_sliderIds)
         id = -1;
-    StatusLine* line = this;
-    m_hqProgress.SetUserValue(line);
-    m_statusProgress.SetUserValue(line);
-    m_exportProgress.SetUserValue(line);
+    m_hqProgress.SetLine(this);
+    m_statusProgress.SetLine(this);
+    m_exportProgress.SetLine(this);
 }
 
 CurlMainWindow::~CurlMainWindow() = default;
 
-int CurlMainWindow::RunDialog(CurlPlugin& plugin)
+PluginFilter::DialogOutcome CurlMainWindow::RunDialog(CurlPlugin& plugin)
 {
-    RegisterStandardControls();
     CurlApp app;
-    SkinApp* previous = SkinApp::GetGlobal();
-    SkinApp::SetGlobal(&app);
-    app.SetPlugin(&plugin);
-    int outcome = -1;
-    if (app.OpenPluginSkin()) {
-        CurlMainWindow window;
-        window.SetPlugin(&plugin);
-        app.SetWindow(&window, "Main");
-        int32_t x = kUnsetCoord;
-        int32_t y = kUnsetCoord;
-        plugin.ReadWindowPos(String("Main"), String("ROOT"), x, y);
-        app.SetPosition(x, y);
-        plugin.SetResultOk();
-        if (plugin.RunAppModal(app) >= 0)
-            outcome = window.IsApplied() ? 1 : 0;
-        app.SetWindow(nullptr, "");
-    }
-    SkinApp::SetGlobal(previous);
-    return outcome;
+    app.SetBridge(&plugin);
+    CurlMainWindow window;
+    window.SetPlugin(&plugin);
+    if (app.RunMainWindow(window) == PluginApp::kNotBuilt)
+        return PluginFilter::DialogOutcome::kNotShown;
+    return window.IsApplied() ? PluginFilter::DialogOutcome::kApplied : PluginFilter::DialogOutcome::kCancelled;
 }
 
 CurlParams& CurlMainWindow::Params() const

@@ -1,18 +1,17 @@
 #pragma once
 #include <cstdint>
 
-#include "curl-plugin/ui/AbortableStatusProgress.h"
-#include "curl-plugin/ui/HqRenderProgress.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewPage.h"
 #include "curl-plugin/ui/PreviewRenderer.h"
 #include "curl-plugin/ui/PreviewThumbnails.h"
-#include "curl-plugin/ui/StatusLine.h"
-#include "curl-plugin/ui/StatusProgress.h"
+#include "framework/windows/StatusLine.h"
 #include "framework/base/String.h"
+#include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
+#include "framework/windows/StatusLineProgress.h"
 
 class CurlPlugin;
 class Edit;
@@ -40,9 +39,8 @@ public:
     ~CurlMainWindow() override;
 
     // The dialog of a Start: the window over the host's window at its saved
-    // place until Apply (1) or Cancel (0); -1 when the skin or the window
-    // cannot be had.
-    static int RunDialog(CurlPlugin& plugin);
+    // place until Apply or Cancel.
+    static PluginFilter::DialogOutcome RunDialog(CurlPlugin& plugin);
 
     // The filter object whose parameters the window edits; set before creation.
     void SetPlugin(CurlPlugin* plugin) { m_plugin = plugin; }
@@ -342,9 +340,11 @@ private:
     uint8_t m_fadeState = 0;
     // An Escape a progress pump found, kept for the next cancel poll.
     uint8_t m_escapeSeen = 0;
-    HqRenderProgress m_hqProgress;
-    StatusProgress m_statusProgress;
-    AbortableStatusProgress m_exportProgress;
+    // The high-quality preview's sink is never cancelled, so that Escape
+    // does not stop it; the export's sink lets Escape stop the export.
+    StatusLineProgress m_hqProgress{StatusLineProgress::kShowOnly, "HQ Rendering..."};
+    StatusLineProgress m_statusProgress;
+    StatusLineProgress m_exportProgress{StatusLineProgress::kAbortable};
 
     uint32_t m_renderCount = 0;
     uint32_t m_meshBuildCount = 0;

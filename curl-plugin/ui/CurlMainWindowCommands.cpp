@@ -5,8 +5,6 @@
 #include <initializer_list>
 
 #include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/CurlApp.h"
-#include "curl-plugin/ui/LayersWindow.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
 #include "curl-plugin/ui/LayersWindow.h"
@@ -14,6 +12,7 @@
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/PluginApp.h"
 #include "framework/windows/FileDialog.h"
 #include "framework/windows/SkinApp.h"
 
@@ -483,10 +482,5 @@ void CurlMainWindow::UpdateQualityLabel()
 
 void CurlMainWindow::ShowHelpFile()
 {
-    if (CurlApp* app = CurlApp::GetCurlApp()) {
-        app->ShowHelp();
-        return;
-    }
-    if (!m_plugin->OpenFolderFileWithShell("help.pdf"))
-        SkinApp::ShowError("Cannot show 'help.pdf' file.", nullptr);
+    PluginApp::ShowGlobalHelp();
 }

@@ -86,9 +86,8 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     CurlMainWindow* window = static_cast<CurlMainWindow*>(user);
     if (window == nullptr || window->m_plugin == nullptr)
         return false;
-    AbortableStatusProgress& progress = window->m_exportProgress;
-    StatusLine* line = window;
-    progress.SetUserValue(line);
+    StatusLineProgress& progress = window->m_exportProgress;
+    progress.SetLine(window);
     progress.SetText("Exporting: Rendering");
     progress.ResetCancel();
     // Only an Escape pressed during this export counts.

@@ -4,6 +4,7 @@
 
 #include "curl-plugin/ui/CurlHints.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
+#include "framework/host/PluginApp.h"
 #include "framework/controls/StaticText.h"
 
 namespace {
@@ -17,6 +18,9 @@ constexpr uint8_t kNoZone = 255;
 // Hint type of an empty place: no control there.
 constexpr uint8_t kNothingType = 128;
 constexpr uint8_t kZoneType = 255;
+// The window's name and mode as its hints are asked for: it has one mode.
+constexpr const char* kWindowName = "Main";
+constexpr uint8_t kNoMode = 0;
 constexpr uint32_t kProgressLineSize = 512;
 
 // The zone the pointer was last found in, kept while the plug-in is loaded.
@@ -39,7 +43,7 @@ void CurlMainWindow::SetStatusText(const char* text)
 
 void CurlMainWindow::ShowHint(const char* name, uint8_t type)
 {
-    SetStatusText(CurlHints::Find(name != nullptr ? name : "", "Main", type));
+    SetStatusText(PluginApp::FindHint(kWindowName, name != nullptr ? name : "", kNoMode, type));
 }
 
 bool CurlMainWindow::OnHoverControl(int32_t id)

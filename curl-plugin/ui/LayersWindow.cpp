@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/AboutWindow.h"
-#include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ScrollBar.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/AboutWindow.h"
 #include "framework/windows/PopupMenu.h"
 
 namespace {
@@ -232,8 +232,7 @@ bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
             return true;
         }
         if (value == kMenuHelp) {
-            if (CurlApp* app = CurlApp::GetCurlApp())
-                app->ShowHelp();
+            PluginApp::ShowGlobalHelp();
             return true;
         }
     }

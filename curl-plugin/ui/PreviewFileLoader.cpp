@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "curl-plugin/ContentImage.h"
-#include "curl-plugin/ui/StatusTextSink.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/PngReader.h"
 #include "framework/imaging/PsdCodec.h"
+#include "framework/windows/StatusLineProgress.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr uint64_t kMaxDecodedBytes = UINT32_MAX;
 
 } // namespace
 
-PreviewFileLoader::PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusTextSink* progress)
+PreviewFileLoader::PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusLineProgress* progress)
     : m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight), m_progress(progress)
 {
 }

@@ -4,7 +4,7 @@
 class ImageDocument;
 class MemoryBuffer;
 class PlanarImage;
-class StatusTextSink;
+class StatusLineProgress;
 
 // Reads an image file (PSD, PNG or JPEG) and lays it over a side's content
 // image at preview scale: tiled at the page's scale, or stretched to fit.
@@ -12,7 +12,7 @@ class StatusTextSink;
 class PreviewFileLoader {
 public:
     // sourceWidth, sourceHeight: the page at full size; content: RGBA at preview size.
-    PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusTextSink* progress);
+    PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusLineProgress* progress);
 
     bool Load(const char* path, bool tile, PlanarImage& content);
     const char* GetMessage() const { return m_message; }
@@ -28,6 +28,6 @@ private:
 
     int32_t m_sourceWidth;
     int32_t m_sourceHeight;
-    StatusTextSink* m_progress;
+    StatusLineProgress* m_progress;
     const char* m_message = nullptr;
 };

@@ -112,8 +112,9 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
         return false;
     }
     bool ok = writer(file, userData);
-    ok = file.Flush() && ok;
-    ok = file.Close() && ok;
+    // A writer may close the file itself (a container closes with its digest).
+    ok = (!file.IsOpen() || file.Flush()) && ok;
+    ok = (!file.IsOpen() || file.Close()) && ok;
     if (ok)
         ok = ReplaceWith(temporary);
     if (!ok)

@@ -22,6 +22,16 @@ void SkinApp::SetGlobal(SkinApp* app)
     g_application = app;
 }
 
+SkinApp::GlobalScope::GlobalScope(SkinApp* app) : m_previous(g_application)
+{
+    g_application = app;
+}
+
+SkinApp::GlobalScope::~GlobalScope()
+{
+    g_application = m_previous;
+}
+
 SkinApp::SkinApp() = default;
 
 SkinApp::~SkinApp()

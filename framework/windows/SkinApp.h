@@ -25,6 +25,20 @@ public:
     static SkinApp* GetGlobal();
     static void SetGlobal(SkinApp* app);
 
+    // Makes an application the global one for a scope (a plug-in's About or
+    // Start call) and puts the previous one back when the scope ends, on
+    // every way out.
+    class GlobalScope {
+    public:
+        explicit GlobalScope(SkinApp* app);
+        ~GlobalScope();
+        GlobalScope(const GlobalScope&) = delete;
+        GlobalScope& operator=(const GlobalScope&) = delete;
+
+    private:
+        SkinApp* m_previous;
+    };
+
     virtual int Run();
     virtual void OnWindowDestroyed(SkinWindow* window);
 

@@ -125,14 +125,18 @@ LRESULT SkinElementLocator::AnswerLocateMessage(SkinWindow& window, WPARAM wPara
     if (at == nullptr)
         return FindScreenRect(window, text, *rect) ? 1 : 0;
     const uint8_t type = TypeOfSuffix(at + 1);
-    RECT frame{};
     const std::string name(text, size_t(at - text));
-    if (type == kControlNone || !window.GetScreenRect(frame) ||
-        !FindTypedControlRect(window, name.c_str(), type, *rect))
-        return 0;
-    rect->left += frame.left;
-    rect->right += frame.left;
-    rect->top += frame.top;
-    rect->bottom += frame.top;
-    return 1;
+    return type != kControlNone && FindControlScreenRect(window, name.c_str(), type, *rect) ? 1 : 0;
+}
+
+bool SkinElementLocator::FindControlScreenRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect)
+{
+    RECT frame{};
+    if (name == nullptr || !window.GetScreenRect(frame) || !FindTypedControlRect(window, name, type, rect))
+        return false;
+    rect.left += frame.left;
+    rect.right += frame.left;
+    rect.top += frame.top;
+    rect.bottom += frame.top;
+    return true;
 }

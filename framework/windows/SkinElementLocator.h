@@ -16,6 +16,10 @@ public:
     static bool FindScreenRect(SkinWindow& window, const char* name, RECT& rect);
     // The screen point at the middle of the element.
     static bool FindScreenCentre(SkinWindow& window, const char* name, POINT& point);
+    // The screen rectangle of the control of that name and type, where
+    // controls share a name; a slider or scroll bar, which has no rectangle
+    // of its own, by its normal background image in the skin.
+    static bool FindControlScreenRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
 
     // The same question asked through the window itself, for a driver that
     // does not share the window's code (a plug-in module loaded by a host):

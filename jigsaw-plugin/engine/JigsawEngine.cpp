@@ -68,26 +68,10 @@ bool JigsawEngine::SetGrid(uint16_t columns, uint16_t rows)
 void JigsawEngine::KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x,
                                 double& y) const
 {
-    const auto place = [](uint32_t index, uint16_t lines, const float* positions, float offset, double size) {
-        if (index == 0) {
-            return 0.0;
-        }
-        if (index >= uint32_t(lines) + 1) {
-            return size;
-        }
-        const double p = positions[index - 1];
-        double gap;
-        if (offset < 0) {
-            gap = p - (index >= 2 ? positions[index - 2] : 0.0);
-        } else {
-            gap = (index < lines ? positions[index] : 1.0) - p;
-        }
-        return (p + offset * gap) * size;
-    };
     const uint32_t knot = row * GetKnotColumns() + column;
     const KnotOffset offset = knot < m_knots.size() ? m_knots[knot] : KnotOffset{};
-    x = place(column, m_verticalCount, m_verticalPositions, offset.dx, width);
-    y = place(row, m_horizontalCount, m_horizontalPositions, offset.dy, height);
+    x = KnifeLayout::KnotPlace(column, m_verticalCount, m_verticalPositions, offset.dx, width);
+    y = KnifeLayout::KnotPlace(row, m_horizontalCount, m_horizontalPositions, offset.dy, height);
 }
 
 bool JigsawEngine::SetLayout(const KnifeLayout& layout)

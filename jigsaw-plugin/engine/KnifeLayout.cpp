@@ -28,3 +28,30 @@ void KnifeLayout::SpaceEvenly(float* positions, uint16_t count)
         positions[i] = position;
     }
 }
+
+double KnifeLayout::KnotPlace(uint32_t index, uint16_t lines, const float* positions, float offset, double size)
+{
+    if (index == 0) {
+        return 0.0;
+    }
+    if (index >= uint32_t(lines) + 1) {
+        return size;
+    }
+    const double p = positions[index - 1];
+    double gap;
+    if (offset < 0) {
+        gap = p - (index >= 2 ? positions[index - 2] : 0.0);
+    } else {
+        gap = (index < lines ? positions[index] : 1.0) - p;
+    }
+    return (p + offset * gap) * size;
+}
+
+void KnifeLayout::KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x,
+                               double& y) const
+{
+    const uint32_t knot = KnotIndex(column, row);
+    const GridNode node = knot < knots.size() ? knots[knot] : GridNode{};
+    x = KnotPlace(column, vLineCount, vLinePos, node.dx, width);
+    y = KnotPlace(row, hLineCount, hLinePos, node.dy, height);
+}

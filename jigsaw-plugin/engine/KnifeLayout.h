@@ -25,6 +25,13 @@ public:
     // grid rebuild spaces its lines.
     static void SpaceEvenly(float* positions, uint16_t count);
 
+    // Where knot `index` of one direction (0 and lines + 1 on the image
+    // edges) lies in a raster `size` long: on its line, moved by `offset`
+    // times the gap to the neighbouring line or edge on the offset's side.
+    static double KnotPlace(uint32_t index, uint16_t lines, const float* positions, float offset, double size);
+    // The knot's position in a raster of the given size.
+    void KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x, double& y) const;
+
     uint16_t KnotColumns() const { return uint16_t(vLineCount + 2); }
     uint16_t KnotRows() const { return uint16_t(hLineCount + 2); }
     uint32_t KnotIndex(uint32_t column, uint32_t row) const { return row * KnotColumns() + column; }

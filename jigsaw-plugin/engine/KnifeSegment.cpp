@@ -65,13 +65,11 @@ void KnifeSegment::ReleaseCurve()
 
 void KnifeSegment::SetDefaultShape()
 {
-    static const float kU[5] = {0.434f, 0.3515f, 0.5f, 0.6485f, 0.566f};
-    static const float kH[5] = {0.0f, -0.165f, -0.297f, -0.165f, 0.0f};
-    anchorCount = 5;
-    for (uint32_t i = 0; i < 5; ++i) {
-        u[i] = kU[i];
-        h[i] = kH[i];
-        s[i] = 0.5f;
+    anchorCount = kDefaultAnchors;
+    for (uint32_t i = 0; i < kDefaultAnchors; ++i) {
+        u[i] = float(kDefaultU[i]);
+        h[i] = float(kDefaultH[i]);
+        s[i] = float(kDefaultS);
     }
     meanU = 0.5f;
 }

@@ -11,6 +11,12 @@
 class KnifeSegment {
 public:
     static constexpr uint32_t kMaxAnchors = 64;
+    // The default knife shape, which the Cutter also starts from: a knob
+    // whose neck steps back along the knife.
+    static constexpr uint32_t kDefaultAnchors = 5;
+    static constexpr double kDefaultU[kDefaultAnchors] = {0.434, 0.3515, 0.5, 0.6485, 0.566};
+    static constexpr double kDefaultH[kDefaultAnchors] = {0.0, -0.165, -0.297, -0.165, 0.0};
+    static constexpr double kDefaultS = 0.5;
 
     KnifeSegment() = default;
     KnifeSegment(const KnifeSegment& other) { CopyShape(other); }

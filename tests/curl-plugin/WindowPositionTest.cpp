@@ -1,34 +1,19 @@
 // Window positions kept in plugin.conf by the filter object: the stored
 // names, the clamp on reading and the unset position.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "curl-plugin/CurlPlugin.h"
 #include "framework/container/ResourceContainer.h"
-#include "platform/sys_control.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class WindowPosition : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::path(::testing::TempDir()) / ("curl_window_pos_" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        plugin.SetPluginFolder(String(qx_sys_windows_path(folder.c_str())) + "\\");
-    }
+    void SetUp() override { plugin.SetPluginFolder(String(folder.WindowsFolder().c_str())); }
+    void TearDown() override { plugin.CloseConfigStore(); }
 
-    void TearDown() override
-    {
-        plugin.CloseConfigStore();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::filesystem::path folder;
+    TempFolder folder;
     CurlPlugin plugin;
 };
 

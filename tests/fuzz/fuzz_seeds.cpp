@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/host/ScriptedParams.h"
-#include "framework/imaging/EncodedImages.h"
+#include "support/EncodedImages.h"
 #include "framework/imaging/FontBlob.h"
 #include "framework/imaging/PsdCodec.h"
 #include "framework/windows/AcceleratorRecord.h"
 #include "framework/windows/SkinImageBlob.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
+#include "jigsaw-plugin/files/KnifeShapeFile.h"
+#include "jigsaw-plugin/files/PresetLibrary.h"
+#include "jigsaw-plugin/files/ShapeSetFile.h"
 
 namespace {
 
@@ -398,6 +402,53 @@ void LayoutSeeds()
     }
 }
 
+// Bytes a writer put into a file.
+Bytes Written(const std::function<bool(File&)>& write)
+{
+    const std::string path = (g_root / "written.tmp").string();
+    {
+        File file;
+        if (!file.Open(String(path.c_str()), kFileWriteUpdate) || !write(file))
+            return {};
+    }
+    FILE* in = std::fopen(path.c_str(), "rb");
+    Bytes bytes;
+    for (int c; in && (c = std::fgetc(in)) != EOF;)
+        bytes.push_back(uint8_t(c));
+    if (in)
+        std::fclose(in);
+    fs::remove(path);
+    return bytes;
+}
+
+// Knife shapes in both forms, a presets library and a shape set of it.
+void ShapeSeeds()
+{
+    KnifeShape knob;
+    knob.SetDefault();
+    KnifeShape straight;
+    Save("knife_shape_fuzz", "knob", Written([&](File& f) { return KnifeShapeFile::Write(f, knob); }));
+    Save("knife_shape_fuzz", "straight", Written([&](File& f) { return KnifeShapeFile::Write(f, straight); }));
+    Bytes legacy(KnifeShapeFile::kLegacySignature, KnifeShapeFile::kLegacySignature + 29);
+    for (int32_t field : {100, 50, 30, 40, 60, 80})
+        for (int i = 0; i < 4; ++i)
+            legacy.push_back(uint8_t(uint32_t(field) >> (8 * i)));
+    Save("knife_shape_fuzz", "legacy", legacy);
+
+    PresetLibrary library;
+    ShapePreset preset;
+    preset.FromShape("knob", knob);
+    library.Append(preset);
+    preset.FromShape("", straight);
+    library.Append(preset);
+    preset.FromShape("a name of sixty-three characters, the most a preset keeps.....", knob);
+    library.Append(preset);
+    Save("presets_fuzz", "three", Bytes(library.GetBytes(), library.GetBytes() + library.GetByteSize()));
+    Save("shape_set_fuzz", "three", Written([&](File& f) {
+        return ShapeSetFile::Write(f, library, {1, 1, 1}, nullptr, nullptr);
+    }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -414,5 +465,6 @@ int main(int argc, char** argv)
     CodecAndParamSeeds();
     AcceleratorSeeds();
     LayoutSeeds();
+    ShapeSeeds();
     return 0;
 }

@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, EveryButtonMenuListsItsItemsWithTheirTicks)
           "Use Solid Color as Backdrop", "Choose Solid Color for Backdrop...", "|", "Use Active Layer as Backdrop",
           "|", "Use Document Layer as Backdrop", "Choose Document Layer for Backdrop..."}},
     };
-    IdleSteps steps;
+    MainWindowSteps steps;
     for (const MenuCase& c : cases) {
         steps.Add([&c](CurlMainWindow& w) {
             CancelMenu();
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, EveryButtonMenuListsItsItemsWithTheirTicks)
 
 TEST_F(MainWindowTest, AcceleratorsToggleTheClippingZoneAndOpenTheFileDialogs)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         EXPECT_TRUE(w.IsClippingShown());
         qx::driver::Key('H', false, true);
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, ContentMenuSetsColoursLayerAndFiles)
     ASSERT_TRUE(ImageFiles::SavePng((Folder() / "picture.png").string(), picture, error)) << error;
     ASSERT_TRUE(ImageFiles::SavePng((Folder() / "dot.png").string(), dot, error)) << error;
 
-    IdleSteps steps;
+    MainWindowSteps steps;
     uint32_t renders = 0;
     steps.Add([](CurlMainWindow& w) {
         ChooseFromMenu("Foreground Color");
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, AFilePathLongerThanASideKeepsIsRefused)
     std::string error;
     ASSERT_TRUE(ImageFiles::SavePng(path.string(), picture, error)) << error;
 
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([&](CurlMainWindow& w) {
         AnswerFile(qx::driver::kOpenFile, path);
         AnswerMessage();
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, AFilePathLongerThanASideKeepsIsRefused)
 TEST_F(MainWindowTest, BackdropCommandsSwitchTheBackdropAndItsOpacitySlider)
 {
     host.settings.pickAnswers.push_back(ColorPickAnswer{false, 0, 0, 255});
-    IdleSteps steps;
+    MainWindowSteps steps;
     qx::driver::Image plain;
     steps.Add([&](CurlMainWindow& w) {
         plain = qx::driver::CaptureWindow(w.GetHwnd());
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, BackdropCommandsSwitchTheBackdropAndItsOpacitySlider)
 
 TEST_F(MainWindowTest, QualityModeAndDirectionCommands)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         ChooseFromMenu("High");
         ClickControl(w, "Main_MnQuality");
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, QualityModeAndDirectionCommands)
 
 TEST_F(MainWindowTest, SwapCopyAndFlipTheSides)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         ClickControl(w, "Main_FlipHF", kControlCheckBox);
     });
@@ -369,7 +369,7 @@ TEST_F(MainWindowTest, ResetsGoToTheLastUsedAndToTheDefaults)
         ASSERT_TRUE(conf.SetBlob(String("Values>AllCurlParams"), block, sizeof block));
         ASSERT_TRUE(conf.Close());
     }
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         EXPECT_EQ(TextOf(w, "Main_Angle"), "100");
         ClickControl(w, "Main_Defaults");
@@ -415,7 +415,7 @@ TEST_F(MainWindowTest, DocumentLayersComeThroughTheLayersWindow)
     ASSERT_TRUE(below.image.Create(kHostModeRGB, kWidth, kHeight, true));
     host.document.layers.push_back(below);
     host.document.targetIndex = 1;
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         ChooseFromMenu("From Document Layer...");
         ClickControl(w, "Main_DefineBS");
@@ -461,7 +461,7 @@ TEST_F(MainWindowTest, DocumentLayersComeThroughTheLayersWindow)
 
 TEST_F(MainWindowTest, HelpMenuShowsTheAboutWindowAndTheHelpFile)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         ChooseFromMenu("About Plug-in...");
         ClickControl(w, "Main_Help");

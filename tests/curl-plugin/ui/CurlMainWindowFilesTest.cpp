@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, SettingsFilesRoundTripAndDamagedOnesAreRefused)
     const std::filesystem::path folder = Folder();
     const std::filesystem::path saved = folder / "mine.qdst";
     std::vector<uint8_t> good;
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         TypeInto(w, "Main_Angle", "123");
         qx::driver::Key(VK_RETURN);
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ALoadedFileIsBroughtIntoRangeWithItsPathsEnded)
     const std::filesystem::path file = Folder() / "odd.qdst";
     WriteAll(file, bytes);
 
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([&](CurlMainWindow&) {
         AnswerFile(qx::driver::kOpenFile, file);
         qx::driver::Key('L', false, true);
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, PsdExportWritesTheRenderedLayer)
     host.document.horizontalDpi = 72;
     host.document.verticalDpi = 300;
     const std::filesystem::path out = Folder() / "sheet.psd";
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([&](CurlMainWindow& w) {
         AnswerFile(qx::driver::kSaveFile, out);
         ClickControl(w, "Main_Export");
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, PsdExportWritesTheRenderedLayer)
 TEST_F(MainWindowTest, EscapeDuringTheExportLeavesNoFileAndNoMessage)
 {
     const std::filesystem::path out = Folder() / "stopped.psd";
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([&](CurlMainWindow& w) {
         AnswerFile(qx::driver::kSaveFile, out);
         ClickControl(w, "Main_Export");

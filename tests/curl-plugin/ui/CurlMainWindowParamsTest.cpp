@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, TypedValuesAreClampedStoredAndRewrittenOnCommit)
         {"Main_Opacity", "Main_Opacity", "080", "080", &Opacity, 80, 80, "80", 80},
         {"Main_COpacity", "Main_COpacity", "101", "101", &PaperOpacity, 100, 100, "100", 100},
     };
-    IdleSteps steps;
+    MainWindowSteps steps;
     uint32_t rendersBefore = 0;
     for (const TypedCase& c : cases) {
         steps.Add([&c](CurlMainWindow& w) { TypeInto(w, c.edit, c.typed); });
@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, TypedValuesAreClampedStoredAndRewrittenOnCommit)
 
 TEST_F(MainWindowTest, SliderDragRendersOnReleaseUnlessThePreviewIsRealTime)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     uint32_t renders = 0;
     uint32_t meshes = 0;
     steps.Add([&](CurlMainWindow& w) {
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, SliderDragRendersOnReleaseUnlessThePreviewIsRealTime)
 TEST_F(MainWindowTest, RadiusPercentFollowsTheAngle)
 {
     MakeTarget(kHostModeRGB, 400, 300);
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         TypeInto(w, "Main_RadAngle", "100");
         qx::driver::Key(VK_RETURN);
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, StoredValuesAreShownAtTheEditsPrecision)
         ASSERT_TRUE(conf.SetBlob(String("Values>AllCurlParams"), block, sizeof block));
         ASSERT_TRUE(conf.Close());
     }
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         const CurlParams& p = w.GetPlugin()->GetParams();
         EXPECT_EQ(TextOf(w, "Main_Angle"), "330");

@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, ScreenshotsOfCurlAndFoldMode)
     const RECT preview{42, 46, 408, 412};
     qx::driver::Image curl;
     qx::driver::Image fold;
-    IdleSteps steps;
+    MainWindowSteps steps;
     // The pointer over the preview: its hint fades in on the status line.
     steps.Add([](CurlMainWindow& w) {
         const POINT p = ToScreen(w, 120, 380);

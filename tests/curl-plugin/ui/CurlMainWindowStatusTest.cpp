@@ -21,7 +21,7 @@ StaticText* Status(CurlMainWindow& w)
 }
 
 // One fade tick per idle turn: a timer fires once however far the clock moves.
-void AddTicks(IdleSteps& steps, int count)
+void AddTicks(MainWindowSteps& steps, int count)
 {
     for (int i = 0; i < count; ++i)
         steps.Add([](CurlMainWindow&) { qx::driver::AdvanceClock(CurlMainWindow::kFadePeriod); });
@@ -35,7 +35,7 @@ void MoveTo(CurlMainWindow& w, int32_t x, int32_t y)
 
 TEST_F(MainWindowTest, AHintFadesOutTheOldTextAndFadesInTheNew)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         const POINT p = CentreOf(w, "Main_Apply", kControlButton);
         qx::driver::MouseMove(p.x, p.y);
@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, AHintFadesOutTheOldTextAndFadesInTheNew)
 
 TEST_F(MainWindowTest, ZonesAndControlsGiveTheirHints)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) { MoveTo(w, 60, 500); });
     steps.Add([](CurlMainWindow& w) {
         EXPECT_EQ(std::string(w.GetStatusText().CStr()), kFrontHint);
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, ZonesAndControlsGiveTheirHints)
 
 TEST_F(MainWindowTest, ProgressLineShowsThePercentAndItsBar)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         w.ShowProgressText("HQ Rendering...", 50);
         const std::string line = Status(w)->GetText().CStr();
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
 {
     const RECT preview{42, 46, 408, 412};
     qx::driver::Image quick;
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([&](CurlMainWindow& w) {
         quick = qx::driver::CaptureWindow(w.GetHwnd());
         EXPECT_TRUE(Find(w, "Main_Preview", kControlButton)->IsEnabled());

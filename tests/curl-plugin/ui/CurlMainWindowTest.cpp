@@ -27,7 +27,7 @@ bool SameImage(const HostImage& a, const HostImage& b)
 TEST_F(MainWindowTest, OpensOverTheDisabledHostAndCancelWritesNothing)
 {
     const HostImage before = host.document.target;
-    IdleSteps steps;
+    MainWindowSteps steps;
     qx::driver::WindowInfo shown;
     bool hostEnabled = true;
     steps.Add([&](CurlMainWindow& w) {
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, OpensOverTheDisabledHostAndCancelWritesNothing)
 TEST_F(MainWindowTest, ApplyWritesWhatAStartWithoutTheDialogWrites)
 {
     const HostImage before = host.document.target;
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) { TypeInto(w, "Main_Angle", "300"); qx::driver::Key(VK_RETURN); });
     steps.Add([](CurlMainWindow& w) { TypeInto(w, "Main_Level", "40"); qx::driver::Key(VK_RETURN); });
     steps.Add([](CurlMainWindow& w) {
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, ApplyWritesWhatAStartWithoutTheDialogWrites)
 
 TEST_F(MainWindowTest, WindowPlaceAndViewSettingsAreRememberedAfterApply)
 {
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         ChooseFromMenu("Show Clipping Zone");
         ClickControl(w, "Main_Options");
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, WindowPlaceAndViewSettingsAreRememberedAfterApply)
     ASSERT_EQ(stepsLeft, 0u);
 
     RECT first{};
-    IdleSteps again;
+    MainWindowSteps again;
     again.Add([&](CurlMainWindow& w) {
         w.GetScreenRect(first);
         EXPECT_FALSE(w.IsClippingShown());
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, StoredViewSettingsAreReadAndAnOverlargeOpacityIsHeld)
         ASSERT_TRUE(conf.SetInt(String("UI>ClippingColor_G"), 7));
         ASSERT_TRUE(conf.Close());
     }
-    IdleSteps steps;
+    MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
         EXPECT_EQ(w.GetBackdropOpacity(), 100);
         EXPECT_EQ(SliderOf(w, "Main_BDOpacity")->GetValue(), 100);

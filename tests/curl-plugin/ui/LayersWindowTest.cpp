@@ -3,7 +3,7 @@
 #include "CurlUiTestSupport.h"
 #include "curl-plugin/ui/LayersWindow.h"
 #include "framework/controls/ListBox.h"
-#include "framework/host/PluginShell.h"
+#include "support/ShellRun.h"
 #include "tools/filterhost/UiScript.h"
 #include "tools/filterhost/WindowShot.h"
 
@@ -20,36 +20,21 @@ struct Outcome {
     bool ran = false;
 };
 Outcome g_outcome;
-std::string g_folder;
 
 // The filter object whose dialog is the layer chooser alone.
-class ChooserPlugin : public CurlPlugin {
-public:
-    void OnStart() override
+class ChooserPlugin : public FilterInFolder<CurlPlugin> {
+protected:
+    DialogOutcome RunDialog() override
     {
-        SetPluginFolder(String(g_folder.c_str()));
-        CurlPlugin::OnStart();
+        CurlApp app;
+        SkinApp::GlobalScope scope(&app);
+        app.SetBridge(this);
+        g_outcome.ran = app.OpenPluginSkin();
+        if (g_outcome.ran)
+            g_outcome.chosen = LayersWindow::Choose(*this, nullptr, g_outcome.key);
+        return DialogOutcome::kCancelled;
     }
 };
-
-int RunChooser(CurlPlugin& plugin)
-{
-    CurlApp app;
-    SkinApp::SetGlobal(&app);
-    app.SetPlugin(&plugin);
-    g_outcome.ran = app.OpenPluginSkin();
-    if (g_outcome.ran)
-        g_outcome.chosen = LayersWindow::Choose(plugin, nullptr, g_outcome.key);
-    SkinApp::SetGlobal(nullptr);
-    return 0;
-}
-
-PluginShell* g_shell = nullptr;
-
-void Entry(int16_t selector, void* record, intptr_t* data, int16_t* result)
-{
-    g_shell->Main(selector, record, data, result);
-}
 
 // A layer of one colour, with or without transparency.
 DocumentLayer SolidLayer(const std::string& name, int32_t id, int32_t width, int32_t height, uint8_t r, uint8_t g,
@@ -78,13 +63,10 @@ protected:
     void SetUp() override
     {
         qx::driver::Reset();
-        ASSERT_TRUE(folder.InstallSkin(QX_QUENDLE2_SKIN));
-        g_folder = folder.WindowsPath();
+        ASSERT_TRUE(folder.CopyIn(QX_QUENDLE2_SKIN, PluginApp::kSkinFile));
+        plugin.folder = folder.WindowsFolder();
         g_outcome = Outcome{};
-        g_shell = &shell;
-        CurlPlugin::SetDialogRunner(&RunChooser);
-        host.SetEntry(&Entry);
-        host.SetHostWindow(hostWindow.Create("host"));
+        run.OpenHostWindow();
         host.settings.parameters = true;
         host.settings.filterCase = kFilterCaseEditableTransparencyNoSelection;
         ASSERT_TRUE(host.document.target.Create(kHostModeRGB, 60, 40, true));
@@ -100,7 +82,6 @@ protected:
     }
     void TearDown() override
     {
-        CurlPlugin::SetDialogRunner(nullptr);
         SkinApp::SetGlobal(nullptr);
         qx::driver::Reset();
     }
@@ -149,18 +130,18 @@ protected:
         ResourceContainer conf;
         int32_t left = -1;
         int32_t top = -1;
-        if (conf.Open(String((g_folder + "plugin.conf").c_str()), kReadOnly)) {
+        if (conf.Open(String((plugin.folder + "plugin.conf").c_str()), kReadOnly)) {
             conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left);
             conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Top"), top);
         }
         return {left, top};
     }
 
-    PluginFolder folder{"layers"};
+    TempFolder folder;
     ChooserPlugin plugin;
-    PluginShell shell{plugin};
-    HostWindow hostWindow;
-    FilterHost host;
+    ShellRun run{plugin};
+    FilterHost& host = run.host;
+    HostWindow& hostWindow = run.hostWindow;
     size_t stepsLeft = 0;
 };
 

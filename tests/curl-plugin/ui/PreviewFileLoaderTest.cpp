@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "curl-plugin/ui/PreviewFileLoader.h"
-#include "curl-plugin/ui/StatusProgress.h"
+#include "framework/windows/StatusLineProgress.h"
 #include "framework/base/File.h"
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/PsdCodec.h"
 
@@ -88,7 +88,7 @@ protected:
 
     TempFolder folder;
     PlanarImage content;
-    StatusProgress progress;
+    StatusLineProgress progress;
     std::string message;
 };
 

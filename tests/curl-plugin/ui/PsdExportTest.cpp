@@ -8,7 +8,7 @@
 #include "curl-plugin/ui/CurlPsdExport.h"
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/imaging/PsdCodec.h"
 #include "support/RunCommand.h"

@@ -11,7 +11,7 @@
 #include "curl-plugin/ui/CurlSettingsFile.h"
 #include "curl-plugin/ui/LoadedParams.h"
 #include "framework/base/File.h"
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

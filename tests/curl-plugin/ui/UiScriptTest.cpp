@@ -1,10 +1,8 @@
-// filterhost's UI scripts: what they accept, and runs of the About window
-// driven by them end to end.
+// Runs of Quendle2's About window driven by filterhost's UI scripts end to end.
 #include <png.h>
 
 #include "Quendle2Dialog.h"
 #include "tools/filterhost/ImageFiles.h"
-#include "tools/filterhost/UiScript.h"
 
 using namespace curltest;
 
@@ -27,46 +25,6 @@ std::pair<int, int> PngSize(const std::string& path)
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return size;
-}
-
-TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
-{
-    UiScript script;
-    std::string error;
-    EXPECT_TRUE(script.Parse("# a comment\n\nclick Main_Apply\nclick Layers_List right\nmove Main_Preview\n"
-                             "drag Main_Level 120 -4\ndrag Main_Level +10 +0\nkey Ctrl+Shift+S\nkey F1\nkey Shift\n"
-                             "type 12.5\r\nmenu 3\nmenu Help...\nmenu none\nanswer message OK\nanswer open /tmp/a.png\n"
-                             "answer save cancel\nanswer save C:\\x.qdst 2\nanswer color 1,2,3\nanswer folder cancel\n"
-                             "wait 250\nshot out.png\n",
-                             error))
-        << error;
-    EXPECT_EQ(script.ActionsLeft(), 20u);
-
-    const struct {
-        const char* text;
-        const char* message;
-    } mistakes[] = {
-        {"clik Main_Apply", "line 1: unknown action 'clik'"},
-        {"click\n", "line 1: click takes NAME [right]"},
-        {"\n\nclick A middle", "line 3: click takes"},
-        {"drag A 10", "line 1: drag takes NAME X Y"},
-        {"drag A ten 10", "line 1: drag takes"},
-        {"key Ctrl+", "line 1: key takes"},
-        {"key Hyper+A", "line 1: key takes"},
-        {"key Enter Enter", "line 1: key takes"},
-        {"menu", "line 1: menu takes"},
-        {"answer color", "line 1: answer takes"},
-        {"answer dialog OK", "line 1: answer takes"},
-        {"answer save a.qdst 0", "line 1: answer takes"},
-        {"wait -5", "line 1: wait takes milliseconds"},
-        {"type", "line 1: type takes"},
-        {"shot", "line 1: shot takes"},
-    };
-    for (const auto& mistake : mistakes) {
-        EXPECT_FALSE(script.Parse(mistake.text, error)) << mistake.text;
-        EXPECT_EQ(error.rfind(mistake.message, 0), 0u) << mistake.text << " -> " << error;
-        EXPECT_EQ(script.ActionsLeft(), 0u);
-    }
 }
 
 class UiScriptRun : public Quendle2Dialog {};
@@ -166,7 +124,7 @@ TEST_F(UiScriptRun, DialogChoosesADocumentLayerThroughTheLayersWindow)
     EXPECT_EQ(green, 0u) << "the layer's own pixels are covered by the chosen content";
 
     ResourceContainer conf;
-    ASSERT_TRUE(conf.Open(String((folder.WindowsPath() + "plugin.conf").c_str()), kReadOnly));
+    ASSERT_TRUE(conf.Open(String((folder.WindowsFolder() + "plugin.conf").c_str()), kReadOnly));
     int32_t left = 0;
     EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left));
 }

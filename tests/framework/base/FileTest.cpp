@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/base/File.h"
 #include "framework/base/ProgressSink.h"
 

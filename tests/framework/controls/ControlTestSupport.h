@@ -13,7 +13,7 @@
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinApp.h"
 #include "framework/windows/SkinWindow.h"
-#include "framework/windows/SkinTestSupport.h"
+#include "support/TestSkin.h"
 #include "platform/driver.h"
 
 namespace ctl {

@@ -1,6 +1,4 @@
 // The plug-in's own files: plugin.conf and whole files of its folder.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,26 +6,22 @@
 
 #include "framework/host/HostBridge.h"
 #include "platform/sys_control.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-class PluginFiles : public ::testing::Test {
+class PluginFolderFiles : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     void SetUp() override
     {
-        folder = std::filesystem::path(::testing::TempDir()) / ("bridge_plugin_folder_" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        bridge.SetPluginFolder(String(qx_sys_windows_path(folder.c_str())) + "\\");
+        bridge.SetPluginFolder(String(folder.WindowsFolder().c_str()));
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     HostBridge bridge;
 };
 
-TEST_F(PluginFiles, ConfigStoreIsCreatedKeptAndReplacedWhenDamaged)
+TEST_F(PluginFolderFiles, ConfigStoreIsCreatedKeptAndReplacedWhenDamaged)
 {
     EXPECT_EQ(bridge.GetConfigStore(), nullptr);
     ASSERT_TRUE(bridge.OpenConfigStore("plugin.conf"));
@@ -43,7 +37,7 @@ TEST_F(PluginFiles, ConfigStoreIsCreatedKeptAndReplacedWhenDamaged)
     EXPECT_EQ(runs, 3);
     ASSERT_TRUE(bridge.CloseConfigStore());
 
-    std::ofstream(folder / "plugin.conf", std::ios::trunc) << "QXLMSv40 but not much else";
+    std::ofstream(folder.Path() / "plugin.conf", std::ios::trunc) << "QXLMSv40 but not much else";
     ASSERT_TRUE(bridge.OpenConfigStore("plugin.conf"));
     EXPECT_FALSE(bridge.GetConfigStore()->GetInt("Values>Runs", runs));
     EXPECT_TRUE(bridge.GetConfigStore()->SetByte("A", 1));
@@ -53,15 +47,15 @@ TEST_F(PluginFiles, ConfigStoreIsCreatedKeptAndReplacedWhenDamaged)
     EXPECT_TRUE(bridge.GetConfigStore()->GetByte("A", a));
 }
 
-TEST_F(PluginFiles, ConfigStoreInAMissingFolderFails)
+TEST_F(PluginFolderFiles, ConfigStoreInAMissingFolderFails)
 {
-    bridge.SetPluginFolder(String(qx_sys_windows_path(folder.c_str())) + "\\missing\\");
+    bridge.SetPluginFolder(String(qx_sys_windows_path(folder.Path().c_str())) + "\\missing\\");
     EXPECT_FALSE(bridge.OpenConfigStore("plugin.conf"));
     EXPECT_NE(bridge.GetError(), 0);
     EXPECT_EQ(bridge.GetConfigStore(), nullptr);
 }
 
-TEST_F(PluginFiles, WholeFilesOfTheFolder)
+TEST_F(PluginFolderFiles, WholeFilesOfTheFolder)
 {
     const uint8_t data[] = {1, 2, 3, 4, 5};
     ASSERT_TRUE(bridge.WriteFolderFile(data, sizeof data, "last.data"));

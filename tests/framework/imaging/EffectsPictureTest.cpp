@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EffectTestSupport.h"
-#include "EncodedImages.h"
+#include "support/EncodedImages.h"
 
 using effects::BlankLike;
 using effects::Bind;

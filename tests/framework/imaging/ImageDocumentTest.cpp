@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/TempFolder.h"
-#include "framework/imaging/EncodedImages.h"
+#include "support/TempFolder.h"
+#include "support/EncodedImages.h"
 #include "framework/imaging/ImageWriter.h"
 #include "framework/imaging/PngReader.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/imaging/EncodedImages.h"
+#include "support/EncodedImages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/imaging/EncodedImages.h"
+#include "support/EncodedImages.h"
 
 using encoded::PngSpec;
 

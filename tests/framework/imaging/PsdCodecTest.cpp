@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -393,7 +393,7 @@ TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite) {
 
 TEST(PsdCodecTest, FullDeviceFailsWithFileCode) {
     File full;
-    const std::string path = TempFolder::MapsWindowsNames("/tmp") ? TempFolder::WindowsForm("/dev/full") : "/dev/full";
+    const std::string path = TempFolder::WindowsForm("/dev/full");
     if (!full.Open(path.c_str(), kFileWrite)) {
         GTEST_SKIP() << "no /dev/full";
     }

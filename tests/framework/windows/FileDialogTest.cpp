@@ -23,6 +23,12 @@ bool WriteHello(File& file, void*)
     return file.Write("hello", 5) == 5;
 }
 
+// A writer that closes the file itself, as a resource container does.
+bool WriteAndClose(File& file, void*)
+{
+    return file.Write("closed", 6) == 6 && file.Close();
+}
+
 bool FailHalfway(File& file, void*)
 {
     file.Write("partial", 7);
@@ -128,6 +134,10 @@ TEST_F(FileDialogTest, SaveWritesTheChosenFileAndKeepsTheOldOneWhenTheWriterFail
     EXPECT_EQ(ReadAll(target), "hello");
     EXPECT_STREQ(dialog.GetResultPath().CStr(), WindowsPath(target).c_str());
     EXPECT_TRUE(IsWindowEnabled(owner.GetHwnd()));
+
+    qx::driver::QueueAnswer(qx::driver::kSaveFile, Reply(1, WindowsPath(target)));
+    EXPECT_TRUE(dialog.RunSave(&WriteAndClose, nullptr, &owner));
+    EXPECT_EQ(ReadAll(target), "closed");
 
     qx::driver::QueueAnswer(qx::driver::kSaveFile, Reply(0));
     EXPECT_FALSE(dialog.RunSave(&WriteHello, nullptr, &owner));

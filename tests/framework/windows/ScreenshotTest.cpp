@@ -1,39 +1,20 @@
 // Draws a test window with its shadow, caption and text and writes it as a
 // PNG (build/screenshots/test_window.png) so that a person can look at it.
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "SkinTestSupport.h"
+#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
 #include "framework/imaging/TextSprite.h"
+#include "support/EncodedImages.h"
 #include "tools/fontbuilder/FontRasterizer.h"
 
 namespace {
 
 bool WritePng(const std::filesystem::path& path, const qx::driver::Image& image)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.rgba.data() + size_t(y) * image.width * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return encoded::WriteRgbaPng(path.string(), image.width, image.height, image.rgba.data());
 }
 
 // Inside a rounded rectangle of radius r: alpha with a soft edge.

@@ -2,7 +2,7 @@
 #include <iterator>
 #include <vector>
 
-#include "SkinTestSupport.h"
+#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
 #include "platform/sys_resources.h"
 
@@ -71,11 +71,56 @@ TEST_F(SkinAppTest, RunOverAnOwnerDisablesItOnlyWhileRunning)
 TEST_F(SkinAppTest, FindOwnerWindowTakesTheLastActivePopup)
 {
     HostWindow host;
-    HWND top = nullptr;
+    HWND top = reinterpret_cast<HWND>(0x1);
+    // No popup yet: the window itself, and no separate top-level window.
     EXPECT_EQ(SkinApp::FindOwnerWindow(host.hwnd, &top), host.hwnd);
     EXPECT_EQ(top, nullptr);
+
+    // A dialog the host owns and last activated answers for the host; the
+    // host is then the top-level window.
+    const HWND popup = CreateWindowExA(0, "host window", "Dialog", WS_POPUP, 20, 20, 100, 80, host.hwnd, nullptr,
+                                       nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    ShowWindow(popup, SW_SHOW);
+    SetActiveWindow(popup);
+    EXPECT_EQ(SkinApp::FindOwnerWindow(host.hwnd, &top), popup);
+    EXPECT_EQ(top, host.hwnd);
+
+    // A child window climbs to its top-level parent first.
+    const HWND child = CreateWindowExA(0, "host window", "", WS_CHILD, 0, 0, 10, 10, host.hwnd, nullptr, nullptr,
+                                       nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(SkinApp::FindOwnerWindow(child, &top), popup);
+    EXPECT_EQ(top, host.hwnd);
+
+    // Without a window the active one is asked.
+    EXPECT_EQ(SkinApp::FindOwnerWindow(nullptr, &top), popup);
+    EXPECT_EQ(top, host.hwnd);
+
+    // Nothing active and nothing given: no owner at all.
     SetActiveWindow(nullptr);
-    EXPECT_EQ(SkinApp::FindOwnerWindow(nullptr, &top), GetActiveWindow());
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+    top = reinterpret_cast<HWND>(0x1);
+    EXPECT_EQ(SkinApp::FindOwnerWindow(nullptr, &top), nullptr);
+    EXPECT_EQ(top, nullptr);
+    DestroyWindow(child);
+    DestroyWindow(popup);
+}
+
+TEST_F(SkinAppTest, GlobalScopePutsThePreviousApplicationBack)
+{
+    ProbeApp outer;
+    ProbeApp inner;
+    {
+        SkinApp::GlobalScope first(&outer);
+        EXPECT_EQ(SkinApp::GetGlobal(), &outer);
+        {
+            SkinApp::GlobalScope second(&inner);
+            EXPECT_EQ(SkinApp::GetGlobal(), &inner);
+        }
+        EXPECT_EQ(SkinApp::GetGlobal(), &outer);
+    }
+    EXPECT_EQ(SkinApp::GetGlobal(), app.get());
 }
 
 TEST_F(SkinAppTest, EmptyClipboardTextOnlyEmptiesTheClipboard)

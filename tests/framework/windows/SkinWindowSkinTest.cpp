@@ -1,4 +1,4 @@
-#include "SkinTestSupport.h"
+#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
 
 #include "framework/imaging/FontBlob.h"

@@ -7,28 +7,20 @@
 #include <vector>
 
 #include "framework/base/File.h"
-#include "framework/base/TempFolder.h"
+#include "FilesTestSupport.h"
+#include "support/TempFolder.h"
 #include "jigsaw-plugin/engine/LayoutSamples.h"
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/LastDataFile.h"
 #include "platform/sys_control.h"
 
+using jigsaw_files_test::ReadLinux;
+using jigsaw_files_test::WriteLinux;
 using jigsaw_test::BlobBytes;
 using jigsaw_test::VariedLayout;
 using jigsaw_test::VariedRecords;
 
 namespace {
-
-std::vector<uint8_t> ReadLinux(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteLinux(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 DocumentFile::ReadResult ReadDocument(const TempFolder& folder, const std::string& name, MemoryBuffer& blob)
 {
@@ -129,9 +121,7 @@ TEST_F(JigsawFilesTest, DamagedDocumentsAreRefusedWithTheirMessage)
 
 TEST_F(JigsawFilesTest, LastDataIsReplacedWholeOrNotAtAll)
 {
-    const std::string folderName = folder.PathOf("x").substr(0, folder.PathOf("x").size() - 1);  // ends in '\\'
-    ASSERT_EQ(folderName.back(), '\\');
-    LastDataFile lastData(String(folderName.c_str()));
+    LastDataFile lastData(jigsaw_files_test::FolderName(folder));
     MemoryBuffer read;
     EXPECT_FALSE(lastData.Read(read));
     EXPECT_EQ(lastData.GetError(), kErrorFileOpen);

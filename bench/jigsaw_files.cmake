@@ -1,0 +1,1 @@
+qx_bench(jigsaw_files LIBS qx_jigsaw_files qx_jigsaw_engine)

@@ -1,0 +1,160 @@
+#pragma once
+// Test-side encoders: real PNG and JPEG files made with libpng and libjpeg,
+// and the one PNG writer the tests save pictures with.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace encoded {
+
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<uint16_t> samples;       // interleaved, at the file's bit depth
+    std::vector<png_color> palette;      // colour type 3
+    std::vector<uint8_t> paletteAlpha;   // tRNS of a palette image
+    bool hasTransparentColour = false;   // tRNS of a grey or RGB image
+    png_color_16 transparentColour{};
+};
+
+inline void AppendBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+inline void NoFlush(png_structp) {}
+
+inline int ChannelsOf(int colorType) {
+    switch (colorType) {
+        case PNG_COLOR_TYPE_GRAY:
+        case PNG_COLOR_TYPE_PALETTE:
+            return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+// Packs one row of samples at the file's depth, big-endian, most significant bits first.
+inline std::vector<uint8_t> PackRow(const PngSpec& layout, int y) {
+    const int channels = ChannelsOf(layout.colorType);
+    const int count = layout.width * channels;
+    std::vector<uint8_t> row;
+    if (layout.bitDepth == 16) {
+        for (int i = 0; i < count; ++i) {
+            const uint16_t v = layout.samples[size_t(y) * count + i];
+            row.push_back(uint8_t(v >> 8));
+            row.push_back(uint8_t(v));
+        }
+        return row;
+    }
+    if (layout.bitDepth == 8) {
+        for (int i = 0; i < count; ++i) {
+            row.push_back(uint8_t(layout.samples[size_t(y) * count + i]));
+        }
+        return row;
+    }
+    row.assign(size_t((count * layout.bitDepth + 7) / 8), 0);
+    for (int i = 0; i < count; ++i) {
+        const int bit = i * layout.bitDepth;
+        const int shift = 8 - layout.bitDepth - bit % 8;
+        row[size_t(bit / 8)] |= uint8_t(layout.samples[size_t(y) * count + i] << shift);
+    }
+    return row;
+}
+
+inline std::vector<uint8_t> EncodePng(const PngSpec& layout) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!layout.palette.empty()) {
+        png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
+    }
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), int(layout.paletteAlpha.size()), nullptr);
+    }
+    if (layout.hasTransparentColour) {
+        png_set_tRNS(png, info, nullptr, 0, &layout.transparentColour);
+    }
+    png_write_info(png, info);
+    std::vector<std::vector<uint8_t>> rows;
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < layout.height; ++y) {
+        rows.push_back(PackRow(layout, y));
+    }
+    for (auto& row : rows) {
+        pointers.push_back(row.data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Writes 8-bit RGBA rows (4 bytes a pixel, rows top-down and packed) as a PNG
+// file, for tests that keep a picture to look at.
+inline bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba)
+{
+    PngSpec layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.samples.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    const std::vector<uint8_t> file = EncodePng(layout);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// Quality 100 without chroma subsampling; samples interleaved per pixel.
+inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
+                                       const std::vector<uint8_t>& samples, bool progressive = false) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    if (progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(info.next_scanline) * width * components);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+}  // namespace encoded
