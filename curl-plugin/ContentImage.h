@@ -16,7 +16,7 @@ public:
     ContentImage();
     ~ContentImage() override;
 
-    bool Load(const char* path, ProgressSink* progress);
+    [[nodiscard]] bool Load(const char* path, ProgressSink* progress);
 
     const char* GetMessage() const { return m_message; }
     const char* GetCaption() const { return "Error!"; }
@@ -34,8 +34,8 @@ public:
 
 private:
     bool Fail(const char* message);
-    bool Decode(const MemoryBuffer& bytes, ProgressSink* progress);
-    bool TakeDocument(std::unique_ptr<ImageDocument> document, bool allowCmyk);
+    [[nodiscard]] bool Decode(const MemoryBuffer& bytes, ProgressSink* progress);
+    [[nodiscard]] bool TakeDocument(std::unique_ptr<ImageDocument> document, bool allowCmyk);
 
     std::unique_ptr<ImageDocument> m_document;
     const char* m_message = nullptr;

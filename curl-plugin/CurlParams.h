@@ -63,7 +63,7 @@ struct CurlParams {
     void Store(uint8_t* out) const;
     // Takes a stored block only when it is exactly kStoredSize bytes and
     // valid; otherwise the block is left as it was and false returned.
-    bool Load(const uint8_t* data, size_t size);
+    [[nodiscard]] bool Load(const uint8_t* data, size_t size);
     // Reads a stored block of kStoredSize bytes as it lies, values unchecked.
     void Decode(const uint8_t* data);
 

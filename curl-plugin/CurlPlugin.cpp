@@ -63,9 +63,12 @@ void CurlPlugin::OnFinish()
 {
     uint8_t block[CurlParams::kStoredSize];
     m_params.Store(block);
-    WriteScriptParams(block, CurlParams::kStoredSize);
+    // Finish has no one to tell: a host that refuses the block records the
+    // action without it, and a store that cannot close starts the next run
+    // from the defaults.
+    (void)WriteScriptParams(block, CurlParams::kStoredSize);
     HostBridge::OnFinish();
-    CloseConfigStore();
+    (void)CloseConfigStore();
     FreeMask();
 }
 
@@ -77,7 +80,7 @@ void CurlPlugin::LoadLastUsedParams()
         return;
     MemoryBuffer blob;
     if (store->GetBlob(kParamsKey, blob))
-        m_params.Load(blob.GetData(), blob.GetSize());
+        (void)m_params.Load(blob.GetData(), blob.GetSize());  // a refused block leaves the defaults
 }
 
 void CurlPlugin::SaveLastUsedParams()
@@ -87,8 +90,9 @@ void CurlPlugin::SaveLastUsedParams()
         return;
     uint8_t block[CurlParams::kStoredSize];
     m_params.Store(block);
-    store->CreateFolder(kParamsFolder);
-    store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
+    // The last-used values are a convenience: a store that cannot take them keeps the old ones.
+    if (store->CreateFolder(kParamsFolder) || store->GetError() == kErrorPathExists)
+        (void)store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
 }
 
 bool CurlPlugin::NarrowToTransparency()
@@ -290,9 +294,11 @@ bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes]
     }
     ImageResampler resampler;
     resampler.SetProgressSink(sink);
-    resampler.SetSource(source, sourceStride, count, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-    resampler.SetDestination(destination, texture.GetWidth(), count, 0, static_cast<uint16_t>(texture.GetWidth()),
-                             static_cast<uint16_t>(texture.GetHeight()));
+    if (!resampler.SetSource(source, sourceStride, count, 0, static_cast<uint16_t>(width),
+                             static_cast<uint16_t>(height)) ||
+        !resampler.SetDestination(destination, texture.GetWidth(), count, 0,
+                                  static_cast<uint16_t>(texture.GetWidth()), static_cast<uint16_t>(texture.GetHeight())))
+        return false;
     return tile ? resampler.Tile() : resampler.ResampleArea(false);
 }
 
@@ -452,7 +458,8 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     const PageContent& b = params.backContent;
     if (b.kind == kContentActiveLayer && f.kind == kContentActiveLayer) {
         // The layer is read once; the back is the front with its own flips.
-        back.CopyFrom(front);
+        if (!back.CopyFrom(front))
+            return false;
         if (b.flipHorizontal != f.flipHorizontal)
             back.FlipHorizontal();
         if (b.flipVertical != f.flipVertical && !back.FlipVertical()) {

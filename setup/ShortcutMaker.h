@@ -14,19 +14,19 @@ public:
     // Appends a backslash when missing and the group to the buffer (of
     // `size` characters) and makes that folder; true when it was made or
     // already existed.
-    bool EnsureGroupFolder(char* programsFolder, size_t size, const char* group);
+    [[nodiscard]] bool EnsureGroupFolder(char* programsFolder, size_t size, const char* group);
     // A shell link saved to `linkFile`; the COM result (S_OK on success).
     HRESULT CreateLink(const char* target, const char* linkFile, const char* description,
                        const char* workingFolder, const char* arguments, const char* iconPath, int iconIndex);
     // "<programs>\<group>\<link name>.lnk" (".lnk" kept when the name has it).
-    bool CreateShortcut(const char* target, const char* group, const char* linkName, const char* workingFolder,
+    [[nodiscard]] bool CreateShortcut(const char* target, const char* group, const char* linkName, const char* workingFolder,
                         const char* arguments, const char* iconPath, int iconIndex);
     // Deletes the files of the group folder (not its sub-folders) and the
     // folder; true when the folder went.
-    bool DeleteGroup(const char* group);
+    [[nodiscard]] bool DeleteGroup(const char* group);
 
     static bool IsInsideName(const char* name);
 
 private:
-    bool ProgramsFolder(char* buffer, size_t size);
+    [[nodiscard]] bool ProgramsFolder(char* buffer, size_t size);
 };

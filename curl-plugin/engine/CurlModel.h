@@ -23,13 +23,13 @@ public:
     // Discards the folds.
     void SetPageRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // kErrorOutOfMemory when the fold cannot be stored.
-    bool AddFold(float level, float angle, float radius, float obliquity, float curveAngle, float torsionComplement,
+    [[nodiscard]] bool AddFold(float level, float angle, float radius, float obliquity, float curveAngle, float torsionComplement,
                  uint8_t noArcLimit);
     // Overwrites the current fold's fields that differ (changed = 1 for any);
     // with no fold it adds one and leaves `changed` alone.
-    bool UpdateFold(float level, float angle, float radius, float obliquity, float curveAngle,
+    [[nodiscard]] bool UpdateFold(float level, float angle, float radius, float obliquity, float curveAngle,
                     float torsionComplement, uint8_t noArcLimit, uint8_t& changed);
-    bool SetCurrentFold(uint32_t index);
+    [[nodiscard]] bool SetCurrentFold(uint32_t index);
     void ClearFolds();
     void ClearSegments();
 
@@ -38,7 +38,7 @@ public:
     // value that is not finite; kErrorOutOfMemory when the mesh cannot be
     // stored; without a code when a region of the outline has more than 8
     // corners. With no fold the mesh is left as it is.
-    bool BuildMesh();
+    [[nodiscard]] bool BuildMesh();
 
     uint32_t GetFoldCount() const { return uint32_t(m_folds.size()); }
     FoldSpec* GetFold(uint32_t index);
@@ -61,12 +61,12 @@ public:
 private:
     struct Line;
 
-    bool MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold);
-    bool SegmentIsClear(const double p0[2], const double p1[2], uint32_t position) const;
-    bool AddSegment(const double p0[2], const double p1[2], double angle, uint32_t foldIndex, FoldSpec& fold);
-    bool BuildOutline(BoundaryRing& ring);
-    bool AddRegion(const BoundaryRing& ring, int32_t start, bool forward, uint32_t& triangles);
-    bool Deform(const BoundaryRing& ring);
+    [[nodiscard]] bool MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold);
+    [[nodiscard]] bool SegmentIsClear(const double p0[2], const double p1[2], uint32_t position) const;
+    [[nodiscard]] bool AddSegment(const double p0[2], const double p1[2], double angle, uint32_t foldIndex, FoldSpec& fold);
+    [[nodiscard]] bool BuildOutline(BoundaryRing& ring);
+    [[nodiscard]] bool AddRegion(const BoundaryRing& ring, int32_t start, bool forward, uint32_t& triangles);
+    [[nodiscard]] bool Deform(const BoundaryRing& ring);
 
     int32_t m_left = 0;
     int32_t m_top = 0;

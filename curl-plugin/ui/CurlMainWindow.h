@@ -60,7 +60,7 @@ public:
     // The status line, for the progress sinks.
     void ShowProgressText(const char* text, uint8_t percent) override;
     void PumpPaintMessages() override;
-    bool TakeEscape() override;
+    [[nodiscard]] bool TakeEscape() override;
 
     // Stored interface settings (plugin.conf, folder "UI").
     void SaveUiSettings();
@@ -68,18 +68,18 @@ public:
     void ShowAbout();
 
     // Preview images and backdrop.
-    bool ReadSourceImage();
-    bool PreparePreviewSource();
-    bool LayoutThumbnails();
+    [[nodiscard]] bool ReadSourceImage();
+    [[nodiscard]] bool PreparePreviewSource();
+    [[nodiscard]] bool LayoutThumbnails();
     void BuildPreviewContent();
-    bool LoadFileContent(bool front, bool tile, bool quiet);
-    bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
-    bool BuildLayerBackdrop();
+    [[nodiscard]] bool LoadFileContent(bool front, bool tile, bool quiet);
+    [[nodiscard]] bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
+    [[nodiscard]] bool BuildLayerBackdrop();
     void ComposeBackdrop(bool redraw);
     void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
 
     // Preview rendering.
-    bool SeedFold();
+    [[nodiscard]] bool SeedFold();
     bool RenderPreview(bool quick, bool redraw);
 
     // Parameter controls.
@@ -125,15 +125,15 @@ public:
     void ResetToLastUsed();
     void LoadSideImage(bool front, bool tile);
     void ChooseSideLayer(bool front, bool place, bool tile);
-    bool ChooseBackdropLayer(bool force);
+    [[nodiscard]] bool ChooseBackdropLayer(bool force);
     void UpdateQualityLabel();
 
     // Settings files and the PSD export.
     void SaveSettings();
-    static bool WriteSettingsFile(File& file, void* user);
+    [[nodiscard]] static bool WriteSettingsFile(File& file, void* user);
     void LoadSettings();
     void ExportPsd();
-    static bool ExportPsdRender(File& file, void* user);
+    [[nodiscard]] static bool ExportPsdRender(File& file, void* user);
 
     // Hints and the status line.
     void SetStatusText(const char* text);
@@ -214,11 +214,11 @@ private:
     static int FindSlot(const int32_t* ids, int count, int32_t id);
 
     // Construction.
-    bool CreateControls();
-    bool CreateEdits();
-    bool CreateSliders();
-    bool CreateSprites();
-    bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
+    [[nodiscard]] bool CreateControls();
+    [[nodiscard]] bool CreateEdits();
+    [[nodiscard]] bool CreateSliders();
+    [[nodiscard]] bool CreateSprites();
+    [[nodiscard]] bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
     void TakeHostColors();
 
     // Parameter controls.
@@ -260,7 +260,7 @@ private:
     void ToggleActiveLayerBackdrop();
     void ToggleDocumentLayerBackdrop();
     void ChooseNewBackdropLayer();
-    bool RunLayersWindow(int32_t& key);
+    [[nodiscard]] bool RunLayersWindow(int32_t& key);
     void Close(bool apply);
     PageContent& Side(bool front) const;
 
@@ -271,7 +271,7 @@ private:
     void UpdateFlipControls();
     void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
-    bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
+    [[nodiscard]] bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
 
     // Status line.
     void ShowHint(const char* name, uint8_t type);

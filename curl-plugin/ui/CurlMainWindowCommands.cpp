@@ -482,5 +482,5 @@ void CurlMainWindow::UpdateQualityLabel()
 
 void CurlMainWindow::ShowHelpFile()
 {
-    PluginApp::ShowGlobalHelp();
+    (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
 }

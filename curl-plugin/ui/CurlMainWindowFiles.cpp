@@ -32,7 +32,8 @@ void CurlMainWindow::SaveSettings()
     AddSingleFilter(dialog, kSettingsFilter, "qdst", 0);
     dialog.SetFileName(String("Untitled.qdst"));
     dialog.SetTitle(String("Save Quendle Settings..."));
-    dialog.RunSave(&CurlMainWindow::WriteSettingsFile, this, this, kSettingsFileType);
+    // The writer says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&CurlMainWindow::WriteSettingsFile, this, this, kSettingsFileType);
 }
 
 bool CurlMainWindow::WriteSettingsFile(File& file, void* user)
@@ -62,7 +63,7 @@ void CurlMainWindow::LoadSettings()
         SkinApp::ShowError(CurlSettingsFile::MessageFor(result), nullptr);
         return;
     }
-    file.Close();
+    (void)file.Close();  // read to the end: nothing to write back
     // A file is outside input: what the controls and the render cannot take
     // is brought into range, and the sides' paths end inside their field.
     CurlParams loaded = Params();
@@ -78,7 +79,8 @@ void CurlMainWindow::ExportPsd()
     AddSingleFilter(dialog, "Adobe Photoshop Document (.psd)", "psd", 0);
     dialog.SetFileName(String("Untitled.psd"));
     dialog.SetTitle(String("Export to PSD..."));
-    dialog.RunSave(&CurlMainWindow::ExportPsdRender, this, this, kPsdFileType);
+    // The export says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&CurlMainWindow::ExportPsdRender, this, this, kPsdFileType);
 }
 
 bool CurlMainWindow::ExportPsdRender(File& file, void* user)

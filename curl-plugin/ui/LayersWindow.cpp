@@ -165,7 +165,8 @@ void LayersWindow::UpdatePreview()
         const int32_t bottom = top + m_thumbnail.GetHeight();
         m_preview.Fill(kBoxColor, kAllPlanes);
         m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark, left, top, right, bottom);
-        m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
+        // Both images exist here; a blend cannot fail.
+        (void)m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;
     }
     ok->Enable(shown);
@@ -174,17 +175,20 @@ void LayersWindow::UpdatePreview()
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void LayersWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
     ControlRect rect;
     GetControl(m_helpId)->GetRect(rect);
-    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
 }
 
 bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
@@ -232,7 +236,7 @@ bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
             return true;
         }
         if (value == kMenuHelp) {
-            PluginApp::ShowGlobalHelp();
+            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
             return true;
         }
     }

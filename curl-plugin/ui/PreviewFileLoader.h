@@ -14,16 +14,16 @@ public:
     // sourceWidth, sourceHeight: the page at full size; content: RGBA at preview size.
     PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusLineProgress* progress);
 
-    bool Load(const char* path, bool tile, PlanarImage& content);
+    [[nodiscard]] bool Load(const char* path, bool tile, PlanarImage& content);
     const char* GetMessage() const { return m_message; }
 
 private:
     bool Fail(const char* message);
-    bool Decode(const MemoryBuffer& bytes, ImageDocument*& document);
-    bool Place(ImageDocument& document, bool tile, PlanarImage& content);
-    bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+    [[nodiscard]] bool Decode(const MemoryBuffer& bytes, ImageDocument*& document);
+    [[nodiscard]] bool Place(ImageDocument& document, bool tile, PlanarImage& content);
+    [[nodiscard]] bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
                   PlanarImage& target);
-    bool PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+    [[nodiscard]] bool PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
                     PlanarImage& content);
 
     int32_t m_sourceWidth;

@@ -71,10 +71,11 @@ bool PreviewPage::SetSource(PlanarImage& fullSource)
 
 void PreviewPage::ApplyFlips(PlanarImage& image, const PageContent& side)
 {
+    // Flips work in place on an image that exists; they cannot fail here.
     if (side.flipHorizontal != 0)
-        image.MirrorHorizontal();
+        (void)image.MirrorHorizontal();
     if (side.flipVertical != 0)
-        image.FlipVertical();
+        (void)image.FlipVertical();
 }
 
 void PreviewPage::BuildSide(bool front, const PageContent& side, uint32_t colour)
@@ -87,13 +88,13 @@ void PreviewPage::BuildSide(bool front, const PageContent& side, uint32_t colour
         image.Fill(colour, kAllPlanes);
         return;
     case kContentActiveLayer:
-        image.Blit(&m_source, 0, 0);
+        (void)image.Blit(&m_source, 0, 0);  // the side and its source exist at the page's size
         ApplyFlips(image, side);
         return;
     default:
         if (side.kind > kContentLayerResize)
             return;
-        image.Blit(&GetContent(front), 0, 0);
+        (void)image.Blit(&GetContent(front), 0, 0);  // as above
         ApplyFlips(image, side);
     }
 }
@@ -140,6 +141,6 @@ void PreviewPage::CopyContent(bool frontToBack)
 {
     PlanarImage& from = GetContent(frontToBack);
     PlanarImage& to = GetContent(!frontToBack);
-    to.Blit(&from, 0, 0);
+    (void)to.Blit(&from, 0, 0);  // both sides exist at the page's size
     SetChanged(!frontToBack, IsChanged(frontToBack));
 }

@@ -45,11 +45,12 @@ bool PreviewThumbnails::Paint(PlanarImage& side, PlanarImage& sprite)
     ImageResampler sharpener;
     if (!sharpener.SetSourceImage(&m_scaled) || !sharpener.SetDestinationImage(&m_sharp) ||
         !sharpener.Sharpen(false))
-        m_sharp.Blit(&m_scaled, 0, 0);
+        (void)m_sharp.Blit(&m_scaled, 0, 0);  // unsharpened, then: both exist at the thumbnail's size
     sprite.Fill(kBoxColor, kAllPlanes);
     sprite.DrawFrame(m_rect.left - 1, m_rect.top - 1, m_rect.right, m_rect.bottom, kFrameColor);
     m_checker.FillChecker(4, 4, 0xFFFFFFFF, 0xFFCCCCCC);
-    m_checker.AlphaBlend(&m_sharp, 0, 0, 0, 0, m_checker.GetWidth(), m_checker.GetHeight(), 100);
+    if (!m_checker.AlphaBlend(&m_sharp, 0, 0, 0, 0, m_checker.GetWidth(), m_checker.GetHeight(), 100))
+        return false;
     return sprite.AlphaBlend(&m_checker, 0, 0, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, 100);
 }
 

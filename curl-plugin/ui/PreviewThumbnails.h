@@ -13,7 +13,7 @@ public:
     using Rect = PixelRect;
 
     // boxWidth x boxHeight: the sprites' size; sourceWidth x sourceHeight: the page.
-    bool Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight);
+    [[nodiscard]] bool Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight);
     const Rect& GetRect() const { return m_rect; }
 
     // The side image scaled, sharpened and framed on a checkerboard into a sprite image.

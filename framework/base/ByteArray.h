@@ -9,9 +9,9 @@ public:
     ByteArray() : TypedArray(1) {}
 
     int32_t Append(uint8_t value) { return TypedArray::Append(&value); }
-    bool SetAt(uint32_t index, uint8_t value) { return TypedArray::SetAt(index, &value); }
+    [[nodiscard]] bool SetAt(uint32_t index, uint8_t value) { return TypedArray::SetAt(index, &value); }
 
-    bool TryGetAt(uint32_t index, uint8_t& value) const
+    [[nodiscard]] bool TryGetAt(uint32_t index, uint8_t& value) const
     {
         if (index >= GetCount()) {
             return false;

@@ -11,7 +11,7 @@ public:
     PointerArray() : TypedArray(sizeof(void*)) {}
 
     int32_t Append(void* value) { return TypedArray::Append(&value); }
-    bool SetAt(uint32_t index, void* value) { return TypedArray::SetAt(index, &value); }
+    [[nodiscard]] bool SetAt(uint32_t index, void* value) { return TypedArray::SetAt(index, &value); }
 
     void* GetAt(uint32_t index) const
     {
@@ -19,7 +19,7 @@ public:
         return TryGetAt(index, value) ? value : nullptr;
     }
 
-    bool TryGetAt(uint32_t index, void*& value) const
+    [[nodiscard]] bool TryGetAt(uint32_t index, void*& value) const
     {
         if (index >= GetCapacity()) {
             return false;

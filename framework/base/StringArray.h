@@ -15,7 +15,7 @@ public:
     // A copy of the text carrying the given tag; index or -1.
     int32_t Append(const String& text, int32_t tag);
     // Replaces (and deletes) the string held at the index; grows as SetAt does.
-    bool SetAt(uint32_t index, const String& text, int32_t tag);
+    [[nodiscard]] bool SetAt(uint32_t index, const String& text, int32_t tag);
     // Deletes the removed string; later ones move down.
     uint32_t RemoveAt(uint32_t index);
 

@@ -7,7 +7,7 @@
 // instead of throwing, so that callers can answer with kErrorOutOfMemory.
 
 template <typename Vector, typename Value>
-bool TryPushBack(Vector& vector, Value&& value)
+[[nodiscard]] bool TryPushBack(Vector& vector, Value&& value)
 {
     try {
         vector.push_back(std::forward<Value>(value));
@@ -18,7 +18,7 @@ bool TryPushBack(Vector& vector, Value&& value)
 }
 
 template <typename Vector>
-bool TryResize(Vector& vector, size_t count)
+[[nodiscard]] bool TryResize(Vector& vector, size_t count)
 {
     try {
         vector.resize(count);
@@ -29,7 +29,7 @@ bool TryResize(Vector& vector, size_t count)
 }
 
 template <typename Vector>
-bool TryReserve(Vector& vector, size_t count)
+[[nodiscard]] bool TryReserve(Vector& vector, size_t count)
 {
     try {
         vector.reserve(count);

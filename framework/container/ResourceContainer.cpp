@@ -151,8 +151,9 @@ bool ResourceContainer::OpenOver(File* file, std::unique_ptr<File> owned, uint16
     }
     if (!ok) {
         uint16_t code = GetError();
+        // The open's own failure is the one reported; the file was only read.
         if (m_ownedFile)
-            m_ownedFile->Close();
+            (void)m_ownedFile->Close();
         Forget();
         SetError(code);
     }

@@ -37,7 +37,7 @@ public:
 
     void Enable(bool enable) override;
     void SetFocus(bool gain) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_skinRect; }
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
@@ -83,7 +83,7 @@ public:
 
 private:
     int32_t Length() const { return m_model.GetLength(); }
-    bool Stepping() const { return m_numeric && m_step != 0.0; }
+    [[nodiscard]] bool Stepping() const { return m_numeric && m_step != 0.0; }
     bool Accepts(uint8_t c) const;
 
     void Layout();

@@ -117,8 +117,8 @@ bool ListBox::GetItem(int32_t index, String* text, uint8_t* selected, int32_t* v
     const ItemRecord* record = Record(index);
     if (!record)
         return false;
-    if (text)
-        m_texts.GetText(uint32_t(index), *text);
+    if (text && !m_texts.GetText(uint32_t(index), *text))
+        return false;
     if (selected)
         *selected = record->selected;
     if (value)
@@ -231,7 +231,7 @@ void ListBox::JoinVisibleTexts()
     m_joined = "";
     for (int64_t i = m_firstVisible; i < GetCount() && i <= int64_t(m_firstVisible) + m_visibleRows; ++i) {
         String text;
-        m_texts.GetText(uint32_t(i), text);
+        (void)m_texts.GetText(uint32_t(i), text);  // a text that cannot be copied shows as an empty row
         m_joined += text;
         m_joined += "\n";
     }

@@ -31,7 +31,7 @@ public:
 
     void Enable(bool enable) override;
     void SetFocus(bool gain) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_background.Area(); }
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
@@ -48,8 +48,8 @@ public:
     void Configure(bool multiple, bool showSelectionUnfocused, uint16_t itemHeight, int16_t textX, int16_t textY,
                    int32_t scrollBarId);
     int32_t AddItem(const char* text, uint8_t selected, int32_t value, bool noRedraw);
-    bool GetItem(int32_t index, String* text, uint8_t* selected, int32_t* value) const;
-    bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value);
+    [[nodiscard]] bool GetItem(int32_t index, String* text, uint8_t* selected, int32_t* value) const;
+    [[nodiscard]] bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value);
     int32_t GetFirstSelected() const;
     void Select(int32_t from, int32_t to, bool clearFirst, bool toggle, bool ensureVisible, bool redraw, bool notify);
     void ClearSelection(bool redraw, bool notify);

@@ -20,7 +20,7 @@ public:
     ~ScrollBar() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;

@@ -17,7 +17,7 @@ public:
     ~Slider() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
@@ -28,7 +28,7 @@ public:
 
     virtual void SetValue(int32_t value, bool notify);
     virtual int32_t GetValue() const { return m_value; }
-    virtual bool SetClosed(bool closed);
+    [[nodiscard]] virtual bool SetClosed(bool closed);
     virtual bool IsClosed() const { return m_closed; }
 
     bool SetIndex(uint16_t index, bool notify);

@@ -14,7 +14,7 @@ public:
     DibSurface(const DibSurface&) = delete;
     DibSurface& operator=(const DibSurface&) = delete;
 
-    bool Create(uint16_t width, uint16_t height);
+    [[nodiscard]] bool Create(uint16_t width, uint16_t height);
     bool CopyFromImage(const PlanarImage& source, int32_t sourceX, int32_t sourceY, int32_t left = kUnsetCoord,
                        int32_t top = kUnsetCoord, int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
     bool BlitToDC(HDC dc, int32_t x, int32_t y, int32_t left = kUnsetCoord, int32_t top = kUnsetCoord,
@@ -30,7 +30,7 @@ private:
     using Rect = PixelRect;
     void Release();
     // Resolves the whole-surface rectangle and clips; false when empty.
-    bool ClipToSurface(Rect& rect) const;
+    [[nodiscard]] bool ClipToSurface(Rect& rect) const;
 
     uint16_t m_width = 0;
     uint16_t m_height = 0;

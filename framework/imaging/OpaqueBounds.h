@@ -7,4 +7,4 @@
 // width x height bytes, rows one after another (an alpha plane's opaque
 // part, a selection's selected part). False, with the box untouched, when
 // every byte is zero or the plane is empty.
-bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, PixelRect& box);
+[[nodiscard]] bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, PixelRect& box);

@@ -54,7 +54,7 @@ bool PsdCodec::PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint
     return true;
 }
 
-bool PsdCodec::PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength) {
+void PsdCodec::PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength) {
     uint32_t o = 0;
     int32_t i = 0;
     while (i < length) {
@@ -88,5 +88,4 @@ bool PsdCodec::PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* ou
         i += count;
     }
     outLength = o;
-    return true;
 }

@@ -68,31 +68,31 @@ public:
     PsdCodec() = default;
     ~PsdCodec() override;
 
-    bool ReadHeader(const uint8_t* data, uint32_t size) override;
-    bool Decode(const uint8_t* data, uint32_t size) override;
-    virtual bool ReadLayers(const uint8_t* data, uint32_t size);
-    virtual bool ReadLayersFromBuffer(MemoryBuffer& buffer);
-    virtual bool ReadLayersFromFile(File& file);
-    virtual bool ReadLoadedLayers();
+    [[nodiscard]] bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] virtual bool ReadLayers(const uint8_t* data, uint32_t size);
+    [[nodiscard]] virtual bool ReadLayersFromBuffer(MemoryBuffer& buffer);
+    [[nodiscard]] virtual bool ReadLayersFromFile(File& file);
+    [[nodiscard]] virtual bool ReadLoadedLayers();
     void FreeLayers();
     int32_t GetLayerCount() const { return int32_t(m_layers.size()); }
     const PsdLayerRecord* GetLayer(int32_t index) const;
 
-    bool SetDocumentInfo(const PsdDocumentInfo& info);
-    bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
+    [[nodiscard]] bool SetDocumentInfo(const PsdDocumentInfo& info);
+    [[nodiscard]] bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
     int32_t GetOutputLayerCount() const { return int32_t(m_outputLayers.size()); }
-    bool Write();
+    [[nodiscard]] bool Write();
     void Reset() override;
 
-    static bool PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength);
-    static bool PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+    static void PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength);
+    [[nodiscard]] static bool PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
                                uint32_t destinationLength, uint32_t& consumed);
-    bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+    [[nodiscard]] bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
                        uint32_t width, uint32_t height, uint32_t* consumed, bool rowTableSkipped);
 
 protected:
-    bool WriteUInt16(uint16_t value, int32_t position = -1);
-    bool WriteUInt32(uint32_t value, int32_t position = -1);
+    [[nodiscard]] bool WriteUInt16(uint16_t value, int32_t position = -1);
+    [[nodiscard]] bool WriteUInt32(uint32_t value, int32_t position = -1);
 
 private:
     struct Cursor;
@@ -103,22 +103,22 @@ private:
     // Planes per layer (colour planes and alpha) of a colour mode; 0 for none.
     static int PlanesOfMode(uint8_t colorMode);
     // Colour mode data and image resources; on success the cursor stands at the layer section.
-    bool SkipToLayerSection(Cursor& cursor);
-    bool DecodeMerged(Cursor& cursor);
-    bool ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record);
-    bool ReadLayerExtra(Cursor& extra, PsdLayerRecord& record);
-    bool ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record);
+    [[nodiscard]] bool SkipToLayerSection(Cursor& cursor);
+    [[nodiscard]] bool DecodeMerged(Cursor& cursor);
+    [[nodiscard]] bool ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record);
+    [[nodiscard]] bool ReadLayerExtra(Cursor& extra, PsdLayerRecord& record);
+    [[nodiscard]] bool ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record);
 
-    bool Checkpoint(double percent);
-    bool Tell(int32_t& position);
-    bool WriteHeaderAndResources(int planes, uint16_t psdMode);
-    bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
-    bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
+    [[nodiscard]] bool Checkpoint(double percent);
+    [[nodiscard]] bool Tell(int32_t& position);
+    [[nodiscard]] bool WriteHeaderAndResources(int planes, uint16_t psdMode);
+    [[nodiscard]] bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
+    [[nodiscard]] bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
                             MemoryBuffer& work);
-    bool WriteMerged(int planes, MemoryBuffer& work);
+    [[nodiscard]] bool WriteMerged(int planes, MemoryBuffer& work);
     void ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const;
     // PackBits rows one after another, their lengths into the row table.
-    bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
+    [[nodiscard]] bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
                          uint8_t* rowTable);
 
     std::vector<PsdLayerRecord> m_layers;

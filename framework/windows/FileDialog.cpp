@@ -9,8 +9,8 @@
 FileDialog::FileDialog()
 {
     std::memset(&m_record, 0, sizeof m_record);
-    if (m_filters.AllocateZeroed(kFilterBufferSize))
-        m_filters.Zero();
+    // Without the buffer the dialog simply shows no filters (AddFilter checks).
+    m_filters.AllocateZeroed(kFilterBufferSize);
 }
 
 void FileDialog::AddFilter(const String& description, StringArray& extensions, uint32_t /*fileType*/)

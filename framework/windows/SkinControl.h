@@ -35,7 +35,7 @@ public:
     virtual void Enable(bool enable) { m_enabled = enable ? 1 : 0; }
     virtual void SetFocus(bool gain);
     virtual void SetCheck(uint8_t /*value*/, bool /*notify*/) {}
-    virtual bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin);
+    [[nodiscard]] virtual bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin);
     virtual void GetRect(ControlRect& rect) { rect = ControlRect{}; }
     virtual void Redraw() {}
     virtual bool OnTimer(uint16_t /*timer*/) { return true; }
@@ -75,9 +75,9 @@ public:
     void NotifyFocusLost();
     void NotifyRadioSelected();
 
-    bool StartTimer(uint32_t milliseconds, uint16_t timer);
+    [[nodiscard]] bool StartTimer(uint32_t milliseconds, uint16_t timer);
     bool StopTimer(uint16_t timer);
-    bool GetCursorPosition(int32_t& x, int32_t& y) const;
+    [[nodiscard]] bool GetCursorPosition(int32_t& x, int32_t& y) const;
 
     uint8_t GetType() const { return m_type; }
     const char* GetName() const { return m_name.CStr(); }

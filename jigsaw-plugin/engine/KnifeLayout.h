@@ -19,7 +19,7 @@ public:
     // every one cleared: knots at their crossings, knives straight, shown,
     // unselected and unflipped. Line positions are left as they were.
     // False for a count above 100.
-    bool SetCounts(uint16_t verticalLines, uint16_t horizontalLines);
+    [[nodiscard]] bool SetCounts(uint16_t verticalLines, uint16_t horizontalLines);
 
     // Positions (i + 1) / (count + 1), summed in single precision as the
     // grid rebuild spaces its lines.

@@ -30,7 +30,7 @@ protected:
         input = Path("in.png");
         output = Path("out.png");
         HostImage image;
-        image.Create(kHostModeRGB, 32, 20, true);
+        EXPECT_TRUE(image.Create(kHostModeRGB, 32, 20, true));
         for (size_t i = 0; i < image.PixelCount(); ++i) {
             image.Plane(0)[i] = static_cast<uint8_t>(i);
             image.Plane(1)[i] = 40;

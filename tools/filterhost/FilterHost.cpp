@@ -20,8 +20,9 @@ FilterHost::FilterHost() = default;
 
 FilterHost::~FilterHost()
 {
+    // An abandoned session writes nothing, so there is no failure to keep.
     if (m_inSession) {
-        EndSession(false);
+        (void)EndSession(false);
     }
     if (g_current == this) {
         g_current = nullptr;
@@ -105,8 +106,9 @@ int16_t FilterHost::Call(int16_t selector)
 
 bool FilterHost::BeginSession()
 {
+    // An abandoned session writes nothing, so there is no failure to keep.
     if (m_inSession) {
-        EndSession(false);
+        (void)EndSession(false);
     }
     m_error.clear();
     m_calls.clear();
@@ -128,7 +130,7 @@ bool FilterHost::BeginSession()
     FillRecord();
     FillDescriptorParameters();
     if (!LoadScriptDescriptor()) {
-        EndSession(false);
+        (void)EndSession(false);  // the load's message is the one kept
         return false;
     }
     return true;
@@ -199,8 +201,10 @@ bool FilterHost::SaveScriptDescriptor()
     }
     ScriptDescriptor returned;
     std::vector<uint8_t> bytes;
-    if (m_descriptor.descriptor != nullptr && m_handles.Bytes(m_descriptor.descriptor, bytes)) {
-        returned.Parse(bytes);
+    if (m_descriptor.descriptor != nullptr && m_handles.Bytes(m_descriptor.descriptor, bytes) &&
+        !returned.Parse(bytes)) {
+        m_error = "the descriptor the plug-in returned cannot be read";
+        return false;
     }
     returned.recordInfo = m_descriptor.recordInfo;
     return returned.Save(settings.scriptFile, m_error);
@@ -217,9 +221,11 @@ bool FilterHost::EndSession(bool success)
         ApplyOutput();
         saved = SaveScriptDescriptor();
     }
-    m_handles.Dispose(m_descriptor.descriptor);
+    // Both are the host's own handles (or none): a refusal would be the plug-in's
+    // double dispose, which the table already counts.
+    (void)m_handles.Dispose(m_descriptor.descriptor);
     m_descriptor.descriptor = nullptr;
-    m_handles.Dispose(m_iccHandle);
+    (void)m_handles.Dispose(m_iccHandle);
     m_iccHandle = nullptr;
     m_leakedHandles = m_handles.LiveCount();
     m_handles.Clear();

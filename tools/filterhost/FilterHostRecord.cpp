@@ -42,7 +42,7 @@ HostHandle NewHandleCallback(int32_t size)
 void DisposeHandleCallback(HostHandle handle)
 {
     if (FilterHost* host = FilterHost::Current()) {
-        host->Handles().Dispose(handle);
+        (void)host->Handles().Dispose(handle);  // the table counts bad calls; the callback has no result
     }
 }
 

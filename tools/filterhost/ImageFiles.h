@@ -12,13 +12,13 @@ class ImageFiles {
 public:
     // Reads the file into an image of the given mode; the file's alpha is
     // kept. False with a message naming the file.
-    static bool Load(const std::string& path, int16_t imageMode, HostImage& image, std::string& error);
+    [[nodiscard]] static bool Load(const std::string& path, int16_t imageMode, HostImage& image, std::string& error);
 
     // Reads the file as one grey plane of exactly width x height (a
     // selection or a channel).
-    static bool LoadGreyPlane(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& plane,
+    [[nodiscard]] static bool LoadGreyPlane(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& plane,
                               std::string& error);
 
     // Writes the image as RGBA (grey as grey with alpha), converting CMYK.
-    static bool SavePng(const std::string& path, const HostImage& image, std::string& error);
+    [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, std::string& error);
 };

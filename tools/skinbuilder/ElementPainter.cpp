@@ -65,13 +65,12 @@ bool ElementPainter::Mask(const std::string& path, const Shape& shape, const Pix
     return false;
 }
 
-bool ElementPainter::RectRecords(const std::string& folder, const PixelRect& rect)
+void ElementPainter::RectRecords(const std::string& folder, const PixelRect& rect)
 {
     m_records.AddShort(folder + ">Rect Left", int16_t(rect.left));
     m_records.AddShort(folder + ">Rect Top", int16_t(rect.top));
     m_records.AddShort(folder + ">Rect Right", int16_t(rect.right));
     m_records.AddShort(folder + ">Rect Bottom", int16_t(rect.bottom));
-    return true;
 }
 
 bool ElementPainter::DrawBackground(const DescriptionLine& line, WindowArt& art)
@@ -162,5 +161,6 @@ bool ElementPainter::NamedRect(LineReader& r, WindowArt& art)
         }
         art.previewLayers.push_back(std::move(canvas));
     }
-    return RectRecords(folder, rect);
+    RectRecords(folder, rect);
+    return true;
 }

@@ -33,8 +33,8 @@ struct WindowBlock {
 
 class SkinDescription {
 public:
-    bool Parse(const std::string& text, const std::string& baseFolder);
-    bool ParseFile(const std::string& path);
+    [[nodiscard]] bool Parse(const std::string& text, const std::string& baseFolder);
+    [[nodiscard]] bool ParseFile(const std::string& path);
 
     const std::vector<DescriptionLine>& Globals() const { return m_globals; }
     const std::vector<WindowBlock>& Windows() const { return m_windows; }
@@ -42,7 +42,7 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    bool Tokenize(const std::string& text, int number, DescriptionLine& out);
+    [[nodiscard]] bool Tokenize(const std::string& text, int number, DescriptionLine& out);
     bool Fail(int line, const std::string& message);
 
     std::string m_base;

@@ -26,8 +26,8 @@ class WidgetLook {
 public:
     explicit WidgetLook(const SkinTheme& theme) : m_theme(theme), m_icons(theme) {}
 
-    static bool ParseStyle(const std::string& text, ButtonStyle& out);
-    static bool ParseSegment(const std::string& text, SegmentPart& out);
+    [[nodiscard]] static bool ParseStyle(const std::string& text, ButtonStyle& out);
+    [[nodiscard]] static bool ParseSegment(const std::string& text, SegmentPart& out);
 
     // The face's outline; hit masks default to it.
     Shape FaceShape(const PixelRect& rect, ButtonStyle style, SegmentPart part) const;

@@ -43,12 +43,13 @@ void ReadEverything(ResourceContainer& c)
         c.GetValue(path, (type == kString || type == kBlob) ? static_cast<void*>(&slot) : scratch);
         String text;
         MemoryBuffer blob;
-        c.GetString(path, text);
-        c.GetBlob(path, blob);
+        // A damaged file may refuse any read; the sweep looks for crashes and leaks.
+        (void)c.GetString(path, text);
+        (void)c.GetBlob(path, blob);
         int32_t n;
-        c.GetInt(path, n);
+        (void)c.GetInt(path, n);
         double d;
-        c.GetDouble(path, d);
+        (void)c.GetDouble(path, d);
     }
 }
 
