@@ -270,6 +270,10 @@ bool ResourceContainer::WalkRecords()
 // the records and the end magic; it replaces the walk.
 bool ResourceContainer::LoadPathIndex()
 {
+    // The file must hold the header and the trailer before the room between
+    // them is measured, or the subtraction wraps and any length passes.
+    if (m_fileLength < uint64_t{kHeaderSize} + kIndexTrailerSize)
+        return Fail(kErrorNotContainer);
     uint8_t lengthBytes[4];
     if (!ReadAt(m_fileLength - kIndexTrailerSize, lengthBytes, 4, m_fileLength))
         return false;
