@@ -1,5 +1,7 @@
 #include "tools/filterhost/FilterHost.h"
 
+#include <chrono>
+
 #include <filesystem>
 
 #include "tools/filterhost/HostColorMath.h"
@@ -95,9 +97,11 @@ int16_t FilterHost::Call(int16_t selector)
     FilterHost* previous = g_current;
     g_current = this;
     void* record = selector == kFilterSelectorAbout ? static_cast<void*>(&m_about) : static_cast<void*>(&m_record);
+    const auto started = std::chrono::steady_clock::now();
     m_entry(selector, record, &m_data, &result);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
     g_current = previous;
-    m_calls.push_back({selector, result});
+    m_calls.push_back({selector, result, took.count()});
     if (selector != kFilterSelectorAbout) {
         FlushOutput();
     }

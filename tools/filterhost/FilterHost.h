@@ -20,6 +20,7 @@
 struct SelectorCall {
     int16_t selector = 0;
     int16_t result = 0;
+    double milliseconds = 0;
 };
 
 struct ProgressReport {

@@ -8,6 +8,11 @@
 
 #include "tools/filterhost/HostImage.h"
 
+// How hard the PNG writer compresses: kFast (zlib level 1, the Sub filter on
+// every row) writes a photograph several times faster than libpng's default;
+// kSmallest (level 9, the best filter per row) gives the smallest file.
+enum class PngCompression { kFast, kSmallest };
+
 class ImageFiles {
 public:
     // Reads the file into an image of the given mode; the file's alpha is
@@ -20,5 +25,10 @@ public:
                               std::string& error);
 
     // Writes the image as RGBA (grey as grey with alpha), converting CMYK.
-    [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, std::string& error);
+    [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, PngCompression compression,
+                                      std::string& error);
+    [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, std::string& error)
+    {
+        return SavePng(path, image, PngCompression::kFast, error);
+    }
 };
