@@ -29,7 +29,7 @@ function(qx_test_folder dir label)
   string(REPLACE "-" "_" exe "${exe}")
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE
     QX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
@@ -45,6 +45,16 @@ function(qx_plugin name)
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+endfunction()
+
+# qx_unity_apart(DIR FILES...): sources compiled on their own in a unity
+# build, because a name local to them repeats one of a batch neighbour's.
+# DIR is the folder whose CMakeLists.txt makes their target; FILES are
+# relative to it.
+function(qx_unity_apart dir)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/${dir}/ OUTPUT_VARIABLE files)
+  set_source_files_properties(${files} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 include(GoogleTest)

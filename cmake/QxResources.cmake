@@ -125,8 +125,9 @@ Registrar g_registrar;
 }  // namespace
 ")
   target_sources(${ARG_TARGET} PRIVATE "${source}")
+  # Each table defines the same file-local names: never two in one batch.
   set_source_files_properties("${source}" TARGET_DIRECTORY ${ARG_TARGET}
-    PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${files}")
+    PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${ARG_TARGET} PRIVATE qx_platform)
   if(ARG_DEPENDS)
     add_dependencies(${ARG_TARGET} ${ARG_DEPENDS})

@@ -1,5 +1,8 @@
 #include "curl-plugin/ContentImage.h"
 
+#include <cstring>
+
+#include "curl-plugin/PageTexture.h"
 #include "framework/base/File.h"
 #include "framework/base/ProgressSink.h"
 #include "framework/imaging/JpegReader.h"
@@ -14,6 +17,29 @@ constexpr const char* kNoMemory = "Memory allocation problem...";
 constexpr const char* kReadError = "Error reading data file...";
 constexpr const char* kUnknownFormat = "Unknow file format or file corrupt...";
 constexpr const char* kUnsupported = "Unsupported file type...";
+
+// The readers in the order they are tried.
+constexpr int kReaderCount = 3;
+
+std::unique_ptr<ImageReader> MakeReader(int index)
+{
+    switch (index) {
+    case 0: return std::make_unique<PsdCodec>();
+    case 1: return std::make_unique<PngReader>();
+    default: return std::make_unique<JpegReader>();
+    }
+}
+
+// Whether the bytes begin like a file of the reader at that place.
+bool HasSignature(int reader, const MemoryBuffer& bytes)
+{
+    static const uint8_t psd[] = {'8', 'B', 'P', 'S'};
+    static const uint8_t png[] = {0x89, 'P', 'N', 'G'};
+    static const uint8_t jpeg[] = {0xFF, 0xD8};
+    const uint8_t* const signatures[kReaderCount] = {psd, png, jpeg};
+    const uint32_t sizes[kReaderCount] = {4, 4, 2};
+    return bytes.GetSize() >= sizes[reader] && std::memcmp(bytes.GetData(), signatures[reader], sizes[reader]) == 0;
+}
 
 } // namespace
 
@@ -55,29 +81,29 @@ const char* ContentImage::ReadWholeFile(const char* path, MemoryBuffer& bytes)
 
 bool ContentImage::Decode(const MemoryBuffer& bytes, ProgressSink* progress)
 {
-    auto psd = std::make_unique<PsdCodec>();
-    psd->SetProgressSink(progress);
-    if (psd->ReadHeader(bytes.GetData(), bytes.GetSize()))
-        return psd->Decode(bytes.GetData(), bytes.GetSize()) ? TakeDocument(std::move(psd), true)
-                                                               : Fail(kUnknownFormat);
-    auto png = std::make_unique<PngReader>();
-    png->SetProgressSink(progress);
-    if (png->ReadHeader(bytes.GetData(), bytes.GetSize()))
-        return png->Decode(bytes.GetData(), bytes.GetSize()) ? TakeDocument(std::move(png), false)
-                                                               : Fail(kUnknownFormat);
-    auto jpeg = std::make_unique<JpegReader>();
-    jpeg->SetProgressSink(progress);
-    if (jpeg->ReadHeader(bytes.GetData(), bytes.GetSize()))
-        return jpeg->Decode(bytes.GetData(), bytes.GetSize()) ? TakeDocument(std::move(jpeg), true)
-                                                                : Fail(kUnknownFormat);
-    return Fail(kUnknownFormat);
+    const bool allowCmyk[kReaderCount] = {true, false, true};
+    bool recognisedButRefused = false;
+    for (int i = 0; i < kReaderCount; ++i) {
+        std::unique_ptr<ImageReader> reader = MakeReader(i);
+        reader->SetProgressSink(progress);
+        if (reader->ReadHeader(bytes.GetData(), bytes.GetSize())) {
+            if (!CheckHeader(*reader, allowCmyk[i]))
+                return false;
+            if (!reader->Decode(bytes.GetData(), bytes.GetSize()))
+                return Fail(kUnknownFormat);
+            return TakeDocument(std::move(reader));
+        }
+        // The format is known but its header asks for more than a document
+        // holds (sides beyond 65535, other modes).
+        if (reader->GetError() == kErrorUnsupportedImage && HasSignature(i, bytes))
+            recognisedButRefused = true;
+    }
+    return Fail(recognisedButRefused ? kUnsupported : kUnknownFormat);
 }
 
-bool ContentImage::TakeDocument(std::unique_ptr<ImageDocument> document, bool allowCmyk)
+bool ContentImage::CheckHeader(const ImageReader& reader, bool allowCmyk)
 {
-    if (document->GetDepth() != 8)
-        return Fail(kUnsupported);
-    switch (document->GetColorMode()) {
+    switch (reader.GetColorMode()) {
     case kColorModeRgb:
         m_colorPlanes = 3;
         break;
@@ -85,21 +111,31 @@ bool ContentImage::TakeDocument(std::unique_ptr<ImageDocument> document, bool al
         m_colorPlanes = 1;
         break;
     case kColorModeCmyk:
-        if (!allowCmyk)
-            return Fail(kUnsupported);
-        m_colorPlanes = 4;
+        m_colorPlanes = allowCmyk ? 4 : 0;
         break;
     default:
-        return Fail(kUnsupported);
+        m_colorPlanes = 0;
+        break;
     }
     uint16_t width = 0;
     uint16_t height = 0;
-    document->GetSize(width, height);
+    reader.GetSize(width, height);
     m_width = width;
     m_height = height;
-    m_document = std::move(document);
-    if (m_width == 0 || m_height == 0)
+    if (reader.GetDepth() != 8 || m_colorPlanes == 0 || m_width == 0 || m_height == 0 ||
+        static_cast<uint64_t>(m_width) * m_height * PageTexture::kMaxPlanes > kMaxDecodedBytes)
+        return Fail(kUnsupported);
+    return true;
+}
+
+bool ContentImage::TakeDocument(std::unique_ptr<ImageReader> reader)
+{
+    uint16_t width = 0;
+    uint16_t height = 0;
+    reader->GetSize(width, height);
+    if (width != m_width || height != m_height)
         return Fail(kUnknownFormat);
+    m_document = std::move(reader);
     // Every plane the render reads must hold the whole image.
     const uint64_t planeSize = static_cast<uint64_t>(m_width) * m_height;
     for (int8_t i = 0; i < m_colorPlanes; ++i) {

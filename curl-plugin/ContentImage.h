@@ -6,11 +6,14 @@
 #include "framework/base/MemoryBuffer.h"
 
 class ImageDocument;
+class ImageReader;
 class ProgressSink;
 
-// An image file used as page content: read whole into memory and decoded by
-// the first reader that knows its header (PSD, then PNG, then JPEG). On
-// failure GetMessage gives the text the user is shown, or null.
+// An image file used as page content, the one loader of the preview and the
+// final render: read whole into memory, its header read by the first reader
+// that knows it (PSD, then PNG, then JPEG) and checked before anything is
+// decoded (8 bits, a mode the reader allows, a size the planes can hold).
+// On failure GetMessage gives the text the user is shown, or null.
 class ContentImage : public BaseObject {
 public:
     ContentImage();
@@ -32,10 +35,18 @@ public:
     // Reads a whole content file. Null on success, else the text the user is shown.
     static const char* ReadWholeFile(const char* path, MemoryBuffer& bytes);
 
+    // A file whose colour planes differ from the document's (caption "Warning!").
+    static constexpr const char* kColorModeMismatch =
+        "Document and imgae in file are in different color modes.\nRendering will be canceled...";
+
+    // The largest image taken: five planes of it must fit one 32-bit block.
+    static constexpr uint64_t kMaxDecodedBytes = UINT32_MAX;
+
 private:
     bool Fail(const char* message);
     [[nodiscard]] bool Decode(const MemoryBuffer& bytes, ProgressSink* progress);
-    [[nodiscard]] bool TakeDocument(std::unique_ptr<ImageDocument> document, bool allowCmyk);
+    [[nodiscard]] bool CheckHeader(const ImageReader& reader, bool allowCmyk);
+    [[nodiscard]] bool TakeDocument(std::unique_ptr<ImageReader> reader);
 
     std::unique_ptr<ImageDocument> m_document;
     const char* m_message = nullptr;

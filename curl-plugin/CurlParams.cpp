@@ -29,26 +29,25 @@ static_assert(kBackOffset == kFrontOffset + PageContent::kStoredSize);
 static_assert(kOpacityOffset == kBackOffset + PageContent::kStoredSize);
 static_assert(kQualityOffset + 4 == CurlParams::kStoredSize);
 
-constexpr int32_t kMinRadiusPixels = 2;
-constexpr int32_t kMaxRadiusPixels = 6200;
-// A stored radius belongs to the page it was computed for: a big radius on a
-// small page is legitimate, a runaway one is not.
-constexpr float kMaxRadiusPercent = 1.0e6f;
-
-bool InRange(float v, float low, float high)
+void KeepFinite(float& value, float fallback)
 {
-    return std::isfinite(v) && v >= low && v <= high;
+    if (!std::isfinite(value))
+        value = fallback;
 }
 
-bool IsFlag(uint8_t v)
+// The final render takes a flag as set only when it is 1.
+uint8_t RenderedFlag(uint8_t value)
 {
-    return v <= 1;
+    return value == 1 ? 1 : 0;
 }
 
-bool IsQuality(uint8_t q)
+void ReplaceUnrenderableSide(PageContent& side, const PageContent& defaults)
 {
-    return q == kQualityAuto || q == kQualityDraft || q == kQualityLow || q == kQualityNormal ||
-           q == kQualityHigh;
+    if (side.kind < kContentForeground || side.kind > kContentLayerResize)
+        side.kind = defaults.kind;
+    side.flipHorizontal = RenderedFlag(side.flipHorizontal);
+    side.flipVertical = RenderedFlag(side.flipVertical);
+    side.path[PageContent::kPathSize - 1] = '\0';
 }
 
 } // namespace
@@ -77,19 +76,22 @@ void CurlParams::SetDefaults()
     backContent.flipVertical = 0;
 }
 
-bool CurlParams::IsValid() const
+void CurlParams::ReplaceUnrenderable()
 {
-    if (!frontContent.IsValid() || !backContent.IsValid())
-        return false;
-    if (opacity > 100 || cOpacity > 100)
-        return false;
-    if (!IsFlag(upward) || !IsFlag(fixedCurlArc) || !IsFlag(curlMode) || !IsQuality(quality))
-        return false;
-    if (radiusSlider < kMinRadiusPixels || radiusSlider > kMaxRadiusPixels)
-        return false;
-    return InRange(level, 0, 100) && InRange(angle, 0, 359) && InRange(radius, 0, kMaxRadiusPercent) &&
-           InRange(obliquity, -100, 100) && InRange(foldAngle, 0, 180) && InRange(torsion, 0, 100) &&
-           InRange(shading, 0, 100);
+    CurlParams d;
+    d.SetDefaults();
+    ReplaceUnrenderableSide(frontContent, d.frontContent);
+    ReplaceUnrenderableSide(backContent, d.backContent);
+    KeepFinite(level, d.level);
+    KeepFinite(angle, d.angle);
+    KeepFinite(radius, d.radius);
+    KeepFinite(obliquity, d.obliquity);
+    KeepFinite(foldAngle, d.foldAngle);
+    KeepFinite(torsion, d.torsion);
+    KeepFinite(shading, d.shading);
+    upward = RenderedFlag(upward);
+    fixedCurlArc = RenderedFlag(fixedCurlArc);
+    curlMode = RenderedFlag(curlMode);
 }
 
 void CurlParams::Store(uint8_t* out) const
@@ -117,11 +119,8 @@ bool CurlParams::Load(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size != kStoredSize)
         return false;
-    CurlParams p;
-    p.Decode(data);
-    if (!p.IsValid())
-        return false;
-    *this = p;
+    Decode(data);
+    ReplaceUnrenderable();
     return true;
 }
 

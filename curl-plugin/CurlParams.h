@@ -56,16 +56,20 @@ struct CurlParams {
     // The defaults; the colour, path and layer key of both sides stay.
     void SetDefaults();
 
-    // Every value inside the range its control allows, floats finite,
-    // kinds 1-9, qualities 0, 1, 2, 4, 8, flags 0 or 1.
-    bool IsValid() const;
-
     void Store(uint8_t* out) const;
-    // Takes a stored block only when it is exactly kStoredSize bytes and
-    // valid; otherwise the block is left as it was and false returned.
+    // Takes any stored block of exactly kStoredSize bytes (else the block is
+    // left as it was and false returned) and uses it as it is, except for
+    // the fields ReplaceUnrenderable mends. Every store (plugin.conf,
+    // settings files, scripting) loads through here.
     [[nodiscard]] bool Load(const uint8_t* data, size_t size);
-    // Reads a stored block of kStoredSize bytes as it lies, values unchecked.
-    void Decode(const uint8_t* data);
+    // Values outside a control's range stay: the geometry wraps any angle
+    // and bounds level, radius, obliquity and torsion, an unknown quality
+    // renders like DRAFT, opacities above 100 mix nothing. Replaced one
+    // field at a time: a non-finite number by that field's default, a kind
+    // outside 1-9 by the side's default kind, a flag by what the render
+    // reads from it (1 is set, anything else clear). Paths always end
+    // with a NUL (PageContent::Load).
+    void ReplaceUnrenderable();
 
     // The fold the geometry is given for these parameters.
     CurlFold GetFold() const;
@@ -76,4 +80,8 @@ struct CurlParams {
     static float RadiusToPercent(int32_t pixels, float angleDegrees, int32_t pageWidth, int32_t pageHeight);
     // Supersampling factor for a quality and the number of output pixels.
     static uint8_t SupersamplingFactor(uint8_t quality, uint64_t outputPixels);
+
+private:
+    // Reads a stored block as it lies, values unchecked.
+    void Decode(const uint8_t* data);
 };

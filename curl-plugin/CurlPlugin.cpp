@@ -377,8 +377,7 @@ bool CurlPlugin::LoadContentFromFile(PageTexture& texture, const PageContent& si
         return false;
     }
     if (image.GetColorPlanes() + 1 != texture.GetPlaneCount()) {
-        SkinApp::ShowMessage("Document and imgae in file are in different color modes.\nRendering will be canceled...",
-                             "Warning!", nullptr);
+        SkinApp::ShowMessage(ContentImage::kColorModeMismatch, "Warning!", nullptr);
         return false;
     }
     const uint8_t count = static_cast<uint8_t>(image.GetColorPlanes() + (image.HasAlpha() ? 1 : 0));

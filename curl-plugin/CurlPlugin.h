@@ -44,6 +44,8 @@ public:
     [[nodiscard]] bool LoadContentFromActiveLayer(PageTexture& texture);
     [[nodiscard]] bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
     [[nodiscard]] bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
+    // A side's texture: the document's colour planes and one alpha plane.
+    uint8_t TexturePlaneCount() const;
 
 protected:
     // Last-used parameters, then the host's scripted ones; whether the
@@ -57,7 +59,6 @@ private:
     void FreeMask();
     [[nodiscard]] bool NarrowToTransparency();
     [[nodiscard]] bool FillMask();
-    uint8_t TexturePlaneCount() const;
     [[nodiscard]] bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from, uint8_t to);
     [[nodiscard]] bool FillSideColour(const PageContent& side, PageTexture& texture);
     [[nodiscard]] bool ApplyFlips(const PageContent& side, PageTexture& texture);

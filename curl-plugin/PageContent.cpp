@@ -60,8 +60,3 @@ void PageContent::Load(const uint8_t* in)
     path[kPathSize - 1] = 0;
     layerKey = StoredBytes::GetInt32(in + kLayerKeyOffset);
 }
-
-bool PageContent::IsValid() const
-{
-    return kind >= kContentForeground && kind <= kContentLayerResize && flipHorizontal <= 1 && flipVertical <= 1;
-}

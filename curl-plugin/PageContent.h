@@ -37,6 +37,4 @@ struct PageContent {
     void Store(uint8_t* out) const;
     // Reads a stored side as it is; the path always ends with a NUL.
     void Load(const uint8_t* in);
-    // Kind 1-9, flips 0 or 1.
-    bool IsValid() const;
 };

@@ -48,13 +48,13 @@ constexpr uint32_t kPropChannelName = FourCharCode("nmch");
 
 // Ruler unit codes of the 'rulr' property.
 enum HostRulerUnit : int32_t {
-    kRulerPixels = 0,
-    kRulerInches = 1,
-    kRulerCm = 2,
-    kRulerPoints = 3,
-    kRulerPicas = 4,
-    kRulerPercent = 5,
-    kRulerMillimeters = 6,
+    kHostRulerPixels = 0,
+    kHostRulerInches = 1,
+    kHostRulerCm = 2,
+    kHostRulerPoints = 3,
+    kHostRulerPicas = 4,
+    kHostRulerPercent = 5,
+    kHostRulerMillimeters = 6,
 };
 
 // Colour services.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/CodePages.h"
 #include "platform/NameMatch.h"
 #include "platform/PathMapper.h"
 #include "platform/driver.h"
@@ -215,6 +216,7 @@ BatchInterpreter::ReadResult BatchInterpreter::ReadLine(uint64_t offset, std::st
     std::fclose(file);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    line = OemToAnsi(line);
     return result;
 }
 

@@ -7,6 +7,9 @@
 // it is not set), and a percent sign with no partner vanishes, all as the
 // real command processor does it in a batch file.
 //
+// Lines are read in the OEM code page (CodePages.h), as the command
+// processor reads a batch file, and reach the file calls in ANSI.
+//
 // The file is read again at the position of the next line before each
 // line, so a batch that deletes itself ends after that line ("The batch
 // file cannot be found."), and a label is searched from the current

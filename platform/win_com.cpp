@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/CodePages.h"
 #include "platform/ComApartment.h"
 #include "platform/ShellAllocator.h"
 #include "platform/ShellLink.h"
@@ -31,28 +32,15 @@ ComApartment& ComApartment::Instance()
 
 namespace {
 
-// Windows-1252's 0x80..0x9F; the five unassigned bytes map to themselves.
-const char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char16_t WidenByte(unsigned char c)
+char16_t WidenByte(UINT codePage, unsigned char c)
 {
-    return c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : static_cast<char16_t>(c);
+    return codePage == CP_OEMCP ? qxsys::OemToUnicode(c) : qxsys::AnsiToUnicode(c);
 }
 
-// The byte of a UTF-16 unit in Windows-1252, or -1.
-int NarrowUnit(char16_t unit)
+// The byte of a UTF-16 unit in the code page, or -1.
+int NarrowUnit(UINT codePage, char16_t unit)
 {
-    if (unit < 0x80 || (unit >= 0xA0 && unit < 0x100))
-        return unit;
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == unit)
-            return 0x80 + i;
-    }
-    return -1;
+    return codePage == CP_OEMCP ? qxsys::UnicodeToOem(unit) : qxsys::UnicodeToAnsi(unit);
 }
 
 std::u16string DecodeUtf8(const std::string& bytes)
@@ -182,7 +170,7 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR wi
         out = DecodeUtf8(bytes);
     } else {
         for (char c : bytes)
-            out += WidenByte(static_cast<unsigned char>(c));
+            out += WidenByte(codePage, static_cast<unsigned char>(c));
     }
     if (wideLength == 0)
         return static_cast<int>(out.size());
@@ -217,7 +205,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPST
     } else {
         const char replacement = defaultChar ? defaultChar[0] : '?';
         for (char16_t unit : units) {
-            const int byte = NarrowUnit(unit);
+            const int byte = NarrowUnit(codePage, unit);
             defaulted = defaulted || byte < 0;
             out += byte < 0 ? replacement : static_cast<char>(byte);
         }
@@ -232,4 +220,22 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPST
     }
     std::memcpy(text, out.data(), out.size());
     return static_cast<int>(out.size());
+}
+
+BOOL CharToOemBuffA(LPCSTR source, LPSTR target, DWORD length)
+{
+    if (!source || !target)
+        return FALSE;
+    const std::string oem = AnsiToOem(std::string(source, length));
+    std::memcpy(target, oem.data(), length);
+    return TRUE;
+}
+
+BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length)
+{
+    if (!source || !target)
+        return FALSE;
+    const std::string ansi = OemToAnsi(std::string(source, length));
+    std::memcpy(target, ansi.data(), length);
+    return TRUE;
 }

@@ -143,7 +143,11 @@ void CoTaskMemFree(LPVOID block);
 #define CP_OEMCP 1
 #define CP_UTF8 65001
 
-// CP_ACP and CP_OEMCP are Windows-1252 here; CP_UTF8 is UTF-8.
+// CP_ACP is Windows-1252 here, CP_OEMCP code page 850 (CodePages.h); CP_UTF8 is UTF-8.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide, int wideLength);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR text, int length,
                         LPCSTR defaultChar, BOOL* usedDefault);
+// ANSI text to the OEM code page and back, `length` bytes (the two may be
+// the same buffer); a character the other page lacks becomes '?'.
+BOOL CharToOemBuffA(LPCSTR source, LPSTR target, DWORD length);
+BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Curls the corner of a picture with Quendle2, run by filterhost.
+# Curls the corner of a picture with Quendle2, or cuts it into jigsaw pieces
+# with Varnix2, run by filterhost.
 #
 #   scripts/demo.sh [--in IMAGE] [--out FILE.png] [--qdst SETTINGS.qdst] [--script DESCRIPTOR]
 #                   [--host "FILTERHOST OPTIONS"] [NAME=VALUE ...]
+#   scripts/demo.sh --varnix2 [--in IMAGE] [--rows N] [--columns N] [--host "FILTERHOST OPTIONS"]
 #
 # Without --in it draws a sample picture of its own (out/sample.png). The
 # parameters are Quendle2's defaults with a visible curl, then a settings
 # file (--qdst), then NAME=VALUE settings (qx_curlparams --help lists them);
 # --script plays a recorded scripting descriptor instead. The result, a PNG
 # with the uncovered part transparent, goes to out/quendle2.png by default.
+# --varnix2 lays a grid of rows x columns pieces (6 x 8) with the default
+# knife shape and applies it twice without the dialog: in Puzzle mode (the
+# pieces with the default effects over transparency, out/varnix2-puzzle.png)
+# and in Layout mode (the knives in the foreground colour over the
+# background colour, out/varnix2-layout.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QX_BUILD_DIR:-$root/build}"
@@ -19,6 +26,9 @@ qdst=""
 script=""
 host_options=""
 settings=()
+varnix2=0
+rows=6
+columns=8
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,7 +37,10 @@ while [ $# -gt 0 ]; do
     --qdst) qdst="$2"; shift 2 ;;
     --script) script="$2"; shift 2 ;;
     --host) host_options="$2"; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --varnix2) varnix2=1; shift ;;
+    --rows) rows="$2"; shift 2 ;;
+    --columns) columns="$2"; shift 2 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *=*) settings+=("$1"); shift ;;
     *) echo "demo.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
@@ -38,7 +51,12 @@ done
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target Quendle2 filterhost qx_samplepage qx_curlparams >/dev/null
+if [ "$varnix2" = 1 ]; then
+  targets=(Varnix2 filterhost qx_samplepage qx_jigsawlayout)
+else
+  targets=(Quendle2 filterhost qx_samplepage qx_curlparams)
+fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$out_dir" "$(dirname "$output")"
 if [ -z "$input" ]; then
@@ -46,9 +64,29 @@ if [ -z "$input" ]; then
   "$build/tools/samplepage/qx_samplepage" "$input" 800 600
 fi
 
-# The plug-in keeps plugin.conf beside itself: give it a folder of its own.
+# The plug-ins keep plugin.conf and last.data beside themselves: give each
+# run a folder of its own.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+if [ "$varnix2" = 1 ]; then
+  cp "$build/jigsaw-plugin/Varnix2.8bf" "$work/"
+  layout="$build/tools/jigsawlayout/qx_jigsawlayout"
+  # Puzzle mode over editable transparency: the gaps between the pieces show through.
+  "$layout" "$work" --rows "$rows" --columns "$columns" --thickness 2 >/dev/null
+  # shellcheck disable=SC2086
+  "$build/tools/filterhost/filterhost" "$work/Varnix2.8bf" --in "$input" --out "$out_dir/varnix2-puzzle.png" \
+    $host_options >/dev/null
+  # Layout mode on a flat layer: the knives in the foreground colour over the background colour.
+  "$layout" "$work" --rows "$rows" --columns "$columns" --thickness 2 --layout >/dev/null
+  # shellcheck disable=SC2086
+  "$build/tools/filterhost/filterhost" "$work/Varnix2.8bf" --in "$input" --out "$out_dir/varnix2-layout.png" \
+    --case 1 --fore 31,122,114 --back 250,247,240 $host_options >/dev/null
+  echo "$out_dir/varnix2-puzzle.png"
+  echo "$out_dir/varnix2-layout.png"
+  exit 0
+fi
+
 cp "$build/curl-plugin/Quendle2.8bf" "$work/"
 
 if [ -z "$script" ]; then

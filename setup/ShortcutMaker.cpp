@@ -59,6 +59,14 @@ bool ShortcutMaker::IsInsideName(const char* name)
     return true;
 }
 
+std::string ShortcutMaker::LinkFileName(const char* linkName)
+{
+    std::string name = linkName ? linkName : "";
+    if (!EndsWithNoCase(name, ".lnk"))
+        name += ".lnk";
+    return name;
+}
+
 bool ShortcutMaker::ProgramsFolder(char* buffer, size_t size)
 {
     char folder[MAX_PATH];
@@ -121,9 +129,7 @@ bool ShortcutMaker::CreateShortcut(const char* target, const char* group, const 
     if (!IsInsideName(linkName) || !ProgramsFolder(folder, sizeof folder) ||
         !EnsureGroupFolder(folder, sizeof folder, group))
         return false;
-    std::string link = std::string(folder) + "\\" + linkName;
-    if (!EndsWithNoCase(link, ".lnk"))
-        link += ".lnk";
+    const std::string link = std::string(folder) + "\\" + LinkFileName(linkName);
     if (link.size() >= MAX_PATH)
         return false;
     return SUCCEEDED(CreateLink(target, link.c_str(), "", workingFolder, arguments, iconPath, iconIndex));
@@ -151,4 +157,56 @@ bool ShortcutMaker::DeleteGroup(const char* group)
         FindClose(find);
     }
     return RemoveDirectoryA(folder.c_str()) != FALSE;
+}
+
+bool ShortcutMaker::GroupFolder(const char* group, std::string& folder)
+{
+    char programs[MAX_PATH];
+    if (!IsInsideName(group) || !ProgramsFolder(programs, sizeof programs))
+        return false;
+    folder = programs;
+    if (folder.empty() || folder.back() != '\\')
+        folder += '\\';
+    folder += group;
+    return folder.size() < MAX_PATH;
+}
+
+bool ShortcutMaker::LinkPath(const char* group, const char* linkFileName, std::string& path)
+{
+    std::string folder;
+    if (!IsInsideName(linkFileName) || std::strpbrk(linkFileName, "\\/") || !GroupFolder(group, folder))
+        return false;
+    path = folder + "\\" + linkFileName;
+    return path.size() < MAX_PATH;
+}
+
+bool ShortcutMaker::ReadLinkTarget(const char* linkFile, char* target, size_t size)
+{
+    WCHAR wide[MAX_PATH];
+    if (!linkFile || !target || size == 0 || MultiByteToWideChar(CP_ACP, 0, linkFile, -1, wide, MAX_PATH) <= 0)
+        return false;
+    const HRESULT entered = CoInitialize(nullptr);
+    IPersistFile* file = nullptr;
+    IShellLinkA* link = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                      reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(result))
+        result = file->Load(wide, STGM_READ);
+    if (SUCCEEDED(result))
+        result = file->QueryInterface(IID_IShellLinkA, reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(result))
+        result = link->GetPath(target, int(size), nullptr, 0);
+    ReleaseIf(link);
+    ReleaseIf(file);
+    if (SUCCEEDED(entered))
+        CoUninitialize();
+    return SUCCEEDED(result) && result != S_FALSE;
+}
+
+bool ShortcutMaker::RemoveGroupIfEmpty(const char* group)
+{
+    std::string folder;
+    if (!GroupFolder(group, folder))
+        return false;
+    return RemoveDirectoryA(folder.c_str()) || GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
 }

@@ -4,6 +4,7 @@
 // absolute, on a drive, or has a part of only dots and spaces ("..") is
 // refused.
 #include <cstddef>
+#include <string>
 
 #include "platform/win32.h"
 
@@ -24,9 +25,22 @@ public:
     // Deletes the files of the group folder (not its sub-folders) and the
     // folder; true when the folder went.
     [[nodiscard]] bool DeleteGroup(const char* group);
+    // The full path of a link file of the group folder; false for names
+    // that are not inside names.
+    [[nodiscard]] bool LinkPath(const char* group, const char* linkFileName, std::string& path);
+    // The target a link file points at; false when it cannot be read.
+    [[nodiscard]] bool ReadLinkTarget(const char* linkFile, char* target, size_t size);
+    // Removes the group folder when nothing is left in it; true when it is
+    // gone (or was not there).
+    [[nodiscard]] bool RemoveGroupIfEmpty(const char* group);
 
     static bool IsInsideName(const char* name);
+    // The link file's name for a shortcut's name: ".lnk" appended unless
+    // the name ends in it (case ignored).
+    static std::string LinkFileName(const char* linkName);
 
 private:
     [[nodiscard]] bool ProgramsFolder(char* buffer, size_t size);
+    // "<programs>\<group>", or false for a bad group name.
+    [[nodiscard]] bool GroupFolder(const char* group, std::string& folder);
 };

@@ -321,5 +321,9 @@ bool PageMesh::Render(const MeshRenderRequest& request)
             rasterizer.WriteTile(x0, y0, x1, y1);
         }
     }
+    // Reports come every fifth triangle and the rounding stops short: the
+    // finished render says so.
+    if (m_sink != nullptr)
+        m_sink->OnProgress(100, m_sink->GetUserValue());
     return true;
 }

@@ -72,6 +72,22 @@ inline uint64_t Shade(uint8_t value, float light)
     return static_cast<uint64_t>(std::clamp(static_cast<int>(shaded), 0, 255));
 }
 
+// How far past the sheet's far edge a coordinate may lie through rounding
+// in the span steps and still be on that edge, in texels.
+constexpr double kFarEdgeTolerance = 1.0 / 1024.0;
+
+// The texel of a sheet coordinate. The sheet's far edges (u = width,
+// v = height) belong to its last texels: a sample that lands on them, as
+// the ends of a turned strip do, would otherwise find no texel and leave a
+// hole between the strips around it.
+inline int32_t TexelIndex(double coordinate, uint32_t size)
+{
+    const int32_t index = static_cast<int32_t>(coordinate);
+    if (static_cast<uint32_t>(index) == size && size > 0 && coordinate - size < kFarEdgeTolerance)
+        return index - 1;
+    return index;
+}
+
 }  // namespace
 
 float TileRasterizer::Light(MeshNormal normal, bool front, float shadingFraction)
@@ -326,8 +342,8 @@ inline void TileRasterizer::FillSpan(int32_t row, int32_t start, int32_t end, co
     float fragmentDepth = 0.0f;
     uint64_t payload = 0;
     for (int32_t x = start; x < end; ++x) {
-        const int32_t tu = static_cast<int32_t>(u);
-        const int32_t tv = static_cast<int32_t>(v);
+        const int32_t tu = TexelIndex(u, width);
+        const int32_t tv = TexelIndex(v, height);
         if (tu != lastU || tv != lastV) {
             // A new texel: shade it once; the following subpixels on the
             // same texel reuse the fragment, depth included.

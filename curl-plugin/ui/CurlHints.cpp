@@ -100,6 +100,16 @@ const char* CurlHints::Find(const char* controlName, const char* windowName, uin
     return HintMatcher(kMainHints, kCase).FindOr(controlName, controlType, kReady);
 }
 
+uint32_t CurlHints::GetCount()
+{
+    return static_cast<uint32_t>(sizeof kMainHints / sizeof kMainHints[0]);
+}
+
+const char* CurlHints::GetTextAt(uint32_t index)
+{
+    return index < GetCount() ? kMainHints[index].text : nullptr;
+}
+
 void CurlHints::FormatProgressLine(const char* text, uint8_t percent, char* line, uint32_t size)
 {
     if (line == nullptr || size == 0)

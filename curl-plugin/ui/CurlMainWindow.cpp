@@ -43,9 +43,10 @@ const char* const kSliderNames[CurlMainWindow::kSliderCount] = {
 constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
                                       0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
 
-constexpr int16_t kEditTextOffset = -1;
 constexpr uint16_t kStatusTabStop = 190;
 constexpr uint16_t kLineHeight = 15;
+constexpr int16_t kStatusMarginX = 7;
+constexpr int16_t kStatusMarginY = 3;
 
 // The stored interface settings, in the order they are written.
 constexpr const char* kUiFolder = "UI";
@@ -199,7 +200,8 @@ bool CurlMainWindow::CreateControls()
     m_status = static_cast<StaticText*>(GetControl(statusId));
     m_status->SetFont(GetFont(m_statusFont));
     m_status->AddTabStop(kStatusTabStop);
-    m_status->SetText("", 7, 4, kLineHeight);
+    m_status->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
+    m_status->SetWrap(true);
     const int32_t qualityId = AddControl("Main_Quality", kControlStaticText);
     if (qualityId < 0)
         return false;
@@ -218,9 +220,6 @@ bool CurlMainWindow::CreateEdits()
             return false;
         Edit* edit = static_cast<Edit*>(GetControl(id));
         edit->SetFont(GetFont(m_editFont));
-        const bool negatives = i == kEditObliquity;
-        const bool decimals = i == kEditTorsion || i == kEditLevel;
-        edit->SetInputMode(true, negatives, decimals, false, kEditTextOffset);
         edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4],
                         kEditColors[5], kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
         m_editIds[i] = id;
@@ -237,7 +236,6 @@ bool CurlMainWindow::CreateSliders()
             return false;
         m_sliderIds[i] = id;
     }
-    SliderAt(kSliderAngle)->SetClosed(true);
     // Radius and fold angle share one place: a disabled one is not drawn.
     for (SliderSlot slot : {kSliderRadius, kSliderFoldAngle, kSliderTorsion, kSliderObliquity})
         SliderAt(slot)->SetDisabledOpacity(0);
@@ -246,6 +244,8 @@ bool CurlMainWindow::CreateSliders()
     backdrop->SetDisabledOpacity(0);
     backdrop->Enable(false);
     backdrop->SetValue(m_backdropOpacity, false);
+    // The numeric input modes of the boxes and the dial's wrap come with the rows.
+    BindParamRows();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "curl-plugin/ui/PreviewThumbnails.h"
 #include "framework/windows/StatusLine.h"
 #include "framework/base/String.h"
+#include "framework/controls/SliderEditBinding.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
@@ -61,6 +62,9 @@ public:
     void ShowProgressText(const char* text, uint8_t percent) override;
     void PumpPaintMessages() override;
     [[nodiscard]] bool TakeEscape() override;
+    // Work that stopped part way leaves no percentage behind: the line
+    // shows its hint again.
+    void ClearProgressLine();
 
     // Stored interface settings (plugin.conf, folder "UI").
     void SaveUiSettings();
@@ -88,31 +92,6 @@ public:
     void SetRadius(int32_t pixels, bool interim);
     void SetBackdropOpacity(uint32_t value, bool interim);
     double RadiusToPercent(double pixels) const;
-    void OnAngleSlider(int32_t value, bool interim);
-    void OnAngleEditChanged(const char* text);
-    void CommitAngleEdit();
-    void OnLevelSlider(int32_t value, bool interim);
-    void OnLevelEditChanged(const char* text);
-    void CommitLevelEdit();
-    void OnRadiusSlider(int32_t value, bool interim);
-    void OnFoldAngleSlider(int32_t value, bool interim);
-    void OnRadAngleEditChanged(const char* text);
-    void CommitRadAngleEdit();
-    void OnObliquitySlider(int32_t value, bool interim);
-    void OnObliquityEditChanged(const char* text);
-    void CommitObliquityEdit();
-    void OnTorsionSlider(int32_t value, bool interim);
-    void OnTorsionEditChanged(const char* text);
-    void CommitTorsionEdit();
-    void OnShadingSlider(int32_t value, bool interim);
-    void OnShadingEditChanged(const char* text);
-    void CommitShadingEdit();
-    void OnOpacitySlider(int32_t value, bool interim);
-    void OnOpacityEditChanged(const char* text);
-    void CommitOpacityEdit();
-    void OnCOpacitySlider(int32_t value, bool interim);
-    void OnCOpacityEditChanged(const char* text);
-    void CommitCOpacityEdit();
     bool RefreshControls();
 
     // Commands and menus.
@@ -200,6 +179,20 @@ public:
         kSliderBDOpacity,
         kSliderCount,
     };
+    // The parameter rows: a slider and the edit box beside it. Radius and
+    // fold angle share the box Main_RadAngle, each in its own mode.
+    enum ParamRow : uint8_t {
+        kRowAngle,
+        kRowLevel,
+        kRowRadius,
+        kRowFoldAngle,
+        kRowObliquity,
+        kRowTorsion,
+        kRowShading,
+        kRowOpacity,
+        kRowCOpacity,
+        kRowCount,
+    };
 
 private:
     using Rect = PixelRect;
@@ -222,14 +215,15 @@ private:
     void TakeHostColors();
 
     // Parameter controls.
-    void WriteEditInt(EditSlot slot, int32_t value, bool notify);
-    void WriteEditOneDecimal(EditSlot slot, double value, bool notify);
-    String EditText(EditSlot slot) const;
-    void SetSliderValue(SliderSlot slot, int32_t value);
-    void RenderAfterSlider(bool interim);
-    void RenderAfterTyping();
-    void RenderAfterCommit();
+    void BindParamRows();
+    int RowOfSlider(int slot) const;
+    int RowOfEdit(int slot) const;
+    void StoreParam(int row, double value);
+    void StoreAngle(float angle);
+    void StoreLevel(float level);
     void StoreRadius(int32_t pixels);
+    void ShowParam(ParamRow row, double value);
+    void RenderAfterChange(bool interim);
     void RebuildContentWhenReady();
     bool OnSliderNotify(int32_t id, int32_t value, bool interim);
     bool OnEditNotify(int32_t id, const char* text);
@@ -293,6 +287,7 @@ private:
     int32_t m_editIds[kEditCount];
     Edit* m_edits[kEditCount];
     int32_t m_sliderIds[kSliderCount];
+    SliderEditBinding m_rows[kRowCount];
     int32_t m_noContentId = -1;
 
     Rect m_zoneRect;

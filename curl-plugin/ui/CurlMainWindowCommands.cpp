@@ -465,11 +465,11 @@ void CurlMainWindow::UpdateQualityLabel()
     const char* text = nullptr;
     switch (Params().quality) {
     case kQualityAuto: text = "AUTO"; break;
-    case kQualityDraft: text = "DRAFT"; break;
     case kQualityLow: text = "LOW"; break;
     case kQualityNormal: text = "NORMAL"; break;
     case kQualityHigh: text = "HIGH"; break;
-    default: break;
+    // Any other stored value renders with factor 1.
+    default: text = "DRAFT"; break;
     }
     if (text != nullptr && m_quality != nullptr)
         m_quality->UpdateText(text);

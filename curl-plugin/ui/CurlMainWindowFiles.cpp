@@ -5,7 +5,6 @@
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlPsdExport.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"
-#include "curl-plugin/ui/LoadedParams.h"
 #include "framework/base/File.h"
 #include "framework/base/StringArray.h"
 #include "framework/windows/FileDialog.h"
@@ -64,12 +63,10 @@ void CurlMainWindow::LoadSettings()
         return;
     }
     (void)file.Close();  // read to the end: nothing to write back
-    // A file is outside input: what the controls and the render cannot take
-    // is brought into range, and the sides' paths end inside their field.
-    CurlParams loaded = Params();
-    loaded.Decode(block);
-    LoadedParams::Sanitize(loaded);
-    Params() = loaded;
+    // A settings file follows the rule of every other store: the block as
+    // it is, with only what cannot be rendered replaced field by field.
+    if (!Params().Load(block, sizeof block))
+        return;
     RefreshAfterNewParams();
 }
 

@@ -196,9 +196,14 @@ bool CurlMainWindow::LoadFileContent(bool front, bool tile, bool quiet)
     std::memcpy(path, Side(front).path, sizeof path);
     path[sizeof path - 1] = '\0';
     PreviewFileLoader loader(m_page.GetSourceWidth(), m_page.GetSourceHeight(), &m_statusProgress);
+    if (m_plugin != nullptr)
+        loader.SetDocumentColorPlanes(static_cast<uint8_t>(m_plugin->TexturePlaneCount() - 1));
     if (!loader.Load(path, tile, m_page.GetContent(front))) {
-        if (!quiet && loader.GetMessage() != nullptr)
-            SkinApp::ShowError(loader.GetMessage(), this);
+        ClearProgressLine();
+        if (!quiet && loader.GetMessage() != nullptr) {
+            if (SkinApp* app = SkinApp::GetGlobal())
+                app->ShowMessage(loader.GetMessage(), loader.GetCaption(), this);
+        }
         return false;
     }
     m_page.SetChanged(front, false);
@@ -212,8 +217,10 @@ bool CurlMainWindow::LoadLayerContent(bool front, bool place, bool tile, int32_t
     const PreviewLayerLoader::Placement placement = place  ? PreviewLayerLoader::Placement::kInPlace
                                                     : tile ? PreviewLayerLoader::Placement::kTile
                                                            : PreviewLayerLoader::Placement::kResize;
-    if (!loader.Load(key, placement, m_page.GetContent(front)))
+    if (!loader.Load(key, placement, m_page.GetContent(front))) {
+        ClearProgressLine();
         return false;
+    }
     m_page.SetChanged(front, false);
     return true;
 }

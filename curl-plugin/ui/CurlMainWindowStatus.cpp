@@ -139,6 +139,19 @@ void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
         PumpPaintMessages();
 }
 
+void CurlMainWindow::ClearProgressLine()
+{
+    if (m_status == nullptr)
+        return;
+    m_fadeState = kFadeIdle;
+    m_status->SetTextOpacity(255);
+    m_status->UpdateText(m_statusText.CStr());
+    ControlRect rect;
+    m_status->GetRect(rect);
+    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
+    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
 // The pump drops the keys it does not let through: an Escape waiting for the
 // next cancel poll is noted first, so that the pump does not swallow it.
 void CurlMainWindow::PumpPaintMessages()

@@ -1,17 +1,16 @@
 #pragma once
-#include <cstdint>
+
+#include "framework/base/ValueRange.h"
 
 // The ranges the main window's parameter controls allow.
 namespace ParamRanges {
 
-constexpr int32_t kAngleMax = 359;
-constexpr int32_t kPercentMax = 100;
-constexpr int32_t kRadiusMin = 2;
-constexpr int32_t kRadiusMax = 6200;
-constexpr int32_t kFoldAngleMax = 180;
-constexpr int32_t kObliquityMin = -100;
-constexpr int32_t kObliquityMax = 100;
+constexpr ValueRange kAngle{0, 359};
+constexpr ValueRange kPercent{0, 100};
+constexpr ValueRange kRadius{2, 6200};
+constexpr ValueRange kFoldAngle{0, 180};
+constexpr ValueRange kObliquity{-100, 100};
 // A radius in percent is recomputed from the pixels; this only bounds a loaded one.
-constexpr double kRadiusPercentMax = 1.0e6;
+constexpr ValueRange kRadiusPercent{0, 1.0e6};
 
 } // namespace ParamRanges

@@ -5,35 +5,15 @@
 #include "curl-plugin/ContentImage.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/imaging/ImageResampler.h"
-#include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/imaging/PngReader.h"
-#include "framework/imaging/PsdCodec.h"
 #include "framework/windows/StatusLineProgress.h"
 
 namespace {
 
 constexpr const char* kNoMemory = "Memory allocation problem...";
-constexpr const char* kUnknownFormat = "Unknow file format or file corrupt...";
-constexpr const char* kUnsupported = "Unsupported file type...";
 constexpr const char* kTooSmall = "Image too small...";
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
-// Whether the bytes begin like a file of the reader at that place in the
-// trial order (PSD, PNG, JPEG).
-bool HasSignature(int reader, const MemoryBuffer& bytes)
-{
-    static const uint8_t psd[] = {'8', 'B', 'P', 'S'};
-    static const uint8_t png[] = {0x89, 'P', 'N', 'G'};
-    static const uint8_t jpeg[] = {0xFF, 0xD8};
-    const uint8_t* const signatures[3] = {psd, png, jpeg};
-    const uint32_t sizes[3] = {4, 4, 2};
-    return bytes.GetSize() >= sizes[reader] && std::memcmp(bytes.GetData(), signatures[reader], sizes[reader]) == 0;
-}
-
-// The largest decoded document the preview takes: five planes of it must
-// fit one 32-bit block.
-constexpr uint64_t kMaxDecodedBytes = UINT32_MAX;
 
 } // namespace
 
@@ -51,75 +31,45 @@ bool PreviewFileLoader::Fail(const char* message)
 bool PreviewFileLoader::Load(const char* path, bool tile, PlanarImage& content)
 {
     m_message = nullptr;
+    m_caption = kErrorCaption;
     if (content.IsEmpty() || m_sourceWidth <= 0 || m_sourceHeight <= 0)
         return Fail(kNoMemory);
-    MemoryBuffer bytes;
-    if (const char* message = ContentImage::ReadWholeFile(path, bytes))
-        return Fail(message);
     if (m_progress != nullptr)
         m_progress->SetText("Opening File: Reading");
-
-    PsdCodec psd;
-    PngReader png;
-    JpegReader jpeg;
-    ImageReader* const readers[3] = {&psd, &png, &jpeg};
-    const bool cmykAllowed[3] = {true, false, true};
-    ImageReader* reader = nullptr;
-    bool allowCmyk = false;
-    bool recognisedButRefused = false;
-    for (int i = 0; i < 3 && reader == nullptr; ++i) {
-        readers[i]->SetProgressSink(m_progress);
-        if (readers[i]->ReadHeader(bytes.GetData(), bytes.GetSize())) {
-            reader = readers[i];
-            allowCmyk = cmykAllowed[i];
-        } else if (readers[i]->GetError() == kErrorUnsupportedImage && HasSignature(i, bytes)) {
-            // The format is known but the header asks for more than a
-            // document holds (sides beyond 65535, other depths or modes).
-            recognisedButRefused = true;
-        }
+    ContentImage image;
+    if (!image.Load(path, m_progress))
+        return Fail(image.GetMessage());
+    // Refused here, when the file is chosen, as the final render would
+    // refuse it: the preview never shows what Apply cannot render.
+    if (m_documentColorPlanes != 0 && image.GetColorPlanes() != m_documentColorPlanes) {
+        m_caption = kWarningCaption;
+        return Fail(ContentImage::kColorModeMismatch);
     }
-    if (reader == nullptr)
-        return Fail(recognisedButRefused ? kUnsupported : kUnknownFormat);
-    const uint8_t mode = reader->GetColorMode();
-    if (reader->GetDepth() != 8 ||
-        !(mode == kColorModeRgb || mode == kColorModeGrey || (allowCmyk && mode == kColorModeCmyk)))
-        return Fail(kUnsupported);
-    uint16_t width = 0;
-    uint16_t height = 0;
-    reader->GetSize(width, height);
-    if (width == 0 || height == 0 || uint64_t(width) * height * 5 > kMaxDecodedBytes)
-        return Fail(kUnsupported);
-    if (!reader->Decode(bytes.GetData(), bytes.GetSize()))
-        return false;
-    bytes.Free();
-    return Place(*reader, tile, content);
+    return Place(image, tile, content);
 }
 
-bool PreviewFileLoader::Place(ImageDocument& document, bool tile, PlanarImage& content)
+bool PreviewFileLoader::Place(const ContentImage& image, bool tile, PlanarImage& content)
 {
-    uint16_t width = 0;
-    uint16_t height = 0;
-    document.GetSize(width, height);
+    const uint16_t width = static_cast<uint16_t>(image.GetWidth());
+    const uint16_t height = static_cast<uint16_t>(image.GetHeight());
     const size_t planeSize = size_t(width) * height;
     uint8_t* planes[5] = {};
     MemoryBuffer cmyk;
-    switch (document.GetColorMode()) {
-    case kColorModeRgb:
-        for (int8_t c = 0; c < 3; ++c)
-            planes[c] = document.GetChannelData(c);
+    switch (image.GetColorPlanes()) {
+    case 3:
+        for (uint8_t c = 0; c < 3; ++c)
+            planes[c] = const_cast<uint8_t*>(image.GetPlane(c));
         break;
-    case kColorModeGrey:
-        planes[0] = planes[1] = planes[2] = document.GetChannelData(0);
+    case 1:
+        planes[0] = planes[1] = planes[2] = const_cast<uint8_t*>(image.GetPlane(0));
         break;
     default: {
         // CMYK shows as its first three inks darkened by the fourth.
-        const uint8_t* k = document.GetChannelData(3);
-        if (k == nullptr || cmyk.Allocate(static_cast<uint32_t>(planeSize * 3)) == nullptr)
-            return Fail(k == nullptr ? kUnknownFormat : kNoMemory);
-        for (int8_t c = 0; c < 3; ++c) {
-            const uint8_t* from = document.GetChannelData(c);
-            if (from == nullptr)
-                return Fail(kUnknownFormat);
+        const uint8_t* k = image.GetPlane(3);
+        if (cmyk.Allocate(static_cast<uint32_t>(planeSize * 3)) == nullptr)
+            return Fail(kNoMemory);
+        for (uint8_t c = 0; c < 3; ++c) {
+            const uint8_t* from = image.GetPlane(c);
             uint8_t* to = cmyk.GetData() + planeSize * c;
             for (size_t i = 0; i < planeSize; ++i)
                 to[i] = static_cast<uint8_t>((from[i] * k[i]) >> 8);
@@ -127,11 +77,7 @@ bool PreviewFileLoader::Place(ImageDocument& document, bool tile, PlanarImage& c
         }
     }
     }
-    for (int c = 0; c < 3; ++c) {
-        if (planes[c] == nullptr)
-            return Fail(kUnknownFormat);
-    }
-    planes[3] = document.GetChannelData(kAlphaChannel);
+    planes[3] = const_cast<uint8_t*>(image.GetAlpha());
     const bool alpha = planes[3] != nullptr;
     const uint8_t count = alpha ? 4 : 3;
     if (!alpha)

@@ -24,6 +24,10 @@ public:
     // Borrowed: the transform never deletes an attached buffer.
     virtual MemoryBuffer* SetOutput(MemoryBuffer* output);
 
+    // Deletes an owned output (an attached one stays its owner's); there is
+    // no output afterwards until CreateOutput or SetOutput.
+    void ReleaseOutput();
+
     MemoryBuffer* GetOutput() const { return m_output; }
     const uint8_t* GetInput() const { return m_input; }
     uint32_t GetInputLength() const { return m_inputLength; }
@@ -37,8 +41,6 @@ protected:
     void SetBusy(bool busy) { m_busy = busy; }
 
 private:
-    void ReleaseOutput();
-
     const uint8_t* m_input = nullptr;
     uint32_t m_inputLength = 0;
     String m_keptText;

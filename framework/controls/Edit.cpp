@@ -5,7 +5,7 @@
 
 #include "framework/base/ErrorCode.h"
 #include "framework/controls/ControlPaint.h"
-#include "framework/controls/NumberText.h"
+#include "framework/base/NumberText.h"
 #include "framework/controls/SkinKeys.h"
 #include "framework/windows/SkinApp.h"
 #include "framework/windows/SkinWindow.h"

@@ -59,9 +59,16 @@ public:
                    uint32_t backDisabled, uint32_t textNormal, uint32_t textHighlighted, uint32_t textFocused,
                    uint32_t textSelected, uint32_t textDisabled);
     void SetInputMode(bool numeric, bool allowNegative, bool allowDecimals, bool readOnly, int16_t textOffset);
+    // The numeric step; 0 keeps the arrow, page and wheel keys from stepping
+    // the value. SetInputMode sets 1, or 0.1 with decimals.
+    void SetStep(double step) { m_step = step; }
     void SetText(const char* text, bool notify);
     String GetText() const { return String(m_model.GetText()); }
     void SelectAll();
+    // The next change takes a fresh undo copy instead of joining the current run.
+    void ResetUndoSnapshot() { m_model.ResetUndoSnapshot(); }
+    // Moves the caret to the start of the text; answers where it stood.
+    int32_t CaretToStart() { return m_model.CaretToStart(); }
     void StepValue(int32_t n);
     void ShowState(uint8_t state);
     // The caret blink period from the system's blink time; a time that does

@@ -126,7 +126,7 @@ bool ListBox::GetItem(int32_t index, String* text, uint8_t* selected, int32_t* v
     return true;
 }
 
-bool ListBox::SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value)
+bool ListBox::SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value, bool redraw)
 {
     ItemRecord* record = Record(index);
     if (!record)
@@ -137,6 +137,8 @@ bool ListBox::SetItem(int32_t index, const char* text, const uint8_t* selected, 
         record->selected = *selected;
     if (value)
         record->value = *value;
+    if (redraw)
+        ShowState(kRepaintLast);
     return true;
 }
 

@@ -49,7 +49,7 @@ public:
                    int32_t scrollBarId);
     int32_t AddItem(const char* text, uint8_t selected, int32_t value, bool noRedraw);
     [[nodiscard]] bool GetItem(int32_t index, String* text, uint8_t* selected, int32_t* value) const;
-    [[nodiscard]] bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value);
+    [[nodiscard]] bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value, bool redraw);
     int32_t GetFirstSelected() const;
     void Select(int32_t from, int32_t to, bool clearFirst, bool toggle, bool ensureVisible, bool redraw, bool notify);
     void ClearSelection(bool redraw, bool notify);

@@ -4,7 +4,7 @@
 
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/ControlRects.h"
-#include "framework/controls/NumberText.h"
+#include "framework/base/NumberText.h"
 
 Ruler::Ruler()
 {

@@ -9,7 +9,8 @@
 // A static image whose alpha is redrawn as a measuring scale for an image
 // shown at some zoom and scroll: ticks and numbers in pixels, inches,
 // centimetres, millimetres or percent, and a dotted cursor marker. The
-// image's colours colour the marks. It lies along its longer side.
+// image's colours colour the marks. It lies along its longer side unless the
+// view block gives its direction.
 class Ruler : public StaticImage {
 public:
     Ruler();
@@ -20,7 +21,12 @@ public:
     void SetFont(BitmapFont* font) { m_font = font; }
     void SetViewParams(const RulerViewParams& view, bool redraw);
     const RulerViewParams& GetViewParams() const { return m_view; }
-    bool IsVertical() const { return m_sprite.GetWidth() < m_sprite.GetHeight(); }
+    bool IsVertical() const
+    {
+        if (m_view.direction == kRulerHorizontal || m_view.direction == kRulerVertical)
+            return m_view.direction == kRulerVertical;
+        return m_sprite.GetWidth() < m_sprite.GetHeight();
+    }
 
     void DrawPixelScale() { DrawScale(); }
     void DrawUnitScale() { DrawScale(); }

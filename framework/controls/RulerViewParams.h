@@ -10,11 +10,19 @@ enum RulerUnit : uint8_t {
     kRulerPercent = 5,
 };
 
-// What a ruler shows: unit, blanks at both ends and across, zoom and scroll
-// of the image, the cursor marker and the scale value (resolution in pixels
-// per inch, or the image's size for percent).
+// Which way a ruler runs: along its longer side, or as its owner says.
+enum RulerDirection : uint8_t {
+    kRulerAlongLongerSide = 0,
+    kRulerHorizontal = 1,
+    kRulerVertical = 2,
+};
+
+// What a ruler shows: unit, direction, blanks at both ends and across, zoom
+// and scroll of the image, the cursor marker and the scale value (resolution
+// in pixels per inch, or the image's size for percent).
 struct RulerViewParams {
     uint8_t unit = kRulerPixels;
+    uint8_t direction = kRulerAlongLongerSide;
     uint16_t leadingBlank = 0;
     uint16_t trailingBlank = 0;
     uint16_t acrossStart = 0;

@@ -35,6 +35,8 @@ public:
     bool IsPresent() const { return m_planes != nullptr; }
     const ControlRect& GetRect() const { return m_rect; }
     const uint8_t* GetPlanes() const { return m_planes; }
+    // The slot's own decoded copy, for drawing on.
+    uint8_t* GetPlanes() { return m_planes ? m_buffer.GetData() + (m_planes - m_buffer.GetData()) : nullptr; }
     int32_t GetWidth() const { return m_rect.right - m_rect.left; }
     int32_t GetHeight() const { return m_rect.bottom - m_rect.top; }
     // One plane of the image; null when absent or out of range.

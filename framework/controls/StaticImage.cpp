@@ -4,17 +4,6 @@
 #include "framework/controls/ControlRects.h"
 #include "framework/controls/SkinKeys.h"
 
-namespace {
-
-// What a child static image hands its parent with a wheel turn.
-struct WheelPoint {
-    int32_t x;
-    int32_t y;
-    int16_t notches;
-};
-
-}  // namespace
-
 StaticImage::StaticImage()
 {
     m_type = kControlStaticImage;
@@ -66,6 +55,15 @@ void StaticImage::ShowState(uint8_t state, bool force)
 const uint8_t* StaticImage::GetStateRect(uint8_t state, ControlRect& rect) const
 {
     const SkinImageSlot* image = m_created ? StateImage(state) : nullptr;
+    if (!image || !image->IsPresent())
+        return nullptr;
+    rect = image->GetRect();
+    return image->GetPlanes();
+}
+
+uint8_t* StaticImage::GetStateRect(uint8_t state, ControlRect& rect)
+{
+    SkinImageSlot* image = m_created ? const_cast<SkinImageSlot*>(StateImage(state)) : nullptr;
     if (!image || !image->IsPresent())
         return nullptr;
     rect = image->GetRect();

@@ -9,6 +9,14 @@
 // its sprite. As the child of another control it hands the mouse to it.
 class StaticImage : public SkinControl {
 public:
+    enum State : uint8_t { kStateNormal = 1, kStateDisabled = 8 };
+    // The extra of a wheel turn handed to the parent (kNotifyMouseWheel):
+    // the point in window coordinates and the notches.
+    struct WheelPoint {
+        int32_t x;
+        int32_t y;
+        int16_t notches;
+    };
 
     StaticImage();
     ~StaticImage() override;
@@ -29,6 +37,8 @@ public:
     void Reshow() { ShowState(m_shownState, true); }
     // The rectangle and planes of a state's image; null for other states or before Create.
     const uint8_t* GetStateRect(uint8_t state, ControlRect& rect) const;
+    // The same planes (R, G, B, A) for drawing on; Reshow shows the change.
+    uint8_t* GetStateRect(uint8_t state, ControlRect& rect);
     Sprite& GetSprite() { return m_sprite; }
     uint8_t GetShownState() const { return m_shownState; }
 

@@ -26,6 +26,13 @@ public:
     void UpdateText(const char* text);
     void AddTabStop(uint16_t x) { m_textSprite.tabStops.Append(x); }
     void ClearTabStops() { m_textSprite.tabStops.Clear(); }
+    // Breaks the text at spaces so that every line fits the box's width
+    // inside its margins (a word wider than that stands alone; a text with
+    // tabs keeps its tab-stop layout). GetText
+    // still answers the text as it was set.
+    void SetWrap(bool wrap);
+    // Whether the text as laid out fits the box inside its margins.
+    bool TextFits() const;
     void SetTextOpacity(uint8_t opacity);
     uint8_t GetTextOpacity() const { return m_textSprite.GetOpacity(); }
 
@@ -34,12 +41,17 @@ public:
     const TextSprite& GetSprite() const { return m_textSprite; }
 
 private:
+    void LayOut();
+    String WrapWords(BitmapFont& font, int32_t width) const;
+
     SkinImageSlot m_normal;
     SkinImageSlot m_disabled;
     TextSprite m_textSprite;
     ControlRect m_area;
     uint8_t m_shownState = 255;
     String m_text;
+    String m_laidOut;
+    uint8_t m_wrap = 0;
     int16_t m_marginX = 0;
     int16_t m_marginY = 0;
     uint16_t m_lineHeight = 15;

@@ -72,6 +72,7 @@ public:
     // The image description.
     [[nodiscard]] bool ReadHostImageInfo() { return m_imageInfo.Read(); }
     HostImageInfo* GetImageInfo() { return &m_imageInfo.GetInfo(); }
+    const HostImageInfo* GetImageInfo() const { return &m_imageInfo.GetInfo(); }
 
     // The host's result code of the current call.
     int16_t GetResult() const { return m_call.GetResult(); }

@@ -164,9 +164,9 @@ void HostImageInfoReader::ReadRulerUnits()
     if (procs->getPropertyProc(kHostSig8BIM, kPropRulerUnits, 0, &unit, &complex) != kHostNoError) {
         return;
     }
-    if (unit >= kRulerPixels && unit <= kRulerPoints) {
+    if (unit >= kHostRulerPixels && unit <= kHostRulerPoints) {
         m_info.rulerUnits = static_cast<uint8_t>(unit);
-    } else if (unit == kRulerMillimeters) {
+    } else if (unit == kHostRulerMillimeters) {
         m_info.rulerUnits = kRulerUnitsMm;
     }
 }

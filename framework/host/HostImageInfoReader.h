@@ -22,6 +22,7 @@ public:
     // filter case the plug-ins do not support.
     [[nodiscard]] bool Read();
     HostImageInfo& GetInfo() { return m_info; }
+    const HostImageInfo& GetInfo() const { return m_info; }
 
     // A text property of the host ('8BIM', key, index).
     [[nodiscard]] bool GetPropertyString(uint32_t key, int32_t index, String& out);

@@ -186,7 +186,7 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
         return true;
     }
     const double r = width / 2;
-    const bool rounded = roundedEnds != 0 && width >= 2.1;
+    const bool rounded = roundedEnds != 0 && width >= kRoundedEndWidth;
     const Area area = DrawingArea();
     const Area box{std::max(PixelOf(std::min(x0, x1) - r - 1), area.left),
                    std::max(PixelOf(std::min(y0, y1) - r - 1), area.top),
@@ -199,7 +199,7 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
     const double dy = y1 - y0;
     const double lengthSquared = dx * dx + dy * dy;
     const double length = std::sqrt(lengthSquared);
-    const double ramp = halfPixel ? 1.414213 : length / std::max(std::fabs(dx), std::fabs(dy));
+    const double ramp = RampOf(dx, dy, length, halfPixel);
     const double halfRamp = ramp / 2;
     const double endRamp = halfRamp / length;
     const double outer = (r + halfRamp) * (r + halfRamp);
@@ -259,6 +259,26 @@ bool MaskCanvas::DrawSegment(double x0, double y0, double x1, double y1, double 
     return RenderSegment(x0, y0, x1, y1, width, roundedEnds, keepLarger, halfPixel);
 }
 
+double MaskCanvas::RampOf(double dx, double dy, double length, int32_t halfPixel)
+{
+    return halfPixel ? 1.414213 : length / std::max(std::fabs(dx), std::fabs(dy));
+}
+
+double MaskCanvas::FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const
+{
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!m_smooth || m_oneBit || length == 0 || (roundedEnds != 0 && width >= kRoundedEndWidth)) {
+        return 0.0;
+    }
+    return RampOf(dx, dy, length, halfPixel) / 2;
+}
+
+// A smooth segment ends flat, fading out over half its ramp on each side of
+// its end point, and neighbouring segments combine by the larger value: two
+// segments meeting at a joint would each give it about half coverage, and a
+// curve of short segments would look dotted. So every segment that meets
+// another one reaches half a ramp past the joint, where its fade ends, and
+// the joint is fully covered. The polyline's own two ends stay as they are.
 bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds,
                               int32_t keepLarger, int32_t halfPixel, double tolerance) {
     if (points == nullptr || count < 2) {
@@ -279,7 +299,22 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
         }
         const double qx = points[2 * q];
         const double qy = points[2 * q + 1];
-        DrawSegment(px, py, qx, qy, width, roundedEnds, keepLarger, halfPixel);
+        double sx = px, sy = py, ex = qx, ey = qy;
+        const double dx = qx - px;
+        const double dy = qy - py;
+        const double overlap = FlatEndOverlap(dx, dy, width, roundedEnds, halfPixel);
+        if (overlap > 0) {
+            const double scale = overlap / std::sqrt(dx * dx + dy * dy);
+            if (next > 1) {
+                sx -= dx * scale;
+                sy -= dy * scale;
+            }
+            if (q < count - 1) {
+                ex += dx * scale;
+                ey += dy * scale;
+            }
+        }
+        DrawSegment(sx, sy, ex, ey, width, roundedEnds, keepLarger, halfPixel);
         px = qx;
         py = qy;
         next = q + 1;

@@ -50,11 +50,15 @@ public:
     // Segments through the points (x, y pairs) with DrawSegment's width and
     // options, skipping points whose squared distance from the last drawn
     // point is at most the tolerance; the last point is always reached.
-    // False for fewer than two points.
+    // Smooth segments overlap at their joints so that a joint is covered as
+    // fully as the segments' middles. False for fewer than two points.
     bool DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds, int32_t keepLarger,
                       int32_t halfPixel, double tolerance);
 
 protected:
+    // Segments this wide or wider get round ends when asked.
+    static constexpr double kRoundedEndWidth = 2.1;
+
     struct Area {
         int32_t left, top, right, bottom;
         bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
@@ -67,6 +71,13 @@ protected:
     Area Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     uint8_t* ByteAt(int32_t x, int32_t y) const { return m_pixels + int64_t(y) * m_bytesPerRow + x; }
     void RaiseByte(int32_t x, int32_t y) const;
+
+    // The width over which a smooth segment's edge fades, across its
+    // major axis (or a fixed diagonal with halfPixel).
+    static double RampOf(double dx, double dy, double length, int32_t halfPixel);
+    // How far a segment reaches past a joint to cover it fully: half its
+    // ramp when it ends flat and smooth, else 0.
+    double FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const;
 
     enum class HardPlot { kBit, kByte, kDisc };
     void WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter);

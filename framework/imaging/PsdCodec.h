@@ -5,6 +5,7 @@
 
 #include "framework/imaging/ImageReader.h"
 #include "framework/imaging/ImageWriter.h"
+#include "framework/imaging/PlanarImage.h"
 
 // What the writer is told about the document.
 struct PsdDocumentInfo {
@@ -80,6 +81,10 @@ public:
 
     [[nodiscard]] bool SetDocumentInfo(const PsdDocumentInfo& info);
     [[nodiscard]] bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
+    // A layer whose planes are the image's own, as many as the document's mode
+    // takes; the image must hold them and cover the layer's size, and stay
+    // unchanged until Write.
+    [[nodiscard]] bool AddImageLayer(const PsdLayerInfo& info, const PlanarImage& image);
     int32_t GetOutputLayerCount() const { return int32_t(m_outputLayers.size()); }
     [[nodiscard]] bool Write();
     void Reset() override;

@@ -1,7 +1,8 @@
 // The executables' entry: runs the global application that a static
 // initialiser created, then deletes it.
+#include "framework/windows/WinMain.h"
+
 #include "framework/windows/SkinApp.h"
-#include "platform/win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
 {

@@ -19,6 +19,24 @@ bool KnifeLayout::SetCounts(uint16_t verticalLines, uint16_t horizontalLines)
     return true;
 }
 
+bool KnifeLayout::SetEvenGrid(uint16_t columns, uint16_t rows, bool knobs)
+{
+    if (columns == 0 || rows == 0 || !SetCounts(uint16_t(columns - 1), uint16_t(rows - 1))) {
+        return false;
+    }
+    SpaceEvenly(vLinePos, vLineCount);
+    SpaceEvenly(hLinePos, hLineCount);
+    if (knobs) {
+        for (KnifeSegment& knife : vSegments) {
+            knife.SetDefaultShape();
+        }
+        for (KnifeSegment& knife : hSegments) {
+            knife.SetDefaultShape();
+        }
+    }
+    return true;
+}
+
 void KnifeLayout::SpaceEvenly(float* positions, uint16_t count)
 {
     const float gap = 1.0f / float(count + 1);

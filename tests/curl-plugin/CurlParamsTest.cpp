@@ -87,42 +87,62 @@ TEST(CurlParams, WrongSizeIsIgnored)
     EXPECT_EQ(q.angle, 12.0f);
 }
 
-TEST(CurlParams, OutOfRangeBlocksAreRefused)
+// A stored block is used as it is; only what cannot be rendered is
+// replaced, one field at a time, and every other field stays.
+TEST(CurlParams, BlocksAreTakenAsTheyAreExceptWhatCannotBeRendered)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::vector<std::pair<const char*, std::function<void(CurlParams&)>>> cases = {
-        {"front kind 0", [](CurlParams& p) { p.frontContent.kind = 0; }},
-        {"back kind 10", [](CurlParams& p) { p.backContent.kind = 10; }},
-        {"flip 2", [](CurlParams& p) { p.backContent.flipHorizontal = 2; }},
-        {"opacity 101", [](CurlParams& p) { p.opacity = 101; }},
-        {"cOpacity 255", [](CurlParams& p) { p.cOpacity = 255; }},
-        {"level NaN", [nan](CurlParams& p) { p.level = nan; }},
-        {"level 100.5", [](CurlParams& p) { p.level = 100.5f; }},
-        {"angle inf", [inf](CurlParams& p) { p.angle = inf; }},
-        {"angle -1", [](CurlParams& p) { p.angle = -1; }},
-        {"radius NaN", [nan](CurlParams& p) { p.radius = nan; }},
-        {"radius negative", [](CurlParams& p) { p.radius = -5; }},
-        {"radius slider 1", [](CurlParams& p) { p.radiusSlider = 1; }},
-        {"radius slider 6201", [](CurlParams& p) { p.radiusSlider = 6201; }},
-        {"obliquity 150", [](CurlParams& p) { p.obliquity = 150; }},
-        {"upward 2", [](CurlParams& p) { p.upward = 2; }},
-        {"fold angle 181", [](CurlParams& p) { p.foldAngle = 181; }},
-        {"fixed arc 7", [](CurlParams& p) { p.fixedCurlArc = 7; }},
-        {"torsion -inf", [inf](CurlParams& p) { p.torsion = -inf; }},
-        {"mode 2", [](CurlParams& p) { p.curlMode = 2; }},
-        {"shading 1e30", [](CurlParams& p) { p.shading = 1e30f; }},
-        {"quality 3", [](CurlParams& p) { p.quality = 3; }},
-        {"quality 16", [](CurlParams& p) { p.quality = 16; }},
+    struct Case {
+        const char* name;
+        std::function<void(CurlParams&)> stored;
+        std::function<void(CurlParams&)> taken;  // null: taken as stored
     };
-    for (const auto& [name, spoil] : cases) {
-        CurlParams bad = Defaults();
-        spoil(bad);
-        const std::vector<uint8_t> b = Stored(bad);
+    const Case cases[] = {
+        {"angle 400", [](CurlParams& p) { p.angle = 400; }, nullptr},
+        {"angle -30", [](CurlParams& p) { p.angle = -30; }, nullptr},
+        {"quality 3", [](CurlParams& p) { p.quality = 3; }, nullptr},
+        {"quality 16", [](CurlParams& p) { p.quality = 16; }, nullptr},
+        {"level 150", [](CurlParams& p) { p.level = 150; }, nullptr},
+        {"obliquity -250", [](CurlParams& p) { p.obliquity = -250; }, nullptr},
+        {"radius slider 1", [](CurlParams& p) { p.radiusSlider = 1; }, nullptr},
+        {"radius slider 9000", [](CurlParams& p) { p.radiusSlider = 9000; }, nullptr},
+        {"fold angle 181", [](CurlParams& p) { p.foldAngle = 181; }, nullptr},
+        {"opacity 101", [](CurlParams& p) { p.opacity = 101; }, nullptr},
+        {"cOpacity 255", [](CurlParams& p) { p.cOpacity = 255; }, nullptr},
+        {"shading 1e30", [](CurlParams& p) { p.shading = 1e30f; }, nullptr},
+        {"level NaN", [nan](CurlParams& p) { p.level = nan; }, [](CurlParams& p) { p.level = 25; }},
+        {"angle inf", [inf](CurlParams& p) { p.angle = inf; }, [](CurlParams& p) { p.angle = 330; }},
+        {"radius NaN", [nan](CurlParams& p) { p.radius = nan; }, [](CurlParams& p) { p.radius = 0; }},
+        {"torsion -inf", [inf](CurlParams& p) { p.torsion = -inf; }, [](CurlParams& p) { p.torsion = 10; }},
+        {"front kind 0", [](CurlParams& p) { p.frontContent.kind = 0; },
+         [](CurlParams& p) { p.frontContent.kind = kContentActiveLayer; }},
+        {"back kind 10", [](CurlParams& p) { p.backContent.kind = 10; },
+         [](CurlParams& p) { p.backContent.kind = kContentBackground; }},
+        {"flip 2", [](CurlParams& p) { p.backContent.flipHorizontal = 2; },
+         [](CurlParams& p) { p.backContent.flipHorizontal = 0; }},
+        {"upward 2", [](CurlParams& p) { p.upward = 2; }, [](CurlParams& p) { p.upward = 0; }},
+        {"fixed arc 7", [](CurlParams& p) { p.fixedCurlArc = 7; }, [](CurlParams& p) { p.fixedCurlArc = 0; }},
+        {"mode 2", [](CurlParams& p) { p.curlMode = 2; }, [](CurlParams& p) { p.curlMode = kCurlModeFold; }},
+    };
+    CurlParams others = Defaults();
+    others.level = 61.5f;
+    others.angle = 12;
+    others.radiusSlider = 300;
+    others.obliquity = -40;
+    others.torsion = 33;
+    others.quality = kQualityHigh;
+    others.frontContent.kind = kContentFileTile;
+    std::strcpy(others.frontContent.path, "C:\\images\\paper.png");
+    for (const Case& c : cases) {
+        CurlParams stored = others;
+        c.stored(stored);
+        CurlParams expected = stored;
+        if (c.taken)
+            c.taken(expected);
         CurlParams q = Defaults();
-        q.angle = 77;
-        EXPECT_FALSE(q.Load(b.data(), b.size())) << name;
-        EXPECT_EQ(q.angle, 77.0f) << name;
+        ASSERT_TRUE(q.Load(Stored(stored).data(), CurlParams::kStoredSize)) << c.name;
+        EXPECT_EQ(Stored(q), Stored(expected)) << c.name;
     }
 }
 

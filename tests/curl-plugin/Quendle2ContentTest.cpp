@@ -10,6 +10,7 @@
 #include "framework/base/File.h"
 #include "framework/imaging/PsdCodec.h"
 #include "platform/driver.h"
+#include "support/EncodedImages.h"
 #include "tools/filterhost/HostColorMath.h"
 #include "tools/filterhost/ImageFiles.h"
 
@@ -280,6 +281,16 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(Folder() / "cut.png", std::ios::binary).write(bytes.data(), 40);
     }
+    const auto write = [this](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(Folder() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    // Refused at the header, before anything is decoded or allocated.
+    write("huge.png", encoded::PngDeclaring(60000, 60000));
+    write("deep.psd", encoded::RawPsd(4, 4, 16, 3, 3));
+    write("lab.psd", encoded::RawPsd(4, 4, 8, 9, 3));
+    write("indexed.psd", encoded::RawPsd(4, 4, 8, 2, 1));
+    write("bitmap.psd", encoded::RawPsd(16, 4, 1, 0, 1));
     struct Case {
         const char* file;
         const char* message;
@@ -289,6 +300,11 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
         {"empty.png", "Error!: File corrupt... (0-length file)"},
         {"junk.png", "Error!: Unknow file format or file corrupt..."},
         {"cut.png", "Error!: Unknow file format or file corrupt..."},
+        {"huge.png", "Error!: Unsupported file type..."},
+        {"deep.psd", "Error!: Unsupported file type..."},
+        {"lab.psd", "Error!: Unsupported file type..."},
+        {"indexed.psd", "Error!: Unsupported file type..."},
+        {"bitmap.psd", "Error!: Unsupported file type..."},
         {"grey.png", "Warning!: Document and imgae in file are in different color modes.\nRendering will be canceled..."},
     };
     for (const Case& c : cases) {

@@ -104,16 +104,16 @@ TEST_F(Quendle2Stores, DamagedStoresFallBackWithoutHarm)
              std::filesystem::resize_file(Folder() / "plugin.conf", 60);
          },
          false},
-        {"stored block out of range",
+        {"stored angle -360 and quality 3, beyond the controls",
          [this]() {
-             CurlParams bad = HalfFold();
-             bad.quality = 3;
-             WriteConf(bad);
+             CurlParams wide = HalfFold();
+             wide.angle = -360;
+             wide.quality = 3;
+             WriteConf(wide);
          },
-         false},
-        {"scripted block out of range over a good plugin.conf",
+         true},
+        {"scripted unknown back kind over a default plugin.conf",
          [this]() {
-             WriteConf(HalfFold());
              CurlParams bad = HalfFold();
              bad.backContent.kind = 12;
              Script(bad);
@@ -125,13 +125,6 @@ TEST_F(Quendle2Stores, DamagedStoresFallBackWithoutHarm)
              std::ofstream(host.settings.scriptFile) << "recordInfo 0\nqxea TEXT 415A5A5A\n";
          },
          true},
-        {"scripted level not a number",
-         [this]() {
-             CurlParams bad = HalfFold();
-             bad.level = std::numeric_limits<float>::quiet_NaN();
-             Script(bad);
-         },
-         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +136,30 @@ TEST_F(Quendle2Stores, DamagedStoresFallBackWithoutHarm)
         EXPECT_EQ(LooksHalfFolded(), c.halfFolded);
         EXPECT_EQ(LooksDefault(), !c.halfFolded);
     }
+}
+
+// A recorded action is played as recorded: values the controls cannot show
+// render as they are, what cannot be rendered is replaced alone, and Finish
+// records the block it played, not a fallback.
+TEST_F(Quendle2Stores, RecordedBlockIsPlayedAsItIsAndRecordedAgainUnchanged)
+{
+    CurlParams recorded = HalfFold();
+    recorded.angle = 720;
+    recorded.quality = 3;
+    recorded.foldAngle = 200;
+    recorded.radiusSlider = 9000;
+    recorded.torsion = std::numeric_limits<float>::quiet_NaN();
+    Script(recorded);
+    ASSERT_EQ(Run(), kHostNoError) << host.LastError();
+    EXPECT_TRUE(LooksHalfFolded());
+
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(RecordedBlock(written));
+    CurlParams expected = recorded;
+    expected.torsion = 10;
+    std::vector<uint8_t> expectedBytes(CurlParams::kStoredSize);
+    expected.Store(expectedBytes.data());
+    EXPECT_EQ(written, expectedBytes);
 }
 
 TEST_F(Quendle2Stores, DialogIsAskedForByParametersOrPlayInfo)

@@ -1,11 +1,12 @@
-// libFuzzer target: opens any bytes as a container, from memory and from a
-// file (both forms), and reads every record it lists.
+// libFuzzer target: opens any bytes as a container, from memory, from a file
+// by name and from a file the caller opened, and reads every record it lists.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "framework/base/File.h"
 #include "framework/container/ResourceContainer.h"
 
 namespace {
@@ -48,5 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResourceContainer opened;
     if (opened.Open(path.c_str(), kReadOnly))
         ReadEverything(opened);
+    File object;
+    if (object.Open(String(path.c_str()), kFileRead)) {
+        ResourceContainer attached;
+        if (attached.OpenFromFileObject(&object, kReadOnly))
+            ReadEverything(attached);
+        attached.Close();
+        object.Close();
+    }
     return 0;
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: Quendle2's settings file (.qdst) read from disk, its
-// parameter block loaded with validation, and decoded and brought into the
-// controls' ranges as the dialog takes a file the user saved.
+// parameter block loaded as every store loads it: used as it is, with what
+// cannot be rendered replaced field by field.
 #include <unistd.h>
 
 #include <cmath>
@@ -12,9 +12,8 @@
 
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"
-#include "curl-plugin/ui/LoadedParams.h"
-#include "curl-plugin/ui/ParamValueText.h"
 #include "framework/base/File.h"
+#include "framework/base/NumberText.h"
 #include "framework/base/String.h"
 
 namespace {
@@ -37,30 +36,31 @@ void CheckStoredForm(const CurlParams& params)
     Check(std::memcmp(stored, restored, sizeof stored) == 0);
 }
 
+bool IsFlag(uint8_t value)
+{
+    return value <= 1;
+}
+
 void CheckBlock(const uint8_t* block)
 {
-    CurlParams checked;
-    checked.SetDefaults();
-    if (checked.Load(block, CurlParams::kStoredSize)) {
-        Check(checked.IsValid());
-        CheckStoredForm(checked);
-    }
-
     CurlParams taken;
-    taken.Decode(block);
-    LoadedParams::Sanitize(taken);
-    Check(taken.IsValid());
-    Check(std::strlen(taken.frontContent.path) < PageContent::kPathSize);
-    Check(std::strlen(taken.backContent.path) < PageContent::kPathSize);
+    taken.SetDefaults();
+    Check(taken.Load(block, CurlParams::kStoredSize));
+    for (const PageContent* side : {&taken.frontContent, &taken.backContent}) {
+        Check(side->kind >= kContentForeground && side->kind <= kContentLayerResize);
+        Check(IsFlag(side->flipHorizontal) && IsFlag(side->flipVertical));
+        Check(std::strlen(side->path) < PageContent::kPathSize);
+    }
+    Check(IsFlag(taken.upward) && IsFlag(taken.fixedCurlArc) && IsFlag(taken.curlMode));
     CheckStoredForm(taken);
     const CurlFold fold = taken.GetFold();
     Check(std::isfinite(fold.level) && std::isfinite(fold.angle) && std::isfinite(fold.radius) &&
-          std::isfinite(fold.curveAngle) && std::isfinite(fold.torsionComplement));
-    char text[ParamValueText::kTextSize];
+          std::isfinite(fold.obliquity) && std::isfinite(fold.curveAngle) && std::isfinite(fold.torsionComplement));
+    // The edit boxes' text forms of what was taken.
     for (float value : {taken.level, taken.angle, taken.radius, taken.obliquity, taken.foldAngle, taken.torsion,
                         taken.shading})
-        ParamValueText::FormatOneDecimal(value, text);
-    ParamValueText::FormatInt(taken.radiusSlider, text);
+        Check(NumberText::FormatFixed(value, 1).GetLength() > 0);
+    Check(NumberText::FormatInt(taken.radiusSlider).GetLength() > 0);
 }
 
 }  // namespace

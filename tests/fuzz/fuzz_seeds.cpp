@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "jigsaw-plugin/files/KnifeShapeFile.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
 #include "jigsaw-plugin/files/ShapeSetFile.h"
+#include "platform/sys_control.h"
+#include "setup/UninstallRecord.h"
 
 namespace {
 
@@ -364,6 +368,28 @@ void AcceleratorSeeds()
     Save("accelerator_fuzz", "three", table);
 }
 
+// A record as the setup writes it, read back as bytes.
+void UninstallRecordSeeds()
+{
+    char pattern[] = "/tmp/qx-seeds-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    qx_sys_set_drives_root(pattern);
+    fs::create_directories(std::string(pattern) + "/C/Program Files/T");
+    UninstallRecord record;
+    record.SetProduct("Tarnell Quendle 2.0");
+    record.SetPathLog("C:\\Program Files\\T\\\n");
+    for (const char* name : {"Quendle2.8bf", "100% Caf\xE9.txt", "Tobrin.exe"})
+        record.AddFile((std::string("C:\\Program Files\\T\\") + name).c_str());
+    record.SetShortcutGroup("Tarnell Quendle 2.0");
+    record.AddShortcut("Uninstall.lnk");
+    if (record.Write("C:\\Program Files\\T\\Uninstall.conf")) {
+        std::ifstream in(std::string(pattern) + "/C/Program Files/T/Uninstall.conf", std::ios::binary);
+        Save("uninstall_record_fuzz", "shipped", Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    fs::remove_all(pattern);
+}
+
 // Layouts in both modes, with knobs, flips and piece records; the same
 // blobs as documents.
 void LayoutSeeds()
@@ -466,5 +492,6 @@ int main(int argc, char** argv)
     AcceleratorSeeds();
     LayoutSeeds();
     ShapeSeeds();
+    UninstallRecordSeeds();
     return 0;
 }

@@ -167,3 +167,31 @@ TEST_F(Batch, AnEndlessLoopStopsAtTheCap)
 }
 
 }  // namespace
+
+// The command processor reads a batch file in the OEM code page (850): a
+// name written in it reaches the file of that name in ANSI (1252), and an
+// ANSI byte left as it is names another file.
+TEST_F(Batch, LinesAreReadInTheOemCodePage)
+{
+    Put("C/Caf\xE9.txt", "x");      // é in ANSI
+    Put("C/\x82.txt", "x");         // the byte that is é in OEM, as an ANSI name
+    Put("C/r.bat", "del \"C:\\Caf\x82.txt\"\r\n");
+    Run("C:\\r.bat");
+    EXPECT_EQ(GetFileAttributesA("C:\\Caf\xE9.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA("C:\\\x82.txt"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(CodePages, AnsiAndOemConvertBothWays)
+{
+    char text[] = "Caf\xE9 \xA3" "5 \x80";  // é, £, and the euro sign OEM 850 lacks
+    CharToOemBuffA(text, text, 9);
+    EXPECT_EQ(std::string(text), "Caf\x82 \x9C" "5 ?");
+    OemToCharBuffA(text, text, 7);
+    EXPECT_EQ(std::string(text, 7), "Caf\xE9 \xA3" "5");
+    WCHAR wide[4] = {};
+    ASSERT_EQ(MultiByteToWideChar(CP_OEMCP, 0, "\x82\x9C", 2, wide, 4), 2);
+    EXPECT_EQ(wide[0], u'\u00E9');
+    EXPECT_EQ(wide[1], u'\u00A3');
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x82", 1, wide, 4), 1);
+    EXPECT_EQ(wide[0], u'\u201A');
+}

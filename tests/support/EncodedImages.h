@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace encoded {
 
@@ -155,6 +156,58 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_
     std::vector<uint8_t> out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+// A small 8-bit grey PNG whose header declares width x height: the image
+// data is that of a 1 x 1 image, so only a reader that trusts the header
+// before decoding spends memory on it.
+inline std::vector<uint8_t> PngDeclaring(uint32_t width, uint32_t height) {
+    PngSpec spec;
+    spec.width = 1;
+    spec.height = 1;
+    spec.colorType = PNG_COLOR_TYPE_GRAY;
+    spec.samples = {128};
+    std::vector<uint8_t> file = EncodePng(spec);
+    constexpr size_t kIhdr = 8;  // the chunk after the signature
+    const uint32_t sides[2] = {width, height};
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < 4; ++i) {
+            file[kIhdr + 8 + size_t(4 * s + i)] = uint8_t(sides[s] >> (24 - 8 * i));
+        }
+    }
+    const uLong crc = crc32(0, file.data() + kIhdr + 4, 4 + 13);
+    for (int i = 0; i < 4; ++i) {
+        file[kIhdr + 8 + 13 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    }
+    return file;
+}
+
+inline void PutBig16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+}
+
+inline void PutBig32(std::vector<uint8_t>& b, uint32_t v) {
+    PutBig16(b, v >> 16);
+    PutBig16(b, v & 0xFFFF);
+}
+
+// A PSD of the given header (mode: 0 bitmap, 1 grey, 2 indexed, 3 RGB,
+// 4 CMYK, 9 Lab) with empty sections and raw image data of value 100.
+inline std::vector<uint8_t> RawPsd(uint32_t width, uint32_t height, uint16_t depth, uint16_t mode,
+                                   uint16_t channels) {
+    std::vector<uint8_t> b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    PutBig16(b, channels);
+    PutBig32(b, height);
+    PutBig32(b, width);
+    PutBig16(b, depth);
+    PutBig16(b, mode);
+    PutBig32(b, 0);
+    PutBig32(b, 0);
+    PutBig32(b, 0);
+    PutBig16(b, 0);
+    b.resize(b.size() + (size_t(width) * height * channels * depth + 7) / 8, 100);
+    return b;
 }
 
 }  // namespace encoded

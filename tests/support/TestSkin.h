@@ -2,6 +2,8 @@
 // Builds small skin containers for the window tests: window images with
 // their alpha, captions, drag areas, fonts, rectangles and accelerators,
 // each stored compressed as the skins store them.
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,7 +24,9 @@ class TestSkin {
 public:
     explicit TestSkin(const std::string& name)
     {
-        m_path = std::filesystem::temp_directory_path() / ("qx_skin_" + name + ".qxs4");
+        // The process id keeps parallel runs (and suites with equal test names) apart.
+        m_path = std::filesystem::temp_directory_path() /
+                 ("qx_skin_" + std::to_string(getpid()) + "_" + name + ".qxs4");
         std::filesystem::remove(m_path);
         m_open = m_container.Open(String(WindowsPath().c_str()), kCreate);
     }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/filterhost/UiScript.h"
+#include "framework/driver/UiScript.h"
 
 namespace {
 

@@ -159,6 +159,38 @@ TEST_F(Packer, DumpReadsBackAsTheSameContainer)
     EXPECT_EQ(second, first);
 }
 
+TEST_F(Packer, IncludeTakesAnotherContainersRecordsAndSizeCountsAFile)
+{
+    Write("text.txt", "quote \" and \\ and \t tab and \xC3\xA9");
+    Write("art.bin", std::string("\x00\xff\x10", 3));
+    ASSERT_TRUE(Pack(kEveryKind, "inner.qxs4", true)) << m_error;
+    ASSERT_TRUE(Pack("include file:inner.qxs4\nint Payload>size_01 = size:art.bin\n", "outer.qxs4", false)) << m_error;
+    ContainerPacker packer;
+    std::string inner, outer;
+    ASSERT_TRUE(packer.Dump(PathOf("inner.qxs4"), inner));
+    ASSERT_TRUE(packer.Dump(PathOf("outer.qxs4"), outer));
+    const std::string added = "folder Payload\nint Payload>size_01 = 3\n";
+    const size_t at = outer.find(added);
+    ASSERT_NE(at, std::string::npos) << outer;
+    EXPECT_EQ(outer.erase(at, added.size()), inner);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"include inner.qxs4\n", "line 1: include takes file:CONTAINER"},
+        {"include file:art.bin\n", "line 1: cannot open the container art.bin"},
+        {"int UI = 1\ninclude file:inner.qxs4\n", "line 2: \"UI\" is given twice"},
+        {"int A = size:missing.bin\n", "line 1: cannot read missing.bin"},
+    };
+    for (const auto& c : cases) {
+        Write("d.txt", c.text);
+        PackDescription parsed;
+        EXPECT_FALSE(parsed.ParseFile(PathOf("d.txt"))) << c.text;
+        EXPECT_EQ(parsed.Error().rfind(c.error, 0), 0u) << c.text << " -> " << parsed.Error();
+    }
+}
+
 TEST_F(Packer, DescriptionErrorsNameTheirLine)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "framework/base/BlobCodec.h"
@@ -73,6 +74,7 @@ TEST_F(SkinBuilderTest, RefusesMalformedDescriptionsWithTheLineAndTheFault)
         {"window W 100 50\n  text 5 20 \"open\n end\n", Line(2) + "unterminated quote"},
         {"window W 100 50\n  box 1 1 20 20\n", Line(1) + "window 'W' has no 'end'"},
         {"end\n", Line(1) + "'end' without a window"},
+        {"mark coin\nwindow W 100 50\nend\n", Line(1) + "mark: 'coin' is not a mark (page or piece)"},
         {"window W 100 50\n  frobnicate 1 2\nend\n", Line(2) + "frobnicate: unknown statement"},
         {"window W 100 50\n  button B 5 5 40 25 lable=\"Go\"\nend\n", Line(2) + "button: unknown attribute 'lable'"},
         {"window W 100 50\n  button B 40 5 5 25\nend\n", "is empty"},
@@ -88,7 +90,7 @@ TEST_F(SkinBuilderTest, RefusesMalformedDescriptionsWithTheLineAndTheFault)
         {"window W 100 50\n  slider S track=line:5,20,90,20 range=0,9\nend\n", "needs points=N and range=first,last"},
         {"window W 100 50\n  slider S track=zigzag:1,2 points=3 range=0,2\nend\n", "needs track=line"},
         {"window W 100 50\n  scrollbar V 5 5 20 12 vertical=1\nend\n", "longer than the track"},
-        {"accelerator 1 Ctrl+F12 NAME\nwindow W 10 10\nend\n", "must end in one letter or digit"},
+        {"accelerator 1 Ctrl+F12 NAME\nwindow W 10 10\nend\n", "must end in one letter, digit or key sign"},
         {"accelerator 1 Hyper+K NAME\nwindow W 10 10\nend\n", "unknown modifier 'Hyper'"},
         {"font \"Status Font\" file=DejaVuSans.ttf\nwindow W 10 10\nend\n", "needs file=FONT.ttf and size=PIXELS"},
         {"font F file=NoSuchFont.ttf size=11\nwindow W 10 10\nend\n", "cannot open font file"},
@@ -103,6 +105,61 @@ TEST_F(SkinBuilderTest, RefusesMalformedDescriptionsWithTheLineAndTheFault)
     }
 }
 
+// Writes a file into the test's folder (sub-folders made as needed).
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST_F(SkinBuilderTest, IncludedFilesAddTheirStatementsAndWindowsInPlace)
+{
+    // The palette in one file, each window in a file of its own; a nested
+    // include resolves beside the file that names it.
+    WriteText(m_folder + "/palette.skin", kPrelude);
+    WriteText(m_folder + "/windows/first.skin", "window First 40 30\n  fill paper\nend\ninclude second.skin\n");
+    WriteText(m_folder + "/windows/second.skin", "window Second 50 20\n  fill ink\nend\n");
+    SkinDescription description;
+    EXPECT_FALSE(description.ParseFile(m_folder + "/main.skin"));  // not there yet
+    WriteText(m_folder + "/main.skin", "include palette.skin\ncolor extra #102030\ninclude windows/first.skin\n");
+    ASSERT_TRUE(description.ParseFile(m_folder + "/main.skin")) << description.Error();
+    ASSERT_EQ(description.Windows().size(), 2u);
+    EXPECT_EQ(description.Windows()[0].head.args[0], "First");
+    EXPECT_EQ(description.Windows()[1].head.args[0], "Second");
+    // The palette's lines first, then the main file's own colour.
+    EXPECT_EQ(description.Globals().back().args[0], "extra");
+    EXPECT_EQ(description.IncludedFiles().size(), 3u);
+    ASSERT_TRUE(m_builder.Build(description)) << m_builder.Error();
+    const std::vector<std::string> names = m_builder.WindowNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
+}
+
+TEST_F(SkinBuilderTest, IncludeFaultsNameTheFileAndLine)
+{
+    const struct {
+        const char* main;
+        const char* included;  // the text of part.skin
+        std::string message;
+    } cases[] = {
+        {"include missing.skin\n", "", "line 1: cannot read included file"},
+        {"include\n", "", "line 1: include takes one file name"},
+        {"window W 10 10\n  include part.skin\nend\n", "", "line 2: include inside window 'W'"},
+        {"\ninclude part.skin\n", "\n\nend\n", "part.skin: " + Line(3) + "'end' without a window"},
+        {"include part.skin\n", "include part.skin\n", "part.skin: " + Line(1) + "includes nested too deep"},
+        {"include part.skin\n", "window W 10 10\n  frobnicate\nend\n", "part.skin: " + Line(2) + "frobnicate: unknown"},
+    };
+    for (const auto& c : cases) {
+        WriteText(m_folder + "/part.skin", std::string(kPrelude) + c.included);
+        WriteText(m_folder + "/main.skin", c.main);
+        SkinDescription description;
+        SkinBuilder builder;
+        const bool ok = description.ParseFile(m_folder + "/main.skin") && builder.Build(description);
+        EXPECT_FALSE(ok) << c.main;
+        const std::string error = description.Error().empty() ? builder.Error() : description.Error();
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
 TEST_F(SkinBuilderTest, RefusesAPaletteWithoutTheColoursThePaintersUse)
 {
     SkinDescription description;
@@ -114,6 +171,8 @@ TEST_F(SkinBuilderTest, RefusesAPaletteWithoutTheColoursThePaintersUse)
 TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
 {
     ASSERT_TRUE(Build("accelerator 258 Ctrl+Shift+e DO_IT\n"
+                      "accelerator 3 Ctrl+Plus ZOOM_PAD\n"
+                      "accelerator 4 Ctrl+[ RANDOM\n"
                       "font \"Tiny Font\" file=DejaVuSans.ttf size=9 first=32 last=126\n"
                       "window W 120 60 radius=4\n"
                       "  fill paper\n"
@@ -132,7 +191,10 @@ TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
     EXPECT_TRUE(skin.IsIndexed());
 
     std::vector<uint8_t> accelerator = Raw(skin, "UIResources>Accelerators");
-    ASSERT_EQ(accelerator.size(), 108u);
+    ASSERT_EQ(accelerator.size(), 3 * 108u);
+    // Key signs as the framework names the keys: the pad's plus, a bracket.
+    EXPECT_EQ(accelerator[108 + 4], '+');
+    EXPECT_EQ(accelerator[216 + 4], '[');
     EXPECT_EQ(accelerator[0], 1);
     EXPECT_EQ(accelerator[2], 1);
     EXPECT_EQ(accelerator[4], 'E');

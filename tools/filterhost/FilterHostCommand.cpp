@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/driver.h"
+#include "framework/driver/MessageBoxEcho.h"
 #include "platform/win32.h"
 #include "tools/filterhost/CommandLine.h"
 #include "tools/filterhost/HostWindow.h"
@@ -55,30 +55,6 @@ bool ReadProfile(const std::string& path, std::vector<uint8_t>& bytes, std::stri
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
-
-// Without a UI script nobody is there to answer a message box: it is
-// answered OK, and its text is passed on to the person at the terminal.
-class MessageBoxEcho {
-public:
-    explicit MessageBoxEcho(bool answerOk) : m_before(qx::driver::JournalOf(qx::driver::kMessageBox).size())
-    {
-        if (!answerOk)
-            return;
-        qx::driver::Answer ok;
-        ok.result = IDOK;
-        qx::driver::SetDefaultAnswer(qx::driver::kMessageBox, ok);
-    }
-
-    void Report(std::ostream& err) const
-    {
-        const std::vector<qx::driver::JournalEntry> boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
-        for (size_t i = m_before; i < boxes.size(); ++i)
-            err << "filterhost: the plug-in says \"" << boxes[i].Field("caption") << "\": " << boxes[i].Field("text") << "\n";
-    }
-
-private:
-    size_t m_before;
-};
 
 // Milliseconds since a moment, for --timings.
 class Stopwatch {
@@ -267,7 +243,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         script.Install();
         const int16_t result = host.RunAbout();
         Report(host, options, out);
-        boxes.Report(err);
+        boxes.Report(err, "filterhost: the plug-in says ");
         const bool scripted = FinishScript(script, options, out, err);
         return result == kHostNoError && scripted ? kDone : kPluginFailed;
     }
@@ -288,7 +264,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     }
     const int16_t result = host.RunFilter();
     Report(host, options, out);
-    boxes.Report(err);
+    boxes.Report(err, "filterhost: the plug-in says ");
     if (options.dialog && !FinishScript(script, options, out, err)) {
         return kPluginFailed;
     }

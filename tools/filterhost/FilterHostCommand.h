@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/driver/UiScript.h"
 #include "tools/filterhost/CommandOptions.h"
 #include "tools/filterhost/FilterHost.h"
-#include "tools/filterhost/UiScript.h"
 
 class FilterHostCommand {
 public:

@@ -40,7 +40,7 @@ struct HostSettings {
     int32_t rowPadding = 3;
 
     bool rulerProperty = true;
-    int32_t rulerUnit = kRulerPixels;
+    int32_t rulerUnit = kHostRulerPixels;
     bool supportsAbsolute = true;
     bool channelCountProperty = true;
 

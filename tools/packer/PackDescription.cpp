@@ -11,6 +11,7 @@
 #include "framework/base/BlobCodec.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/container/ContainerFormat.h"
+#include "framework/container/ResourceContainer.h"
 
 namespace {
 
@@ -163,11 +164,14 @@ bool PackDescription::Parse(const std::string& text, const std::string& baseFold
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
+        const size_t before = m_entries.size();
         if (!ParseLine(text.substr(start, end - start), number))
             return false;
         start = end + 1;
-        if (!m_entries.empty() && m_entries.back().line == number && !seen.insert(m_entries.back().path).second)
-            return Fail(number, "\"" + m_entries.back().path + "\" is given twice");
+        for (size_t i = before; i < m_entries.size(); ++i) {
+            if (!seen.insert(m_entries[i].path).second)
+                return Fail(number, "\"" + m_entries[i].path + "\" is given twice");
+        }
     }
     return true;
 }
@@ -188,9 +192,11 @@ bool PackDescription::ParseLine(const std::string& raw, int number)
             known = true;
         }
     }
+    std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
+    if (keyword == "include")
+        return Include(rest, number);
     if (!known)
         return Fail(number, "unknown record type \"" + keyword + "\"");
-    std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
     size_t at = 0;
     std::string error;
     if (!rest.empty() && rest[0] == '"') {
@@ -238,6 +244,8 @@ bool PackDescription::ParseValue(Entry& entry, const std::string& value)
     case kShort:
         return ParseInteger(value, -32768, 32767, entry.integer) || Fail(line, "a short is -32768 to 32767");
     case kInt:
+        if (value.rfind("size:", 0) == 0)
+            return FileSize(entry, value.substr(5));
         return ParseInteger(value, INT32_MIN, UINT32_MAX, entry.integer) || Fail(line, "not a 32-bit integer");
     case kDouble: {
         char* end = nullptr;
@@ -273,6 +281,65 @@ bool PackDescription::ParseValue(Entry& entry, const std::string& value)
         for (uint8_t b : entry.bytes)
             if (b == 0)
                 return Fail(line, "a string cannot hold a NUL byte");
+    }
+    return true;
+}
+
+bool PackDescription::FileSize(Entry& entry, const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadInput(name, bytes))
+        return Fail(entry.line, "cannot read " + name);
+    if (bytes.size() > UINT32_MAX)
+        return Fail(entry.line, name + " is larger than 32 bits can count");
+    entry.integer = static_cast<int64_t>(bytes.size());
+    return true;
+}
+
+bool PackDescription::Include(const std::string& rest, int line)
+{
+    if (rest.rfind("file:", 0) != 0)
+        return Fail(line, "include takes file:CONTAINER");
+    const std::string name = rest.substr(5);
+    std::filesystem::path path(name);
+    if (path.is_relative())
+        path = std::filesystem::path(m_base) / path;
+    ResourceContainer container;
+    if (!container.Open(path.string().c_str(), kReadOnly))
+        return Fail(line, "cannot open the container " + name + " (code " + std::to_string(container.GetError()) + ")");
+    m_inputs.push_back(std::filesystem::absolute(path).lexically_normal().string());
+    // Table order keeps every folder before what it holds.
+    String key;
+    uint32_t offset = 0;
+    for (uint32_t i = 0; container.GetPathAt(i, key, offset); ++i) {
+        Entry entry;
+        entry.line = line;
+        entry.path.assign(key.CStr(), key.GetLength());
+        entry.type = container.GetType(key);
+        bool ok = true;
+        switch (entry.type) {
+        case kFolder: break;
+        case kByte: { uint8_t v = 0; ok = container.GetByte(key, v); entry.integer = v; break; }
+        case kShort: { int16_t v = 0; ok = container.GetShort(key, v); entry.integer = v; break; }
+        case kInt: { int32_t v = 0; ok = container.GetInt(key, v); entry.integer = v; break; }
+        case kDouble: ok = container.GetDouble(key, entry.number); break;
+        case kString: {
+            String v;
+            ok = container.GetString(key, v);
+            entry.bytes.assign(v.CStr(), v.CStr() + v.GetLength());
+            break;
+        }
+        case kBlob: {
+            MemoryBuffer v;
+            ok = container.GetBlob(key, v);
+            entry.bytes.assign(v.GetData(), v.GetData() + v.GetSize());
+            break;
+        }
+        default: ok = false; break;
+        }
+        if (!ok)
+            return Fail(line, "cannot read \"" + entry.path + "\" of " + name);
+        m_entries.push_back(std::move(entry));
     }
     return true;
 }

@@ -13,6 +13,8 @@
 //   blob   Payload>Quendle2.8bf = zfile:Quendle2.8bf  (a compressed blob of them)
 //   blob   Raw = hex:00 11 aa                     (zhex: compressed)
 //   blob   Note = "text bytes"
+//   int    Payload>size_01 = size:Quendle2.8bf       (the file's size in bytes)
+//   include file:skin.qxs4                         (every record of that container)
 //
 // A path that holds '=' or starts with '"' is written quoted. Files are
 // found from the description's folder. Missing parent folders are made.
@@ -44,6 +46,8 @@ private:
     [[nodiscard]] bool ParseLine(const std::string& line, int number);
     [[nodiscard]] bool ParseValue(Entry& entry, const std::string& value);
     [[nodiscard]] bool ReadInput(const std::string& name, std::vector<uint8_t>& out);
+    [[nodiscard]] bool FileSize(Entry& entry, const std::string& name);
+    [[nodiscard]] bool Include(const std::string& rest, int line);
     bool Fail(int line, const std::string& message);
 
     std::string m_base;

@@ -51,8 +51,14 @@ private:
     [[nodiscard]] bool CheckBox(LineReader& r, WindowArt& art);
     [[nodiscard]] bool RadioButton(LineReader& r, WindowArt& art);
     [[nodiscard]] bool Edit(LineReader& r, WindowArt& art);
+    void DrawPiecePicture(Canvas& canvas, float l, float t, float r, float b);
+    void DrawKnob(Canvas& canvas, float l, float t, float r, float b);
+    [[nodiscard]] bool PillOrFrame(LineReader& r, Canvas& normal, const PixelRect& rect);
+    [[nodiscard]] bool Cells(LineReader& r, Canvas& normal, const PixelRect& rect);
     [[nodiscard]] bool StaticText(LineReader& r, WindowArt& art);
     [[nodiscard]] bool StaticImage(LineReader& r, WindowArt& art);
+    void Badge(Canvas& normal, const PixelRect& rect, const std::string& title, const std::string& text);
+    [[nodiscard]] bool DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& rect);
     [[nodiscard]] bool Slider(LineReader& r, WindowArt& art);
     [[nodiscard]] bool ScrollBar(LineReader& r, WindowArt& art);
     [[nodiscard]] bool ListBox(LineReader& r, WindowArt& art);

@@ -50,6 +50,8 @@ bool ElementPainter::ReadButtonLook(LineReader& r, ButtonStyle fallback, ButtonS
         return r.Fail("unknown icon '" + content.icon + "'");
     if (!content.font.empty() && !m_theme.Font(content.font))
         return r.Fail("unknown font '" + content.font + "'");
+    if (WidgetLook::NeedsLcdColors(style) && (!m_theme.HasColor("lcd") || !m_theme.HasColor("lcdInk")))
+        return r.Fail("style '" + styleText + "' needs the colours lcd and lcdInk in the palette");
     return r.Ok();
 }
 
@@ -106,8 +108,9 @@ bool ElementPainter::FaceControl(LineReader& r, WindowArt& art, const FaceKind& 
         return false;
     const bool button = kind.images == kButtonImages;
     const bool radio = kind.images == kRadioImages;
-    // Buttons may do without a disabled image; toggles show a sample plane in previews.
-    const bool disabledImage = !button || r.AttrFlag("disabled", true);
+    // Any face may do without disabled images (it is then drawn faded, or
+    // not at all); toggles show a sample plane in previews.
+    const bool disabledImage = r.AttrFlag("disabled", true);
     const bool sampleOn = !button && r.AttrFlag("sample", false);
     if (radio && r.Ok() && !r.Has("group"))
         return r.Fail("needs group=1..255 (group 0 is every other control's)");

@@ -14,13 +14,23 @@ bool ElementPainter::Progress(LineReader& r, WindowArt& art)
     const std::string from = r.Attr("from", "left");
     if (from != "left" && from != "right" && from != "center")
         return r.Fail("from must be left, right or center");
+    const bool lcd = r.Attr("look", "paper") == "lcd";
+    if (r.Ok() && lcd && !m_theme.HasColor("lcdInk"))
+        return r.Fail("look=lcd needs the colour lcdInk in the palette");
     if (!r.CheckAllUsed())
         return false;
     const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
     Canvas bar(rect.left, rect.top, rect.right, rect.bottom);
-    Shape pill = Shape::RoundRect(l, t, rr, b, (b - t) / 2);
-    bar.Fill(pill, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accent")));
-    bar.Fill(pill.Grown(-0.5f).Stroked(1), m_theme.Get("accentDark"));
+    if (lcd) {
+        // A display's bar: ink blocks with gaps, as its segments would show.
+        const Color ink = m_theme.Get("lcdInk");
+        for (float x = l; x < rr; x += 9)
+            bar.Fill(Shape::Rect(x, t, std::min(x + 7, rr), b), ink.WithAlpha(0.85f));
+    } else {
+        Shape pill = Shape::RoundRect(l, t, rr, b, (b - t) / 2);
+        bar.Fill(pill, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accent")));
+        bar.Fill(pill.Grown(-0.5f).Stroked(1), m_theme.Get("accentDark"));
+    }
     if (!Image(folder + ">Normal", bar, rect))
         return false;
     std::vector<uint8_t> order;

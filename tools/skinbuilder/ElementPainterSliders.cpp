@@ -250,6 +250,9 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
     std::vector<int> caps = r.AttrInts("caps", 3, 1, 255);
     if (caps.empty())
         caps = {4, 3, 4};
+    const bool lcd = r.Attr("look", "paper") == "lcd";
+    if (r.Ok() && lcd && (!m_theme.HasColor("lcd") || !m_theme.HasColor("lcdInk")))
+        return r.Fail("look=lcd needs the colours lcd and lcdInk in the palette");
     if (!r.CheckAllUsed())
         return false;
     const int thumbLength = caps[0] + caps[1] + caps[2];
@@ -262,9 +265,9 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
         Canvas canvas(track.left, track.top, track.right, track.bottom);
         Shape groove = vertical ? Shape::RoundRect(l + 2, t, rr - 2, b, (rr - l - 4) / 2)
                                 : Shape::RoundRect(l, t + 2, rr, b - 2, (b - t - 4) / 2);
-        Color fill = m_theme.Get("paperDark");
+        Color fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.16f) : m_theme.Get("paperDark");
         if (state == VisualState::kHighlighted || state == VisualState::kPressed)
-            fill = fill.Lighter(-0.05f);
+            fill = lcd ? fill.WithAlpha(0.24f) : fill.Lighter(-0.05f);
         canvas.Fill(groove, fill);
         canvas.InnerShadow(groove, vertical ? 1.0f : 0.0f, vertical ? 0.0f : 1.0f, 1, m_theme.Get("shadow").WithAlpha(0.18f));
         return canvas;
@@ -276,11 +279,11 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
         float tl = float(thumbRect.left), tt = float(thumbRect.top), tr = float(thumbRect.right), tb = float(thumbRect.bottom);
         Shape pill = vertical ? Shape::RoundRect(tl + 4, tt, tr - 4, tb, float(std::min(caps[0], caps[2])))
                               : Shape::RoundRect(tl, tt + 4, tr, tb - 4, float(std::min(caps[0], caps[2])));
-        Color fill = m_theme.Get("faceBorder");
+        Color fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.6f) : m_theme.Get("faceBorder");
         if (state == VisualState::kHighlighted)
-            fill = m_theme.Get("muted");
+            fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.8f) : m_theme.Get("muted");
         else if (state == VisualState::kPressed)
-            fill = m_theme.Get("accent");
+            fill = lcd ? m_theme.Get("lcdInk") : m_theme.Get("accent");
         canvas.Fill(pill, fill);
         return canvas;
     };

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/skinbuilder/PngFile.h"
-
-// Edits, static texts and static images.
+// Edits and static texts.
 
 bool ElementPainter::Edit(LineReader& r, WindowArt& art)
 {
@@ -91,60 +89,5 @@ bool ElementPainter::StaticText(LineReader& r, WindowArt& art)
         CutText(normal, fontName, rect.left + mx, rect.top + my, sample);
         art.previewLayers.push_back(std::move(normal));
     }
-    return true;
-}
-
-bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
-{
-    std::string folder;
-    if (!r.ExpectArgs(5, 5) || !Folder(r, art, "Static Images", folder))
-        return false;
-    PixelRect rect = r.Rect(1);
-    std::string file = r.Attr("file");
-    std::string title = r.Attr("badge");
-    std::string text = r.Attr("text");
-    const bool disabled = r.AttrFlag("disabled", false);
-    if (!r.CheckAllUsed())
-        return false;
-    Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
-    if (!file.empty()) {
-        Canvas picture;
-        std::string error;
-        if (!PngFile::Read(Resolve(file), rect.left, rect.top, picture, error))
-            return r.Fail(error);
-        normal.Draw(picture);
-    } else if (!title.empty()) {
-        // A card centred in the area; the rest of the area stays transparent.
-        ArtFont* strong = m_theme.Font("strong");
-        ArtFont* label = m_theme.Font("label");
-        std::vector<std::string> lines = LineReader::Split(text, '|');
-        int width = strong->Measure(title);
-        for (const std::string& line : lines)
-            width = std::max(width, label->Measure(line));
-        int height = 26 + 16 * int(lines.size());
-        float cx = (rect.left + rect.right) / 2.0f, cy = (rect.top + rect.bottom) / 2.0f;
-        float l = std::floor(cx - width / 2.0f - 18), t = std::floor(cy - height / 2.0f - 8);
-        float rr = l + width + 36, b = t + height + 16;
-        Shape card = Shape::RoundRect(l, t, rr, b, 8);
-        normal.DropShadow(card, 0, 2, 4, m_theme.Get("shadow").WithAlpha(0.3f));
-        normal.Fill(card, Paint::Vertical(t, b, m_theme.Get("paperLight"), m_theme.Get("paper")));
-        normal.Fill(card.Grown(-0.5f).Stroked(1), m_theme.Get("edge"));
-        normal.Fill(Shape::RoundRect(l, t, rr, t + 4, 2).Intersected(card), m_theme.Get("accent"));
-        int baseline = int(t) + 24;
-        strong->Draw(normal, int(cx - strong->Measure(title) / 2.0f), baseline, title, m_theme.Get("ink"));
-        for (const std::string& line : lines) {
-            baseline += 16;
-            label->Draw(normal, int(cx - label->Measure(line) / 2.0f), baseline, line, m_theme.Get("muted"));
-        }
-    }
-    if (!Image(folder + ">Normal", normal, rect))
-        return false;
-    if (disabled) {
-        Canvas faded(rect.left, rect.top, rect.right, rect.bottom);
-        faded.Draw(normal, 0.4f);
-        if (!Image(folder + ">Disabled", faded, rect))
-            return false;
-    }
-    art.previewLayers.push_back(std::move(normal));
     return true;
 }

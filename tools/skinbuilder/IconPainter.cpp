@@ -1,5 +1,6 @@
 #include "tools/skinbuilder/IconPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/skinbuilder/LineReader.h"
@@ -7,12 +8,16 @@
 namespace {
 
 const char* const kIcons[] = {"close", "help", "chevron", "up", "down", "left", "right", "swap", "fliph", "flipv",
-                              "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", nullptr};
+                              "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", "eyeoff",
+                              "grid", "piece", "scissors", "plus", "minus", "n", "ne", "e", "se", "s", "sw", "w", "nw",
+                              "dice", "fan", nullptr};
 
 Shape Triangle(float x0, float y0, float x1, float y1, float x2, float y2)
 {
     return Shape::Polygon({{x0, y0}, {x1, y1}, {x2, y2}});
 }
+
+Shape PieceOutline(float cx, float cy, float h);
 
 }  // namespace
 
@@ -65,6 +70,20 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
             canvas.Fill(Triangle(cx + h, cy - d, cx + h, cy + d, cx - h, cy), paint);
         else
             canvas.Fill(Triangle(cx - h, cy - d, cx - h, cy + d, cx + h, cy), paint);
+    } else if (name.size() <= 2 && name.find_first_not_of("nesw") == std::string::npos) {
+        // A compass arrow through the middle towards its side or corner.
+        float dx = float(name.find('e') != std::string::npos) - float(name.find('w') != std::string::npos);
+        float dy = float(name.find('s') != std::string::npos) - float(name.find('n') != std::string::npos);
+        float d = s * (dx != 0 && dy != 0 ? 0.27f : 0.36f);
+        Arrow(canvas, cx - dx * d, cy - dy * d, cx + dx * d, cy + dy * d, w, s * 0.26f, paint);
+    } else if (name == "dice") {
+        float d = s * 0.34f, p = s * 0.17f, r = std::max(1.0f, s * 0.075f);
+        canvas.Fill(Shape::RoundRect(cx - d, cy - d, cx + d, cy + d, s * 0.1f).Stroked(std::max(1.0f, w * 0.7f)), paint);
+        for (float at : {-1.0f, 1.0f}) {
+            canvas.Fill(Shape::Circle(cx + at * p, cy + at * p, r), paint);
+            canvas.Fill(Shape::Circle(cx + at * p, cy - at * p, r), paint);
+        }
+        canvas.Fill(Shape::Circle(cx, cy, r), paint);
     } else if (name == "swap") {
         float d = s * 0.36f, g = s * 0.17f;
         Arrow(canvas, cx - d, cy - g, cx + d, cy - g, w, s * 0.22f, paint);
@@ -123,6 +142,46 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
         float d = s * 0.32f;
         for (int i = -1; i <= 1; ++i)
             canvas.Fill(Shape::Capsule(cx - d, cy + i * s * 0.24f, cx + d, cy + i * s * 0.24f, w), paint);
+    } else if (name == "eyeoff") {
+        float rx = s * 0.4f, ry = s * 0.24f, d = s * 0.36f;
+        Shape slash = Shape::Capsule(cx - d, cy + d * 0.8f, cx + d, cy - d * 0.8f, w);
+        Shape eye = Shape::Ellipse(cx, cy, rx, ry).Stroked(std::max(1.0f, w * 0.8f)).United(Shape::Circle(cx, cy, s * 0.13f));
+        canvas.Fill(eye.Without(slash.Grown(w * 0.6f)).United(slash), paint);
+    } else if (name == "grid") {
+        // Knife lines with a knob on each: the layout of a jigsaw.
+        float d = s * 0.38f, g = s * 0.14f, lw = std::max(1.0f, w * 0.8f);
+        for (float at : {-g, g}) {
+            canvas.Fill(Shape::Capsule(cx + at, cy - d, cx + at, cy + d, lw), paint);
+            canvas.Fill(Shape::Capsule(cx - d, cy + at, cx + d, cy + at, lw), paint);
+        }
+        canvas.Fill(Shape::Circle(cx + g + s * 0.07f, cy - d * 0.55f, s * 0.07f), paint);
+        canvas.Fill(Shape::Circle(cx - d * 0.55f, cy + g + s * 0.07f, s * 0.07f), paint);
+    } else if (name == "piece") {
+        canvas.Fill(PieceOutline(cx - s * 0.05f, cy + s * 0.05f, s * 0.27f), paint);
+    } else if (name == "scissors") {
+        float r = s * 0.13f, lw = std::max(1.0f, w * 0.8f);
+        float lx = cx - s * 0.2f, rx = cx + s * 0.2f, ly = cy + s * 0.24f;
+        canvas.Fill(Shape::Circle(lx, ly, r).Stroked(lw).United(Shape::Circle(rx, ly, r).Stroked(lw)), paint);
+        canvas.Fill(Shape::Capsule(lx + r * 0.6f, ly - r * 0.8f, cx + s * 0.16f, cy - s * 0.4f, lw), paint);
+        canvas.Fill(Shape::Capsule(rx - r * 0.6f, ly - r * 0.8f, cx - s * 0.16f, cy - s * 0.4f, lw), paint);
+    } else if (name == "plus" || name == "minus") {
+        float d = s * 0.3f;
+        Shape bar = Shape::Capsule(cx - d, cy, cx + d, cy, w);
+        if (name == "plus")
+            bar = bar.United(Shape::Capsule(cx, cy - d, cx, cy + d, w));
+        canvas.Fill(bar, paint);
+    } else if (name == "fan") {
+        // Five swept blades round a hub, inside a guard ring.
+        canvas.Fill(Shape::Circle(cx, cy, s * 0.47f).Stroked(std::max(1.0f, s * 0.045f)), paint);
+        const float pi = 3.14159265f;
+        auto at = [&](float angle, float radius) { return ShapePoint{cx + std::cos(angle) * radius, cy + std::sin(angle) * radius}; };
+        for (int i = 0; i < 5; ++i) {
+            const float a = i * 2 * pi / 5;
+            canvas.Fill(Shape::Polygon({at(a - 0.30f, s * 0.11f), at(a - 0.12f, s * 0.28f), at(a + 0.02f, s * 0.41f),
+                                        at(a + 0.42f, s * 0.40f), at(a + 0.40f, s * 0.24f), at(a + 0.34f, s * 0.11f)}),
+                        paint);
+        }
+        canvas.Fill(Shape::Circle(cx, cy, s * 0.12f), paint);
     } else if (name == "check") {
         canvas.Fill(Shape::Capsule(cx - s * 0.3f, cy, cx - s * 0.08f, cy + s * 0.22f, w)
                         .United(Shape::Capsule(cx - s * 0.08f, cy + s * 0.22f, cx + s * 0.32f, cy - s * 0.24f, w)),
@@ -130,7 +189,61 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
     }
 }
 
-void IconPainter::DrawLogo(Canvas& canvas, float cx, float cy, float s, bool active)
+void IconPainter::DrawLogo(Canvas& canvas, float cx, float cy, float size, bool active)
+{
+    if (m_theme.GetMark() == SkinTheme::Mark::kPiece)
+        DrawPieceLogo(canvas, cx, cy, size, active);
+    else
+        DrawPageLogo(canvas, cx, cy, size, active);
+}
+
+namespace {
+
+// A square piece of half side h with a knob out of its top and right sides
+// and a socket into its left and bottom ones, as its neighbours would fit.
+Shape PieceOutline(float cx, float cy, float h)
+{
+    const float k = h * 0.42f;      // knob radius
+    const float reach = h + k * 0.8f;  // knob centre from the piece's centre
+    const float neck = k * 0.62f;
+    Shape body = Shape::RoundRect(cx - h, cy - h, cx + h, cy + h, h * 0.08f);
+    Shape right = Shape::Circle(cx + reach, cy, k).United(Shape::Rect(cx + h - 1, cy - neck, cx + reach, cy + neck));
+    Shape top = Shape::Circle(cx, cy - reach, k).United(Shape::Rect(cx - neck, cy - reach, cx + neck, cy - h + 1));
+    Shape left = Shape::Circle(cx - h + k * 0.8f, cy, k * 0.96f)
+                     .United(Shape::Rect(cx - h - 1, cy - neck * 0.96f, cx - h + k * 0.8f, cy + neck * 0.96f));
+    Shape bottom = Shape::Circle(cx, cy + h - k * 0.8f, k * 0.96f)
+                       .United(Shape::Rect(cx - neck * 0.96f, cy + h - k * 0.8f, cx + neck * 0.96f, cy + h + 1));
+    return body.United(right).United(top).Without(left).Without(bottom);
+}
+
+}  // namespace
+
+Shape IconPainter::PieceShape(float cx, float cy, float h)
+{
+    return PieceOutline(cx, cy, h);
+}
+
+void IconPainter::DrawPieceLogo(Canvas& canvas, float cx, float cy, float s, bool active)
+{
+    const Color accent = active ? m_theme.Get("accent") : m_theme.Get("faint");
+    const Color accentLight = active ? m_theme.Get("accentLight") : m_theme.Get("faint").Lighter(0.3f);
+    const Color accentDark = active ? m_theme.Get("accentDark") : m_theme.Get("muted");
+    // The knobs reach further up and right than the sockets go in: centre
+    // the whole outline, not the square.
+    const float h = s * 0.3f;
+    const float x = cx - h * 0.18f;
+    const float y = cy + h * 0.18f;
+    Shape piece = PieceOutline(x, y, h);
+    canvas.DropShadow(piece, 0, s * 0.04f, std::max(1, int(s * 0.05f)), m_theme.Get("shadow").WithAlpha(0.3f));
+    canvas.Fill(piece, Paint::Linear(x - h, y - h, x + h, y + h, accentLight, accent));
+    // A bevel: light along the upper left edges, shade along the lower right.
+    const float edge = std::max(1.0f, s * 0.035f);
+    canvas.Fill(piece.Without(piece.Moved(edge, edge)), m_theme.Get("white").WithAlpha(active ? 0.45f : 0.3f));
+    canvas.Fill(piece.Without(piece.Moved(-edge, -edge)), accentDark.WithAlpha(0.55f));
+    canvas.Fill(piece.Grown(-0.5f).Stroked(std::max(1.0f, s * 0.02f)), accentDark);
+}
+
+void IconPainter::DrawPageLogo(Canvas& canvas, float cx, float cy, float s, bool active)
 {
     const Color paper = m_theme.Get("paperLight");
     const Color edge = m_theme.Get("edge");

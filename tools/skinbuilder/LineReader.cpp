@@ -10,7 +10,7 @@ LineReader::LineReader(const DescriptionLine& line, std::string& error) : m_line
 bool LineReader::Fail(const std::string& message)
 {
     if (m_error.empty())
-        m_error = "line " + std::to_string(m_line.number) + ": " + m_line.keyword + ": " + message;
+        m_error = SkinDescription::Where(m_line.file, m_line.number) + m_line.keyword + ": " + message;
     return false;
 }
 

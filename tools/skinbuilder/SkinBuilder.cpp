@@ -100,8 +100,16 @@ bool SkinBuilder::Accelerator(const DescriptionLine& line)
     std::vector<std::string> tokens;
     while (std::getline(parts, part, '+'))
         tokens.push_back(part);
-    if (tokens.empty() || tokens.back().size() != 1 || !std::isalnum(static_cast<unsigned char>(tokens.back()[0])))
-        return r.Fail("'" + keys + "' must end in one letter or digit, as Ctrl+Shift+S");
+    // Keys beyond letters and digits as the framework names them: the
+    // keypad's plus and minus are "Plus" and "_", the main keys "=" and "-".
+    if (!tokens.empty() && tokens.back() == "Plus")
+        tokens.back() = "+";
+    static const std::string kPunctuation = "+=-_[];,./`'\\";
+    const bool keyOk = !tokens.empty() && tokens.back().size() == 1 &&
+                       (std::isalnum(static_cast<unsigned char>(tokens.back()[0])) ||
+                        kPunctuation.find(tokens.back()[0]) != std::string::npos);
+    if (!keyOk)
+        return r.Fail("'" + keys + "' must end in one letter, digit or key sign, as Ctrl+Shift+S or Ctrl+[");
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         size_t slot = tokens[i] == "Ctrl" ? 0 : tokens[i] == "Alt" ? 1 : tokens[i] == "Shift" ? 2 : 3;
         if (slot == 3)
@@ -138,6 +146,15 @@ bool SkinBuilder::Global(const DescriptionLine& line)
         return Font(line, k == "font");
     if (k == "accelerator")
         return Accelerator(line);
+    if (k == "mark") {
+        if (!r.ExpectArgs(1, 1) || !r.CheckAllUsed())
+            return false;
+        const std::string kind = r.Text(0);
+        if (kind != "page" && kind != "piece")
+            return r.Fail("'" + kind + "' is not a mark (page or piece)");
+        m_theme.SetMark(kind == "page" ? SkinTheme::Mark::kPage : SkinTheme::Mark::kPiece);
+        return true;
+    }
     if (k == "editcolors") {
         std::string fill = r.Attr("fill"), text = r.Attr("text");
         if (!r.ExpectArgs(0, 0) || !r.CheckAllUsed())

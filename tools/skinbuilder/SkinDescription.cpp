@@ -48,15 +48,21 @@ bool IsComment(const std::string& text, size_t at)
 
 }  // namespace
 
+std::string SkinDescription::Where(const std::string& file, int line)
+{
+    return (file.empty() ? "" : file + ": ") + "line " + std::to_string(line) + ": ";
+}
+
 bool SkinDescription::Fail(int line, const std::string& message)
 {
-    m_error = "line " + std::to_string(line) + ": " + message;
+    m_error = Where(m_file, line) + message;
     return false;
 }
 
 bool SkinDescription::Tokenize(const std::string& text, int number, DescriptionLine& out)
 {
     out = DescriptionLine{};
+    out.file = m_file;
     out.number = number;
     size_t at = 0;
     while (true) {
@@ -102,7 +108,39 @@ bool SkinDescription::Parse(const std::string& text, const std::string& baseFold
     m_base = baseFolder;
     m_globals.clear();
     m_windows.clear();
+    m_included.clear();
     m_error.clear();
+    m_file.clear();
+    return ParseText(text, "", baseFolder, 0);
+}
+
+bool SkinDescription::Include(const DescriptionLine& line, const std::string& folder, int depth)
+{
+    if (line.args.size() != 1 || !line.attrs.empty())
+        return Fail(line.number, "include takes one file name");
+    if (depth >= kMaxIncludeDepth)
+        return Fail(line.number, "includes nested too deep (a file including itself?)");
+    const std::string& name = line.args[0];
+    const std::filesystem::path path = std::filesystem::path(name).is_absolute()
+                                           ? std::filesystem::path(name)
+                                           : std::filesystem::path(folder) / name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Fail(line.number, "cannot read included file " + path.string());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_included.push_back(path.string());
+    const std::string outer = m_file;
+    const std::string parent = path.parent_path().string();
+    m_file = name;
+    const bool ok = ParseText(text, name, parent.empty() ? "." : parent, depth + 1);
+    m_file = outer;
+    return ok;
+}
+
+bool SkinDescription::ParseText(const std::string& text, const std::string& file, const std::string& folder,
+                                int depth)
+{
+    m_file = file;
     std::istringstream lines(text);
     std::string raw;
     int number = 0;
@@ -114,7 +152,12 @@ bool SkinDescription::Parse(const std::string& text, const std::string& baseFold
             return false;
         if (line.keyword.empty())
             continue;
-        if (line.keyword == "window") {
+        if (line.keyword == "include") {
+            if (open)
+                return Fail(number, "include inside window '" + open->head.args[0] + "'");
+            if (!Include(line, folder, depth))
+                return false;
+        } else if (line.keyword == "window") {
             if (open)
                 return Fail(number, "window inside window '" + open->head.args[0] + "' (missing 'end'?)");
             if (line.args.empty())

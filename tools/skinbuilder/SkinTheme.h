@@ -21,6 +21,11 @@ public:
     // Palette colour by name; the painters ask only for names the builder checked.
     Color Get(const std::string& name) const;
 
+    // The product mark that logos and captions show.
+    enum class Mark { kPage, kPiece };
+    void SetMark(Mark mark) { m_mark = mark; }
+    Mark GetMark() const { return m_mark; }
+
     void AddFont(const std::string& name, std::unique_ptr<ArtFont> font) { m_fonts[name] = std::move(font); }
     ArtFont* Font(const std::string& name) const;
 
@@ -31,4 +36,5 @@ public:
 private:
     std::map<std::string, Color> m_colors;
     std::map<std::string, std::unique_ptr<ArtFont>> m_fonts;
+    Mark m_mark = Mark::kPage;
 };

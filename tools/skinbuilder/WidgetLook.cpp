@@ -5,9 +5,14 @@
 
 namespace {
 
+bool IsLcd(ButtonStyle style)
+{
+    return style == ButtonStyle::kLcd || style == ButtonStyle::kLcdPrimary || style == ButtonStyle::kLcdCheck;
+}
+
 bool Accented(ButtonStyle style, bool on)
 {
-    return style == ButtonStyle::kPrimary || (on && style == ButtonStyle::kSegment);
+    return style == ButtonStyle::kPrimary || (on && (style == ButtonStyle::kSegment || style == ButtonStyle::kCheck));
 }
 
 }  // namespace
@@ -19,7 +24,9 @@ bool WidgetLook::ParseStyle(const std::string& text, ButtonStyle& out)
         ButtonStyle style;
     } kStyles[] = {{"push", ButtonStyle::kPush},       {"primary", ButtonStyle::kPrimary}, {"tool", ButtonStyle::kTool},
                    {"close", ButtonStyle::kClose},     {"menu", ButtonStyle::kMenu},       {"segment", ButtonStyle::kSegment},
-                   {"arrow", ButtonStyle::kArrow},     {"flat", ButtonStyle::kFlat}};
+                   {"arrow", ButtonStyle::kArrow},     {"flat", ButtonStyle::kFlat},       {"check", ButtonStyle::kCheck},
+                   {"lcd", ButtonStyle::kLcd},         {"lcdprimary", ButtonStyle::kLcdPrimary},
+                   {"lcdcheck", ButtonStyle::kLcdCheck}};
     for (const auto& entry : kStyles) {
         if (text == entry.name) {
             out = entry.style;
@@ -54,6 +61,10 @@ Shape WidgetLook::FaceShape(const PixelRect& rect, ButtonStyle style, SegmentPar
     }
     if (style == ButtonStyle::kArrow)
         return Shape::RoundRect(l, t, r, b, 2);
+    if (style == ButtonStyle::kCheck || style == ButtonStyle::kLcdCheck)
+        return Shape::RoundRect(l, t, r, b - 1, 3);
+    if (IsLcd(style))
+        return Shape::RoundRect(l, t, r, b, 3);
     // Leave a pixel at the bottom for the face's shadow.
     b -= 1;
     const float radius = 4;
@@ -92,6 +103,10 @@ void WidgetLook::DrawFace(Canvas& canvas, const PixelRect& rect, const Shape& sh
             canvas.Fill(shape, fill);
             canvas.InnerShadow(shape, 0, 1, 1, shadow.WithAlpha(0.3f));
         }
+        return;
+    }
+    if (IsLcd(style)) {
+        DrawLcdFace(canvas, shape, style, state, on);
         return;
     }
     if (Accented(style, on)) {
@@ -146,9 +161,38 @@ void WidgetLook::DrawFace(Canvas& canvas, const PixelRect& rect, const Shape& sh
     canvas.Fill(shape.Grown(-0.5f).Stroked(1), line);
 }
 
+// Soft keys of a liquid-crystal display: ink outlines on the display's
+// green, filled with ink where they are the default, pressed or checked.
+bool WidgetLook::LcdFilled(ButtonStyle style, VisualState state, bool on)
+{
+    return state == VisualState::kPressed || (style == ButtonStyle::kLcdPrimary && state != VisualState::kDisabled) ||
+           (style == ButtonStyle::kLcdCheck && on);
+}
+
+void WidgetLook::DrawLcdFace(Canvas& canvas, const Shape& shape, ButtonStyle style, VisualState state, bool on)
+{
+    const Color ink = m_theme.Get("lcdInk");
+    if (LcdFilled(style, state, on)) {
+        Color fill = state == VisualState::kHighlighted ? ink.Mix(m_theme.Get("lcd"), 0.18f) : ink;
+        canvas.Fill(shape, fill.WithAlpha(0.88f));
+        if (state == VisualState::kPressed)
+            canvas.InnerShadow(shape, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.5f));
+        return;
+    }
+    if (state == VisualState::kHighlighted)
+        canvas.Fill(shape, ink.WithAlpha(0.12f));
+    const float width = style == ButtonStyle::kLcdCheck ? 1.5f : 1.2f;
+    canvas.Fill(shape.Grown(-width / 2).Stroked(width), ink.WithAlpha(state == VisualState::kDisabled ? 0.35f : 0.8f));
+}
+
 Color WidgetLook::ContentColor(ButtonStyle style, VisualState state, bool on) const
 {
     const bool disabled = state == VisualState::kDisabled;
+    if (IsLcd(style)) {
+        if (LcdFilled(style, state, on))
+            return m_theme.Get("lcd");
+        return m_theme.Get("lcdInk").WithAlpha(disabled ? 0.4f : 1.0f);
+    }
     if (Accented(style, on))
         return m_theme.Get("white").WithAlpha(disabled ? 0.85f : 1.0f);
     if (disabled)
@@ -176,7 +220,7 @@ void WidgetLook::DrawContent(Canvas& canvas, const PixelRect& rect, ButtonStyle 
                                                     : 1)) / 2.0f + shift;
     std::string fontName = content.font;
     if (fontName.empty())
-        fontName = style == ButtonStyle::kPrimary ? "strong" : "label";
+        fontName = style == ButtonStyle::kPrimary || IsLcd(style) ? "strong" : "label";
     ArtFont* font = m_theme.Font(fontName);
     const float iconSize =
         content.iconSize > 0 ? content.iconSize : std::min(16.0f, float(std::min(rect.Width(), rect.Height())) - 6);
@@ -187,7 +231,8 @@ void WidgetLook::DrawContent(Canvas& canvas, const PixelRect& rect, ButtonStyle 
     float chevronWidth = chevron ? 12 : 0;
     float total = iconWidth + gap + textWidth;
     float x = (rect.left + rect.right - chevronWidth) / 2.0f - total / 2.0f;
-    if (!content.icon.empty()) {
+    // A check box shows its mark only when it is on.
+    if (!content.icon.empty() && ((style != ButtonStyle::kCheck && style != ButtonStyle::kLcdCheck) || on)) {
         m_icons.Draw(canvas, content.icon, x + iconWidth / 2, cy, iconSize, color);
         x += iconWidth + gap;
     }

@@ -10,7 +10,10 @@
 
 enum class VisualState { kNormal, kHighlighted, kPressed, kPressedOut, kDisabled };
 
-enum class ButtonStyle { kPush, kPrimary, kTool, kClose, kMenu, kSegment, kArrow, kFlat };
+enum class ButtonStyle {
+    kPush, kPrimary, kTool, kClose, kMenu, kSegment, kArrow, kFlat, kCheck,
+    kLcd, kLcdPrimary, kLcdCheck  // soft keys on a display; the palette needs lcd, lcdInk
+};
 
 // Which corners of a segment are rounded: a row of segments reads as one control.
 enum class SegmentPart { kSingle, kLeft, kMiddle, kRight, kTop, kBottom };
@@ -27,6 +30,10 @@ public:
     explicit WidgetLook(const SkinTheme& theme) : m_theme(theme), m_icons(theme) {}
 
     [[nodiscard]] static bool ParseStyle(const std::string& text, ButtonStyle& out);
+    static bool NeedsLcdColors(ButtonStyle style)
+    {
+        return style == ButtonStyle::kLcd || style == ButtonStyle::kLcdPrimary || style == ButtonStyle::kLcdCheck;
+    }
     [[nodiscard]] static bool ParseSegment(const std::string& text, SegmentPart& out);
 
     // The face's outline; hit masks default to it.
@@ -41,6 +48,8 @@ private:
     void DrawContent(Canvas& canvas, const PixelRect& rect, ButtonStyle style, VisualState state, bool on,
                      const ButtonContent& content);
     Color ContentColor(ButtonStyle style, VisualState state, bool on) const;
+    static bool LcdFilled(ButtonStyle style, VisualState state, bool on);
+    void DrawLcdFace(Canvas& canvas, const Shape& shape, ButtonStyle style, VisualState state, bool on);
 
     const SkinTheme& m_theme;
     IconPainter m_icons;

@@ -67,7 +67,9 @@ int main(int argc, char** argv)
         }
     }
     if (!depfile.empty() && !output.empty()) {
-        if (!WriteDepfile(depfile, output, builder.Inputs()))
+        std::vector<std::string> inputs = parsed.IncludedFiles();
+        inputs.insert(inputs.end(), builder.Inputs().begin(), builder.Inputs().end());
+        if (!WriteDepfile(depfile, output, inputs))
             return 1;
     }
     return 0;

@@ -95,18 +95,16 @@ TEST(PageMeshRender, FoldAt45DegreesMirrorsTheBackOverTheFront)
     TestPlanes out(4, 4, 4, 77);
     ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1)));
     // Rows are covered left of x = 4 - y. A pixel's sample point is its top-left
-    // corner, which the mirror takes to texel (4 - y, 4 - x): inside the
-    // texture only for x, y >= 1.
+    // corner, which the mirror takes to (4 - y, 4 - x); the sheet's far edges
+    // (4) belong to its last texels (3).
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             for (int c = 0; c < 4; ++c) {
                 uint8_t expected;
                 if (x + y >= 4) {
                     expected = c == 3 ? 0 : 77;
-                } else if (x >= 1 && y >= 1) {
-                    expected = back.At(c, 4 - y, 4 - x);
                 } else {
-                    expected = front.At(c, x, y);
+                    expected = back.At(c, std::min(4 - y, 3), std::min(4 - x, 3));
                 }
                 EXPECT_EQ(out.At(c, x, y), expected) << "channel " << c << " at " << x << "," << y;
             }
@@ -209,7 +207,9 @@ TEST(PageMeshRender, ShadingDarkensByTheFacingAngle)
 TEST(PageMeshRender, ClipRectangleAndTextureBoundsLimitWhatIsWritten)
 {
     PageMesh mesh;
-    // 10 x 8 page with a texture of only 6 x 8: texels past x = 5 are missing.
+    // 10 x 8 page with a texture of only 6 x 8: texels past x = 5 are missing,
+    // except that the texture's far edge (u = 6) belongs to its last texel:
+    // pixel 6 takes it in one of its four subpixel columns.
     ASSERT_TRUE(FlatPage(mesh, 10, 8));
     TestPlanes front(6, 8, 2, 255);
     std::fill(front.Plane(0), front.Plane(0) + 48, 40);
@@ -225,8 +225,9 @@ TEST(PageMeshRender, ClipRectangleAndTextureBoundsLimitWhatIsWritten)
         for (int x = 0; x < 10; ++x) {
             const bool clipped = x < 3 || x >= 7 || y < 3 || y >= 5;
             const bool textured = x < 6;
-            const uint8_t alpha = clipped ? 77 : (textured ? 255 : 0);
-            const uint8_t color = clipped || !textured ? 77 : 40;
+            const bool edge = x == 6;
+            const uint8_t alpha = clipped ? 77 : (textured ? 255 : (edge ? 63 : 0));
+            const uint8_t color = clipped || !(textured || edge) ? 77 : 40;
             EXPECT_EQ(out.At(1, x, y), alpha) << x << "," << y;
             EXPECT_EQ(out.At(0, x, y), color) << x << "," << y;
         }
@@ -340,8 +341,9 @@ TEST(PageMeshRender, SinkIsPolledEveryFifthTriangleAcrossTiles)
         EXPECT_EQ(out.At(1, 0, 0), k.leftAlpha);
         EXPECT_EQ(out.At(1, 149, 9), k.rightAlpha);
         if (k.result) {
-            // 0 and 2 while setting up, then 2 + 98 x 19 / 24 at visit 20.
-            EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 18, 38, 59, 79}));
+            // 0 and 2 while setting up, then 2 + 98 x 19 / 24 at visit 20,
+            // and 100 when done.
+            EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 18, 38, 59, 79, 100}));
         }
         for (size_t i = 1; i < sink.reports.size(); ++i) {
             EXPECT_LE(sink.reports[i - 1], sink.reports[i]);

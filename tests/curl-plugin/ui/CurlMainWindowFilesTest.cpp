@@ -94,11 +94,16 @@ TEST_F(MainWindowTest, SettingsFilesRoundTripAndDamagedOnesAreRefused)
     EXPECT_EQ(qx::driver::JournalOf(qx::driver::kMessageBox).size(), 3u);
 }
 
-TEST_F(MainWindowTest, ALoadedFileIsBroughtIntoRangeWithItsPathsEnded)
+// A loaded file is taken whole, as every store is: the window then shows it
+// as its controls can (an angle wrapped, other values clamped), and only an
+// unended path is mended.
+TEST_F(MainWindowTest, ALoadedFileIsUsedAsItIsWithItsPathsEnded)
 {
     CurlParams params;
     params.SetDefaults();
     params.obliquity = 150;
+    params.angle = 400;
+    params.level = 37.5f;
     params.frontContent.kind = kContentFileTile;
     std::strcpy(params.frontContent.path, "MARK");
     std::vector<uint8_t> bytes = SettingsBytes(params);
@@ -118,6 +123,9 @@ TEST_F(MainWindowTest, ALoadedFileIsBroughtIntoRangeWithItsPathsEnded)
         const CurlParams& p = w.GetPlugin()->GetParams();
         EXPECT_EQ(TextOf(w, "Main_Obliquity"), "100");
         EXPECT_EQ(p.obliquity, 100.0f);
+        EXPECT_EQ(TextOf(w, "Main_Angle"), "40");
+        EXPECT_EQ(p.angle, 40.0f);
+        EXPECT_EQ(p.level, 37.5f);
         EXPECT_EQ(std::strlen(p.frontContent.path), PageContent::kPathSize - 1);
         // No such file: the side quietly takes the background colour.
         EXPECT_EQ(p.frontContent.kind, kContentBackground);

@@ -41,6 +41,13 @@ TEST_F(MainWindowTest, ScreenshotsOfCurlAndFoldMode)
         curl = qx::driver::CaptureWindow(w.GetHwnd());
         ClickControl(w, "Main_Fold", kControlRadioButton);
     });
+    // The pointer over Defaults: its hint takes both lines of the status line.
+    steps.Add([](CurlMainWindow& w) {
+        const POINT p = CentreOf(w, "Main_Defaults", kControlButton);
+        qx::driver::MouseMove(p.x, p.y);
+    });
+    for (int tick = 0; tick < 13; ++tick)
+        steps.Add([](CurlMainWindow&) { qx::driver::AdvanceClock(CurlMainWindow::kFadePeriod); });
     steps.Add([&](CurlMainWindow& w) {
         EXPECT_EQ(w.GetPlugin()->GetParams().curlMode, kCurlModeFold);
         fold = qx::driver::CaptureWindow(w.GetHwnd());

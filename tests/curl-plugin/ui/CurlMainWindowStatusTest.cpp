@@ -1,8 +1,10 @@
 // The status line's hints and fades on the virtual clock, its progress line,
 // and the high-quality preview.
 #include <algorithm>
+#include <fstream>
 
 #include "CurlMainWindowTestSupport.h"
+#include "curl-plugin/ui/CurlHints.h"
 
 using namespace mainwin;
 
@@ -156,6 +158,78 @@ TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
     steps.Add([](CurlMainWindow& w) {
         EXPECT_FALSE(w.IsHqShown());
         EXPECT_TRUE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+// A file that cannot be used is refused when it is chosen, with its reason,
+// and no partial percentage is left on the status line; a finished
+// high-quality preview reports 100.
+TEST_F(MainWindowTest, AFailedFileSaysWhyAndLeavesNoPercentageBehind)
+{
+    const std::filesystem::path folder = Folder();
+    std::vector<uint8_t> cut = encoded::PngDeclaring(300, 300);
+    cut.resize(cut.size() - 12);
+    std::ofstream(folder / "cut.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    const std::vector<uint8_t> grey = encoded::PngDeclaring(1, 1);
+    std::ofstream(folder / "grey.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(grey.data()), static_cast<std::streamsize>(grey.size()));
+    const auto noPercent = [](CurlMainWindow& w) {
+        const std::string line = Status(w)->GetText().CStr();
+        EXPECT_EQ(line.find('%'), std::string::npos) << line;
+    };
+
+    MainWindowSteps steps;
+    steps.Add([&](CurlMainWindow& w) {
+        AnswerFile(qx::driver::kOpenFile, folder / "cut.png");
+        AnswerMessage();
+        ChooseFromMenu("From File - Resize To Fit...");
+        ClickControl(w, "Main_DefineFS");
+    });
+    steps.Add([&](CurlMainWindow& w) {
+        EXPECT_EQ(LastMessage(), "Unknow file format or file corrupt...");
+        EXPECT_EQ(w.GetPlugin()->GetParams().frontContent.kind, kContentBackground);
+        noPercent(w);
+        AnswerFile(qx::driver::kOpenFile, folder / "grey.png");
+        AnswerMessage();
+        ChooseFromMenu("From File - Tile...");
+        ClickControl(w, "Main_DefineBS");
+    });
+    steps.Add([&](CurlMainWindow& w) {
+        const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes.back().Field("text"),
+                  "Document and imgae in file are in different color modes.\nRendering will be canceled...");
+        EXPECT_EQ(boxes.back().Field("caption"), "Warning!");
+        EXPECT_EQ(w.GetPlugin()->GetParams().backContent.kind, kContentBackground);
+        noPercent(w);
+        ClickControl(w, "Main_Preview");
+    });
+    steps.Add([](CurlMainWindow& w) {
+        const std::string line = Status(w)->GetText().CStr();
+        EXPECT_EQ(line.rfind("HQ Rendering... 100%", 0), 0u) << line;
+        ClickControl(w, "Main_Cancel");
+    });
+    EXPECT_EQ(Run(steps), kHostUserCanceled);
+    EXPECT_EQ(stepsLeft, 0u);
+}
+
+// Every hint, laid out in the status line as the skin gives it, fits it.
+TEST_F(MainWindowTest, EveryHintFitsTheStatusLine)
+{
+    MainWindowSteps steps;
+    steps.Add([](CurlMainWindow& w) {
+        StaticText* status = Status(w);
+        std::vector<std::string> texts = {CurlHints::Find("", "Main", 0)};
+        for (uint32_t i = 0; i < CurlHints::GetCount(); ++i)
+            texts.push_back(CurlHints::GetTextAt(i));
+        for (const std::string& text : texts) {
+            status->UpdateText(text.c_str());
+            EXPECT_TRUE(status->TextFits()) << text;
+        }
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);

@@ -3,9 +3,9 @@
 #include "CurlUiTestSupport.h"
 #include "curl-plugin/ui/LayersWindow.h"
 #include "framework/controls/ListBox.h"
+#include "framework/driver/UiScript.h"
+#include "framework/driver/WindowShot.h"
 #include "support/ShellRun.h"
-#include "tools/filterhost/UiScript.h"
-#include "tools/filterhost/WindowShot.h"
 
 using namespace curltest;
 

@@ -7,6 +7,7 @@
 #include "curl-plugin/ui/PreviewFileLoader.h"
 #include "framework/windows/StatusLineProgress.h"
 #include "framework/base/File.h"
+#include "support/EncodedImages.h"
 #include "support/TempFolder.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/PsdCodec.h"
@@ -17,35 +18,6 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void Put16(std::vector<uint8_t>& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    Put16(b, v >> 16);
-    Put16(b, v & 0xFFFF);
-}
-
-// A PSD of the given header with empty sections and raw image data.
-std::vector<uint8_t> PsdBytes(uint32_t width, uint32_t height, uint16_t depth, uint16_t mode, uint16_t channels)
-{
-    std::vector<uint8_t> b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-    Put16(b, channels);
-    Put32(b, height);
-    Put32(b, width);
-    Put16(b, depth);
-    Put16(b, mode);
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 0);
-    Put16(b, 0);
-    b.resize(b.size() + size_t(width) * height * channels * (depth / 8), 100);
-    return b;
 }
 
 // Writes a w x h PSD through the codec: colour planes of the mode with values, optional alpha.
@@ -77,11 +49,13 @@ class PreviewFileLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(content.Create(50, 40, kRgba)); }
     // Loads the file for a 500 x 400 page.
-    bool Load(const std::string& name, bool tile, int32_t sourceWidth = 500)
+    bool Load(const std::string& name, bool tile, int32_t sourceWidth = 500, uint8_t documentPlanes = 0)
     {
         PreviewFileLoader loader(sourceWidth, 400, &progress);
+        loader.SetDocumentColorPlanes(documentPlanes);
         const bool ok = loader.Load(folder.PathOf(name).c_str(), tile, content);
         message = loader.GetMessage() != nullptr ? loader.GetMessage() : "";
+        caption = loader.GetCaption();
         return ok;
     }
     uint8_t Sample(int x, int y, int plane) { return content.GetPlane(plane)[y * content.GetWidth() + x]; }
@@ -90,14 +64,19 @@ protected:
     PlanarImage content;
     StatusLineProgress progress;
     std::string message;
+    std::string caption;
 };
 
 TEST_F(PreviewFileLoaderTest, ReportsWhyAFileCannotBeUsed)
 {
     WriteAll(folder.LinuxPath("empty.png"), {});
     WriteAll(folder.LinuxPath("junk.png"), std::vector<uint8_t>(100, 7));
-    WriteAll(folder.LinuxPath("deep.psd"), PsdBytes(4, 4, 16, 3, 3));
-    WriteAll(folder.LinuxPath("wide.psd"), PsdBytes(70000, 1, 8, 3, 3));
+    WriteAll(folder.LinuxPath("deep.psd"), encoded::RawPsd(4, 4, 16, 3, 3));
+    WriteAll(folder.LinuxPath("wide.psd"), encoded::RawPsd(70000, 1, 8, 3, 3));
+    WriteAll(folder.LinuxPath("huge.png"), encoded::PngDeclaring(60000, 60000));
+    std::vector<uint8_t> cut = encoded::PngDeclaring(40, 40);
+    cut.resize(cut.size() - 12);
+    WriteAll(folder.LinuxPath("cut.png"), cut);
     const struct {
         const char* name;
         const char* message;
@@ -105,12 +84,40 @@ TEST_F(PreviewFileLoaderTest, ReportsWhyAFileCannotBeUsed)
         {"missing.png", "Cannot open file..."},
         {"empty.png", "File corrupt... (0-length file)"},
         {"junk.png", "Unknow file format or file corrupt..."},
+        {"cut.png", "Unknow file format or file corrupt..."},
         {"deep.psd", "Unsupported file type..."},
         {"wide.psd", "Unsupported file type..."},
+        {"huge.png", "Unsupported file type..."},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Load(c.name, false)) << c.name;
         EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(caption, "Error!") << c.name;
+    }
+}
+
+// A file of another colour mode than the document is refused when it is
+// chosen, with the message the final render would give.
+TEST_F(PreviewFileLoaderTest, RefusesAFileOfAnotherColourModeThanTheDocument)
+{
+    WritePsd(folder.LinuxPath("grey.psd"), kColorModeGrey, 8, 8, {90}, false);
+    WritePsd(folder.LinuxPath("rgb.psd"), kColorModeRgb, 8, 8, {1, 2, 3}, false);
+    WritePsd(folder.LinuxPath("cmyk.psd"), kColorModeCmyk, 8, 8, {1, 2, 3, 4}, false);
+    const struct {
+        const char* name;
+        uint8_t documentPlanes;
+        bool taken;
+    } cases[] = {
+        {"grey.psd", 3, false}, {"cmyk.psd", 3, false}, {"rgb.psd", 1, false}, {"rgb.psd", 4, false},
+        {"grey.psd", 1, true},  {"rgb.psd", 3, true},   {"cmyk.psd", 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in a document of " + std::to_string(c.documentPlanes) + " planes");
+        EXPECT_EQ(Load(c.name, false, 500, c.documentPlanes), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(message, "Document and imgae in file are in different color modes.\nRendering will be canceled...");
+            EXPECT_EQ(caption, "Warning!");
+        }
     }
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "curl-plugin/ui/CurlSettingsFile.h"
-#include "curl-plugin/ui/LoadedParams.h"
 #include "framework/base/File.h"
 #include "support/TempFolder.h"
 
@@ -89,39 +88,6 @@ TEST(CurlSettingsFile, RefusesDamagedFilesBeforeTakingAnything)
                  "Unknow file format or file corrupt...");
     EXPECT_STREQ(CurlSettingsFile::MessageFor(CurlSettingsFile::ReadResult::kReadError),
                  "Error reading data file...");
-}
-
-TEST(LoadedParams, BringsAnyStoredBlockInsideWhatTheControlsAndRenderTake)
-{
-    CurlParams p;
-    p.SetDefaults();
-    p.obliquity = 150.0f;
-    p.level = std::numeric_limits<float>::quiet_NaN();
-    p.angle = std::numeric_limits<float>::infinity();
-    p.radiusSlider = -7;
-    p.opacity = 250;
-    p.frontContent.kind = 0;
-    p.backContent.kind = 77;
-    p.backContent.flipVertical = 9;
-    p.quality = 3;
-    p.curlMode = 5;
-    p.upward = 2;
-    std::memset(p.frontContent.path, 'x', sizeof p.frontContent.path);
-
-    LoadedParams::Sanitize(p);
-    EXPECT_EQ(p.obliquity, 100.0f);
-    EXPECT_EQ(p.level, 0.0f);
-    EXPECT_EQ(p.angle, 359.0f);
-    EXPECT_EQ(p.radiusSlider, 2);
-    EXPECT_EQ(p.opacity, 100);
-    EXPECT_EQ(p.frontContent.kind, kContentBackground);
-    EXPECT_EQ(p.backContent.kind, kContentBackground);
-    EXPECT_EQ(p.backContent.flipVertical, 1);
-    EXPECT_EQ(p.quality, kQualityAuto);
-    EXPECT_EQ(p.curlMode, kCurlModeFold);
-    EXPECT_EQ(p.upward, 1);
-    EXPECT_EQ(std::strlen(p.frontContent.path), PageContent::kPathSize - 1);
-    EXPECT_TRUE(p.IsValid());
 }
 
 } // namespace

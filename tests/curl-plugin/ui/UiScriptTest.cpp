@@ -59,7 +59,7 @@ TEST_F(UiScriptRun, ScriptFaultsFailTheRun)
         const char* script;
         const char* message;
     } cases[] = {
-        {"click Nowhere\n", "line 1 (click Nowhere): no element 'Nowhere' in the plug-in's windows"},
+        {"click Nowhere\n", "line 1 (click Nowhere): no element 'Nowhere' in the program's windows"},
         {"key Enter\nkey Enter\nwait 5\n", "windows closed with 2 actions of the UI script left"},
         {"wait 10\nclick\n", "line 2: click takes NAME"},
     };

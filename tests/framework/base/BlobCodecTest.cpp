@@ -238,6 +238,32 @@ TEST(DataTransform, BaseProcessCopiesTheInput)
     EXPECT_FALSE(copy.Process());
 }
 
+TEST(DataTransform, ReleaseOutputDeletesOnlyAnOwnedOutput)
+{
+    DataTransform owned;
+    owned.SetInput("ab", 2);
+    ASSERT_NE(owned.GetOutput(), nullptr);
+    owned.ReleaseOutput();
+    EXPECT_EQ(owned.GetOutput(), nullptr);
+    EXPECT_FALSE(owned.Process());
+    owned.CreateOutput();
+    EXPECT_TRUE(owned.Process());
+
+    // An attached buffer stays with its owner, filled, and is no longer the output.
+    MemoryBuffer mine;
+    DataTransform attached;
+    attached.SetOutput(&mine);
+    attached.SetInput("xyz", 3);
+    ASSERT_TRUE(attached.Process());
+    attached.ReleaseOutput();
+    EXPECT_EQ(attached.GetOutput(), nullptr);
+    ASSERT_EQ(mine.GetSize(), 3u);
+    EXPECT_EQ(std::memcmp(mine.GetData(), "xyz", 3), 0);
+    // What is created afterwards is owned again (deleted with the transform).
+    attached.CreateOutput();
+    EXPECT_NE(attached.GetOutput(), &mine);
+}
+
 }
 
 namespace {

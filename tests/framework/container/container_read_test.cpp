@@ -46,6 +46,7 @@ TEST_F(ContainerRead, MagicsAndSizesDecideWhatIsAContainer)
     Bytes badStart = empty;
     badStart[0] = 'X';
     Bytes tooShort(empty.begin(), empty.begin() + 39);
+    Bytes oneMagic(empty.begin(), empty.begin() + 8);  // its start magic is also its end magic
 
     struct Case {
         const char* name;
@@ -59,12 +60,20 @@ TEST_F(ContainerRead, MagicsAndSizesDecideWhatIsAContainer)
         {"indexed start without an index", indexedStart, false, false},
         {"wrong start magic", badStart, false, false},
         {"39 bytes", tooShort, false, false},
+        {"8 bytes", oneMagic, false, false},
     };
     for (const Case& c : cases) {
         Save("c", c.bytes);
         ResourceContainer file, memory;
         EXPECT_EQ(file.Open(PathOf("c").c_str(), kReadOnly), c.fileOpens) << c.name;
         EXPECT_EQ(file.GetError(), c.fileOpens ? 0 : kErrorNotContainer) << c.name;
+        // A file the caller opened is held to the same sizes and magics.
+        File opened;
+        ASSERT_TRUE(opened.Open(String(PathOf("c").c_str()), kFileRead));
+        ResourceContainer object;
+        EXPECT_EQ(object.OpenFromFileObject(&opened, kReadOnly), c.fileOpens) << c.name;
+        EXPECT_EQ(object.GetError(), c.fileOpens ? 0 : kErrorNotContainer) << c.name;
+        EXPECT_TRUE(opened.IsOpen()) << c.name;
         EXPECT_EQ(memory.OpenFromMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), c.memoryOpens)
             << c.name;
         EXPECT_EQ(memory.GetError(), c.memoryOpens ? 0 : kErrorNotContainer) << c.name;

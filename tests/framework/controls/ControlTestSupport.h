@@ -114,8 +114,8 @@ protected:
         RegisterStandardControls();
         app = std::make_unique<SkinApp>();
         SkinApp::SetGlobal(app.get());
-        skin = std::make_unique<TestSkin>(std::string("ctl_") +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        skin = std::make_unique<TestSkin>(std::string("ctl_") + test->test_suite_name() + "_" + test->name());
         ASSERT_TRUE(skin->IsOpen());
         ASSERT_TRUE(skin->Window("Test", 300, 200, [](int, int) { return kBackground; }));
     }

@@ -19,9 +19,12 @@ public:
         int32_t xy[2];
         std::memcpy(xy, extra, sizeof xy);
         log += std::to_string(code) + " " + name + " " + std::to_string(xy[0]) + "," + std::to_string(xy[1]) + ";";
+        if (code == kNotifyMouseWheel)
+            lastNotches = static_cast<StaticImage::WheelPoint*>(extra)->notches;
         return true;
     }
     std::string log;
+    int16_t lastNotches = 0;
 };
 
 class DisplayTest : public ControlTest {
@@ -120,6 +123,19 @@ TEST_F(DisplayTest, StaticImageDisabledStateAndChildForwarding)
     EXPECT_EQ(rect.right, 70);
     EXPECT_EQ(plain->GetStateRect(4, rect), nullptr);
 
+    // What is drawn on the state image shows when it is shown again.
+    uint8_t* planes = plain->GetStateRect(StaticImage::kStateNormal, rect);
+    ASSERT_NE(planes, nullptr);
+    EXPECT_EQ(planes, static_cast<const StaticImage*>(plain)->GetStateRect(StaticImage::kStateNormal, rect));
+    plain->Enable(true);
+    const size_t plane = size_t(rect.right - rect.left) * size_t(rect.bottom - rect.top);
+    planes[0] = 0;
+    planes[plane] = 0;
+    planes[2 * plane] = 255;
+    EXPECT_EQ(PixelOf(plain->GetSprite(), 0, 0), kRed);
+    plain->Reshow();
+    EXPECT_EQ(PixelOf(plain->GetSprite(), 0, 0), kBlue);
+
     // A child with a parent but without the notify-parent flag keeps quiet.
     ParentProbe parent;
     plain->SetParentControl(&parent);
@@ -129,6 +145,10 @@ TEST_F(DisplayTest, StaticImageDisabledStateAndChildForwarding)
     Move(16, 17);
     Click(18, 19);
     EXPECT_EQ(parent.log, "336 Plain 16,17;336 Plain 18,19;337 Plain 18,19;338 Plain 18,19;");
+    parent.log.clear();
+    Wheel(20, 21, -2);
+    EXPECT_EQ(parent.log, "336 Plain 20,21;339 Plain 20,21;");
+    EXPECT_EQ(parent.lastNotches, -2);
     EXPECT_EQ(window->Take(), "");
 }
 
@@ -168,4 +188,45 @@ TEST_F(DisplayTest, StaticTextTakesItsColoursFromTheImage)
     text->Enable(false);
     EXPECT_EQ(text->GetTextOpacity(), 80);
     EXPECT_EQ(text->GetShownState(), StaticText::kStateDisabled);
+}
+
+// Wrapped text breaks at the last space that keeps a line inside the box's
+// width less its margins; the text as set is still what GetText answers.
+TEST_F(DisplayTest, StaticTextWrapsAtSpacesToFitItsBox)
+{
+    BitmapFont font;
+    ASSERT_TRUE(LoadTestFont(font));  // every character 3 pixels on
+    ASSERT_TRUE(skin->Image("UIResources>Static Texts>Status>Normal", {10, 50, 110, 90}, 4,
+                            [](int, int) { return kGreen; }));
+    OpenWindow();
+    StaticText* text = Add<StaticText>("Status", kControlStaticText);
+    ASSERT_TRUE(text);
+    text->SetFont(&font);
+    text->SetText("", 2, 2, 15);
+    const std::string w10 = "AAAAAAAAAA";  // 29 pixels
+    // 32 characters are 95 pixels, inside the 96 the margins leave.
+    const std::string fits = w10 + " " + w10 + " " + w10;
+    const std::string tooLong = fits + " " + w10;
+    text->UpdateText(tooLong.c_str());
+    EXPECT_EQ(std::string(text->GetSprite().GetText().CStr()), tooLong);  // not wrapped until asked
+    EXPECT_FALSE(text->TextFits());
+
+    text->SetWrap(true);
+    const struct {
+        std::string text;
+        std::string laidOut;
+    } cases[] = {
+        {fits, fits},
+        {tooLong, fits + "\n" + w10},
+        {std::string(40, 'E') + " " + w10, std::string(40, 'E') + "\n" + w10},
+        {w10 + "\n" + w10, w10 + "\n" + w10},
+        {tooLong + "\t", tooLong + "\t"},
+    };
+    for (const auto& c : cases) {
+        text->UpdateText(c.text.c_str());
+        EXPECT_EQ(std::string(text->GetText().CStr()), c.text);
+        EXPECT_EQ(std::string(text->GetSprite().GetText().CStr()), c.laidOut);
+    }
+    text->UpdateText(tooLong.c_str());
+    EXPECT_TRUE(text->TextFits());
 }

@@ -1,8 +1,9 @@
+#include <cfloat>
 #include <clocale>
 
 #include "ControlTestSupport.h"
 #include "framework/controls/Edit.h"
-#include "framework/controls/NumberText.h"
+#include "framework/base/NumberText.h"
 #include "framework/imaging/FontTestSupport.h"
 
 using namespace ctl;
@@ -172,6 +173,26 @@ TEST_F(EditTest, BackspaceDeleteAndUndo)
     EXPECT_EQ(Text(), "bxy");
 }
 
+TEST_F(EditTest, ResetUndoSnapshotEndsTheRunAndCaretToStartAnswersTheOldCaret)
+{
+    Focus("abc");
+    Key(VK_HOME);
+    Key(VK_DELETE);
+    EXPECT_EQ(Text(), "bc");
+    edit->ResetUndoSnapshot();
+    Key(VK_END);
+    Key(VK_BACK);
+    EXPECT_EQ(Text(), "b");
+    // Without the reset this undo would go back to "abc".
+    Key('Z', false, true);
+    EXPECT_EQ(Text(), "bc");
+
+    Key(VK_END);
+    EXPECT_EQ(edit->CaretToStart(), 2);
+    EXPECT_EQ(edit->GetCaret(), 0);
+    EXPECT_EQ(edit->CaretToStart(), 0);
+}
+
 TEST_F(EditTest, ClipboardCopyCutPasteAndReadOnly)
 {
     Focus("hello world");
@@ -199,6 +220,7 @@ TEST_F(EditTest, ClipboardCopyCutPasteAndReadOnly)
 
 TEST_F(EditTest, NumericFieldsStepAndFilter)
 {
+    const String largest = NumberText::FormatFixed(DBL_MAX, 1);
     struct Case {
         bool negatives, decimals;
         const char* start;
@@ -217,7 +239,10 @@ TEST_F(EditTest, NumericFieldsStepAndFilter)
         {true, true, "2.5", VK_UP, false, "2.6"},
         {true, true, "2.5", VK_DOWN, true, "1.5"},
         {true, true, "", VK_UP, false, "0.1"},
-        {true, true, "1e400", VK_UP, false, "0.1"},
+        {true, true, "inf", VK_UP, false, "0.1"},
+        // Beyond the double range the text reads the largest double, as it
+        // does when the box's value is read: stepping keeps it at the top.
+        {true, true, "1e400", VK_UP, false, largest.CStr()},
     };
     for (const Case& c : cases) {
         edit->SetInputMode(true, c.negatives, c.decimals, false, 0);

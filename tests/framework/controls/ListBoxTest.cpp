@@ -189,9 +189,13 @@ TEST_F(ListBoxTest, ItemAccessRejectsIndexesOutsideTheList)
     EXPECT_FALSE(list->GetItem(3, nullptr, nullptr, nullptr));
     const uint8_t on = 1;
     const int32_t v = 7;
-    EXPECT_FALSE(list->SetItem(-1, "x", &on, &v));
-    EXPECT_FALSE(list->SetItem(3, "x", &on, &v));
-    EXPECT_TRUE(list->SetItem(1, "renamed", &on, nullptr));
+    EXPECT_FALSE(list->SetItem(-1, "x", &on, &v, true));
+    EXPECT_FALSE(list->SetItem(3, "x", &on, &v, true));
+    // Without redraw the change waits for the next repaint.
+    EXPECT_TRUE(list->SetItem(1, "renamed", &on, nullptr, false));
+    EXPECT_EQ(PixelOf(list->GetListLayer(), 20, 2 + 16 + 1), kGrey);
+    EXPECT_TRUE(list->SetItem(1, nullptr, &on, nullptr, true));
+    EXPECT_EQ(PixelOf(list->GetListLayer(), 20, 2 + 16 + 1) & 0xFFFFFF, kGreen & 0xFFFFFF);
     EXPECT_TRUE(list->GetItem(1, &text, &selected, &value));
     EXPECT_STREQ(text.CStr(), "renamed");
     EXPECT_EQ(selected, 1);

@@ -194,3 +194,28 @@ TEST_F(RulerTest, DrawsTicksLabelsBlanksAndMarker)
     EXPECT_EQ(Alpha(*vertical, 19, 2), '0');
     EXPECT_EQ(vertical->GetSprite().GetOpacity(), 80);
 }
+
+TEST_F(RulerTest, DirectionInTheBlockOverridesTheShape)
+{
+    // The wide ruler told to run vertically: lines along y, ticks across its 200 pixels.
+    RulerViewParams view = View(kRulerPixels, 0, 0);
+    view.direction = kRulerVertical;
+    horizontal->SetViewParams(view, true);
+    EXPECT_TRUE(horizontal->IsVertical());
+    EXPECT_EQ(Alpha(*horizontal, 199, 0), 255);  // labelled tick of line 0: x 185..199
+    EXPECT_EQ(Alpha(*horizontal, 185, 0), 255);
+    EXPECT_EQ(Alpha(*horizontal, 184, 0), 0);
+    EXPECT_EQ(Alpha(*horizontal, 196, 5), 255);  // minor tick of line 5: x 196..199
+    EXPECT_EQ(Alpha(*horizontal, 195, 5), 0);
+    EXPECT_EQ(Alpha(*horizontal, 0, 2), '0');    // the label stacked along y
+
+    view.direction = kRulerHorizontal;
+    vertical->SetViewParams(view, true);
+    EXPECT_FALSE(vertical->IsVertical());
+    EXPECT_EQ(Alpha(*vertical, 0, 199), 255);
+    EXPECT_EQ(Alpha(*vertical, 0, 185), 255);
+    EXPECT_EQ(Alpha(*vertical, 0, 184), 0);
+    view.direction = kRulerAlongLongerSide;
+    vertical->SetViewParams(view, true);
+    EXPECT_TRUE(vertical->IsVertical());
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -98,7 +100,8 @@ TEST(BitmapFontTest, MeasuresLinesAndKeepsTheFirstGlyphWhole)
 
 TEST(BitmapFontTest, LoadsACompressedFontFromAContainer)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qx_bitmapfont_test.qxs4";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                            ("qx_bitmapfont_test_" + std::to_string(getpid()) + ".qxs4");
     std::string windowsPath = "Z:" + file.string();
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     MemoryBuffer raw, packed;

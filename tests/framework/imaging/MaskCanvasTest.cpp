@@ -219,3 +219,39 @@ TEST(MaskCanvasTest, PolylineSkipsPointsWithinToleranceAndReachesTheEnd) {
     EXPECT_FALSE(mask.canvas.DrawPolyline(points.data(), 1, 1.0, 1, 1, 1, 1.0));
     EXPECT_FALSE(mask.canvas.DrawPolyline(nullptr, 4, 1.0, 1, 1, 1, 1.0));
 }
+
+// A smooth polyline of short segments covers its joints as fully as the
+// segments between them: along a straight line it gives what one segment
+// over the whole line gives, except at its two ends. (Flat segment ends
+// meeting at a joint gave it about half coverage: a curve looked dotted.)
+TEST(MaskCanvasTest, PolylineJointsAreCoveredLikeTheSegmentsBetweenThem) {
+    for (int32_t halfPixel : {0, 1}) {
+        for (double width : {1.0, 3.0}) {
+            for (bool steep : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "halfPixel " << halfPixel << " width " << width << " steep "
+                                                << steep);
+                std::vector<double> points;
+                for (int i = 0; i <= 20; ++i) {
+                    const double along = 5.0 + 2.5 * i;
+                    const double across = 12.3 + 0.8 * i;
+                    points.push_back(steep ? across : along);
+                    points.push_back(steep ? along : across);
+                }
+                const int32_t count = int32_t(points.size() / 2);
+                ByteMask polyline(70, 70);
+                ASSERT_TRUE(polyline.canvas.DrawPolyline(points.data(), count, width, 0, 1, halfPixel, 1.0));
+                ByteMask whole(70, 70);
+                ASSERT_TRUE(whole.canvas.DrawSegment(points[0], points[1], points[2 * count - 2],
+                                                     points[2 * count - 1], width, 0, 1, halfPixel));
+                // Away from the ends: from the second to the second-to-last point.
+                for (int a = 0; a < 70; ++a) {
+                    for (int b = 9; b < 53; ++b) {
+                        const int x = steep ? a : b;
+                        const int y = steep ? b : a;
+                        EXPECT_NEAR(polyline.At(x, y), whole.At(x, y), 2) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}

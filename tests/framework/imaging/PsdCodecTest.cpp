@@ -391,6 +391,65 @@ TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite) {
     EXPECT_EQ(codec.GetError(), kErrorBadArgument);
 }
 
+TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
+    PlanarImage image;
+    ASSERT_TRUE(image.Create(5, 3, kRgba));
+    for (int p = 0; p < 4; ++p) {
+        for (size_t i = 0; i < image.GetPlaneSize(); ++i) {
+            image.GetPlane(p)[i] = uint8_t(p * 50 + i);
+        }
+    }
+    PlanarImage rgb;
+    ASSERT_TRUE(rgb.Create(5, 3, kRgb));
+    PsdLayerInfo fits;
+    fits.width = 5;
+    fits.height = 3;
+    PsdLayerInfo wider = fits;
+    wider.width = 6;
+    PsdLayerInfo taller = fits;
+    taller.height = 4;
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        const PsdLayerInfo* info;
+        const PlanarImage* image;
+        bool added;
+    };
+    const Case cases[] = {
+        {"RGB document, RGBA image", kColorModeRgb, &fits, &image, true},
+        {"unknown mode", 7, &fits, &image, false},
+        {"CMYK takes five planes", kColorModeCmyk, &fits, &image, false},
+        {"RGB image has no alpha", kColorModeRgb, &fits, &rgb, false},
+        {"layer wider than the image", kColorModeRgb, &wider, &image, false},
+        {"layer taller than the image", kColorModeRgb, &taller, &image, false},
+    };
+    for (const Case& c : cases) {
+        PsdCodec codec;
+        codec.SetDocumentInfo(Document(5, 3, c.mode));
+        EXPECT_EQ(codec.AddImageLayer(*c.info, *c.image), c.added) << c.name;
+        EXPECT_EQ(codec.GetError(), c.added ? 0 : kErrorBadArgument) << c.name;
+        EXPECT_EQ(codec.GetOutputLayerCount(), c.added ? 1 : 0) << c.name;
+    }
+
+    TempFolder folder;
+    PsdCodec codec;
+    File file;
+    ASSERT_TRUE(file.Open(folder.PathOf("image.psd").c_str(), kFileWrite));
+    ASSERT_TRUE(codec.SetOutput(&file));
+    codec.SetDocumentInfo(Document(5, 3, kColorModeRgb));
+    ASSERT_TRUE(codec.AddImageLayer(fits, image));
+    ASSERT_TRUE(codec.Write());
+    file.Close();
+    const std::vector<uint8_t> bytes = ReadFile(folder.LinuxPath("image.psd"));
+    PsdCodec reader;
+    ASSERT_TRUE(reader.ReadLayers(bytes.data(), uint32_t(bytes.size())));
+    ASSERT_EQ(reader.GetLayerCount(), 1);
+    for (int p = 0; p < 4; ++p) {
+        const std::vector<uint8_t> plane(image.GetPlane(p), image.GetPlane(p) + image.GetPlaneSize());
+        EXPECT_EQ(Bytes(reader.GetLayer(0)->Channel(p == 3 ? -1 : p)), plane) << p;
+    }
+}
+
 TEST(PsdCodecTest, FullDeviceFailsWithFileCode) {
     File full;
     const std::string path = TempFolder::WindowsForm("/dev/full");

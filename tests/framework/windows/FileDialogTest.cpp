@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,7 @@ protected:
     {
         WindowTest::SetUp();
         folder = std::filesystem::temp_directory_path() /
-                 ("qx_filedialog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ("qx_filedialog_" + std::to_string(getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

@@ -18,17 +18,7 @@ namespace jigsaw_test {
 inline KnifeLayout EvenLayout(uint16_t columns, uint16_t rows, bool knobs)
 {
     KnifeLayout layout;
-    EXPECT_TRUE(layout.SetCounts(uint16_t(columns - 1), uint16_t(rows - 1)));
-    KnifeLayout::SpaceEvenly(layout.vLinePos, layout.vLineCount);
-    KnifeLayout::SpaceEvenly(layout.hLinePos, layout.hLineCount);
-    if (knobs) {
-        for (KnifeSegment& knife : layout.vSegments) {
-            knife.SetDefaultShape();
-        }
-        for (KnifeSegment& knife : layout.hSegments) {
-            knife.SetDefaultShape();
-        }
-    }
+    EXPECT_TRUE(layout.SetEvenGrid(columns, rows, knobs));
     return layout;
 }
 

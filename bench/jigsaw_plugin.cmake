@@ -1,0 +1,5 @@
+qx_bench(jigsaw_plugin LIBS qx_jigsaw_engine qx_filterhost)
+if(TARGET Varnix2)
+  add_dependencies(bench_jigsaw_plugin Varnix2)
+  target_compile_definitions(bench_jigsaw_plugin PRIVATE QX_VARNIX2="$<TARGET_FILE:Varnix2>")
+endif()

@@ -1,0 +1,1 @@
+qx_bench(jigsaw_view LIBS qx_jigsaw_ui)

@@ -1,0 +1,35 @@
+// Varnix2.8bf's exported entry points. The module's one filter object and
+// its shell live from load to unload.
+#include <new>
+
+#include "framework/host/PluginShell.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+
+namespace {
+
+// The filter object with its main window.
+class Varnix2Filter : public JigsawFilter {
+protected:
+    std::unique_ptr<JigsawDialogWindow> NewMainWindow() override
+    {
+        return std::unique_ptr<JigsawDialogWindow>(new (std::nothrow) JigsawMainWindow);
+    }
+};
+
+Varnix2Filter g_filter;
+PluginShell g_shell(g_filter);
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    (void)reserved;
+    return g_shell.OnDllMain(instance, reason);
+}
+
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
+                                                                 int16_t* result)
+{
+    g_shell.Main(selector, record, data, result);
+}

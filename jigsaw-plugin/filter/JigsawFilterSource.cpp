@@ -1,0 +1,144 @@
+// The work rectangle and its coverage plane.
+#include <algorithm>
+
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+
+namespace {
+
+// The smallest box of the plane's non-zero bytes; false when there are none.
+bool FindContentBox(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4])
+{
+    int32_t left = width;
+    int32_t top = height;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = plane + uint64_t(y) * uint64_t(width);
+        int32_t first = 0;
+        while (first < width && row[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int32_t last = width - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return false;
+    box[0] = left;
+    box[1] = top;
+    box[2] = right + 1;
+    box[3] = bottom + 1;
+    return true;
+}
+
+}  // namespace
+
+uint8_t JigsawFilter::ColourPlaneCount() const
+{
+    const HostImageInfo* info = GetImageInfo();
+    return uint8_t(info->planeCount - (info->hasTransparency ? 1 : 0));
+}
+
+// Without a selection, only the layer's content is worked on: the filter
+// rectangle shrinks to the box of the transparency's non-zero pixels. A layer
+// with no content at all keeps its rectangle (knives can still be drawn on
+// an empty layer).
+bool JigsawFilter::NarrowToTransparency()
+{
+    HostImageInfo* info = GetImageInfo();
+    HostRect& r = info->filterRect;
+    const uint64_t width = uint64_t(int64_t(r.right) - r.left);
+    const uint64_t height = uint64_t(int64_t(r.bottom) - r.top);
+    const uint64_t size = width * height;
+    MemoryBuffer plane;
+    if (width > INT32_MAX || height > INT32_MAX || size > UINT32_MAX || plane.Allocate(uint32_t(size)) == nullptr) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (!ReadPlane(uint8_t(info->planeCount - 1), r.left, r.top, r.right, r.bottom, plane.GetData(), uint32_t(width)))
+        return false;
+    int32_t box[4];
+    if (!FindContentBox(plane.GetData(), int32_t(width), int32_t(height), box))
+        return true;
+    if (box[2] - box[0] > kMaxNarrowedSide || box[3] - box[1] > kMaxNarrowedSide) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    const int32_t left = r.left;
+    const int32_t top = r.top;
+    r.left = left + box[0];
+    r.top = top + box[1];
+    r.right = left + box[2];
+    r.bottom = top + box[3];
+    return true;
+}
+
+bool JigsawFilter::PrepareSource(bool buildCoverage)
+{
+    m_coverageBuffer.Free();
+    m_coverage = nullptr;
+    m_workWidth = 0;
+    m_workHeight = 0;
+    HostImageInfo* info = GetImageInfo();
+    const HostRect& r = info->filterRect;
+    if (int64_t(r.right) - r.left <= 0 || int64_t(r.bottom) - r.top <= 0) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    if (info->hasTransparency && !info->hostMask && !info->hasSelection && !NarrowToTransparency())
+        return false;
+    // Piece sides, plane rows and the knives' raster are 16-bit: a larger
+    // work rectangle is refused, never cut down.
+    if (int64_t(r.right) - r.left > JigsawEngine::kMaxSide || int64_t(r.bottom) - r.top > JigsawEngine::kMaxSide) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    m_workWidth = r.right - r.left;
+    m_workHeight = r.bottom - r.top;
+    if (!buildCoverage)
+        return true;
+    return BuildCoverage();
+}
+
+bool JigsawFilter::BuildCoverage()
+{
+    const HostImageInfo* info = GetImageInfo();
+    const HostRect& r = info->filterRect;
+    const uint32_t stride = uint32_t(m_workWidth);
+    // At most 65535 x 65535 bytes, which a 32-bit size holds.
+    if (m_coverageBuffer.Allocate(uint32_t(WorkPixels())) == nullptr) {
+        SetError(m_coverageBuffer.GetError());
+        return false;
+    }
+    uint8_t* coverage = m_coverageBuffer.GetData();
+    if (info->hasTransparency) {
+        if (!ReadPlane(uint8_t(info->planeCount - 1), r.left, r.top, r.right, r.bottom, coverage, stride))
+            return false;
+    } else if (info->hostMask) {
+        if (!ReadPlane(kMaskPlane, r.left, r.top, r.right, r.bottom, coverage, stride))
+            return false;
+        m_coverage = coverage;
+        return true;
+    } else {
+        m_coverageBuffer.Fill(255);
+    }
+    if (info->hasTransparency && info->hostMask) {
+        MemoryBuffer selection;
+        if (selection.Allocate(uint32_t(WorkPixels())) == nullptr) {
+            SetError(selection.GetError());
+            return false;
+        }
+        if (!ReadPlane(kMaskPlane, r.left, r.top, r.right, r.bottom, selection.GetData(), stride))
+            return false;
+        const uint8_t* mask = selection.GetData();
+        for (uint64_t i = 0, n = WorkPixels(); i < n; ++i)
+            coverage[i] = uint8_t(coverage[i] * mask[i] / 255);
+    }
+    m_coverage = coverage;
+    return true;
+}

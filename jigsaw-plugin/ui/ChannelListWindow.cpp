@@ -1,0 +1,344 @@
+#include "jigsaw-plugin/ui/ChannelListWindow.h"
+
+#include <algorithm>
+
+#include "framework/controls/Button.h"
+#include "framework/controls/ListBox.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/controls/StaticText.h"
+#include "framework/host/HostBridge.h"
+#include "framework/host/HostImageInfo.h"
+#include "framework/host/PluginApp.h"
+#include "framework/imaging/ImageResampler.h"
+#include "framework/windows/AboutWindow.h"
+#include "framework/windows/ControlCodes.h"
+#include "framework/windows/InputCodes.h"
+#include "framework/windows/PopupMenu.h"
+#include "framework/windows/SkinApp.h"
+
+namespace {
+
+constexpr uint32_t kStatusEvery = 30;
+constexpr uint16_t kItemHeight = 16;
+constexpr int16_t kTextX = 6;
+constexpr int16_t kTextY = 2;
+constexpr uint16_t kMenuAbout = 1;
+constexpr uint16_t kMenuHelp = 2;
+constexpr int32_t kHelpMenuOffsetX = 6;
+constexpr int32_t kHelpMenuY = 47;
+constexpr uint8_t kNothingType = 128;
+constexpr uint8_t kZoneType = 255;
+constexpr uint8_t kAlphaPlane = 3;
+
+struct ModeNames {
+    uint8_t mode;
+    const char* const* names;
+    uint8_t count;
+};
+const char* const kGreyNames[] = {"Gray"};
+const char* const kRgbNames[] = {"Red", "Green", "Blue"};
+const char* const kCmykNames[] = {"Cyan", "Magenta", "Yellow", "Black"};
+const ModeNames kModeNames[] = {
+    {kHostColorGrey, kGreyNames, 1}, {kHostColorRgb, kRgbNames, 3}, {kHostColorCmyk, kCmykNames, 4}};
+
+}  // namespace
+
+bool ChannelListWindow::Run(SkinWindow* owner, HostBridge& bridge, bool modesAllowed, ChannelChoice& choice)
+{
+    ChannelListWindow window;
+    window.SetBridge(&bridge, modesAllowed);
+    int32_t x = kUnsetCoord;
+    int32_t y = kUnsetCoord;
+    bridge.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
+    if (!window.CreateFromSkin(kSkinName, x, y, owner))
+        return false;
+    window.ComposeRect();
+    if (window.RunModal() != 1)
+        return false;
+    window.TakeChoice(choice);
+    return true;
+}
+
+void ChannelListWindow::TakeChoice(ChannelChoice& choice)
+{
+    choice.mode = m_mode;
+    choice.invert = m_invert != 0;
+    choice.width = m_width;
+    choice.height = m_height;
+    choice.channel.Swap(m_channel);
+    m_channel.Free();
+}
+
+void ChannelListWindow::Destroy()
+{
+    StopTimer(kStatusTimer);
+    SkinWindow::Destroy();
+}
+
+bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    if (m_bridge == nullptr ||
+        !GetSkinRect("ChannelList_Preview", m_previewLeft, m_previewTop, m_previewRight, m_previewBottom) ||
+        m_previewRight <= m_previewLeft || m_previewBottom <= m_previewTop)
+        return false;
+    m_listFont = LoadFont("List Font");
+    m_infoFont = LoadFont("Info Font");
+    if (m_listFont < 0 || m_infoFont < 0 || !BuildControls())
+        return false;
+    if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgba))
+        return false;
+    m_preview.Fill(0, 0x0F);
+    if (AddSprite(&m_preview) < 0)
+        return false;
+    const HostRect& rect = m_bridge->GetImageInfo()->filterRect;
+    m_width = std::max(rect.right - rect.left, 0);
+    m_height = std::max(rect.bottom - rect.top, 0);
+    const uint64_t size = uint64_t(m_width) * uint64_t(m_height);
+    if (size == 0 || size > UINT32_MAX || m_channel.Allocate(uint32_t(size)) == nullptr)
+        return false;
+    m_channel.Fill(255);
+    if (!FillList())
+        return false;
+    m_list->Select(0, 0, true, false, true, true, true);
+    StartTimer(kStatusEvery, kStatusTimer);
+    OnHoverControl(-1);
+    return true;
+}
+
+bool ChannelListWindow::BuildControls()
+{
+    const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
+    int32_t down = -1, up = -1;
+    struct Slot {
+        const char* name;
+        uint8_t type;
+        int32_t* id;
+    };
+    const Slot slots[] = {
+        {"ChannelList_CloseX", kControlButton, &m_closeId},
+        {"ChannelList_Cancel", kControlButton, &m_cancelId},
+        {"ChannelList_Ok", kControlButton, &m_okId},
+        {"ChannelList_Help", kControlButton, &m_helpId},
+        {"ChannelList_List", kControlListBox, &m_listId},
+        {"ChannelList_ScrollV_Bottom", kControlButton, &down},
+        {split ? "ChannelList_ScrollV_TopNR" : "ChannelList_ScrollV_TopMAC", kControlButton, &up},
+        {split ? "ChannelList_ScrollV_NR" : "ChannelList_ScrollV_MA", kControlScrollBar, &m_barId},
+        {"ChannelList_SelNew", kControlRadioButton, &m_newId},
+        {"ChannelList_SelAdd", kControlRadioButton, &m_addId},
+        {"ChannelList_SelSub", kControlRadioButton, &m_subId},
+        {"ChannelList_SelInter", kControlRadioButton, &m_interId},
+        {"ChannelList_Status", kControlStaticText, &m_statusId},
+        {"ChannelList_Invert", kControlCheckBox, &m_invertId},
+    };
+    for (const Slot& slot : slots)
+        if ((*slot.id = AddControl(slot.name, slot.type)) < 0)
+            return false;
+    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
+    m_list = static_cast<ListBox*>(GetControl(m_listId));
+    m_list->SetFont(GetFont(m_listFont));
+    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_barId);
+    static_cast<ScrollBar*>(GetControl(m_barId))->LinkArrowButtons(up, down);
+    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
+    m_statusText->SetFont(GetFont(m_infoFont));
+    m_statusText->SetText("", 1, -1, 11);
+    m_status.Attach(m_statusText);
+    GetControl(m_invertId)->SetCheck(m_invert, true);
+    GetControl(m_newId)->SetCheck(1, false);
+    if (!m_modesAllowed)
+        for (int32_t id : {m_addId, m_subId, m_interId})
+            GetControl(id)->Enable(false);
+    return true;
+}
+
+bool ChannelListWindow::FillList()
+{
+    const HostImageInfo* info = m_bridge->GetImageInfo();
+    if (info->hasSelection && m_list->AddItem(kSelectionItem, 0, kSelectionValue, true) < 0)
+        return false;
+    if (info->channelNamesKnown && info->channelCount > 0) {
+        m_hostNames = 1;
+        for (uint32_t i = 0; i < info->channelNames.GetCount(); ++i) {
+            const String* name = info->channelNames.GetItem(i);
+            if (name != nullptr && m_list->AddItem(name->CStr(), 0, name->GetTag(), true) < 0)
+                return false;
+        }
+        return true;
+    }
+    for (const ModeNames& mode : kModeNames) {
+        if (mode.mode != info->colorMode)
+            continue;
+        for (uint8_t k = 0; k < mode.count; ++k)
+            if (m_list->AddItem(mode.names[k], 0, k, true) < 0)
+                return false;
+    }
+    if (info->hasTransparency && info->planeCount > 0 &&
+        m_list->AddItem("Layer Transparency", 0, info->planeCount - 1, true) < 0)
+        return false;
+    return true;
+}
+
+bool ChannelListWindow::ReadChannel(int32_t value)
+{
+    const HostImageInfo* info = m_bridge->GetImageInfo();
+    const HostRect& r = info->filterRect;
+    if (r.left < 0 || r.top < 0)
+        return false;
+    const uint32_t left = uint32_t(r.left), top = uint32_t(r.top), right = uint32_t(r.right),
+                   bottom = uint32_t(r.bottom);
+    uint8_t* out = m_channel.GetData();
+    const uint32_t stride = uint32_t(m_width);
+    if (value == kSelectionValue) {
+        if (!info->hostMask)
+            return m_channel.Fill(255);
+        return m_bridge->ReadPlane(HostBridge::kMaskPlane, left, top, right, bottom, out, stride);
+    }
+    if (value < 0)
+        return false;
+    if (m_hostNames)
+        return m_bridge->ReadAbsoluteChannel(uint32_t(value), left, top, right, bottom, out, stride);
+    if (value >= info->planeCount)
+        return false;
+    return m_bridge->ReadPlane(uint8_t(value), left, top, right, bottom, out, stride);
+}
+
+void ChannelListWindow::DrawPreview()
+{
+    const int32_t selected = m_list->GetFirstSelected();
+    int32_t value = 0;
+    const bool read = selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value);
+    bool draw = read;
+    if (read) {
+        m_channelReady = ReadChannel(value) ? 1 : 0;
+        draw = m_channelReady != 0;
+        // OK is refused, and shown as such, until a read succeeds.
+        GetControl(m_okId)->Enable(m_channelReady != 0);
+    }
+    if (draw) {
+        m_invert = GetControl(m_invertId)->GetCheck();
+        ImageResampler resampler;
+        resampler.SetFillValue(m_invert ? 0 : 255);
+        uint8_t* source[PlaneSet::kMaxPlanes] = {m_channel.GetData()};
+        uint8_t* target[PlaneSet::kMaxPlanes] = {m_preview.GetPlane(kAlphaPlane)};
+        if (!resampler.SetSource(source, m_width, 1, 0, m_width, m_height) ||
+            !resampler.SetDestination(target, m_preview.GetWidth(), 1, 0, int32_t(m_preview.GetWidth()),
+                                      int32_t(m_preview.GetHeight())) ||
+            !resampler.Resize(true))
+            return;
+        if (!m_invert) {
+            uint8_t* alpha = m_preview.GetPlane(kAlphaPlane);
+            for (size_t i = 0; i < m_preview.GetPlaneSize(); ++i)
+                alpha[i] = uint8_t(255 - alpha[i]);
+        }
+    }
+    ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+    PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+}
+
+void ChannelListWindow::Accept()
+{
+    if (!m_channelReady || !GetControl(m_okId)->IsEnabled())
+        return;
+    RECT rect{};
+    if (GetScreenRect(rect))
+        m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
+    EndModal(1);
+}
+
+void ChannelListWindow::ShowHelpMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    menu.AddSeparator();
+    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    ControlRect rect;
+    GetControl(m_helpId)->GetRect(rect);
+    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+}
+
+bool ChannelListWindow::OnTimer(uint16_t id)
+{
+    if (id != kStatusTimer)
+        return false;
+    m_status.Step();
+    return true;
+}
+
+bool ChannelListWindow::OnHoverControl(int32_t id)
+{
+    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
+    const char* name = control != nullptr ? control->GetName() : "";
+    const uint8_t type = control != nullptr ? control->GetType() : kNothingType;
+    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, type));
+    return true;
+}
+
+bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    if (GetHoveredControl() >= 0) {
+        m_inPreview = 0;
+        return false;
+    }
+    const uint8_t inside =
+        x >= m_previewLeft && x < m_previewRight && y >= m_previewTop && y < m_previewBottom ? 1 : 0;
+    if (inside != m_inPreview) {
+        m_inPreview = inside;
+        m_status.SetText(PluginApp::FindHint(kHintKey, inside ? "Zone_Preview" : "", 0, kZoneType));
+    }
+    return false;
+}
+
+bool ChannelListWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+{
+    if (key == kKeyEnter) {
+        Accept();
+        return true;
+    }
+    if (key == kKeyEscape) {
+        EndModal(0);
+        return true;
+    }
+    return false;
+}
+
+bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
+        const uint16_t value = *static_cast<const uint16_t*>(extra);
+        if (value == kMenuAbout)
+            AboutWindow::RunOver(this);
+        else if (value == kMenuHelp)
+            PluginApp::ShowGlobalHelp();
+        return true;
+    }
+    if (type == kControlButton) {
+        if (id == m_cancelId || id == m_closeId)
+            EndModal(0);
+        else if (id == m_okId)
+            Accept();
+        else if (id == m_helpId)
+            ShowHelpMenu();
+        else
+            return false;
+        return true;
+    }
+    if (type == kControlRadioButton) {
+        m_mode = ChannelSelectMode::kNew;
+        if (!GetControl(m_newId)->GetCheck()) {
+            if (GetControl(m_addId)->GetCheck())
+                m_mode = ChannelSelectMode::kAdd;
+            else if (GetControl(m_subId)->GetCheck())
+                m_mode = ChannelSelectMode::kSubtract;
+            else if (GetControl(m_interId)->GetCheck())
+                m_mode = ChannelSelectMode::kIntersect;
+        }
+        return true;
+    }
+    if ((type == kControlCheckBox && id == m_invertId) || (type == kControlListBox && id == m_listId)) {
+        if (m_list != nullptr && m_preview.GetWidth() > 0)
+            DrawPreview();
+        return true;
+    }
+    return false;
+}

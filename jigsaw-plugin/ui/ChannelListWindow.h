@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/MemoryBuffer.h"
+#include "framework/controls/StatusFade.h"
+#include "framework/imaging/Sprite.h"
+#include "framework/windows/SkinWindow.h"
+
+class HostBridge;
+class ListBox;
+class StaticText;
+
+// How a channel combines with the current selection.
+enum class ChannelSelectMode : uint8_t { kNew = 0, kAdd = 1, kSubtract = 2, kIntersect = 3 };
+
+// What the channel list gives back after OK: the channel read at full size
+// over the filter rectangle (one byte a pixel, rows top to bottom), the
+// mode and whether the channel counts inverted.
+struct ChannelChoice {
+    ChannelSelectMode mode = ChannelSelectMode::kNew;
+    bool invert = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    MemoryBuffer channel;
+};
+
+// The modal channel chooser of the main window's select-by-channel
+// commands: the host selection, the colour channels and the layer
+// transparency (or the host's own channel names), a preview of the chosen
+// channel as a dark mask, the mode and the invert box. OK is refused while
+// the chosen channel could not be read.
+class ChannelListWindow : public SkinWindow {
+public:
+    static constexpr const char* kSkinName = "ChannelList";
+    static constexpr const char* kPositionName = "ChannelList";
+    static constexpr const char* kOpenerName = "MAIN";
+    static constexpr const char* kHintKey = "ChannelsList";
+    static constexpr const char* kSelectionItem = "- Current Selection";
+    static constexpr int32_t kSelectionValue = -1;
+    static constexpr uint16_t kStatusTimer = 1;
+
+    ChannelListWindow() = default;
+    ~ChannelListWindow() override = default;
+
+    // Runs the window over the main window at its stored place; true with
+    // the choice after OK. modesAllowed: something is selected now, so Add,
+    // Subtract and Intersect are offered.
+    static bool Run(SkinWindow* owner, HostBridge& bridge, bool modesAllowed, ChannelChoice& choice);
+
+    void SetBridge(HostBridge* bridge, bool modesAllowed)
+    {
+        m_bridge = bridge;
+        m_modesAllowed = modesAllowed ? 1 : 0;
+    }
+    // Moves the window's result out (after OK).
+    void TakeChoice(ChannelChoice& choice);
+
+    void Destroy() override;
+    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
+    bool OnTimer(uint16_t id) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnHoverControl(int32_t id) override;
+    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+
+    // For tests and screenshots.
+    ListBox* GetList() const { return m_list; }
+    const Sprite& GetPreview() const { return m_preview; }
+    const uint8_t* GetChannel() const { return m_channel.GetData(); }
+    bool IsChannelReady() const { return m_channelReady != 0; }
+    ChannelSelectMode GetMode() const { return m_mode; }
+
+private:
+    bool BuildControls();
+    bool FillList();
+    bool ReadChannel(int32_t value);
+    void DrawPreview();
+    void Accept();
+    void ShowHelpMenu();
+
+    int32_t m_listFont = -1;
+    int32_t m_infoFont = -1;
+    int32_t m_closeId = -1;
+    int32_t m_cancelId = -1;
+    int32_t m_okId = -1;
+    int32_t m_helpId = -1;
+    int32_t m_listId = -1;
+    int32_t m_barId = -1;
+    int32_t m_newId = -1;
+    int32_t m_addId = -1;
+    int32_t m_subId = -1;
+    int32_t m_interId = -1;
+    int32_t m_statusId = -1;
+    int32_t m_invertId = -1;
+    ListBox* m_list = nullptr;
+    StaticText* m_statusText = nullptr;
+    HostBridge* m_bridge = nullptr;
+    uint8_t m_hostNames = 0;
+    int32_t m_previewLeft = 0;
+    int32_t m_previewTop = 0;
+    int32_t m_previewRight = 0;
+    int32_t m_previewBottom = 0;
+    Sprite m_preview;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    MemoryBuffer m_channel;
+    // Whether the channel holds the chosen item's data: a failed read
+    // leaves stale or partial bytes that OK must not hand on.
+    uint8_t m_channelReady = 0;
+    uint8_t m_modesAllowed = 0;
+    ChannelSelectMode m_mode = ChannelSelectMode::kNew;
+    uint8_t m_invert = 0;
+    uint8_t m_inPreview = 0;
+    StatusFade m_status;
+};

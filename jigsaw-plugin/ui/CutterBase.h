@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/PieceEffects.h"
+
+// The knife-shape editor as the main window drives it: what the main window
+// hands it before it opens (counts, knife settings, the pieces' effects),
+// what it reads back from it (the edited shape, the mutation amounts, whether
+// a cut ran) and the few calls it makes. The editor window derives from it.
+//
+// On its own it is an editor without a window: it opens without showing
+// anything, keeps the default knife shape and no mutations, and never cuts.
+// The main window then stays in Layout mode with every layout command at
+// hand, and Apply draws the knives.
+class CutterBase : public SkinWindow {
+public:
+    static constexpr const char* kSkinName = "Cutter";
+    static constexpr uint32_t kMaxAnchors = 64;
+
+    CutterBase();
+    ~CutterBase() override;
+
+    // Builds the editor beside its owner at (x, y) (kUnsetCoord: centred),
+    // composes and shows it. False when it cannot be built.
+    virtual bool Open(SkinWindow* owner, int32_t x, int32_t y);
+    // Stores where the window is (window "Cutter" under "Main").
+    virtual void SavePosition() {}
+    // Stores the edited shape as the one the next run starts with.
+    virtual void SaveLastShape() {}
+    // Shows rows, columns and the knife settings after the main window
+    // changed them.
+    virtual void UpdateControls() {}
+    // Takes a knife's shape (flips and knob size not applied) with every
+    // anchor selected; with clone, gives it back to the knives.
+    virtual void LoadShape(uint32_t count, const float* u, const float* h, const float* s, bool clone);
+    // Takes down the window without telling the main window (which is going
+    // away itself).
+    virtual void CloseQuietly();
+
+    // Counts and knife settings, set by the main window before Open.
+    uint16_t rows = 1;
+    uint16_t columns = 1;
+    uint16_t knifeThickness = 0;
+    uint16_t knobSize = 100;
+    uint8_t antiAliasing = 1;
+    // The pieces' effects when the editor opened (their rendered blocks and
+    // shown flags), for the next cut.
+    std::vector<PieceEffects> openingEffects;
+
+    // A knife shape as the editor holds it: U along the knife, H across
+    // it, S its smoothness, and whether each anchor is selected.
+    struct Shape {
+        uint32_t count = 0;
+        double u[kMaxAnchors] = {};
+        double h[kMaxAnchors] = {};
+        double s[kMaxAnchors] = {};
+        uint8_t selected[kMaxAnchors] = {};
+    };
+    // The edited shape.
+    Shape shape;
+    // Mutation amounts 0..1 and the knots' random displacement.
+    float mutationS = 0.0f;
+    float mutationU = 0.0f;
+    float mutationH = 0.0f;
+    float knotRandomness = 0.0f;
+    // A cut finished here; the cut gave another number of pieces than the
+    // effect records it had.
+    uint8_t cutDone = 0;
+    uint8_t pieceCountChanged = 0;
+
+    // The default knife shape with every anchor selected.
+    void SetDefaultShape();
+};

@@ -1,0 +1,541 @@
+// EffectWindow: creation from the skin, the common controls, the
+// notifications, keys and timers, hints and the closing.
+#include "jigsaw-plugin/ui/EffectWindow.h"
+
+#include <algorithm>
+#include <strings.h>
+
+#include "framework/container/ResourceContainer.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
+#include "framework/controls/Slider.h"
+#include "framework/controls/StaticImage.h"
+#include "framework/controls/StaticText.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/AboutWindow.h"
+#include "framework/windows/InputCodes.h"
+#include "framework/windows/PopupMenu.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/EffectHost.h"
+
+namespace {
+
+constexpr uint8_t kEveryPlane = 0x0F;
+constexpr uint8_t kAlphaPlane = 3;
+constexpr uint32_t kCheckerCell = 4;
+constexpr uint8_t kFadeOutStep = 65;
+constexpr uint8_t kFadeInStep = 40;
+constexpr uint8_t kFadeIdle = 0;
+constexpr uint8_t kFadeIn = 1;
+constexpr uint8_t kFadeOut = 2;
+constexpr uint8_t kHoverNothingType = 0x80;
+constexpr uint16_t kMenuAbout = 1;
+constexpr uint16_t kMenuHelp = 2;
+constexpr int32_t kHelpMenuDx = 6;
+constexpr int32_t kHelpMenuY = 47;
+// The direction buttons in the order GetAutoDirection tests them.
+constexpr struct {
+    const char* suffix;
+    uint8_t direction;
+} kDirections[8] = {{"_AT", EffectWindow::kTop},          {"_ATL", EffectWindow::kTopLeft},
+                    {"_AL", EffectWindow::kLeft},         {"_ABL", EffectWindow::kBottomLeft},
+                    {"_AB", EffectWindow::kBottom},       {"_ABR", EffectWindow::kBottomRight},
+                    {"_AR", EffectWindow::kRight},        {"_ATR", EffectWindow::kTopRight}};
+// The host's view accelerators an effect window passes on: Extras and the
+// zoom commands.
+constexpr int32_t kForwardedAccelerators[] = {1, 8, 12, 13, 14, 15, 16, 17};
+
+}  // namespace
+
+EffectWindow::EffectWindow(const char* shortName, uint16_t effectMask)
+    : m_shortName(shortName), m_effectMask(effectMask)
+{
+}
+
+EffectWindow::~EffectWindow() = default;
+
+void EffectWindow::AdoptHost(std::unique_ptr<EffectHost> host)
+{
+    m_ownedHost = std::move(host);
+    m_host = m_ownedHost.get();
+}
+
+String EffectWindow::SkinName() const
+{
+    String name("FX");
+    name.AppendText(m_shortName.CStr());
+    return name;
+}
+
+String EffectWindow::ElementName(const char* suffix) const
+{
+    String name = SkinName();
+    name.AppendText(suffix);
+    return name;
+}
+
+String EffectWindow::ConfigKey() const
+{
+    return ElementName("_MainPreview");
+}
+
+// ---- Creation
+
+bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    if (m_host == nullptr || (m_engine = m_host->GetEffectEngine()) == nullptr)
+        return false;
+    m_imageMode = m_host->GetEffectImageMode();
+    m_host->GetCheckerColors(m_checkerColor1, m_checkerColor2);
+    if ((m_infoFont = LoadFont("Info Font")) < 0 || (m_editFont = LoadFont("Edit Font")) < 0)
+        return false;
+    if (!GetSkinRect(ElementName("_Preview").CStr(), m_previewRect.left, m_previewRect.top, m_previewRect.right,
+                     m_previewRect.bottom))
+        return false;
+    if (!m_backdrop.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                               kRgba) ||
+        !m_preview.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                              kRgba))
+        return false;
+    m_backdrop.FillChecker(kCheckerCell, kCheckerCell, m_checkerColor1, m_checkerColor2);
+    m_preview.Fill(0, 1u << kAlphaPlane);
+    if ((m_backdropSprite = AddSprite(&m_backdrop)) < 0 || (m_previewSprite = AddSprite(&m_preview)) < 0)
+        return false;
+    if (!BuildCommonControls() || !AttachPicture())
+        return false;
+    if (m_imageMode == 0) {
+        if (!m_resampler.AverageToGrey())
+            return false;
+        m_picture->Reshow();
+    }
+    if (!CollectTargets() || m_targets.GetCount() == 0)
+        return false;
+    if (m_targets.GetCount() == 1)
+        m_autoAdjust->Enable(false);
+    ReadAutoPreviewFlag();
+    StartTimer(kBusyPeriod, kBusyTimer);
+    StartTimer(kFadePeriod, kFadeTimer);
+    OnHoverControl(-1);
+    return true;
+}
+
+bool EffectWindow::BuildCommonControls()
+{
+    struct Slot {
+        const char* suffix;
+        uint8_t type;
+        int32_t* id;
+    };
+    const Slot slots[] = {
+        {"_GFrm", kControlStaticImage, &m_frameId},     {"_Object", kControlStaticImage, &m_pictureId},
+        {"_CloseX", kControlButton, &m_closeButton},    {"_Cancel", kControlButton, &m_cancelButton},
+        {"_Ok", kControlButton, &m_okButton},           {"_Help", kControlButton, &m_helpButton},
+        {"_Reset", kControlButton, &m_resetButton},     {"_Preview", kControlButton, &m_previewButton},
+        {"_ARND", kControlButton, &m_randomButton},
+    };
+    for (const Slot& slot : slots)
+        if ((*slot.id = AddControl(ElementName(slot.suffix).CStr(), slot.type)) < 0)
+            return false;
+    for (int k = 0; k < 8; ++k)
+        if ((m_directionButtons[k] = AddControl(ElementName(kDirections[k].suffix).CStr(), kControlRadioButton)) < 0)
+            return false;
+    if ((m_autoPreviewId = AddControl(ElementName("_Preview").CStr(), kControlCheckBox)) < 0 ||
+        (m_autoAdjustId = AddControl(ElementName("_AAdjust").CStr(), kControlCheckBox)) < 0 ||
+        (m_statusId = AddControl(ElementName("_Status").CStr(), kControlStaticText)) < 0)
+        return false;
+    m_frame = static_cast<StaticImage*>(GetControl(m_frameId));
+    m_picture = static_cast<StaticImage*>(GetControl(m_pictureId));
+    m_frame->GetSprite().SetVisible(false);
+    m_picture->GetSprite().SetVisible(false);
+    static_cast<Button*>(GetControl(m_helpButton))->SetNotifyOnPress(true);
+    m_autoPreview = static_cast<CheckBox*>(GetControl(m_autoPreviewId));
+    m_autoAdjust = static_cast<CheckBox*>(GetControl(m_autoAdjustId));
+    m_status = static_cast<StaticText*>(GetControl(m_statusId));
+    m_status->SetFont(GetFont(m_infoFont));
+    m_status->SetText("", 1, -1, 11);
+    return true;
+}
+
+// The picture's pixels inside the preview are the source of every built-in
+// preview; the preview sprite's same pixels its destination.
+bool EffectWindow::AttachPicture()
+{
+    ControlRect rect;
+    uint8_t* pixels = m_picture->GetStateRect(StaticImage::kStateNormal, rect);
+    if (pixels == nullptr)
+        return false;
+    const int32_t left = std::max(rect.left, m_previewRect.left);
+    const int32_t top = std::max(rect.top, m_previewRect.top);
+    const int32_t right = std::min(rect.right, m_previewRect.right);
+    const int32_t bottom = std::min(rect.bottom, m_previewRect.bottom);
+    if (left >= right || top >= bottom)
+        return false;
+    const int32_t width = rect.right - rect.left;
+    const size_t planeSize = size_t(width) * (rect.bottom - rect.top);
+    const size_t pictureOffset = size_t(top - rect.top) * width + (left - rect.left);
+    const int32_t spriteWidth = m_preview.GetWidth();
+    const size_t spriteOffset = size_t(top - m_previewRect.top) * spriteWidth + (left - m_previewRect.left);
+    uint8_t* source[PlaneSet::kMaxPlanes] = {};
+    uint8_t* destination[PlaneSet::kMaxPlanes] = {};
+    for (int k = 0; k < 4; ++k) {
+        source[k] = pixels + k * planeSize + pictureOffset;
+        destination[k] = m_preview.GetPlane(k) + spriteOffset;
+    }
+    return m_resampler.SetSource(source, width, 4, 1, right - left, bottom - top) &&
+           m_resampler.SetDestination(destination, spriteWidth, 4, 1, right - left, bottom - top);
+}
+
+void EffectWindow::ReadAutoPreviewFlag()
+{
+    uint8_t value = 1;
+    JigsawFilter* filter = m_host->GetEffectFilter();
+    ResourceContainer* store = filter != nullptr ? filter->GetConfigStore() : nullptr;
+    if (store == nullptr || !store->GetByte(ConfigKey(), value))
+        value = 1;
+    m_autoPreview->SetCheck(value == 1 ? 1 : 0, false);
+    GetControl(m_previewButton)->Enable(value != 1);
+}
+
+bool EffectWindow::AddNumericEdit(const char* suffix, Edit*& edit, int32_t& id)
+{
+    if ((id = AddControl(ElementName(suffix).CStr(), kControlEdit)) < 0)
+        return false;
+    edit = static_cast<Edit*>(GetControl(id));
+    SetUpEdit(edit);
+    return true;
+}
+
+void EffectWindow::SetUpEdit(Edit* edit)
+{
+    edit->SetFont(GetFont(m_editFont));
+    edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
+                    0xFFFFFFFF, 0xFFAAC1BF);
+}
+
+bool EffectWindow::FinishCreate()
+{
+    m_inCreate = 1;
+    EnableAutoControls(false);
+    m_created = 1;
+    LoadFromPiece();
+    m_inCreate = 0;
+    ComposeRect();
+    return true;
+}
+
+// ---- Notifications
+
+bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (m_created == 0)
+        return false;
+    if (code == kNotifyAccelerator && type == kControlNone) {
+        for (int32_t accelerator : kForwardedAccelerators)
+            if (accelerator == id)
+                return m_host->ForwardAccelerator(code, id, extra);
+        return false;
+    }
+    switch (type) {
+    case kControlCheckBox:
+        if (HandleCheckBox(id, GetControl(id)->GetCheck()))
+            return true;
+        break;
+    case kControlButton:
+        return HandleButton(id);
+    case kControlRadioButton:
+        for (int k = 0; k < 8; ++k)
+            if (id == m_directionButtons[k]) {
+                OnDirectionChosen(kDirections[k].direction);
+                return true;
+            }
+        break;
+    case kControlMenu:
+        if (code != kNotifyMenuCommand || extra == nullptr)
+            return false;
+        if (*static_cast<uint16_t*>(extra) == kMenuAbout)
+            AboutWindow::RunOver(this);
+        else if (*static_cast<uint16_t*>(extra) == kMenuHelp)
+            PluginApp::ShowGlobalHelp();
+        return true;
+    default:
+        break;
+    }
+    return HandleRowNotify(code, id, type, extra);
+}
+
+bool EffectWindow::HandleCheckBox(int32_t id, uint8_t state)
+{
+    if (id == m_autoAdjustId) {
+        OnAutoAdjustToggled(state != 0);
+        return true;
+    }
+    if (id == m_autoPreviewId) {
+        GetControl(m_previewButton)->Enable(state == 0);
+        PushToMainPreview(false);
+        return true;
+    }
+    return false;
+}
+
+bool EffectWindow::HandleButton(int32_t id)
+{
+    if (id == m_cancelButton || id == m_closeButton) {
+        m_result = 0;
+        Destroy();
+    } else if (id == m_okButton) {
+        m_result = 1;
+        Destroy();
+    } else if (id == m_resetButton) {
+        OnReset();
+    } else if (id == m_helpButton) {
+        ShowHelpMenu();
+    } else if (id == m_randomButton) {
+        ResetDirectionButtons();
+        OnDirectionChosen(kRandom);
+    } else if (id == m_previewButton) {
+        PushToMainPreview(true);
+    }
+    return true;
+}
+
+void EffectWindow::ShowHelpMenu()
+{
+    ControlRect rect;
+    GetControl(m_helpButton)->GetRect(rect);
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    menu.AddSeparator();
+    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    menu.Track(this, rect.left + kHelpMenuDx, kHelpMenuY, true);
+}
+
+bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+{
+    if (key != kKeyEnter && key != kKeyEscape)
+        return false;
+    m_result = key == kKeyEnter ? 1 : 0;
+    Destroy();
+    return true;
+}
+
+bool EffectWindow::OnHoverControl(int32_t id)
+{
+    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
+    const char* name = control != nullptr ? control->GetName() : "";
+    const uint8_t enabled = control != nullptr ? (control->IsEnabled() ? 1 : 0) : 1;
+    const uint8_t type = control != nullptr ? control->GetType() : kHoverNothingType;
+    SetStatusText(PluginApp::FindHint(kHintWindow, name, enabled, type));
+    return true;
+}
+
+void EffectWindow::SetStatusText(const char* text)
+{
+    if (text == nullptr || strcasecmp(text, m_statusText.CStr()) == 0)
+        return;
+    m_statusText = String(text);
+    m_fadeState = kFadeOut;
+}
+
+// ---- Timers
+
+bool EffectWindow::OnTimer(uint16_t id)
+{
+    switch (id) {
+    case kFadeTimer:
+        StepFade();
+        return false;
+    case kUpdateTimer:
+        StopTimer(kUpdateTimer);
+        if (IsAutoPreview()) {
+            EnableOkCancel(false);
+            PushToMainPreview(false);
+        }
+        return true;
+    case kBusyTimer: {
+        const bool busy = m_host != nullptr && m_host->IsRenderBusy();
+        const bool okEnabled = GetControl(m_okButton)->IsEnabled();
+        if (busy == okEnabled)
+            EnableOkCancel(!busy);
+        return false;
+    }
+    default:
+        return SkinWindow::OnTimer(id);
+    }
+}
+
+void EffectWindow::StepFade()
+{
+    if (m_fadeState == kFadeOut) {
+        m_textOpacity = uint8_t(std::max(0, m_textOpacity - kFadeOutStep));
+        if (m_textOpacity == 0) {
+            m_status->UpdateText(m_statusText.CStr());
+            m_fadeState = kFadeIn;
+        }
+        m_status->SetTextOpacity(m_textOpacity);
+    } else if (m_fadeState == kFadeIn) {
+        m_textOpacity = uint8_t(std::min(255, m_textOpacity + kFadeInStep));
+        if (m_textOpacity == 255)
+            m_fadeState = kFadeIdle;
+        m_status->SetTextOpacity(m_textOpacity);
+    }
+}
+
+// ---- Shared operations
+
+void EffectWindow::EnableOkCancel(bool enable)
+{
+    for (int32_t id : {m_okButton, m_cancelButton, m_closeButton}) {
+        SkinControl* control = GetControl(id);
+        if (control == nullptr)
+            continue;
+        control->Enable(enable);
+        ControlRect rect;
+        control->GetRect(rect);
+        InvalidateArea(rect.left, rect.top, rect.right, rect.bottom);
+    }
+}
+
+void EffectWindow::RedrawPreviewArea()
+{
+    ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+    PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+}
+
+void EffectWindow::SetShowEnd(bool showEnd)
+{
+    m_showEnd = showEnd ? 1 : 0;
+    if (m_frame != nullptr) {
+        m_frame->GetSprite().SetVisible(showEnd);
+        m_frame->Reshow();
+    }
+    RenderPreview();
+    ShowRangeValues(showEnd);
+}
+
+void EffectWindow::EnsureShowEnd(bool showEnd)
+{
+    if ((m_showEnd != 0) != showEnd)
+        SetShowEnd(showEnd);
+}
+
+uint8_t EffectWindow::GetAutoDirection() const
+{
+    for (int k = 0; k < 8; ++k) {
+        SkinControl* button = GetControl(m_directionButtons[k]);
+        if (button != nullptr && button->GetCheck() != 0)
+            return kDirections[k].direction;
+    }
+    return kRandom;
+}
+
+void EffectWindow::ResetDirectionButtons()
+{
+    for (int32_t id : m_directionButtons)
+        if (SkinControl* button = GetControl(id))
+            button->SetCheck(0, false);
+}
+
+bool EffectWindow::IsAutoAdjust() const
+{
+    return m_autoAdjust != nullptr && m_autoAdjust->GetCheck() != 0;
+}
+
+bool EffectWindow::IsAutoPreview() const
+{
+    return m_autoPreview != nullptr && m_autoPreview->GetCheck() != 0;
+}
+
+void EffectWindow::SetAutoAdjust(bool on, bool notify)
+{
+    if (m_autoAdjust != nullptr)
+        m_autoAdjust->SetCheck(on ? 1 : 0, notify);
+}
+
+void EffectWindow::EnableAutoControls(bool on)
+{
+    if (!on) {
+        SetShowEnd(false);
+        ResetDirectionButtons();
+    }
+    GetControl(m_randomButton)->Enable(on);
+    for (int32_t id : m_directionButtons)
+        GetControl(id)->Enable(on);
+    for (AutoBox& box : m_autoBoxes) {
+        box.box->Enable(on);
+        box.box->SetCheck(on ? 1 : 0, on);
+    }
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        Row& row = m_rows[r];
+        if (on && row.spec.autoBox != kNoAutoBox)
+            continue;  // the box's handler did it
+        if (row.startSlider != nullptr)
+            row.startSlider->Enable(true);
+        if (row.endSlider != nullptr)
+            row.endSlider->Enable(on);
+        if (row.zone)
+            row.zone->SetVisible(on);
+    }
+    if (!on)
+        DrawRangeZones();
+    OnAutoControlsEnabled(on);
+    RenderPreview();
+}
+
+void EffectWindow::OnAutoAdjustToggled(bool on)
+{
+    EnableAutoControls(on);
+    ScheduleUpdate(kUpdateLater);
+}
+
+void EffectWindow::OnDirectionChosen(uint8_t /*direction*/)
+{
+    ScheduleUpdate(kUpdateLater);
+}
+
+void EffectWindow::OnReset()
+{
+    LoadFromPiece();
+}
+
+// ---- Closing
+
+void EffectWindow::Destroy()
+{
+    if (m_created == 0 || m_closing != 0) {
+        SkinWindow::Destroy();
+        return;
+    }
+    // The main window's rendering pumps messages: the window stays open
+    // until it is over.
+    if (m_host != nullptr && m_host->IsRenderBusy())
+        return;
+    m_closing = 1;
+    StopTimer(kFadeTimer);
+    StopTimer(kUpdateTimer);
+    StopTimer(kBusyTimer);
+    EnableOkCancel(false);
+    if (m_result == 1)
+        OnOk();
+    else
+        OnCancel();
+    if (m_host != nullptr)
+        m_host->EnableAfterEffect();
+    SkinWindow::Destroy();
+}
+
+// The position and the auto main preview switch are kept only by OK.
+void EffectWindow::StorePlacement()
+{
+    JigsawFilter* filter = m_host != nullptr ? m_host->GetEffectFilter() : nullptr;
+    if (filter == nullptr)
+        return;
+    RECT rect{};
+    if (GetScreenRect(rect))
+        filter->WriteWindowPos(SkinName(), String(kPositionOpener), rect.left, rect.top);
+    if (ResourceContainer* store = filter->GetConfigStore())
+        store->SetByte(ConfigKey(), IsAutoPreview() ? 1 : 0);
+}

@@ -1,0 +1,712 @@
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/base/MemoryBuffer.h"
+#include "framework/base/String.h"
+#include "framework/base/UInt32Array.h"
+#include "framework/imaging/MaskCanvas.h"
+#include "framework/imaging/PlanarImage.h"
+#include "framework/imaging/Sprite.h"
+#include "framework/windows/StatusLine.h"
+#include "jigsaw-plugin/engine/CurveAnchor.h"
+#include "jigsaw-plugin/engine/EffectType.h"
+#include "jigsaw-plugin/engine/EffectBlocks.h"
+#include "jigsaw-plugin/engine/Geometry2D.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/filter/JigsawDialogWindow.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/ImageView.h"
+
+class JigsawEngine;
+class JigsawFilter;
+class PopupMenu;
+class Ruler;
+class ScrollBar;
+class Slider;
+class StaticImage;
+class StaticText;
+struct HostImageInfo;
+
+// Varnix2's main dialog (skin window "Main"). It works on one layout: knife
+// lines across the image, split at the knots into knives that each carry a
+// shape, drawn over the image view in two knife layers. Its modes:
+// - Layout: the Cutter is open beside it and the knives are edited; the
+//   view shows the working image washed out;
+// - Adjust: Layout with the knot handles shown, knots dragged by hand;
+// - Puzzle: after a cut; pieces are selected and given effects;
+// - Puzzle with an effect window open: the window's controls are disabled.
+// On Apply the layout goes to last.data and to the filter's engine.
+//
+// The window's source files by topic: layout state and engine hand-off
+// (this header's .cpp), the grid and splitter calculation (Grid), line
+// editing (Lines), drawing (Drawing), knots and the Cutter's operations
+// (Knots), layout undo (Undo), layout blobs and last.data (Blob), cursor,
+// info and status lines (Status), creation, modes and timers (Create),
+// the notification handler (Notify), and the Cutter seam (Cutter).
+class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
+public:
+    static constexpr const char* kSkinName = "Main";
+    static constexpr const char* kOpener = "ROOT";
+    static constexpr const char* kLastDataName = "last.data";
+    static constexpr const char* kNoMemoryText = "Memory allocation problem...";
+    static constexpr const char* kErrorCaption = "Error!";
+    static constexpr const char* kSplitterProgressText = "The Splitter's calculation is in progress:";
+    static constexpr uint16_t kStatusTimer = 1;
+    static constexpr uint32_t kStatusTimerPeriod = 30;
+    // A KnifeId: the index among the vertical knives, or this plus the index
+    // among the horizontal ones.
+    static constexpr uint32_t kHorizontalKnifeBase = 1000000;
+    static constexpr uint16_t kMaxMarkers = 100;
+    // Insert stops below this many lines in a direction.
+    static constexpr uint16_t kMaxInsertLines = 99;
+    // Drawing value of a hidden knife until the preferences say otherwise.
+    static constexpr uint8_t kHiddenKnifeAlpha = 70;
+    static constexpr int32_t kNoPoint = INT_MAX;
+
+    // Cursor resources of the module.
+    enum Cursor : uint16_t {
+        kCursorPanAll = 107,
+        kCursorPanVertical = 108,
+        kCursorPanHorizontal = 109,
+        kCursorZoomIn = 110,
+        kCursorZoomOut = 111,
+        kCursorNoPan = 112,
+        kCursorNavigator = 113,
+        kCursorNoPiece = 114,
+        kCursorArrow = 115,
+        kCursorTranslucentPiece = 116,
+        kCursorHiddenPiece = 117,
+        kCursorMoveVertical = 118,  // a vertical line's marker: moves left and right
+        kCursorMoveHorizontal = 119,
+        kCursorInsertLine = 120,
+        kCursorDeleteLine = 121,
+    };
+
+    // The mode byte of the hints.
+    enum HintMode : uint8_t { kHintLayout = 2, kHintPuzzle = 3, kHintEffectOpen = 4, kHintAdjust = 5 };
+
+    // What a partial layout undo step holds.
+    enum LayoutUndoKind : uint32_t { kUndoWhole = 0, kUndoLines = 1, kUndoKnots = 2, kUndoFlags = 3 };
+    // Tags of whole-layout steps: changes of one gesture share one step.
+    enum LayoutUndoTag : uint32_t {
+        kTagRowsColumns = 1,
+        kTagLineInsertDelete = 2,
+        kTagCutterShape = 3,
+        kTagPasteShape = 5,
+    };
+
+    // Status fade: idle, fading in, fading out.
+    enum StatusFade : uint8_t { kFadeIdle = 0, kFadeIn = 1, kFadeOut = 2 };
+
+    // A line marker on a split ruler: its position along the strip and its
+    // half width (x, 3 on the top strip; 3, y on the left one).
+    struct RulerMarker {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+
+    // A knot's handle square in Adjust mode (view coordinates) and the knot.
+    struct KnotHandle {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        int32_t knot = 0;
+    };
+
+    struct ViewPoint {
+        double x = 0.0;
+        double y = 0.0;
+    };
+
+    JigsawMainWindow();
+    ~JigsawMainWindow() override;
+
+    // --- Window (SkinWindow overrides) ---
+    void Destroy() override;
+    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
+    bool OnTimer(uint16_t id) override;
+    bool UpdateCursor(int16_t x, int16_t y) override;
+    bool OnHoverControl(int32_t id) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnContextMenu(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+
+    // --- StatusLine ---
+    void ShowProgressText(const char* text, uint8_t percent) override;
+    void PumpPaintMessages() override;
+    bool TakeEscape() override;
+
+    // --- Layout state and engine hand-off ---
+    void ApplyLayout();
+    bool CopyLayoutToEngine();
+    bool LoadWorkingImage();
+    void ShowModeIndicator();
+    bool DrawNavigatorThumbnail();
+
+    // --- Grid and splitter calculation ---
+    bool SetKnifeCounts(uint16_t columns, uint16_t rows);
+    void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
+                      double& x, double& y) const;
+    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll);
+    void RefreshKnives();
+    void RedrawKnotSegments(bool repaint);
+    // A knot drag of Adjust mode: the knives at the knot marked as dragged,
+    // the neighbouring knots' view positions taken, the knot's knives drawn
+    // in the selected layer. End clears the marks and recomputes.
+    void StartKnotDrag(uint32_t knot);
+    void EndKnotDrag();
+    // The dragged knot's new view position; its knives redrawn.
+    void MoveDraggedKnot(double x, double y, bool repaint);
+    const ControlRect& GetKnivesViewRect() const { return m_knivesViewRect; }
+    const ControlRect& GetKnivesImageRect() const { return m_knivesImageRect; }
+    void SetKnifeThickness(uint32_t pixels);
+    void SetKnobSize(uint32_t percent);
+    void SetAntiAliasing(uint8_t on);
+    void ReleaseSegmentCurves();
+    // The splitter calculation with the stored rectangles, then the preview
+    // composed and painted: the end of every layout command.
+    void RedrawLayout();
+
+    // --- Default layout and line editing ---
+    bool DefaultLayout();
+    uint32_t ColumnsForRows(uint32_t rows) const;
+    uint32_t RowsForColumns(uint32_t columns) const;
+    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const;
+    bool InsertLine(bool vertical, int16_t x, int16_t y);
+    bool DeleteLine(bool vertical, uint16_t index);
+    // The same as one whole-layout undo step (tag kTagLineInsertDelete),
+    // taken only when the line can go in or out; a step that cannot be
+    // stored stops the change.
+    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y);
+    bool DeleteLineWithUndo(bool vertical, uint16_t index);
+    void ArrangeLines(bool horizontal, bool redraw);
+    void CenterLine(bool horizontal, uint16_t index, bool redraw);
+
+    // --- Drawing ---
+    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by);
+    void DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs, const float* ys,
+                           const ControlRect& view, const ControlRect& image);
+    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image);
+    void PreviewRowsColumns(int32_t rows, int32_t columns);
+    void DrawRulerMarkers();
+    void ApplyKnifeColours();
+    // The stroke width of the knives at the current zoom.
+    double StrokeWidth() const;
+
+    // --- Knots and the Cutter's operations ---
+    void RandomizeKnots(bool all);
+    void SetKnotRandomness(float value);
+    void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
+                             bool selectedAnchorsOnly, bool flip, bool flipH);
+    void ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
+                            bool selectedAnchorsOnly);
+    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
+    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
+    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly,
+                          bool commit);
+    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU);
+    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU);
+    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU);
+    void SetRowsColumns(int32_t rows, int32_t columns);
+    static void DefaultKnifeShape(KnifeSegment& knife);
+    void CopyShapeToCutter(const KnifeSegment& knife);
+    // The knife of a KnifeId, or null.
+    KnifeSegment* KnifeById(uint32_t id);
+    void UpdateAnyKnifeSelected();
+
+    // --- Layout undo ---
+    bool SnapshotLayout(uint32_t kind);
+    bool CommitLayoutUndo(uint32_t kind, uint32_t tag);
+    void LayoutUndo();
+    bool IsLayoutUndoEmpty() const { return m_layoutUndoEmpty != 0; }
+
+    // --- Layout blobs and last.data ---
+    bool WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length);
+    // Reads a blob into the layout; a malformed one gives the default
+    // layout. The piece records it lists go to `records`.
+    bool ParseLayoutBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records, bool redraw);
+    bool SaveLastData();
+    bool LoadLastData();
+
+    // --- Cursor, info line, status line ---
+    void UpdateInfoLine(int32_t x, int32_t y, bool imageSize);
+    void SetStatusText(const char* text);
+    void ShowUnitsMenu(int32_t x, int32_t y);
+    void ShowAbout();
+    int32_t PieceAtPoint(int32_t x, int32_t y) const;
+    uint8_t CurrentHintMode() const;
+    // The text the info line would show (the same rules, without drawing).
+    String InfoLineText(int32_t x, int32_t y, bool imageSize);
+
+    // --- Knife selection, visibility, flips and the shape clipboard ---
+    // Affected knives: the selected ones, or all when none is selected (or
+    // with selectedOnly clear).
+    void SelectKnives(bool value, bool redraw, bool vertical, bool horizontal);
+    void SelectKnivesByVisibility(bool hidden, bool redraw);
+    void InverseKnifeSelection(bool redraw);
+    void RandomKnifeSelection(bool value, bool redraw);
+    void SelectLine(uint16_t line, bool horizontal, bool value, bool redraw);
+    uint8_t KnifeSelectionState() const;
+    void SetKnivesShown(bool show, bool redraw);
+    void ReverseShownKnives(bool redraw);
+    void ShowKnives(const UInt32Array& ids, bool show, bool redraw);
+    void FlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void ClearFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void InterleaveFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    void RandomFlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
+    // Index -1: the first affected knife.
+    void CopyKnifeShape(int32_t index, bool vertical);
+    // Into every affected knife (no list) or the listed ones; nothing while
+    // the clipboard is empty.
+    void PasteKnifeShapes(const UInt32Array* ids);
+    void SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
+    // The click and context-menu selection of the listed knives.
+    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value,
+                          bool redraw);
+    // View coordinates relative to the preview.
+    bool HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const;
+    bool KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const;
+    // Selects the knives that end at knots where the channel (width x
+    // height bytes) is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
+    void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
+                                   bool redraw);
+    void SelectKnivesByChannel();
+    bool IsKnifeClipboardEmpty() const { return m_knifeClipboardEmpty != 0; }
+    const KnifeSegment& GetKnifeClipboard() const { return m_knifeClipboard; }
+
+    // --- Piece display, rendering, effect commands, piece undo ---
+    // Targets: the selected pieces, or every piece when none is selected.
+    void CollectTargets(std::vector<uint32_t>& out) const;
+    // Recomposites a region of the puzzle image (image pixels, right and
+    // bottom exclusive; all four kUnsetCoord: the whole image).
+    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
+                      uint8_t to);
+    // Renders the listed pieces that need it and recomposites their region.
+    // A call while a rendering runs (from a pumped message) makes the running
+    // one start over with both lists; it works on its own copy of the list.
+    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump);
+    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump);
+    bool PieceNeedsRender(uint32_t piece);
+    void SetExtras(bool on, bool redraw);
+    bool GetExtras() const { return m_extras != 0; }
+    void SetPieceShown(uint32_t piece, bool shown, bool redraw);
+    void SetPiecesShown(bool shown, bool redraw);
+    void ReverseShownPieces(bool redraw);
+    // EffectMask bits of a piece's rendered effects; piece -1: OR over the targets.
+    uint8_t EffectFlags(int32_t piece);
+    void CopyEffects(int32_t piece);
+    void PasteEffects(int32_t piece);
+    void ResetEffects();
+    void EnableEffect(EffectType effect);
+    // Opens the window of an effect beside this one (modeless). False when
+    // it cannot be built; the hue/saturation window only for RGB documents.
+    bool OpenEffectWindow(EffectType effect);
+    void DisableForEffect();
+    // Called by the effect window as it closes, by OK or by Cancel.
+    void EnableAfterEffect();
+    void BeginPieceUndo();
+    void EndPieceUndo(bool compare);
+    void PieceUndo();
+    bool IsPieceUndoEmpty() const { return m_pieceUndoEmpty != 0; }
+    bool IsRenderBusy() const { return m_renderBusy != 0; }
+    SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
+    bool IsEffectsClipboardEmpty() const { return m_effectsClipboardEmpty != 0; }
+    int32_t GetAnchorPiece() const { return m_anchorPiece; }
+    void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
+    // The skin window (and position name) of an effect's window.
+    static const char* EffectWindowName(EffectType effect);
+    // The two colours of the image's transparency backdrop (preferences).
+    void GetImageCheckerColors(uint32_t& first, uint32_t& second) const;
+
+    // --- Piece selection ---
+    void SelectAllPieces(bool redraw);
+    void DeselectAllPieces(bool redraw);
+    void SelectPiece(uint32_t piece, bool add, bool remove, bool redraw);
+    void InversePieceSelection(bool redraw);
+    void SelectPiecesByVisibility(bool hidden, bool redraw);
+    void RandomPieceSelection(bool add, bool redraw);
+    void SelectPieceRange(bool add, bool remove, uint32_t first, uint32_t second, bool redraw);
+    void SelectSplitterPiece(bool add, bool redraw);
+    void SelectPiecesInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
+                            bool redraw);
+    void SelectPiecesInViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
+                                bool redraw);
+    void SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove,
+                             bool redraw);
+    // The lasso's window points (x in the high 16 bits, y in the low 16 bits,
+    // each signed) relative to the preview.
+    void SelectPiecesInViewLasso(const UInt32Array& points, bool add, bool remove, bool redraw);
+    // Selects the pieces that touch a channel (bytes of the work size): mode
+    // 0 new, 1 add, 2 subtract, 3 intersect.
+    void SelectPiecesByChannelData(const uint8_t* channel, uint8_t mode, bool invert, bool redraw);
+    void SelectPiecesByChannel(bool redraw);
+    uint8_t PieceSelectionState() const;
+    ControlRect PieceBounds(uint32_t piece) const;
+    bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height,
+                             uint8_t threshold, bool invert) const;
+    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y);
+    bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
+                          int32_t right, int32_t bottom) const;
+    // A lasso point as the window stores it, and back (signed halves).
+    static uint32_t PackLassoPoint(int32_t x, int32_t y);
+    static void UnpackLassoPoint(uint32_t packed, int32_t& x, int32_t& y);
+    void PrepareSelectionOverlay();
+    void DrawSelectionOutline(int32_t x, int32_t y);
+    const uint8_t* GetSelectionMask() const { return m_selectionMask; }
+    const UInt32Array& GetLassoPoints() const { return m_lassoPoints; }
+    bool IsDragSelecting() const { return m_dragSelecting != 0; }
+
+    // --- Menus ---
+    // The preview's context menu at a window point; kNoPoint twice: the
+    // view menu at its fixed place.
+    void ShowPreviewMenu(int32_t x, int32_t y);
+    // The layered PSD export of the selected pieces.
+    void SavePiecesPsdDialog();
+
+    // --- Creation, modes, timers ---
+    bool Relayout();
+    void OnCutterClosed();
+    void EndDialog();
+
+    // --- What the filter object reads after the dialog ---
+    // Apply was asked and the layout reached the engine.
+    bool IsApplied() const override { return m_applied != 0; }
+    bool IsLayoutMode() const override { return m_layoutMode != 0; }
+    PlanarImage* GetRenderedImage() override;
+    void FreeImages() override;
+
+    // --- State the other windows and the tests read ---
+    bool IsAdjustMode() const { return m_adjustMode != 0; }
+    bool IsEffectWindowOpen() const { return m_effectWindowOpen != 0; }
+    void SetAdjustMode(bool on);
+    KnifeLayout& Layout() { return m_layout; }
+    const KnifeLayout& Layout() const { return m_layout; }
+    CutterBase* GetCutter() const { return m_cutter.get(); }
+    ImageView& GetImageView() { return m_imageView; }
+    PlanarImage& GetWorkingImage() { return m_workingImage; }
+    PlanarImage& GetPuzzleImage() { return m_puzzleImage; }
+    Sprite& GetKnifeLayer() { return m_knifeLayer; }
+    Sprite& GetSelectedKnifeLayer() { return m_selectedKnifeLayer; }
+    const ControlRect& GetPreviewRect() const { return m_previewRect; }
+    const ControlRect& GetTopStripRect() const { return m_topStripRect; }
+    const ControlRect& GetLeftStripRect() const { return m_leftStripRect; }
+    uint16_t GetTopMarkerCount() const { return m_topMarkerCount; }
+    uint16_t GetLeftMarkerCount() const { return m_leftMarkerCount; }
+    const RulerMarker& GetTopMarker(uint16_t i) const { return m_topMarkers[i]; }
+    const RulerMarker& GetLeftMarker(uint16_t i) const { return m_leftMarkers[i]; }
+    uint32_t GetKnotHandleCount() const { return m_knotHandleCount; }
+    const KnotHandle& GetKnotHandle(uint32_t i) const { return m_knotHandles[i]; }
+    uint8_t GetZoom() const { return m_zoom; }
+    uint8_t GetRulerUnit() const { return m_rulerUnit; }
+    void SetRulerUnit(uint8_t unit);
+    // The zoom slider set (with notify: the view zooms about its centre).
+    void SetZoomSlider(int32_t value, bool notify);
+    float GetKnotRandomness() const { return m_knotRandomness; }
+    const String& GetStatusText() const { return m_statusText; }
+    uint8_t GetStatusFade() const { return m_statusFade; }
+    StaticText* GetInfoLine() const { return m_infoLine; }
+    StaticText* GetStatusLine() const { return m_statusLine; }
+    const std::vector<PieceEffects>& GetPendingEffects() const { return m_pendingEffects; }
+    bool IsAnyKnifeSelected() const { return m_anyKnifeSelected != 0; }
+    int32_t GetAnchorKnife() const { return m_anchorKnife; }
+    bool IsAnchorKnifeVertical() const { return m_anchorKnifeVertical != 0; }
+    void SetAnchorKnife(int32_t index, bool vertical);
+
+protected:
+    // The Cutter the window opens in Layout mode.
+    virtual std::unique_ptr<CutterBase> NewCutter();
+    // The window of one effect, not yet created, with this window as its
+    // main window; null when it cannot be made.
+    virtual std::unique_ptr<SkinWindow> NewEffectWindow(EffectType effect);
+    // The channel list run modally ("Load Selection..."): true for OK with
+    // the chosen channel's bytes (the work size), the mode (0 new, 1 add,
+    // 2 subtract, 3 intersect) and the invert flag.
+    virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
+
+private:
+    // Zoom scaling: v shifted by zoom - 4 (arithmetic shifts).
+    int32_t Zoomed(int32_t v) const;
+    int32_t Unzoomed(int32_t v) const;
+    int32_t ZoomedWidth() const { return Zoomed(m_workingImage.GetWidth()); }
+    int32_t ZoomedHeight() const { return Zoomed(m_workingImage.GetHeight()); }
+    // The visible part of the image in view and image coordinates.
+    void VisiblePart(ControlRect& view, ControlRect& image) const;
+    void ComposeAndPaint(const ControlRect& rect);
+    void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
+    // Copies a knife without its curve (line insertion and deletion).
+    static void CopyKnife(KnifeSegment& to, const KnifeSegment& from) { to.CopyShape(from); }
+    // The knives of one grid rebuilt for new counts, with knots and knives
+    // taken from the old grid by the two maps.
+    bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
+    void ShowCutterCounts();
+    void DrawMarkersOfStrip(bool left);
+    void AddKnotHandle(uint32_t knot, double x, double y);
+    // The snapshot of a partial kind into the buffer: its size in bytes.
+    uint32_t PartialStateSize(uint32_t kind) const;
+    void WritePartialState(uint32_t kind, uint8_t* out) const;
+    void ReadPartialState(uint32_t kind, const uint8_t* in);
+    void ShowNoMemory();
+    uint16_t CursorFor(int16_t x, int16_t y);
+    bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
+    int32_t MarkerAt(bool left, int32_t x, int32_t y) const;
+    void StartView();
+    bool BuildControls();
+    void ReadPreferences();
+    void ApplyViewColours();
+    void FitZoomOnOpen();
+    void TearDownOwnedWindows();
+    bool ShowPiecesAgain(uint32_t width, uint32_t height);
+    bool ShowCutPieces(uint32_t width, uint32_t height);
+    bool SizePieceUndo();
+    // After a cut that changed the number of pieces: every piece back to
+    // the default effects as one piece undo step, and the message saying so.
+    void ResetEffectsAfterCut();
+    void PollCursor();
+    void StepStatusFade();
+    bool HandleButton(int32_t id);
+    bool HandleMenuCommand(uint16_t value);
+    bool HandleAccelerator(int32_t id);
+    bool HandleSelectionCommand(uint16_t value);
+    bool HandleLayoutFlip(uint16_t value);
+    bool HandleKnifeMenuCommand(uint16_t value);
+    bool HandlePieceMenuCommand(uint16_t value);
+    void SetRulerUnitByMenu(uint8_t unit);
+    // A layout undo step of the kind around the change; a step that cannot
+    // be stored stops it.
+    bool WithLayoutUndo(uint32_t kind, const std::function<void()>& change);
+    void WithPieceUndo(const std::function<void()>& change);
+    uint8_t MenuSelectionState() const;
+    bool InPreview(int32_t x, int32_t y) const;
+    void UpdateHoverPiece(int32_t x, int32_t y);
+    void EndDragSelection();
+    bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
+    bool PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags);
+    bool LayoutButtonDown(int16_t x, int16_t y, uint8_t flags);
+    bool StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags);
+    void UpdateZoneHint(int32_t x, int32_t y);
+    void DragMarker(int32_t x, int32_t y);
+    void DragKnot(int32_t x, int32_t y);
+    double KnotDragAxis(int32_t cursor, uint32_t index, uint32_t count, bool vertical, double& view);
+    void ShowRulerMenu(bool left, int32_t x, int32_t y);
+    void AddEnableItems(PopupMenu& menu, uint8_t flags);
+    void ShowMainMenu();
+    void ShowSelectMenu();
+    void ShowAdjustMenu();
+    bool HandleViewNotify(uint16_t code, void* extra);
+    int32_t FittingZoom() const;
+    HostImageInfo* ImageInfo() const;
+    JigsawFilter* Filter() const { return GetFilter(); }
+    JigsawEngine* Engine() const;
+    template <typename F>
+    void ForEachKnife(F f);
+    bool IsKnifeAffected(const KnifeSegment& knife, bool selectedOnly) const;
+    void PasteKnifeShape(KnifeSegment& knife);
+    uint32_t PieceCount() const;
+    bool IsRgbDocument() const;
+    // The selection redraw: stripes on, the view refreshed.
+    void RedrawSelection();
+    // The first piece that range, rectangle and lasso selections look at
+    // (the splitter piece 0 is skipped when the knives have a thickness).
+    uint32_t FirstOrdinaryPiece() const { return m_layout.knifeThickness > 0 ? 1u : 0u; }
+    bool WholeTargetState(bool& add, bool& remove);
+    void PackPiece(uint32_t piece, PieceEffects& record) const;
+
+    // [Layout state] (the filter object is the base's)
+    std::unique_ptr<CutterBase> m_cutter;
+    uint8_t m_applied = 0;
+    uint8_t m_layoutMode = 0;
+
+    // [Controls]
+    int32_t m_smallFont = -1;
+    int32_t m_infoFont = -1;
+    int32_t m_showButton = -1;
+    int32_t m_hideButton = -1;
+    int32_t m_applyButton = -1;
+    int32_t m_cancelButton = -1;
+    int32_t m_relayoutButton = -1;
+    int32_t m_helpButton = -1;
+    int32_t m_closeButton = -1;
+    int32_t m_mainMenuButton = -1;
+    int32_t m_selectMenuButton = -1;
+    int32_t m_adjustMenuButton = -1;
+    int32_t m_rulerButton = -1;
+    int32_t m_infoLineId = -1;
+    StaticText* m_infoLine = nullptr;
+    int32_t m_statusLineId = -1;
+    StaticText* m_statusLine = nullptr;
+    int32_t m_zoomSliderId = -1;
+    Slider* m_zoomSlider = nullptr;
+    int32_t m_rulerCoverTop = -1;
+    int32_t m_rulerCoverLeft = -1;
+    int32_t m_modeImageA = -1;
+    int32_t m_modeImageL = -1;
+    int32_t m_modeImageP = -1;
+    StaticImage* m_modeA = nullptr;
+    StaticImage* m_modeL = nullptr;
+    StaticImage* m_modeP = nullptr;
+    int32_t m_vScrollId = -1;
+    int32_t m_vScrollTopId = -1;
+    int32_t m_vScrollBottomId = -1;
+    ScrollBar* m_vScroll = nullptr;
+    int32_t m_hScrollId = -1;
+    int32_t m_hScrollLeftId = -1;
+    int32_t m_hScrollRightId = -1;
+    ScrollBar* m_hScroll = nullptr;
+    int32_t m_navigatorId = -1;
+    StaticImage* m_navigator = nullptr;
+    int32_t m_topRulerId = -1;
+    Ruler* m_topRuler = nullptr;
+    int32_t m_leftRulerId = -1;
+    Ruler* m_leftRuler = nullptr;
+    int32_t m_imageViewId = -1;
+
+    // [The view and the knife layers]
+    ImageView m_imageView;
+    ControlRect m_previewRect;
+    Sprite m_knifeLayer;
+    Sprite m_selectedKnifeLayer;
+    uint8_t m_zoom = 4;
+    int32_t m_scrollX = 0;
+    int32_t m_scrollY = 0;
+    uint8_t m_adjustMode = 0;
+    int32_t m_hoverPiece = -1;
+    int32_t m_hoverPieceX = INT_MAX;
+    int32_t m_hoverPieceY = INT_MAX;
+    // The knives and the knot under the point of the last preview menu.
+    UInt32Array m_contextKnives;
+    int32_t m_contextKnot = -1;
+    uint8_t m_rulerUnit = 1;
+    int32_t m_infoPoint[2] = {-1, -1};
+    String m_statusText;
+    uint8_t m_statusFade = kFadeIdle;
+
+    // [Preferences]
+    uint8_t m_fitOnLoad = 1;
+    uint8_t m_hiddenKnifeAlpha = kHiddenKnifeAlpha;
+    uint32_t m_alphaColor1 = 0xFFFFFFFF;
+    uint32_t m_alphaColor2 = 0xFFC0C0C0;
+    uint32_t m_alphaColorSolid = 0xFFFFFFFF;
+    uint32_t m_extAlphaColor1 = 0xFFCCCCCC;
+    uint32_t m_extAlphaColor2 = 0xFFC8C8C8;
+    uint32_t m_extAlphaColorSolid = 0xFFC8C8C8;
+    uint8_t m_alphaSolid = 0;
+    uint8_t m_extAlphaSolid = 0;
+    HostImageInfo* m_imageInfo = nullptr;
+
+    // [Images]
+    PlanarImage m_puzzleImage;
+    PlanarImage m_workingImage;
+    // One byte per work pixel: 255 where the pixel belongs to a selected piece.
+    MemoryBuffer m_selectionMaskBuffer;
+    uint8_t* m_selectionMask = nullptr;
+
+    // [Layout]: lines, knots, knives and the knife settings.
+    KnifeLayout m_layout;
+    float m_knotRandomness = 0.0f;
+    RulerMarker m_topMarkers[kMaxMarkers];
+    uint16_t m_topMarkerLines[kMaxMarkers] = {};
+    uint16_t m_topMarkerCount = 0;
+    RulerMarker m_leftMarkers[kMaxMarkers];
+    uint16_t m_leftMarkerLines[kMaxMarkers] = {};
+    uint16_t m_leftMarkerCount = 0;
+    uint8_t m_markerDrag = 0;
+    uint8_t m_markerDragLeft = 0;
+    uint16_t m_markerDragIndex = 0;
+    int16_t m_markerGrabOffset = 0;
+    double m_markerOffsetX = 0.0;
+    double m_markerScaleX = 1.0;
+    double m_markerOffsetY = 0.0;
+    double m_markerScaleY = 1.0;
+    std::vector<KnotHandle> m_knotHandles;
+    uint32_t m_knotHandleCount = 0;
+    // Knot drag: the knives at the dragged knot (above, below, left, right;
+    // -1 none) and the knots' view positions (upper, dragged, lower, left,
+    // right).
+    int32_t m_dragSegments[4] = {-1, -1, -1, -1};
+    uint8_t m_knotDrag = 0;
+    uint32_t m_knotDragIndex = 0;
+    int32_t m_knotGrabX = 0;
+    int32_t m_knotGrabY = 0;
+    ViewPoint m_dragPoints[5];
+    uint8_t m_anyKnifeSelected = 0;
+    ControlRect m_knivesViewRect;
+    ControlRect m_knivesImageRect;
+    MaskCanvas m_knifeCanvas;
+    Geometry2D m_geometry;
+    CurveAnchor m_curveScratch[KnifeSegment::kMaxAnchors + 2];
+    int32_t m_anchorKnife = -1;
+    uint8_t m_anchorKnifeVertical = 1;
+    ControlRect m_topStripRect;
+    ControlRect m_leftStripRect;
+    Sprite m_topStrip;
+    Sprite m_leftStrip;
+    KnifeSegment m_knifeClipboard;
+    uint8_t m_knifeClipboardEmpty = 1;
+    uint8_t m_effectWindowOpen = 0;
+
+    // [Puzzle mode]
+    // Effects read from last.data or a document, for the next cut.
+    std::vector<PieceEffects> m_pendingEffects;
+    uint16_t m_rulerMenuLine = 0;
+    uint8_t m_rulerMenuLeft = 0;
+    int32_t m_rulerMenuX = 0;
+    int32_t m_rulerMenuY = 0;
+    EffectBlocks m_effectsClipboard;
+    uint8_t m_effectsClipboardEmpty = 1;
+    int32_t m_anchorPiece = -1;
+    uint8_t m_renderBusy = 0;
+    uint8_t m_renderRestart = 0;
+    uint8_t m_dragSelecting = 0;
+    uint8_t m_dragSelectRect = 0;
+    uint8_t m_buttonDownInPreview = 0;
+    int32_t m_pressX = 0;
+    int32_t m_pressY = 0;
+    UInt32Array m_lassoPoints;
+    uint8_t m_extras = 1;
+    std::unique_ptr<SkinWindow> m_effectWindow;
+    int16_t m_cachedEffectFlags = -1;
+    int32_t m_contextPiece = -1;
+    // Two arrays of one record per piece: the undo records, then the scratch.
+    MemoryBuffer m_pieceUndoBuffer;
+    PieceEffects* m_pieceUndoRecords = nullptr;
+    PieceEffects* m_pieceUndoScratch = nullptr;
+    uint8_t m_pieceUndoEmpty = 1;
+    int32_t m_scratchAnchorPiece = -1;
+    int32_t m_undoAnchorPiece = -1;
+    // Pieces asked for while a rendering ran: the running one takes them up.
+    std::vector<uint32_t> m_renderPending;
+
+    // [Layout undo]
+    uint8_t m_layoutUndoEmpty = 1;
+    uint32_t m_layoutUndoKind = kUndoWhole;
+    uint32_t m_layoutUndoTag = 0;
+    MemoryBuffer m_layoutUndoStore;
+    uint32_t m_layoutUndoLength = 0;
+    uint8_t m_layoutUndoPartial = 1;
+    MemoryBuffer m_layoutUndoScratch;
+    uint32_t m_layoutUndoScratchLength = 0;
+    // The line counts each partial state was taken with: a step applies only
+    // to the grid it came from.
+    uint16_t m_scratchLines[2] = {0, 0};
+    uint16_t m_storedLines[2] = {0, 0};
+    int32_t m_scratchAnchorKnife = -1;
+    uint8_t m_scratchAnchorVertical = 1;
+    int32_t m_storedAnchorKnife = -1;
+    uint8_t m_storedAnchorVertical = 1;
+
+    // [Timer]: the cursor poll every fifth tick.
+    uint8_t m_timerTick = 0;
+    int32_t m_lastPollX = -1000;
+    int32_t m_lastPollY = -1000;
+    uint8_t m_escapeSeen = 0;
+    uint8_t m_tearingDown = 0;
+};

@@ -1,0 +1,506 @@
+// JigsawMainWindow: the commands of the accelerators, the menu items and the
+// buttons, with when each is refused (an effect window is open: false) or
+// ignored (true, nothing done).
+#include "framework/controls/Slider.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/PopupMenu.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/MainCommand.h"
+
+namespace {
+
+constexpr int32_t kHelpMenuX = 650;
+constexpr int32_t kHelpMenuY = 48;
+
+struct EffectCommand {
+    int32_t accelerator;
+    uint16_t open;
+    uint16_t enable;
+    EffectType effect;
+};
+
+const EffectCommand kEffectCommands[] = {
+    {kAccelBevel, kMenuBevel, kMenuEnableBevel, kEffectBevel},
+    {kAccelOpacity, kMenuOpacity, kMenuEnableOpacity, kEffectOpacity},
+    {kAccelBlur, kMenuBlur, kMenuEnableBlur, kEffectBlur},
+    {kAccelHsl, kMenuHsl, kMenuEnableHsl, kEffectHsl},
+    {kAccelColorOverlay, kMenuColorOverlay, kMenuEnableColorOverlay, kEffectColorOverlay},
+    {kAccelMotionBlur, kMenuMotionBlur, kMenuEnableMotionBlur, kEffectMotionBlur},
+    {kAccelBrightnessContrast, kMenuBrightnessContrast, kMenuEnableBrightnessContrast, kEffectBrightnessContrast},
+};
+
+}  // namespace
+
+bool JigsawMainWindow::WithLayoutUndo(uint32_t kind, const std::function<void()>& change)
+{
+    // A step that cannot be stored stops the change.
+    if (!SnapshotLayout(kind))
+        return false;
+    change();
+    return CommitLayoutUndo(kind, 0);
+}
+
+void JigsawMainWindow::WithPieceUndo(const std::function<void()>& change)
+{
+    BeginPieceUndo();
+    change();
+    EndPieceUndo(true);
+}
+
+bool JigsawMainWindow::HandleAccelerator(int32_t id)
+{
+    const bool layout = m_layoutMode != 0;
+    switch (id) {
+    case kAccelExtras:
+    case kAccelExtrasAlt:
+        if (!layout)
+            SetExtras(!m_extras, true);
+        return true;
+    case kAccelSelectAll:
+    case kAccelInverse:
+    case kAccelDeselect:
+        if (m_effectWindowOpen)
+            return false;
+        if (m_adjustMode)
+            return true;
+        return HandleMenuCommand(id == kAccelSelectAll ? kMenuSelectAll
+                                 : id == kAccelInverse ? kMenuInverse
+                                                       : kMenuDeselect);
+    case kAccelUndo:
+    case kAccelUndoAlt:
+        if (m_effectWindowOpen)
+            return false;
+        return HandleMenuCommand(kMenuUndo);
+    case kAccelActualPixels:
+        SetZoomSlider(4, true);
+        return true;
+    case kAccelFit:
+        SetZoomSlider(FittingZoom(), true);
+        return true;
+    case kAccelZoomIn:
+    case kAccelZoomInAlt:
+        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) + 1, true);
+        return true;
+    case kAccelZoomOut:
+    case kAccelZoomOutAlt:
+        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) - 1, true);
+        return true;
+    case kAccelSave:
+        return HandleMenuCommand(kMenuSave);
+    case kAccelLoad:
+        return HandleMenuCommand(kMenuLoad);
+    case kAccelSavePsd:
+        return HandleMenuCommand(kMenuSavePsd);
+    case kAccelAdjust:
+        if (layout)
+            SetAdjustMode(!m_adjustMode);
+        return true;
+    case kAccelViewMenu:
+        ShowPreviewMenu(kNoPoint, kNoPoint);
+        return true;
+    case kAccelCopy:
+    case kAccelPaste:
+        if (m_effectWindowOpen)
+            return false;
+        return HandleMenuCommand(id == kAccelCopy ? kMenuCopy : kMenuPaste);
+    default:
+        break;
+    }
+    if (id >= kAccelFlipFirst && id <= kAccelFlipLast)
+        return layout ? HandleMenuCommand(uint16_t(kMenuFlipH + (id - kAccelFlipFirst))) : true;
+    if (id >= kAccelRandomFirst && id <= kAccelRandomLast)
+        return HandleMenuCommand(uint16_t(kMenuAddRandom + (id - kAccelRandomFirst)));
+    for (const EffectCommand& command : kEffectCommands)
+        if (command.accelerator == id) {
+            if (m_effectWindowOpen)
+                return false;
+            if (!layout)
+                OpenEffectWindow(command.effect);
+            return true;
+        }
+    return true;
+}
+
+bool JigsawMainWindow::HandleLayoutFlip(uint16_t value)
+{
+    const bool selectedOnly = !m_adjustMode;
+    const uint16_t group = uint16_t((value - kMenuFlipH) / 3);
+    const uint16_t which = uint16_t((value - kMenuFlipH) % 3);
+    const bool h = which != 1;
+    const bool u = which != 0;
+    WithLayoutUndo(kUndoFlags, [&] {
+        switch (group) {
+        case 0:
+            FlipKnives(h, u, selectedOnly, true);
+            break;
+        case 1:
+            RandomFlipKnives(h, u, selectedOnly, true);
+            break;
+        case 2:
+            InterleaveFlips(h, u, selectedOnly, true);
+            break;
+        default:
+            ClearFlips(h, u, selectedOnly, true);
+            break;
+        }
+    });
+    return true;
+}
+
+// Selection items of both modes: the layout bracket in Layout mode, the
+// piece bracket in Puzzle mode.
+bool JigsawMainWindow::HandleSelectionCommand(uint16_t value)
+{
+    if (m_effectWindowOpen)
+        return false;
+    if (m_layoutMode) {
+        WithLayoutUndo(kUndoFlags, [&] {
+            switch (value) {
+            case kMenuSelectAll:
+            case kMenuDeselect:
+                SelectKnives(value == kMenuSelectAll, true, true, true);
+                break;
+            case kMenuInverse:
+                InverseKnifeSelection(true);
+                break;
+            case kMenuSelectHidden:
+            case kMenuSelectShown:
+                SelectKnivesByVisibility(value == kMenuSelectHidden, true);
+                break;
+            case kMenuAddRandom:
+            case kMenuDeselectRandom:
+                RandomKnifeSelection(value == kMenuAddRandom, true);
+                break;
+            case kMenuReverseShown:
+                ReverseShownKnives(true);
+                break;
+            case kMenuLoadSelection:
+                SelectKnivesByChannel();
+                break;
+            default:
+                break;
+            }
+        });
+        return true;
+    }
+    WithPieceUndo([&] {
+        switch (value) {
+        case kMenuSelectAll:
+            SelectAllPieces(true);
+            break;
+        case kMenuDeselect:
+            DeselectAllPieces(true);
+            break;
+        case kMenuInverse:
+            InversePieceSelection(true);
+            break;
+        case kMenuSelectHidden:
+        case kMenuSelectShown:
+            SelectPiecesByVisibility(value == kMenuSelectHidden, true);
+            break;
+        case kMenuAddRandom:
+        case kMenuDeselectRandom:
+            RandomPieceSelection(value == kMenuAddRandom, true);
+            break;
+        case kMenuLoadSelection:
+            SelectPiecesByChannel(true);
+            break;
+        case kMenuReverseShown:
+            ReverseShownPieces(true);
+            break;
+        default:
+            break;
+        }
+    });
+    return true;
+}
+
+// Items of the knife context menu (the knives under its point).
+bool JigsawMainWindow::HandleKnifeMenuCommand(uint16_t value)
+{
+    switch (value) {
+    case kMenuKnifeShow:
+    case kMenuKnifeHide:
+        WithLayoutUndo(kUndoFlags, [&] { ShowKnives(m_contextKnives, value == kMenuKnifeShow, true); });
+        return true;
+    case kMenuResetKnot:
+        if (m_contextKnot >= 0 && size_t(m_contextKnot) < m_layout.knots.size())
+            WithLayoutUndo(kUndoKnots, [&] {
+                m_layout.knots[size_t(m_contextKnot)].dx = 0.0f;
+                m_layout.knots[size_t(m_contextKnot)].dy = 0.0f;
+                RedrawLayout();
+            });
+        return true;
+    case kMenuKnifeCopy:
+        if (m_contextKnives.GetCount() > 0) {
+            const uint32_t id = m_contextKnives.GetAt(0);
+            if (id >= kHorizontalKnifeBase)
+                CopyKnifeShape(int32_t(id - kHorizontalKnifeBase), false);
+            else
+                CopyKnifeShape(int32_t(id), true);
+        }
+        return true;
+    case kMenuKnifePaste:
+        if (!m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+            PasteKnifeShapes(&m_contextKnives);
+        return true;
+    default:
+        break;
+    }
+    // Add, deselect and the flips: the click selection with the listed
+    // knives and Ctrl (add or remove), Ctrl + Shift (flip H), Ctrl + Shift +
+    // Alt (flip U).
+    WithLayoutUndo(kUndoFlags, [&] {
+        switch (value) {
+        case kMenuKnifeAdd:
+        case kMenuKnifeDeselect:
+            SelectKnivesById(true, false, false, m_contextKnives, true, value == kMenuKnifeAdd, true);
+            break;
+        case kMenuKnifeFlipH:
+            SelectKnivesById(true, true, false, m_contextKnives, true, false, true);
+            break;
+        case kMenuKnifeFlipU:
+            SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
+            break;
+        default:
+            SelectKnivesById(true, true, false, m_contextKnives, true, false, false);
+            SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
+            break;
+        }
+    });
+    return true;
+}
+
+// Items of the piece context menu. They act on the piece under the menu's
+// point and are refused while an effect window is open: the window's own
+// pieces must not change under it, and a paste would delete the open window.
+bool JigsawMainWindow::HandlePieceMenuCommand(uint16_t value)
+{
+    if (m_effectWindowOpen)
+        return false;
+    if (m_contextPiece < 0)
+        return true;
+    const uint32_t piece = uint32_t(m_contextPiece);
+    if (value == kMenuPieceCopy) {
+        CopyEffects(m_contextPiece);
+        return true;
+    }
+    WithPieceUndo([&] {
+        switch (value) {
+        case kMenuPieceAdd:
+        case kMenuPieceDeselect:
+            SelectPiece(piece, value == kMenuPieceAdd, value == kMenuPieceDeselect, true);
+            break;
+        case kMenuPieceShow:
+        case kMenuPieceHide:
+            SetPieceShown(piece, value == kMenuPieceShow, true);
+            break;
+        case kMenuPiecePaste:
+            PasteEffects(m_contextPiece);
+            break;
+        default:
+            break;
+        }
+    });
+    return true;
+}
+
+bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
+{
+    const bool layout = m_layoutMode != 0;
+    switch (value) {
+    case kMenuAbout:
+        ShowAbout();
+        return true;
+    case kMenuHelp:
+        PluginApp::ShowGlobalHelp();
+        return true;
+    case kMenuSelectAll:
+    case kMenuDeselect:
+    case kMenuInverse:
+    case kMenuSelectHidden:
+    case kMenuSelectShown:
+    case kMenuAddRandom:
+    case kMenuDeselectRandom:
+    case kMenuReverseShown:
+        return HandleSelectionCommand(value);
+    case kMenuLoadSelection:
+        return HandleSelectionCommand(value);
+    case kMenuSelectVertical:
+    case kMenuSelectHorizontal:
+        if (m_effectWindowOpen)
+            return false;
+        if (layout)
+            WithLayoutUndo(kUndoFlags, [&] {
+                const bool vertical = value == kMenuSelectVertical;
+                SelectKnives(false, false, !vertical, vertical);
+                SelectKnives(true, true, vertical, !vertical);
+            });
+        return true;
+    case kMenuAddSplitter:
+    case kMenuDeselectSplitter:
+        if (m_effectWindowOpen)
+            return false;
+        if (!layout)
+            WithPieceUndo([&] { SelectSplitterPiece(value == kMenuAddSplitter, true); });
+        return true;
+    case kMenuExtras:
+        return HandleAccelerator(kAccelExtras);
+    case kMenuActualPixels:
+        return HandleAccelerator(kAccelActualPixels);
+    case kMenuFit:
+        return HandleAccelerator(kAccelFit);
+    case kMenuZoomIn:
+        return HandleAccelerator(kAccelZoomIn);
+    case kMenuZoomOut:
+        return HandleAccelerator(kAccelZoomOut);
+    case kMenuArrange:
+        ArrangeLines(m_rulerMenuLeft != 0, true);
+        return true;
+    case kMenuCenter:
+        CenterLine(m_rulerMenuLeft != 0, m_rulerMenuLine, true);
+        return true;
+    case kMenuInsert:
+        InsertLineWithUndo(!m_rulerMenuLeft, int16_t(m_rulerMenuX), int16_t(m_rulerMenuY));
+        return true;
+    case kMenuDelete:
+        DeleteLineWithUndo(!m_rulerMenuLeft, m_rulerMenuLine);
+        return true;
+    case kMenuSelectLine:
+    case kMenuDeselectLine:
+        WithLayoutUndo(kUndoFlags,
+                       [&] { SelectLine(m_rulerMenuLine, m_rulerMenuLeft != 0, value == kMenuSelectLine, true); });
+        return true;
+    case kMenuUndo:
+        if (layout)
+            LayoutUndo();
+        else
+            PieceUndo();
+        return true;
+    case kMenuSave:
+    case kMenuLoad:
+        if (m_effectWindowOpen)
+            return false;
+        return true;  // the document files join with their own unit
+    case kMenuSavePsd:
+        if (!layout && !m_effectWindowOpen)
+            SavePiecesPsdDialog();
+        return true;
+    case kMenuCancel:
+        return HandleButton(m_cancelButton);
+    case kMenuApplyLayout:
+    case kMenuApply:
+        return HandleButton(m_applyButton);
+    case kMenuRelayout:
+        if (!layout)
+            Relayout();
+        return true;
+    case kMenuShow:
+    case kMenuHide:
+        if (m_effectWindowOpen)
+            return false;
+        return HandleButton(value == kMenuShow ? m_showButton : m_hideButton);
+    case kMenuCopy:
+    case kMenuPaste:
+        if (m_effectWindowOpen)
+            return false;
+        if (layout && value == kMenuCopy)
+            CopyKnifeShape(-1, true);
+        else if (layout && !m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+            PasteKnifeShapes(nullptr);
+        else if (!layout && value == kMenuCopy)
+            CopyEffects(-1);
+        else if (!layout)
+            WithPieceUndo([this] { PasteEffects(-1); });
+        return true;
+    case kMenuResetEffects:
+        if (m_effectWindowOpen)
+            return false;
+        if (!layout)
+            WithPieceUndo([this] { ResetEffects(); });
+        return true;
+    case kMenuAdjust:
+        return HandleAccelerator(kAccelAdjust);
+    default:
+        break;
+    }
+    if (value >= kMenuFlipH && value <= kMenuNonInterleavedHU)
+        return layout ? HandleLayoutFlip(value) : true;
+    for (const EffectCommand& command : kEffectCommands) {
+        if (command.open == value)
+            return HandleAccelerator(command.accelerator);
+        if (command.enable == value) {
+            if (m_effectWindowOpen)
+                return false;
+            WithPieceUndo([&] { EnableEffect(command.effect); });
+            return true;
+        }
+    }
+    if (value >= kMenuKnifeAdd && value <= kMenuKnifePaste)
+        return HandleKnifeMenuCommand(value);
+    if (value >= kMenuPieceAdd && value <= kMenuPiecePaste)
+        return HandlePieceMenuCommand(value);
+    if (value >= kMenuPixels && value <= kMenuPercent)
+        SetRulerUnitByMenu(uint8_t(value - kMenuPixels + 1));
+    return true;
+}
+
+void JigsawMainWindow::SetRulerUnitByMenu(uint8_t unit)
+{
+    const HostImageInfo* info = ImageInfo();
+    const bool physical = unit >= kRulerInches && unit <= kRulerMillimeters;
+    if (physical && (info == nullptr || !(info->horizontalResolution > 0.0)))
+        return;
+    m_rulerUnit = unit;
+    m_imageView.SetRulerUnit(unit);
+    UpdateInfoLine(kNoPoint, kNoPoint, true);
+    m_imageView.RefreshView(true, false);
+}
+
+bool JigsawMainWindow::HandleButton(int32_t id)
+{
+    if (id < 0)
+        return true;
+    if (id == m_cancelButton || id == m_closeButton) {
+        if (m_effectWindowOpen)
+            return false;
+        EndDialog();
+    } else if (id == m_applyButton) {
+        if (m_effectWindowOpen)
+            return false;
+        m_applied = 1;
+        EndDialog();
+    } else if (id == m_helpButton) {
+        PopupMenu menu;
+        if (menu.Create()) {
+            menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+            menu.AddSeparator();
+            menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+            menu.Track(this, kHelpMenuX, kHelpMenuY, true);
+        }
+    } else if (id == m_rulerButton) {
+        ShowPreviewMenu(kNoPoint, kNoPoint);
+    } else if (id == m_relayoutButton) {
+        Relayout();
+    } else if (id == m_showButton || id == m_hideButton) {
+        const bool show = id == m_showButton;
+        if (m_layoutMode)
+            WithLayoutUndo(kUndoFlags, [&] { SetKnivesShown(show, true); });
+        else
+            WithPieceUndo([&] { SetPiecesShown(show, true); });
+    } else if (id == m_mainMenuButton) {
+        ShowMainMenu();
+    } else if (id == m_selectMenuButton) {
+        ShowSelectMenu();
+    } else if (id == m_adjustMenuButton) {
+        ShowAdjustMenu();
+    }
+    return true;
+}
+
+// The call point of the layered PSD export of the selected pieces, which
+// comes with its own unit.
+void JigsawMainWindow::SavePiecesPsdDialog()
+{
+}

@@ -1,0 +1,430 @@
+// JigsawMainWindow: creation from the skin, the mode changes (Relayout opens
+// the Cutter for Layout mode, its closing enters Puzzle mode), the end of the
+// dialog and the 30 ms timer that polls the cursor and fades the status line.
+#include <algorithm>
+
+#include "framework/container/ResourceContainer.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/Ruler.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/controls/Slider.h"
+#include "framework/controls/StaticImage.h"
+#include "framework/controls/StaticText.h"
+#include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+
+namespace {
+
+constexpr uint8_t kEveryPlane = 0x0F;
+constexpr uint32_t kRedClear = 255;
+constexpr uint8_t kPollEvery = 5;
+constexpr uint8_t kFadeInStep = 40;
+constexpr uint8_t kFadeOutStep = 65;
+constexpr uint8_t kDefaultZoom = 4;
+
+void ReadColour(ResourceContainer* store, const char* key, uint32_t& colour)
+{
+    MemoryBuffer blob;
+    if (store->GetBlob(String(key), blob) && blob.GetSize() == 4) {
+        const uint8_t* b = blob.GetData();
+        colour = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+}
+
+}  // namespace
+
+void JigsawMainWindow::ReadPreferences()
+{
+    ResourceContainer* store = Filter() != nullptr ? Filter()->GetConfigStore() : nullptr;
+    if (store == nullptr)
+        return;
+    store->GetByte(String("Preferences>OnLoadZoom"), m_fitOnLoad);
+    store->GetByte(String("Preferences>DelKnifeOpacity"), m_hiddenKnifeAlpha);
+    store->GetByte(String("Preferences>AlphaSolid"), m_alphaSolid);
+    store->GetByte(String("Preferences>ExtAlphaSolid"), m_extAlphaSolid);
+    ReadColour(store, "Preferences>AlphaColor1", m_alphaColor1);
+    ReadColour(store, "Preferences>AlphaColor2", m_alphaColor2);
+    ReadColour(store, "Preferences>AlphaColorSolid", m_alphaColorSolid);
+    ReadColour(store, "Preferences>ExtAlphaColor1", m_extAlphaColor1);
+    ReadColour(store, "Preferences>ExtAlphaColor2", m_extAlphaColor2);
+    ReadColour(store, "Preferences>ExtAlphaColorSolid", m_extAlphaColorSolid);
+}
+
+bool JigsawMainWindow::BuildControls()
+{
+    struct ButtonSlot {
+        const char* name;
+        int32_t* id;
+    };
+    const ButtonSlot buttons[] = {
+        {"Main_Show", &m_showButton},       {"Main_Hide", &m_hideButton},
+        {"Main_Apply", &m_applyButton},     {"Main_Cancel", &m_cancelButton},
+        {"Main_Relayout", &m_relayoutButton}, {"Main_Help", &m_helpButton},
+        {"Main_CloseX", &m_closeButton},    {"Main_Main", &m_mainMenuButton},
+        {"Main_Select", &m_selectMenuButton}, {"Main_Adjust", &m_adjustMenuButton},
+        {"Main_Ruler", &m_rulerButton},
+    };
+    for (const ButtonSlot& slot : buttons)
+        if ((*slot.id = AddControl(slot.name, kControlButton)) < 0)
+            return false;
+    // The menu buttons open their menus as they are pressed.
+    for (int32_t id : {m_helpButton, m_rulerButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton})
+        static_cast<Button*>(GetControl(id))->SetNotifyOnPress(true);
+
+    BitmapFont* info = GetFont(m_infoFont);
+    if ((m_infoLineId = AddControl("Main_Info", kControlStaticText)) < 0 ||
+        (m_statusLineId = AddControl("Main_Status", kControlStaticText)) < 0)
+        return false;
+    m_infoLine = static_cast<StaticText*>(GetControl(m_infoLineId));
+    m_statusLine = static_cast<StaticText*>(GetControl(m_statusLineId));
+    m_infoLine->SetFont(info);
+    m_statusLine->SetFont(info);
+
+    if ((m_zoomSliderId = AddControl("Main_Zoom", kControlSlider)) < 0)
+        return false;
+    m_zoomSlider = static_cast<Slider*>(GetControl(m_zoomSliderId));
+
+    BitmapFont* small = GetFont(m_smallFont);
+    if ((m_topRulerId = AddControl("Main_RulerTop", kControlRuler)) < 0 ||
+        (m_leftRulerId = AddControl("Main_RulerLeft", kControlRuler)) < 0)
+        return false;
+    m_topRuler = static_cast<Ruler*>(GetControl(m_topRulerId));
+    m_leftRuler = static_cast<Ruler*>(GetControl(m_leftRulerId));
+    m_topRuler->SetFont(small);
+    m_leftRuler->SetFont(small);
+
+    if ((m_rulerCoverTop = AddControl("Main_RulerCover_Top", kControlStaticImage)) < 0 ||
+        (m_rulerCoverLeft = AddControl("Main_RulerCover_Left", kControlStaticImage)) < 0 ||
+        (m_modeImageA = AddControl("Main_ModeA", kControlStaticImage)) < 0 ||
+        (m_modeImageL = AddControl("Main_ModeL", kControlStaticImage)) < 0 ||
+        (m_modeImageP = AddControl("Main_ModeP", kControlStaticImage)) < 0)
+        return false;
+    m_modeA = static_cast<StaticImage*>(GetControl(m_modeImageA));
+    m_modeL = static_cast<StaticImage*>(GetControl(m_modeImageL));
+    m_modeP = static_cast<StaticImage*>(GetControl(m_modeImageP));
+    m_modeA->GetSprite().SetVisible(false);
+    m_modeL->GetSprite().SetVisible(false);
+    m_modeP->GetSprite().SetVisible(true);
+
+    const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
+    if ((m_vScrollBottomId = AddControl("Main_ScrollV_Bottom", kControlButton)) < 0 ||
+        (m_vScrollTopId = AddControl(split ? "Main_ScrollV_TopNR" : "Main_ScrollV_TopMAC", kControlButton)) < 0 ||
+        (m_vScrollId = AddControl(split ? "Main_ScrollV_NR" : "Main_ScrollV_MAC", kControlScrollBar)) < 0)
+        return false;
+    m_vScroll = static_cast<ScrollBar*>(GetControl(m_vScrollId));
+    m_vScroll->LinkArrowButtons(m_vScrollTopId, m_vScrollBottomId);
+    if ((m_hScrollRightId = AddControl("Main_ScrollH_Right", kControlButton)) < 0 ||
+        (m_hScrollLeftId = AddControl(split ? "Main_ScrollH_LeftNR" : "Main_ScrollH_LeftMAC", kControlButton)) < 0 ||
+        (m_hScrollId = AddControl(split ? "Main_ScrollH_NR" : "Main_ScrollH_MAC", kControlScrollBar)) < 0)
+        return false;
+    m_hScroll = static_cast<ScrollBar*>(GetControl(m_hScrollId));
+    m_hScroll->LinkArrowButtons(m_hScrollLeftId, m_hScrollRightId);
+    m_hScroll->SetWheelReversed(true);
+
+    if ((m_navigatorId = AddControl("Main_Navigator", kControlStaticImage)) < 0)
+        return false;
+    m_navigator = static_cast<StaticImage*>(GetControl(m_navigatorId));
+    return true;
+}
+
+void JigsawMainWindow::ApplyViewColours()
+{
+    const uint32_t image1 = m_alphaSolid ? m_alphaColorSolid : m_alphaColor1;
+    const uint32_t image2 = m_alphaSolid ? m_alphaColorSolid : m_alphaColor2;
+    const uint32_t margin1 = m_extAlphaSolid ? m_extAlphaColorSolid : m_extAlphaColor1;
+    const uint32_t margin2 = m_extAlphaSolid ? m_extAlphaColorSolid : m_extAlphaColor2;
+    m_imageView.SetCheckerColors(image1, image2, margin1, margin2);
+}
+
+void JigsawMainWindow::StartView()
+{
+    HostImageInfo* info = ImageInfo();
+    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                       &m_workingImage, m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
+    if (info != nullptr)
+        m_imageView.SetResolution(info->horizontalResolution, info->verticalResolution);
+    m_imageView.SetRulerUnit(m_rulerUnit);
+    m_imageView.RefreshView(true, false);
+}
+
+void JigsawMainWindow::FitZoomOnOpen()
+{
+    int32_t k = 0;
+    if (m_fitOnLoad) {
+        const int32_t w = m_workingImage.GetWidth();
+        const int32_t h = m_workingImage.GetHeight();
+        const int32_t vw = m_previewRect.right - m_previewRect.left;
+        const int32_t vh = m_previewRect.bottom - m_previewRect.top;
+        while (k < 4 && !((w >> k) <= vw && (h >> k) <= vh))
+            ++k;
+    }
+    SetZoomSlider(kDefaultZoom - k, true);
+}
+
+bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    if (Filter() == nullptr)
+        return false;
+    ReadPreferences();
+    if (!GetSkinRect("Main_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
+                     m_previewRect.bottom) ||
+        !GetSkinRect("Main_HSplitRuler", m_topStripRect.left, m_topStripRect.top, m_topStripRect.right,
+                     m_topStripRect.bottom) ||
+        !GetSkinRect("Main_VSplitRuler", m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
+                     m_leftStripRect.bottom))
+        return false;
+    m_imageInfo = Filter()->GetImageInfo();
+    const uint8_t units = m_imageInfo != nullptr ? m_imageInfo->rulerUnits : 0;
+    m_rulerUnit = units <= 4 ? uint8_t(units + 1) : uint8_t(kRulerPixels);
+    if ((m_smallFont = LoadFont("Small Font")) < 0 || (m_infoFont = LoadFont("Info Font")) < 0)
+        return false;
+    if (!BuildControls())
+        return false;
+    if (!m_topStrip.CreateRect(m_topStripRect.left, m_topStripRect.top, m_topStripRect.right,
+                               m_topStripRect.bottom, kRgba) ||
+        !m_leftStrip.CreateRect(m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
+                                m_leftStripRect.bottom, kRgba))
+        return false;
+    m_topStrip.Fill(0, kEveryPlane);
+    m_leftStrip.Fill(0, kEveryPlane);
+    AddSprite(&m_topStrip);
+    AddSprite(&m_leftStrip);
+    m_zoomSlider->SetValue(kDefaultZoom, false);
+    if (!LoadWorkingImage() || !DrawNavigatorThumbnail())
+        return false;
+    if ((m_imageViewId = AddControlObject(&m_imageView)) < 0)
+        return false;
+    ApplyViewColours();
+    StartView();
+    FitZoomOnOpen();
+    for (Sprite* layer : {&m_knifeLayer, &m_selectedKnifeLayer}) {
+        if (!layer->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                               kRgba))
+            return false;
+        layer->SetVisible(false);
+        AddSprite(layer);
+    }
+    m_knifeLayer.Fill(0, kEveryPlane);
+    m_selectedKnifeLayer.Fill(kRedClear, kEveryPlane);
+    m_knotHandles.resize(std::max<size_t>(m_knotHandles.size(), m_layout.knots.size()));
+    LoadLastData();
+    StartTimer(kStatusTimerPeriod, kStatusTimer);
+    Relayout();
+    return true;
+}
+
+bool JigsawMainWindow::Relayout()
+{
+    m_cutter.reset();
+    if (SkinControl* button = GetControl(m_relayoutButton))
+        button->Enable(false);
+    std::unique_ptr<CutterBase> cutter = NewCutter();
+    if (!cutter)
+        return false;
+    cutter->rows = uint16_t(m_layout.hLineCount + 1);
+    cutter->columns = uint16_t(m_layout.vLineCount + 1);
+    cutter->knifeThickness = uint16_t(std::min<uint32_t>(m_layout.knifeThickness, 0xFFFF));
+    cutter->knobSize = uint16_t(std::min<uint32_t>(m_layout.knobSize, 0xFFFF));
+    cutter->antiAliasing = m_layout.antiAliasing;
+    JigsawEngine* engine = Filter() != nullptr ? &Filter()->GetEngine() : nullptr;
+    if (engine != nullptr && engine->GetPieceCount() > 0) {
+        cutter->openingEffects.resize(engine->GetPieceCount());
+        for (uint32_t i = 0; i < engine->GetPieceCount(); ++i) {
+            const PieceRecord* piece = engine->GetPiece(i);
+            cutter->openingEffects[i].blocks = piece->rendered;
+            cutter->openingEffects[i].shown = piece->shown;
+        }
+    } else {
+        cutter->openingEffects = m_pendingEffects;
+    }
+    int32_t x = kUnsetCoord;
+    int32_t y = kUnsetCoord;
+    if (Filter() != nullptr)
+        Filter()->ReadWindowPos(String(CutterBase::kSkinName), String(kSkinName), x, y);
+    m_cutter = std::move(cutter);
+    if (!m_cutter->Open(this, x, y)) {
+        m_cutter.reset();
+        if (SkinControl* button = GetControl(m_relayoutButton))
+            button->Enable(true);
+        return false;
+    }
+    m_knotRandomness = 0.0f;
+    m_imageView.SetDim(true);
+    m_knifeLayer.SetVisible(true);
+    m_selectedKnifeLayer.Fill(m_adjustMode ? 0 : kRedClear, kEveryPlane);
+    m_layoutMode = 1;
+    m_layoutUndoEmpty = 1;
+    ShowModeIndicator();
+    m_imageView.SetSelectionMask(nullptr, 0);
+    m_extras = 0;
+    StartView();
+    return true;
+}
+
+void JigsawMainWindow::OnCutterClosed()
+{
+    if (!m_cutter || m_tearingDown || IsDestroyed())
+        return;
+    if (SkinControl* button = GetControl(m_relayoutButton))
+        button->Enable(true);
+    m_imageView.SetDim(false);
+    m_knifeLayer.SetVisible(false);
+    m_selectedKnifeLayer.SetVisible(false);
+    m_layoutMode = 0;
+    ShowModeIndicator();
+    const uint32_t w = Filter() != nullptr ? uint32_t(Filter()->GetWorkWidth()) : 0;
+    const uint32_t h = Filter() != nullptr ? uint32_t(Filter()->GetWorkHeight()) : 0;
+    const bool shown = m_cutter->cutDone ? ShowCutPieces(w, h) : ShowPiecesAgain(w, h);
+    if (!shown)
+        return;
+    m_imageView.RefreshView(true, false);
+}
+
+bool JigsawMainWindow::SizePieceUndo()
+{
+    const uint32_t pieces = Filter()->GetEngine().GetPieceCount();
+    const uint64_t bytes = uint64_t(pieces) * 2 * sizeof(PieceEffects);
+    if (bytes > 0xFFFFFFFFull)
+        return false;
+    if (m_pieceUndoBuffer.GetSize() < bytes) {
+        m_pieceUndoEmpty = 1;
+        if (m_pieceUndoBuffer.Allocate(uint32_t(bytes)) == nullptr)
+            return false;
+    }
+    m_pieceUndoRecords = reinterpret_cast<PieceEffects*>(m_pieceUndoBuffer.GetData());
+    m_pieceUndoScratch = m_pieceUndoRecords + pieces;
+    return true;
+}
+
+// After a cut: the new pieces composed into the puzzle image and shown with
+// an empty selection.
+bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) {
+        EndDialog();
+        return false;
+    }
+    if ((m_puzzleImage.GetWidth() != width || m_puzzleImage.GetHeight() != height) &&
+        !m_puzzleImage.Create(uint16_t(width), uint16_t(height), kRgba)) {
+        EndDialog();
+        return false;
+    }
+    const uint64_t bytes = uint64_t(width) * height;
+    if (m_selectionMaskBuffer.GetSize() < bytes && m_selectionMaskBuffer.Allocate(uint32_t(bytes)) == nullptr) {
+        ShowNoMemory();
+        EndDialog();
+        return false;
+    }
+    m_selectionMask = m_selectionMaskBuffer.GetData();
+    std::fill(m_selectionMask, m_selectionMask + bytes, uint8_t(0));
+    m_anchorPiece = -1;
+    JigsawEngine& engine = Filter()->GetEngine();
+    uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
+                          m_puzzleImage.GetPlane(3)};
+    const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
+    engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
+                     int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
+    m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
+    m_extras = 1;
+    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                       &m_puzzleImage, m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
+    m_pieceUndoEmpty = 1;
+    if (!SizePieceUndo()) {
+        ShowNoMemory();
+        EndDialog();
+        return false;
+    }
+    if (m_cutter->pieceCountChanged)
+        ResetEffectsAfterCut();
+    return true;
+}
+
+// The Cutter was cancelled and put back the layout it opened with: the
+// pieces of the earlier Puzzle mode come back as they were.
+bool JigsawMainWindow::ShowPiecesAgain(uint32_t width, uint32_t height)
+{
+    if (m_puzzleImage.GetWidth() != width || m_puzzleImage.GetHeight() != height ||
+        Filter()->GetEngine().GetPieceCount() == 0) {
+        EndDialog();
+        return false;
+    }
+    if (m_selectionMaskBuffer.GetSize() < uint64_t(width) * height) {
+        ShowNoMemory();
+        EndDialog();
+        return false;
+    }
+    m_anchorPiece = -1;
+    m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
+    m_extras = 1;
+    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                       &m_puzzleImage, m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
+    if (!SizePieceUndo()) {
+        ShowNoMemory();
+        EndDialog();
+        return false;
+    }
+    return true;
+}
+
+void JigsawMainWindow::EndDialog()
+{
+    if (IsDestroyed())
+        return;
+    if (m_layoutMode && m_cutter)
+        m_cutter->SavePosition();
+    if (m_applied)
+        ApplyLayout();
+    Destroy();
+}
+
+void JigsawMainWindow::PollCursor()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!GetCursorPosition(x, y))
+        return;
+    RECT screen{};
+    GetScreenRect(screen);
+    const bool over = GetWindowAtPoint(int32_t(screen.left) + x, int32_t(screen.top) + y) == GetHwnd();
+    if (x != m_lastPollX || y != m_lastPollY) {
+        m_lastPollX = x;
+        m_lastPollY = y;
+        const bool inView = over && m_imageView.HitTest(int16_t(x), int16_t(y));
+        UpdateInfoLine(kNoPoint, kNoPoint, !inView);
+    }
+    if (over)
+        UpdateCursor(int16_t(x), int16_t(y));
+}
+
+void JigsawMainWindow::StepStatusFade()
+{
+    if (m_statusLine == nullptr)
+        return;
+    const uint8_t opacity = m_statusLine->GetTextOpacity();
+    if (m_statusFade == kFadeIn) {
+        if (opacity == 255)
+            m_statusFade = kFadeIdle;
+        else
+            m_statusLine->SetTextOpacity(uint8_t(std::min(opacity + kFadeInStep, 255)));
+    } else if (m_statusFade == kFadeOut) {
+        if (opacity == 0) {
+            m_statusFade = kFadeIn;
+            m_statusLine->SetText(m_statusText.CStr(), 0, 0, 12);
+            m_statusLine->Redraw();
+        } else {
+            m_statusLine->SetTextOpacity(uint8_t(std::max(opacity - kFadeOutStep, 0)));
+        }
+    }
+}
+
+bool JigsawMainWindow::OnTimer(uint16_t id)
+{
+    if (id != kStatusTimer)
+        return false;
+    if (m_timerTick == 0)
+        PollCursor();
+    m_timerTick = uint8_t((m_timerTick + 1) % kPollEvery);
+    StepStatusFade();
+    return false;
+}

@@ -1,0 +1,43 @@
+// JigsawMainWindow: the seven effect windows it opens, each with this window
+// as what it works over.
+#include "jigsaw-plugin/ui/BevelWindow.h"
+#include "jigsaw-plugin/ui/BrightnessContrastWindow.h"
+#include "jigsaw-plugin/ui/ColorOverlayWindow.h"
+#include "jigsaw-plugin/ui/GaussianBlurWindow.h"
+#include "jigsaw-plugin/ui/HueSaturationWindow.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/MainWindowEffectHost.h"
+#include "jigsaw-plugin/ui/MotionBlurWindow.h"
+#include "jigsaw-plugin/ui/OpacityWindow.h"
+
+namespace {
+
+std::unique_ptr<EffectWindow> MakeEffectWindow(EffectType effect)
+{
+    switch (effect) {
+    case kEffectBevel: return std::make_unique<BevelWindow>();
+    case kEffectBlur: return std::make_unique<GaussianBlurWindow>();
+    case kEffectMotionBlur: return std::make_unique<MotionBlurWindow>();
+    case kEffectOpacity: return std::make_unique<OpacityWindow>();
+    case kEffectHsl: return std::make_unique<HueSaturationWindow>();
+    case kEffectBrightnessContrast: return std::make_unique<BrightnessContrastWindow>();
+    case kEffectColorOverlay: return std::make_unique<ColorOverlayWindow>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType effect)
+{
+    std::unique_ptr<EffectWindow> window = MakeEffectWindow(effect);
+    if (window)
+        window->AdoptHost(std::make_unique<MainWindowEffectHost>(*this));
+    return window;
+}
+
+void JigsawMainWindow::GetImageCheckerColors(uint32_t& first, uint32_t& second) const
+{
+    first = m_alphaSolid ? m_alphaColorSolid : m_alphaColor1;
+    second = m_alphaSolid ? m_alphaColorSolid : m_alphaColor2;
+}

@@ -1,0 +1,105 @@
+// JigsawMainWindow: the one entry of buttons, the zoom slider, the image
+// view, accelerators and menu choices. This file holds the dispatch and the
+// commands of the layout, the view and the dialog; the selection, flip,
+// piece and effect commands join it from the command handler's own files
+// (HandleAccelerator and HandleMenuCommand answer 1, "ignored", for what
+// they do not know).
+#include <algorithm>
+
+#include "framework/controls/Slider.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/PopupMenu.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/MainCommand.h"
+
+namespace {
+
+constexpr int32_t kMaxZoom = 8;
+
+}  // namespace
+
+void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
+{
+    if (m_zoomSlider != nullptr)
+        m_zoomSlider->SetValue(value, notify);
+}
+
+int32_t JigsawMainWindow::FittingZoom() const
+{
+    const int64_t w = m_workingImage.GetWidth();
+    const int64_t h = m_workingImage.GetHeight();
+    const int64_t vw = m_previewRect.right - m_previewRect.left;
+    const int64_t vh = m_previewRect.bottom - m_previewRect.top;
+    for (int32_t n = kMaxZoom; n >= 1; --n) {
+        const bool fits = n >= 4 ? (w << (n - 4)) <= vw && (h << (n - 4)) <= vh
+                                 : (w >> (4 - n)) <= vw && (h >> (4 - n)) <= vh;
+        if (fits)
+            return n;
+    }
+    return 0;
+}
+
+bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
+{
+    switch (code) {
+    case kNotifyZoomChanged:
+        if (extra != nullptr)
+            m_zoom = *static_cast<const uint8_t*>(extra);
+        SetZoomSlider(m_zoom, false);
+        m_hoverPieceX = m_hoverPieceY = kNoPoint;
+        return true;
+    case kNotifyCursorPixel:
+        if (extra != nullptr) {
+            const ImageViewPoint* point = static_cast<const ImageViewPoint*>(extra);
+            UpdateInfoLine(point->x, point->y, false);
+        }
+        return true;
+    case kNotifyViewRedrawn:
+    case kNotifyViewScrolling:
+        if (extra != nullptr) {
+            const ImageViewPoint* scroll = static_cast<const ImageViewPoint*>(extra);
+            m_scrollX = scroll->x;
+            m_scrollY = scroll->y;
+        }
+        if (code == kNotifyViewRedrawn) {
+            RefreshKnives();
+            int32_t x = 0;
+            int32_t y = 0;
+            if (m_dragSelecting && GetCursorPosition(x, y)) {
+                // The outline sits on the preview as drawn: take it again.
+                PrepareSelectionOverlay();
+                DrawSelectionOutline(x, y);
+            }
+        } else
+            DrawRulerMarkers();
+        m_hoverPieceX = m_hoverPieceY = kNoPoint;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool JigsawMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (code == kNotifyAccelerator)
+        return HandleAccelerator(id);
+    if (type == kControlMenu) {
+        if (code != kNotifyMenuCommand)
+            return true;
+        return HandleMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
+    }
+    if (type == kControlButton)
+        return HandleButton(id);
+    if (type == kControlSlider && id == m_zoomSliderId &&
+        (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
+        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_zoomSlider->GetValue();
+        m_zoom = uint8_t(std::clamp(value, 0, kMaxZoom));
+        const bool full = code == kNotifyValueChanged;
+        m_imageView.SetZoom(m_zoom, -1, -1, full, full);
+        return true;
+    }
+    if (type == kControlImageView && code >= kNotifyZoomChanged && code <= kNotifyViewScrolling)
+        return HandleViewNotify(code, extra);
+    return true;
+}

@@ -1,0 +1,640 @@
+// JigsawMainWindow: the puzzle image kept up to date in Puzzle mode (pieces
+// re-rendered when their effects change, regions recomposited), showing and
+// hiding pieces, the effect commands, the effect windows' bracket and the
+// single-level piece undo.
+#include <algorithm>
+#include <cstring>
+
+#include "framework/controls/Button.h"
+#include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/StatusProgress.h"
+
+namespace {
+
+constexpr uint8_t kRenderShare = 70;
+constexpr const char* kEffectOpener = "MAIN";
+constexpr const char* kPiecesChangedText =
+    "The number of pieces has changed.\nThe Default effects will be applied.\n\nIf you want to apply the "
+    "previous effects to the new layout,\nthen select menu item \"Main > Undo\" or press Ctrl+Z";
+constexpr const char* kAttentionCaption = "Attention!";
+
+// A box that grows by union; empty until the first box joins.
+struct Region {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool any = false;
+
+    void Join(const PieceRecord& piece)
+    {
+        if (!any) {
+            left = piece.left;
+            top = piece.top;
+            right = piece.right;
+            bottom = piece.bottom;
+            any = true;
+            return;
+        }
+        left = std::min(left, piece.left);
+        top = std::min(top, piece.top);
+        right = std::max(right, piece.right);
+        bottom = std::max(bottom, piece.bottom);
+    }
+};
+
+bool SameRgb(const HostColor& a, const HostColor& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// Reports i x 70 / n when its integer part changes.
+void StepRenderProgress(StatusProgress& progress, StatusLine* line, size_t i, size_t n)
+{
+    progress.OnProgress(uint8_t(i * kRenderShare / std::max<size_t>(n, 1)), line);
+}
+
+}  // namespace
+
+JigsawEngine* JigsawMainWindow::Engine() const
+{
+    return Filter() != nullptr ? &Filter()->GetEngine() : nullptr;
+}
+
+uint32_t JigsawMainWindow::PieceCount() const
+{
+    return Engine() != nullptr ? Engine()->GetPieceCount() : 0;
+}
+
+bool JigsawMainWindow::IsRgbDocument() const
+{
+    const HostImageInfo* info = ImageInfo();
+    return info != nullptr && info->colorMode == kHostColorRgb;
+}
+
+void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr)
+        return;
+    const uint32_t count = engine->GetPieceCount();
+    for (uint32_t i = 0; i < count; ++i)
+        if (engine->GetPiece(i)->selected)
+            out.push_back(i);
+    if (out.empty())
+        for (uint32_t i = 0; i < count; ++i)
+            out.push_back(i);
+}
+
+void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw,
+                                    uint8_t from, uint8_t to)
+{
+    JigsawEngine* engine = Engine();
+    const int32_t w = m_puzzleImage.GetWidth();
+    const int32_t h = m_puzzleImage.GetHeight();
+    if (engine != nullptr && w > 0 && h > 0 && Filter()->GetCoverage() != nullptr) {
+        StatusProgress progress;
+        progress.SetLine(this);
+        progress.SetUserValue(static_cast<StatusLine*>(this));
+        JigsawEngine::ProgressScope scope(*engine, &progress);
+        uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
+                              m_puzzleImage.GetPlane(3)};
+        const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
+        engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter, from,
+                          to);
+    }
+    m_statusFade = kFadeOut;
+    if (redraw)
+        m_imageView.RefreshView(true, true);
+}
+
+bool JigsawMainWindow::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
+{
+    std::vector<uint32_t> list(pieces.GetCount());
+    for (uint32_t i = 0; i < pieces.GetCount(); ++i)
+        list[i] = pieces.GetAt(i);
+    return RenderPieces(list, redraw, pump);
+}
+
+// A request while a rendering runs comes from a message the running one
+// pumped: its pieces join the running work, which starts over. The work is
+// a copy, so a caller may change its list while it waits; pieces already
+// rendered keep their place in the region.
+bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
+{
+    if (m_renderBusy) {
+        m_renderRestart = 1;
+        m_renderPending.insert(m_renderPending.end(), pieces.begin(), pieces.end());
+        return true;
+    }
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr)
+        return false;
+    m_renderBusy = 1;
+    m_renderRestart = 0;
+    m_renderPending.clear();
+    StatusLine* line = this;
+    StatusProgress progress;
+    progress.SetLine(line);
+    progress.OnProgress(0, line);
+    std::vector<uint32_t> work = pieces;
+    Region region;
+    bool ok = true;
+    for (size_t i = 0; i < work.size(); ++i) {
+        StepRenderProgress(progress, line, i, work.size());
+        if (m_effectWindow && pump) {
+            PumpMessages(nullptr, true, true, true, true);
+            if (m_renderRestart) {
+                m_renderRestart = 0;
+                std::vector<uint8_t> listed(engine->GetPieceCount(), 0);
+                std::vector<uint32_t> merged;
+                for (const std::vector<uint32_t>* from : {&m_renderPending, &work})
+                    for (uint32_t piece : *from)
+                        if (piece < listed.size() && !listed[piece]) {
+                            listed[piece] = 1;
+                            merged.push_back(piece);
+                        }
+                m_renderPending.clear();
+                work.swap(merged);
+                i = size_t(-1);
+                continue;
+            }
+        }
+        const uint32_t piece = work[i];
+        if (!PieceNeedsRender(piece))
+            continue;
+        if (!engine->ApplyPieceEffects(piece)) {
+            ok = false;
+            break;
+        }
+        region.Join(*engine->GetPiece(piece));
+    }
+    if (ok && region.any) {
+        progress.OnProgress(kRenderShare, line);
+        RenderRegion(region.left, region.top, region.right, region.bottom, redraw, kRenderShare, 100);
+    }
+    progress.OnProgress(100, line);
+    m_renderBusy = 0;
+    m_renderPending.clear();
+    m_statusFade = kFadeOut;
+    return ok;
+}
+
+bool JigsawMainWindow::PieceNeedsRender(uint32_t index)
+{
+    JigsawEngine* engine = Engine();
+    PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
+    if (piece == nullptr)
+        return false;
+    const EffectBlocks& r = piece->rendered;
+    const EffectBlocks& c = piece->current;
+    if (r.opacity.enabled != c.opacity.enabled || (c.opacity.enabled && r.opacity.opacity != c.opacity.opacity))
+        return true;
+    if (r.overlay.enabled != c.overlay.enabled ||
+        (c.overlay.enabled && (r.overlay.opacity != c.overlay.opacity || !SameRgb(r.overlay.color, c.overlay.color))))
+        return true;
+    if (engine->GetImageMode() == kHostColorRgb &&
+        (r.hsl.enabled != c.hsl.enabled ||
+         (c.hsl.enabled &&
+          (r.hsl.hue != c.hsl.hue || r.hsl.saturation != c.hsl.saturation || r.hsl.lightness != c.hsl.lightness))))
+        return true;
+    if (r.blur.enabled != c.blur.enabled || (c.blur.enabled && r.blur.radius != c.blur.radius))
+        return true;
+    const BrightnessContrastParams& rb = r.brightnessContrast;
+    const BrightnessContrastParams& cb = c.brightnessContrast;
+    if (rb.enabled != cb.enabled || (cb.enabled && (rb.brightness != cb.brightness || rb.contrast != cb.contrast)))
+        return true;
+    const MotionBlurParams& rm = r.motionBlur;
+    const MotionBlurParams& cm = c.motionBlur;
+    if (rm.enabled != cm.enabled || (cm.enabled && (rm.radius != cm.radius || rm.angle != cm.angle)))
+        return true;
+    const BevelParams& rv = r.bevel;
+    const BevelParams& cv = c.bevel;
+    if (rv.enabled != cv.enabled)
+        return true;
+    return cv.enabled && (rv.size != cv.size || rv.depth != cv.depth || rv.soften != cv.soften ||
+                          rv.lightX != cv.lightX || rv.lightY != cv.lightY || rv.lightZ != cv.lightZ ||
+                          rv.highlightOpacity != cv.highlightOpacity || rv.shadowOpacity != cv.shadowOpacity ||
+                          !SameRgb(rv.highlight, cv.highlight) || !SameRgb(rv.shadow, cv.shadow));
+}
+
+void JigsawMainWindow::SetExtras(bool on, bool redraw)
+{
+    if ((m_extras != 0) == on)
+        return;
+    m_extras = on ? 1 : 0;
+    if (on)
+        m_imageView.SetSelectionMask(m_selectionMask, m_puzzleImage.GetWidth());
+    else
+        m_imageView.SetSelectionMask(nullptr, 0);
+    if (redraw)
+        m_imageView.RefreshView(true, true);
+}
+
+void JigsawMainWindow::SetPieceShown(uint32_t index, bool shown, bool redraw)
+{
+    JigsawEngine* engine = Engine();
+    PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
+    if (piece == nullptr || (piece->shown != 0) == shown)
+        return;
+    piece->shown = shown ? 1 : 0;
+    RenderRegion(piece->left, piece->top, piece->right, piece->bottom, redraw, 0, 100);
+}
+
+void JigsawMainWindow::SetPiecesShown(bool shown, bool redraw)
+{
+    std::vector<uint32_t> targets;
+    CollectTargets(targets);
+    Region region;
+    for (uint32_t i : targets) {
+        PieceRecord* piece = Engine()->GetPiece(i);
+        if ((piece->shown != 0) != shown) {
+            piece->shown = shown ? 1 : 0;
+            region.Join(*piece);
+        }
+    }
+    if (region.any)
+        RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
+}
+
+void JigsawMainWindow::ReverseShownPieces(bool redraw)
+{
+    std::vector<uint32_t> targets;
+    CollectTargets(targets);
+    Region region;
+    for (uint32_t i : targets) {
+        PieceRecord* piece = Engine()->GetPiece(i);
+        piece->shown = piece->shown ? 0 : 1;
+        region.Join(*piece);
+    }
+    if (region.any)
+        RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
+}
+
+namespace {
+
+uint8_t RenderedFlags(const EffectBlocks& b)
+{
+    uint8_t flags = 0;
+    flags |= b.blur.enabled ? EffectMask(kEffectBlur) : 0;
+    flags |= b.bevel.enabled ? EffectMask(kEffectBevel) : 0;
+    flags |= b.hsl.enabled ? EffectMask(kEffectHsl) : 0;
+    flags |= b.overlay.enabled ? EffectMask(kEffectColorOverlay) : 0;
+    flags |= b.brightnessContrast.enabled ? EffectMask(kEffectBrightnessContrast) : 0;
+    flags |= b.motionBlur.enabled ? EffectMask(kEffectMotionBlur) : 0;
+    flags |= b.opacity.enabled ? EffectMask(kEffectOpacity) : 0;
+    return flags;
+}
+
+uint8_t& EnableFlag(EffectBlocks& b, EffectType effect)
+{
+    switch (effect) {
+    case kEffectBlur:
+        return b.blur.enabled;
+    case kEffectBevel:
+        return b.bevel.enabled;
+    case kEffectHsl:
+        return b.hsl.enabled;
+    case kEffectColorOverlay:
+        return b.overlay.enabled;
+    case kEffectBrightnessContrast:
+        return b.brightnessContrast.enabled;
+    case kEffectMotionBlur:
+        return b.motionBlur.enabled;
+    case kEffectOpacity:
+    default:
+        return b.opacity.enabled;
+    }
+}
+
+// The current block of one effect set from the rendered one.
+void CopyBlock(EffectBlocks& to, const EffectBlocks& from, EffectType effect)
+{
+    switch (effect) {
+    case kEffectBlur:
+        to.blur = from.blur;
+        break;
+    case kEffectBevel:
+        to.bevel = from.bevel;
+        break;
+    case kEffectHsl:
+        to.hsl = from.hsl;
+        break;
+    case kEffectColorOverlay:
+        to.overlay = from.overlay;
+        break;
+    case kEffectBrightnessContrast:
+        to.brightnessContrast = from.brightnessContrast;
+        break;
+    case kEffectMotionBlur:
+        to.motionBlur = from.motionBlur;
+        break;
+    case kEffectOpacity:
+        to.opacity = from.opacity;
+        break;
+    }
+}
+
+}  // namespace
+
+uint8_t JigsawMainWindow::EffectFlags(int32_t index)
+{
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr || engine->GetPieceCount() == 0)
+        return 0;
+    if (index >= 0) {
+        const PieceRecord* piece = engine->GetPiece(uint32_t(index));
+        return piece != nullptr ? RenderedFlags(piece->rendered) : 0;
+    }
+    std::vector<uint32_t> targets;
+    CollectTargets(targets);
+    uint8_t flags = 0;
+    for (uint32_t i : targets)
+        flags |= RenderedFlags(engine->GetPiece(i)->rendered);
+    return flags;
+}
+
+void JigsawMainWindow::CopyEffects(int32_t index)
+{
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr)
+        return;
+    const PieceRecord* piece = nullptr;
+    if (index >= 0) {
+        piece = engine->GetPiece(uint32_t(index));
+    } else {
+        for (uint32_t i = 0; i < engine->GetPieceCount() && piece == nullptr; ++i)
+            if (engine->GetPiece(i)->selected)
+                piece = engine->GetPiece(i);
+    }
+    if (piece == nullptr)
+        return;
+    m_effectsClipboard = piece->rendered;
+    m_effectsClipboardEmpty = 0;
+}
+
+void JigsawMainWindow::PasteEffects(int32_t index)
+{
+    if (m_effectsClipboardEmpty)
+        return;
+    m_effectWindow.reset();
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr)
+        return;
+    std::vector<uint32_t> list;
+    if (index >= 0) {
+        if (uint32_t(index) >= engine->GetPieceCount())
+            return;
+        list.push_back(uint32_t(index));
+    } else {
+        CollectTargets(list);
+    }
+    for (uint32_t i : list)
+        engine->GetPiece(i)->current = m_effectsClipboard;
+    RenderPieces(list, true, true);
+}
+
+void JigsawMainWindow::ResetEffects()
+{
+    m_effectWindow.reset();
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr)
+        return;
+    std::vector<uint32_t> targets;
+    CollectTargets(targets);
+    for (uint32_t i : targets) {
+        PieceRecord* piece = engine->GetPiece(i);
+        piece->current = engine->DefaultBlocks();
+        if (!piece->shown) {
+            // Hidden pieces come back: a rendered bevel that differs from
+            // the default one makes the piece render and recomposite.
+            piece->shown = 1;
+            piece->rendered.bevel.enabled = 0;
+        }
+    }
+    RenderPieces(targets, true, true);
+}
+
+void JigsawMainWindow::EnableEffect(EffectType effect)
+{
+    if (m_cachedEffectFlags == -1)
+        m_cachedEffectFlags = EffectFlags(-1);
+    m_effectWindow.reset();
+    JigsawEngine* engine = Engine();
+    if (engine == nullptr || engine->GetPieceCount() == 0)
+        return;
+    std::vector<uint32_t> candidates;
+    uint8_t flags = 0;
+    if (m_contextPiece == -1) {
+        CollectTargets(candidates);
+        flags = uint8_t(m_cachedEffectFlags);
+    } else {
+        if (uint32_t(m_contextPiece) < engine->GetPieceCount())
+            candidates.push_back(uint32_t(m_contextPiece));
+        flags = EffectFlags(m_contextPiece);
+    }
+    const uint8_t state = (flags & EffectMask(effect)) ? 0 : 1;
+    std::vector<uint32_t> list;
+    for (uint32_t i : candidates) {
+        PieceRecord* piece = engine->GetPiece(i);
+        if (EnableFlag(piece->rendered, effect) == state)
+            continue;
+        CopyBlock(piece->current, piece->rendered, effect);
+        EnableFlag(piece->current, effect) = state;
+        list.push_back(i);
+    }
+    if (!list.empty())
+        RenderPieces(list, true, true);
+}
+
+const char* JigsawMainWindow::EffectWindowName(EffectType effect)
+{
+    switch (effect) {
+    case kEffectBevel:
+        return "FXbevel";
+    case kEffectBlur:
+        return "FXblur";
+    case kEffectMotionBlur:
+        return "FXmblur";
+    case kEffectOpacity:
+        return "FXopac";
+    case kEffectHsl:
+        return "FXhsl";
+    case kEffectBrightnessContrast:
+        return "FXbc";
+    case kEffectColorOverlay:
+        return "FXcovr";
+    }
+    return nullptr;
+}
+
+bool JigsawMainWindow::OpenEffectWindow(EffectType effect)
+{
+    if (effect == kEffectHsl && !IsRgbDocument())
+        return false;
+    m_effectWindow.reset();
+    std::unique_ptr<SkinWindow> window = NewEffectWindow(effect);
+    if (!window)
+        return false;
+    m_effectWindow = std::move(window);
+    const char* name = EffectWindowName(effect);
+    int32_t x = kUnsetCoord;
+    int32_t y = kUnsetCoord;
+    if (Filter() != nullptr)
+        Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
+    if (!m_effectWindow->CreateFromSkin(name, x, y, this, 0))
+        return false;
+    DisableForEffect();
+    m_effectWindow->ComposeRect();
+    m_effectWindow->Show();
+    return true;
+}
+
+namespace {
+
+template <typename F>
+void ForEffectButtons(const int32_t (&ids)[9], F f)
+{
+    for (int32_t id : ids)
+        f(id);
+}
+
+}  // namespace
+
+void JigsawMainWindow::DisableForEffect()
+{
+    m_effectWindowOpen = 1;
+    ShowModeIndicator();
+    const int32_t ids[9] = {m_showButton,   m_hideButton,     m_applyButton,       m_cancelButton,     m_closeButton,
+                            m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
+    ForEffectButtons(ids, [this](int32_t id) {
+        if (SkinControl* button = GetControl(id))
+            button->Enable(false);
+    });
+    BeginPieceUndo();
+}
+
+void JigsawMainWindow::EnableAfterEffect()
+{
+    m_effectWindowOpen = 0;
+    ShowModeIndicator();
+    const int32_t ids[9] = {m_showButton,   m_hideButton,     m_applyButton,       m_cancelButton,     m_closeButton,
+                            m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
+    ForEffectButtons(ids, [this](int32_t id) {
+        if (SkinControl* button = GetControl(id))
+            button->Enable(true);
+    });
+    EndPieceUndo(true);
+}
+
+void JigsawMainWindow::PackPiece(uint32_t index, PieceEffects& record) const
+{
+    const PieceRecord* piece = Engine()->GetPiece(index);
+    record.blocks = piece->rendered;
+    record.selected = piece->selected;
+    record.shown = piece->shown;
+}
+
+void JigsawMainWindow::BeginPieceUndo()
+{
+    const uint32_t count = PieceCount();
+    if (m_pieceUndoRecords == nullptr || m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects)) {
+        m_pieceUndoEmpty = 1;
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        PackPiece(i, m_pieceUndoScratch[i]);
+    m_scratchAnchorPiece = m_anchorPiece;
+}
+
+void JigsawMainWindow::EndPieceUndo(bool compare)
+{
+    const uint32_t count = PieceCount();
+    if (m_pieceUndoRecords == nullptr || m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects)) {
+        m_pieceUndoEmpty = 1;
+        return;
+    }
+    if (compare) {
+        // Compared as stored records: the fields alone, never padding.
+        bool same = true;
+        uint8_t a[PieceEffects::kStoredSize];
+        uint8_t b[PieceEffects::kStoredSize];
+        PieceEffects now;
+        for (uint32_t i = 0; i < count && same; ++i) {
+            PackPiece(i, now);
+            now.Store(a);
+            m_pieceUndoScratch[i].Store(b);
+            same = std::memcmp(a, b, sizeof a) == 0;
+        }
+        if (same)
+            return;
+    }
+    std::copy(m_pieceUndoScratch, m_pieceUndoScratch + count, m_pieceUndoRecords);
+    m_undoAnchorPiece = m_scratchAnchorPiece;
+    m_pieceUndoEmpty = 0;
+}
+
+// Exchanges every piece with its undo record, so that a second Undo redoes.
+void JigsawMainWindow::PieceUndo()
+{
+    const uint32_t count = PieceCount();
+    if (m_pieceUndoEmpty || m_pieceUndoRecords == nullptr ||
+        m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects))
+        return;
+    JigsawEngine* engine = Engine();
+    StatusLine* line = this;
+    StatusProgress progress;
+    progress.SetLine(line);
+    progress.OnProgress(0, line);
+    Region region;
+    bool selectionChanged = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        StepRenderProgress(progress, line, i, count);
+        PieceRecord* piece = engine->GetPiece(i);
+        PieceEffects& record = m_pieceUndoRecords[i];
+        if (piece->shown != record.shown) {
+            std::swap(piece->shown, record.shown);
+            region.Join(*piece);
+        }
+        if (piece->selected != record.selected) {
+            const uint8_t selected = record.selected;
+            record.selected = piece->selected;
+            SelectPiece(i, selected != 0, selected == 0, false);
+            selectionChanged = true;
+        }
+        piece->current = record.blocks;
+        record.blocks = piece->rendered;
+        if (PieceNeedsRender(i)) {
+            if (!engine->ApplyPieceEffects(i)) {
+                progress.OnProgress(100, line);
+                m_statusFade = kFadeOut;
+                return;
+            }
+            region.Join(*piece);
+        }
+    }
+    m_anchorPiece = m_undoAnchorPiece;
+    m_pieceUndoEmpty = 0;
+    if (region.any) {
+        progress.OnProgress(kRenderShare, line);
+        RenderRegion(region.left, region.top, region.right, region.bottom, true, kRenderShare, 100);
+    } else if (selectionChanged) {
+        m_imageView.RefreshView(true, true);
+    }
+    progress.OnProgress(100, line);
+    m_statusFade = kFadeOut;
+}
+
+// After a cut that changed the number of pieces: the default effects as
+// one undo step, and the message when that changed anything.
+void JigsawMainWindow::ResetEffectsAfterCut()
+{
+    BeginPieceUndo();
+    ResetEffects();
+    EndPieceUndo(true);
+    if (!m_pieceUndoEmpty && SkinApp::GetGlobal() != nullptr)
+        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedText, kAttentionCaption, this);
+}

@@ -1,0 +1,56 @@
+#include "jigsaw-plugin/ui/MainWindowEffectHost.h"
+
+#include <vector>
+
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+
+JigsawFilter* MainWindowEffectHost::GetEffectFilter()
+{
+    return m_window.GetFilter();
+}
+
+JigsawEngine* MainWindowEffectHost::GetEffectEngine()
+{
+    JigsawFilter* filter = m_window.GetFilter();
+    return filter != nullptr ? &filter->GetEngine() : nullptr;
+}
+
+uint8_t MainWindowEffectHost::GetEffectImageMode() const
+{
+    JigsawFilter* filter = m_window.GetFilter();
+    return filter != nullptr ? filter->GetImageInfo()->colorMode : uint8_t(kHostColorRgb);
+}
+
+void MainWindowEffectHost::GetCheckerColors(uint32_t& first, uint32_t& second) const
+{
+    m_window.GetImageCheckerColors(first, second);
+}
+
+int32_t MainWindowEffectHost::GetAnchorPiece() const
+{
+    return m_window.GetAnchorPiece();
+}
+
+bool MainWindowEffectHost::IsRenderBusy() const
+{
+    return m_window.IsRenderBusy();
+}
+
+bool MainWindowEffectHost::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
+{
+    std::vector<uint32_t> list(pieces.GetCount());
+    for (uint32_t i = 0; i < pieces.GetCount(); ++i)
+        list[i] = pieces.GetAt(i);
+    return m_window.RenderPieces(list, redraw, pump);
+}
+
+void MainWindowEffectHost::EnableAfterEffect()
+{
+    m_window.EnableAfterEffect();
+}
+
+bool MainWindowEffectHost::ForwardAccelerator(uint16_t code, int32_t id, void* extra)
+{
+    return m_window.OnControlNotify(code, id, nullptr, kControlNone, extra);
+}

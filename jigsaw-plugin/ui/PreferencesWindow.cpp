@@ -1,0 +1,348 @@
+#include "jigsaw-plugin/ui/PreferencesWindow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "framework/controls/Button.h"
+#include "framework/controls/Edit.h"
+#include "framework/controls/StaticText.h"
+#include "framework/host/HostBridge.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/AboutWindow.h"
+#include "framework/windows/ControlCodes.h"
+#include "framework/windows/InputCodes.h"
+#include "framework/windows/PopupMenu.h"
+#include "jigsaw-plugin/ui/ShapeNameDialog.h"
+
+namespace {
+
+constexpr uint32_t kStatusEvery = 30;
+constexpr uint16_t kMenuAbout = 1;
+constexpr uint16_t kMenuHelp = 2;
+constexpr int32_t kHelpMenuOffsetX = 6;
+constexpr int32_t kHelpMenuY = 47;
+constexpr uint8_t kNothingType = 128;
+constexpr uint8_t kZoneType = 255;
+constexpr int32_t kMinPercent = 10;
+constexpr int32_t kMaxPercent = 50;
+// Decimal digits of a percent that the field can hold before the value is
+// taken as "50 or more" anyway.
+constexpr int kMaxDigits = 6;
+
+enum Zone : uint8_t { kZoneNone = 0, kZonePreview = 1, kZoneSwatch = 2, kZoneElsewhere = 3 };
+
+const char* const kSwatchRects[PreferencesWindow::kSwatchCount] = {"Pref_TCB1", "Pref_TCB2", "Pref_TSolid",
+                                                                   "Pref_FCB1", "Pref_FCB2", "Pref_FSolid"};
+// The compositor takes the swatches frame first.
+const uint8_t kSwatchOrder[PreferencesWindow::kSwatchCount] = {
+    PreferencesWindow::kFCB1, PreferencesWindow::kFCB2, PreferencesWindow::kFSolid,
+    PreferencesWindow::kTCB1, PreferencesWindow::kTCB2, PreferencesWindow::kTSolid};
+
+// The leading decimal value of a text; none counts as 0, and a run of
+// digits too long to matter counts as the largest percent.
+int32_t LeadingValue(const char* text)
+{
+    int32_t value = 0;
+    int digits = 0;
+    for (const char* p = text; p != nullptr && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        if (++digits > kMaxDigits)
+            return kMaxPercent;
+        value = value * 10 + (*p - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+bool PreferencesWindow::Run(SkinWindow* owner, HostBridge& bridge, JigsawPreferences& values)
+{
+    PreferencesWindow window;
+    window.SetValues(&bridge, values);
+    if (!window.CreateFromSkin(kSkinName, kUnsetCoord, kUnsetCoord, owner))
+        return false;
+    window.ComposeRect();
+    if (window.RunModal() != 1)
+        return false;
+    values = window.GetValues();
+    return true;
+}
+
+void PreferencesWindow::Destroy()
+{
+    StopTimer(kStatusTimer);
+    SkinWindow::Destroy();
+}
+
+bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    Box& p = m_previewBox;
+    if (!GetSkinRect("Pref_Preview", p.left, p.top, p.right, p.bottom) || p.right <= p.left || p.bottom <= p.top)
+        return false;
+    for (uint8_t k = 0; k < kSwatchCount; ++k) {
+        Box& s = m_swatchBoxes[k];
+        if (!GetSkinRect(kSwatchRects[k], s.left, s.top, s.right, s.bottom) || s.right <= s.left ||
+            s.bottom <= s.top)
+            return false;
+    }
+    m_editFont = LoadFont("Edit Font");
+    m_infoFont = LoadFont("Info Font");
+    if (m_editFont < 0 || m_infoFont < 0 || !BuildControls() || !BuildSprites())
+        return false;
+    StartTimer(kStatusEvery, kStatusTimer);
+    DrawPreviews();
+    OnHoverControl(-1);
+    return true;
+}
+
+bool PreferencesWindow::BuildControls()
+{
+    if ((m_opacityId = AddControl("Pref_DisOpacity", kControlEdit)) < 0)
+        return false;
+    m_opacity = static_cast<Edit*>(GetControl(m_opacityId));
+    m_opacity->SetFont(GetFont(m_editFont));
+    m_opacity->SetInputMode(true, false, false, false, 0);
+    const uint32_t* c = ShapeNameDialog::kEditColors;
+    m_opacity->SetColors(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(JigsawPreferences::OpacityToPercent(m_values.delKnifeOpacity)));
+    m_opacity->SetText(text, false);
+
+    struct Slot {
+        const char* name;
+        uint8_t type;
+        int32_t* id;
+    };
+    const Slot slots[] = {
+        {"Pref_CloseX", kControlButton, &m_closeId},       {"Pref_Cancel", kControlButton, &m_cancelId},
+        {"Pref_Ok", kControlButton, &m_okId},              {"Pref_Help", kControlButton, &m_helpId},
+        {"Pref_FCB", kControlRadioButton, &m_fcbId},       {"Pref_FSolid", kControlRadioButton, &m_fSolidId},
+        {"Pref_TCB", kControlRadioButton, &m_tcbId},       {"Pref_TSolid", kControlRadioButton, &m_tSolidId},
+        {"Pref_Status", kControlStaticText, &m_statusId},  {"Pref_FitOnLoad", kControlCheckBox, &m_fitId},
+    };
+    for (const Slot& slot : slots)
+        if ((*slot.id = AddControl(slot.name, slot.type)) < 0)
+            return false;
+    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
+    GetControl(m_values.extAlphaSolid ? m_fSolidId : m_fcbId)->SetCheck(1, false);
+    GetControl(m_values.alphaSolid ? m_tSolidId : m_tcbId)->SetCheck(1, false);
+    GetControl(m_fitId)->SetCheck(m_values.fitOnLoad ? 1 : 0, false);
+    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
+    m_statusText->SetFont(GetFont(m_infoFont));
+    m_statusText->SetText("", 2, -1, 11);
+    m_status.Attach(m_statusText);
+    return true;
+}
+
+bool PreferencesWindow::BuildSprites()
+{
+    const Box& p = m_previewBox;
+    if (!m_preview.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
+        return false;
+    m_preview.Fill(0, 0x0F);
+    if (AddSprite(&m_preview) < 0)
+        return false;
+    for (uint8_t k : kSwatchOrder) {
+        const Box& s = m_swatchBoxes[k];
+        if (!m_swatches[k].CreateRect(s.left, s.top, s.right, s.bottom, kRgba))
+            return false;
+        m_swatches[k].Fill(SwatchValue(k), 0x0F);
+        if (AddSprite(&m_swatches[k]) < 0)
+            return false;
+    }
+    return true;
+}
+
+uint32_t& PreferencesWindow::SwatchValue(uint8_t swatch)
+{
+    switch (swatch) {
+    case kTCB1: return m_values.alphaColor1;
+    case kTCB2: return m_values.alphaColor2;
+    case kTSolid: return m_values.alphaColorSolid;
+    case kFCB1: return m_values.extAlphaColor1;
+    case kFCB2: return m_values.extAlphaColor2;
+    default: return m_values.extAlphaColorSolid;
+    }
+}
+
+void PreferencesWindow::DrawPreviews()
+{
+    const JigsawPreferences& v = m_values;
+    const uint32_t outer1 = v.extAlphaSolid ? v.extAlphaColorSolid : v.extAlphaColor1;
+    const uint32_t outer2 = v.extAlphaSolid ? v.extAlphaColorSolid : v.extAlphaColor2;
+    const uint32_t inner1 = v.alphaSolid ? v.alphaColorSolid : v.alphaColor1;
+    const uint32_t inner2 = v.alphaSolid ? v.alphaColorSolid : v.alphaColor2;
+    const int32_t width = m_preview.GetWidth();
+    const int32_t height = m_preview.GetHeight();
+    m_preview.FillChecker(kCheckerCell, kCheckerCell, outer1, outer2);
+    m_preview.FillChecker(kCheckerCell, kCheckerCell, inner1, inner2, kPreviewInset, kPreviewInset,
+                          width - kPreviewInset, height - kPreviewInset);
+    const Box& p = m_previewBox;
+    ComposeRect(p.left, p.top, p.right, p.bottom);
+    PaintRect(p.left, p.top, p.right, p.bottom);
+}
+
+void PreferencesWindow::DrawSwatches()
+{
+    for (uint8_t k = 0; k < kSwatchCount; ++k)
+        m_swatches[k].Fill(SwatchValue(k), 0x0F);
+    const Box& p = m_previewBox;
+    ComposeRect(p.left, p.top, p.right, p.bottom);
+    PaintRect(p.left, p.top, p.right, p.bottom);
+    for (const Box& s : m_swatchBoxes) {
+        ComposeRect(s.left, s.top, s.right, s.bottom);
+        PaintRect(s.left, s.top, s.right, s.bottom);
+    }
+}
+
+void PreferencesWindow::PickSwatch(uint8_t swatch)
+{
+    uint32_t colour = SwatchValue(swatch);
+    if (m_bridge == nullptr || !m_bridge->PickColor(&colour))
+        return;
+    SwatchValue(swatch) = colour | 0xFF000000u;
+    DrawSwatches();
+    int32_t radio = m_tcbId;
+    if (swatch == kFCB1 || swatch == kFCB2)
+        radio = m_fcbId;
+    else if (swatch == kFSolid)
+        radio = m_fSolidId;
+    else if (swatch == kTSolid)
+        radio = m_tSolidId;
+    GetControl(radio)->SetCheck(1, true);
+    DrawPreviews();
+}
+
+bool PreferencesWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    for (uint8_t k = 0; k < kSwatchCount; ++k)
+        if (m_swatchBoxes[k].Contains(x, y)) {
+            PickSwatch(k);
+            return true;
+        }
+    return false;
+}
+
+void PreferencesWindow::ShowZoneHint(uint8_t zone)
+{
+    const char* name = zone == kZonePreview ? "Zone_Preview" : zone == kZoneSwatch ? "Zone_Swatch" : "";
+    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, kZoneType));
+}
+
+bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    if (GetHoveredControl() >= 0) {
+        m_zone = kZoneNone;
+        return false;
+    }
+    uint8_t zone = kZoneElsewhere;
+    if (m_previewBox.Contains(x, y))
+        zone = kZonePreview;
+    for (const Box& s : m_swatchBoxes)
+        if (s.Contains(x, y))
+            zone = kZoneSwatch;
+    if (zone != m_zone) {
+        m_zone = zone;
+        ShowZoneHint(zone);
+    }
+    return false;
+}
+
+bool PreferencesWindow::OnTimer(uint16_t id)
+{
+    if (id != kStatusTimer)
+        return false;
+    m_status.Step();
+    return true;
+}
+
+bool PreferencesWindow::OnHoverControl(int32_t id)
+{
+    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
+    const char* name = control != nullptr ? control->GetName() : "";
+    const uint8_t type = control != nullptr ? control->GetType() : kNothingType;
+    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, type));
+    return true;
+}
+
+bool PreferencesWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+{
+    if (key == kKeyEnter) {
+        EndModal(1);
+        return true;
+    }
+    if (key == kKeyEscape) {
+        EndModal(0);
+        return true;
+    }
+    return false;
+}
+
+void PreferencesWindow::ReadOpacityField()
+{
+    m_values.delKnifeOpacity = JigsawPreferences::PercentToOpacity(LeadingValue(m_opacity->GetText().CStr()));
+}
+
+// Leaving the field writes back the percent it stands for, which notifies
+// and so takes the value the text now shows.
+void PreferencesWindow::ClearFocusedControl(int32_t id)
+{
+    SkinWindow::ClearFocusedControl(id);
+    if (id != m_opacityId || m_opacity == nullptr)
+        return;
+    const int32_t percent = std::clamp(LeadingValue(m_opacity->GetText().CStr()), kMinPercent, kMaxPercent);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(percent));
+    m_opacity->SetText(text, true);
+}
+
+void PreferencesWindow::ShowHelpMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    menu.AddSeparator();
+    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    ControlRect rect;
+    GetControl(m_helpId)->GetRect(rect);
+    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+}
+
+bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
+        const uint16_t value = *static_cast<const uint16_t*>(extra);
+        if (value == kMenuAbout)
+            AboutWindow::RunOver(this);
+        else if (value == kMenuHelp)
+            PluginApp::ShowGlobalHelp();
+        return true;
+    }
+    if (type == kControlButton) {
+        if (id == m_cancelId || id == m_closeId)
+            EndModal(0);
+        else if (id == m_okId)
+            EndModal(1);
+        else if (id == m_helpId)
+            ShowHelpMenu();
+        else
+            return false;
+        return true;
+    }
+    if (type == kControlRadioButton) {
+        m_values.extAlphaSolid = GetControl(m_fSolidId)->GetCheck() ? 1 : 0;
+        m_values.alphaSolid = GetControl(m_tSolidId)->GetCheck() ? 1 : 0;
+        DrawPreviews();
+        return true;
+    }
+    if (type == kControlCheckBox && id == m_fitId) {
+        m_values.fitOnLoad = GetControl(m_fitId)->GetCheck() ? 1 : 0;
+        return true;
+    }
+    if (type == kControlEdit && id == m_opacityId) {
+        ReadOpacityField();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/controls/StatusFade.h"
+#include "framework/imaging/Sprite.h"
+#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/files/JigsawPreferences.h"
+
+class Edit;
+class HostBridge;
+class StaticText;
+
+// The preferences as a modal window over a copy of the values: the
+// transparency and frame shown as checkerboard or solid with their colour
+// swatches (a click opens the host's colour picker) and a preview of both,
+// the opacity of hidden knives in percent, and fitting the image on
+// opening. The caller takes the values back after OK.
+class PreferencesWindow : public SkinWindow {
+public:
+    static constexpr const char* kSkinName = "Pref";
+    static constexpr const char* kHintKey = "Preferences";
+    static constexpr uint16_t kStatusTimer = 1;
+    static constexpr int32_t kPreviewInset = 22;
+    static constexpr uint32_t kCheckerCell = 8;
+
+    enum Swatch : uint8_t { kTCB1, kTCB2, kTSolid, kFCB1, kFCB2, kFSolid, kSwatchCount };
+
+    PreferencesWindow() = default;
+    ~PreferencesWindow() override = default;
+
+    // Runs the window centred over the owner on a copy of the values;
+    // true with the new values after OK, false (values untouched) after
+    // Cancel or when the window cannot be made.
+    static bool Run(SkinWindow* owner, HostBridge& bridge, JigsawPreferences& values);
+
+    void SetValues(HostBridge* bridge, const JigsawPreferences& values)
+    {
+        m_bridge = bridge;
+        m_values = values;
+    }
+    const JigsawPreferences& GetValues() const { return m_values; }
+
+    void Destroy() override;
+    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
+    bool OnTimer(uint16_t id) override;
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnHoverControl(int32_t id) override;
+    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+    void ClearFocusedControl(int32_t id) override;
+
+    // For tests and screenshots.
+    const Sprite& GetPreview() const { return m_preview; }
+    const StatusFade& GetStatus() const { return m_status; }
+
+private:
+    struct Box {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    };
+
+    bool BuildControls();
+    bool BuildSprites();
+    uint32_t& SwatchValue(uint8_t swatch);
+    void DrawPreviews();
+    void DrawSwatches();
+    void PickSwatch(uint8_t swatch);
+    void ReadOpacityField();
+    void ShowHelpMenu();
+    void ShowZoneHint(uint8_t zone);
+
+    int32_t m_editFont = -1;
+    int32_t m_infoFont = -1;
+    int32_t m_opacityId = -1;
+    int32_t m_closeId = -1;
+    int32_t m_cancelId = -1;
+    int32_t m_okId = -1;
+    int32_t m_helpId = -1;
+    int32_t m_fcbId = -1;
+    int32_t m_fSolidId = -1;
+    int32_t m_tcbId = -1;
+    int32_t m_tSolidId = -1;
+    int32_t m_statusId = -1;
+    int32_t m_fitId = -1;
+    Edit* m_opacity = nullptr;
+    StaticText* m_statusText = nullptr;
+    Box m_previewBox;
+    Box m_swatchBoxes[kSwatchCount];
+    Sprite m_preview;
+    Sprite m_swatches[kSwatchCount];
+    StatusFade m_status;
+    uint8_t m_zone = 0;
+    JigsawPreferences m_values;
+    HostBridge* m_bridge = nullptr;
+};

@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/MemoryBuffer.h"
+#include "framework/base/String.h"
+#include "framework/controls/StatusFade.h"
+#include "framework/imaging/Sprite.h"
+#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/Geometry2D.h"
+#include "jigsaw-plugin/files/PresetLibrary.h"
+
+class File;
+class HostBridge;
+class ListBox;
+class ScrollBar;
+class ShapeTarget;
+class StaticImage;
+class StaticText;
+
+// The library of named knife shapes (ckss.data) as a modal window: the
+// names in a list, the shapes drawn as icons (eight small or two large a
+// page), rename, delete and sort in memory, knife shapes and shape sets
+// loaded into the library at once, the selection saved as a shape set, and
+// one shape sent to the Cutter. The library is written back on every way
+// out.
+class PresetsManagerWindow : public SkinWindow {
+public:
+    static constexpr const char* kSkinName = "PresMng";
+    static constexpr const char* kPositionName = "Pres Mng";
+    static constexpr const char* kOpenerName = "Cutter";
+    static constexpr const char* kHintKey = "PresetsManager";
+    static constexpr uint32_t kSmallPage = 8;
+    static constexpr uint32_t kLargePage = 2;
+    static constexpr uint32_t kSelectionColour = 0xFFE5C099;
+    static constexpr uint32_t kIconPlaceColour = 0xFFFFFEEE;
+    static constexpr uint32_t kShapeColour = 0x00464646;
+    static constexpr uint16_t kStatusTimer = 1;
+
+    PresetsManagerWindow() = default;
+    ~PresetsManagerWindow() override;
+
+    // Opens the window over the Cutter at its stored place and runs it;
+    // shapes sent from it go to the target (may be null).
+    static void Run(SkinWindow* owner, HostBridge& bridge, ShapeTarget* target);
+
+    void SetBridge(HostBridge* bridge, ShapeTarget* target)
+    {
+        m_bridge = bridge;
+        m_target = target;
+    }
+
+    void Destroy() override;
+    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
+    bool OnTimer(uint16_t id) override;
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnKeyDown(uint8_t key, uint8_t flags) override;
+    bool OnDoubleClick(int16_t x, int16_t y, uint8_t flags) override;
+    bool OnHoverControl(int32_t id) override;
+    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+
+    // The operations behind the buttons and keys.
+    void ReloadList();
+    void SortShapes();
+    void DeleteShapes();
+    void RenameShape(int32_t index);
+    void SelectAllShapes();
+    void InvertSelection();
+    void SendToCutter();
+    void LoadShapeFile();
+    void LoadSetFile(bool replace);
+    void SaveSetDialog();
+
+    // For tests and screenshots.
+    const PresetLibrary& GetLibrary() const { return m_library; }
+    ListBox* GetList() const { return m_list; }
+    uint32_t GetFirst() const { return m_first; }
+    bool IsSmallView() const { return m_smallIcons != 0; }
+    const Sprite& GetIconLayer() const { return m_iconLayer; }
+    const Sprite& GetSelectionLayer() const { return m_selectionLayer; }
+    const StatusFade& GetStatus() const { return m_status; }
+    // The icon rectangle of a place (0-based) in the current view, in
+    // window coordinates.
+    bool GetIconRect(uint32_t place, int32_t rect[4]) const;
+    // The knife length in pixels that DrawShapeIcon gives a shape in an
+    // icon of that width.
+    static double IconKnifeLength(int32_t iconWidth, const ShapePreset& preset);
+
+private:
+    struct Box {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    };
+
+    bool ReadRects();
+    bool BuildControls();
+    bool BuildLayers();
+    uint32_t Page() const { return m_smallIcons ? kSmallPage : kLargePage; }
+    const Box& IconBox(uint32_t place) const { return m_smallIcons ? m_smallIco[place] : m_bigIco[place]; }
+    const Box& SelectionBox(uint32_t place) const { return m_smallIcons ? m_selSmallIco[place] : m_selBigIco[place]; }
+    void RebuildList(const std::vector<uint8_t>& selected);
+    std::vector<uint8_t> SelectedFlags() const;
+    uint32_t SelectedCount() const;
+    void ClampFirst();
+    void UpdateScrollRange();
+    void EnsureVisible();
+    void UpdateButtons();
+    void RefreshIcons();
+    void DrawShapeIcon(const Box& box, const ShapePreset& preset);
+    int32_t PlaceAt(int32_t x, int32_t y) const;
+    void SwitchView();
+    void ShowHelpMenu();
+    void ShowError(const char* text) const;
+    String Folder() const;
+    static void ShowWriteStatus(const String& text, void* user);
+    static bool WriteSet(File& file, void* user);
+
+    int32_t m_infoFont = -1;
+    int32_t m_listFont = -1;
+    int32_t m_smallFont = -1;
+    int32_t m_helpId = -1;
+    int32_t m_closeId = -1;
+    int32_t m_saveSetId = -1;
+    int32_t m_replaceSetId = -1;
+    int32_t m_loadSetId = -1;
+    int32_t m_loadShapeId = -1;
+    int32_t m_renameId = -1;
+    int32_t m_deleteId = -1;
+    int32_t m_sortId = -1;
+    int32_t m_toCutterId = -1;
+    int32_t m_doneId = -1;
+    int32_t m_smallId = -1;
+    int32_t m_largeId = -1;
+    int32_t m_listId = -1;
+    int32_t m_vBarId = -1;
+    int32_t m_hBarId = -1;
+    int32_t m_statusId = -1;
+    ListBox* m_list = nullptr;
+    ScrollBar* m_hBar = nullptr;
+    StaticText* m_statusText = nullptr;
+    StaticImage* m_bigBackground = nullptr;
+    StaticImage* m_smallBackground = nullptr;
+    StaticText* m_bigNames[kLargePage] = {};
+
+    Box m_preview;
+    Box m_smallIco[kSmallPage];
+    Box m_selSmallIco[kSmallPage];
+    Box m_bigIco[kLargePage];
+    Box m_selBigIco[kLargePage];
+    Sprite m_iconLayer;
+    Sprite m_selectionLayer;
+    int32_t m_iconIndex = -1;
+    int32_t m_selectionIndex = -1;
+
+    StatusFade m_status;
+    uint8_t m_smallIcons = 1;
+    PresetLibrary m_library;
+    uint32_t m_first = 0;
+    Geometry2D m_geometry;
+    MemoryBuffer m_curve;
+    HostBridge* m_bridge = nullptr;
+    ShapeTarget* m_target = nullptr;
+};

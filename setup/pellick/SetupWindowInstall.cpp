@@ -1,0 +1,238 @@
+// The install: the destination's folders, every payload file unpacked and
+// written in paced chunks, the shortcuts, Uninstall.conf and, after it, the
+// uninstall entry.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "framework/base/BlobCodec.h"
+#include "framework/base/File.h"
+#include "framework/base/MemoryBuffer.h"
+#include "framework/controls/ProgressBar.h"
+#include "setup/PathUtils.h"
+#include "setup/RegistryAccess.h"
+#include "setup/ShortcutMaker.h"
+#include "setup/UninstallKey.h"
+#include "setup/UninstallRecord.h"
+#include "setup/pellick/SetupApp.h"
+#include "setup/pellick/SetupWindow.h"
+
+namespace {
+
+constexpr uint32_t kLogSize = 26000;
+constexpr uint32_t kMaxChunk = 5000000;
+constexpr uint32_t kChunkMs = 50;
+constexpr const char* kUninstaller = "Tobrin.exe";
+
+String WithBackslash(const String& path)
+{
+    if (path.IsEmpty() || path.CharAt(path.GetLength() - 1) != '\\')
+        return path + "\\";
+    return path;
+}
+
+int Ask(HWND owner, const char* format, const String& path, const char* caption, UINT type)
+{
+    String text;
+    text.Format(format, path.CStr());
+    return MessageBoxA(owner, text.CStr(), caption, type);
+}
+
+}  // namespace
+
+InstallResult SetupWindow::FolderFailed(const String& folder)
+{
+    Ask(GetHwnd(), "Error!\n\nError creating folder \"%s\"", folder, "Error!", MB_ICONERROR);
+    return kInstallFolderFailed;
+}
+
+InstallResult SetupWindow::InternalError()
+{
+    MessageBoxA(GetHwnd(), "Internal Error. Please, report to Tarnell.", "Internal Error", MB_ICONERROR);
+    return kInstallAborted;
+}
+
+void SetupWindow::SetProgress(double value)
+{
+    if (m_progress)
+        m_progress->SetValue(value);
+}
+
+// Opens the file for writing, asking Abort, Retry or Ignore while that
+// fails. Ignore passes the file over: `skipped` is set and the install goes
+// on with the next one. False for Abort.
+bool SetupWindow::CreateTarget(const String& path, File& file, bool& skipped)
+{
+    skipped = false;
+    while (path.GetLength() >= MAX_PATH || !file.Open(path, kFileWrite)) {
+        const int answer = Ask(GetHwnd(), "Error!\n\nFile \"%s\" cannot be created.", path, "Error!",
+                               MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION);
+        if (answer == IDABORT)
+            return false;
+        if (answer == IDIGNORE) {
+            skipped = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+// Writes the bytes in chunks of at least kChunkMs each, then closes the
+// file; a short write or a failed close is an error.
+bool SetupWindow::WritePayload(const String& path, File& file, const MemoryBuffer& data, uint32_t chunk,
+                               uint32_t total, uint32_t index, uint32_t& written)
+{
+    const uint8_t* bytes = data.GetData();
+    const uint32_t size = data.GetSize();
+    uint32_t offset = 0;
+    do {
+        const uint32_t t0 = timeGetTime();
+        const uint32_t n = std::min(chunk, size - offset);
+        if (n > 0 && file.Write(bytes + offset, int32_t(n)) != int32_t(n)) {
+            Ask(GetHwnd(), "Error!\n\nError writing to file \"%s\"", path, "Error!", MB_ICONERROR);
+            return false;
+        }
+        offset += n;
+        written += n;
+        // An empty payload has no bytes to count: the files count instead.
+        const uint32_t files = m_app.GetTotalFiles();
+        SetProgress(total > 0 ? double(written) * 98.0 / double(total) : double(index + 1) * 98.0 / double(files));
+        Sleep(1);
+        // A clock that wraps past zero ends the wait at once.
+        while (timeGetTime() > t0 && timeGetTime() < t0 + kChunkMs)
+            Sleep(1);
+    } while (offset < size);
+    if (!file.Close()) {
+        Ask(GetHwnd(), "Error!\n\nError writing to file \"%s\"", path, "Error!", MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void SetupWindow::MakeShortcuts(const String& destination, UninstallRecord& record)
+{
+    SkinControl* box = GetControlOf(kAddIcons);
+    if (!box || !box->GetCheck())
+        return;
+    ShortcutMaker shortcuts;
+    StringArray& installed = m_app.GetInstalledFiles();
+    bool made = false;
+    for (uint32_t i = 0; i < m_app.GetTotalFiles(); ++i) {
+        const DeployEntry entry = m_app.GetDeployEntry(i);
+        if (!entry.hasShortcut)
+            continue;
+        // Only files that were written get a shortcut.
+        String target;
+        for (uint32_t k = 0; k < installed.GetCount(); ++k) {
+            const String* item = installed.GetItem(k);
+            if (item && item->GetTag() == int32_t(i))
+                target = *item;
+        }
+        if (target.IsEmpty())
+            continue;
+        if (shortcuts.CreateShortcut(target.CStr(), m_groupName.CStr(), entry.shortcut.CStr(), destination.CStr(),
+                                     nullptr, nullptr, 0)) {
+            record.AddShortcut(ShortcutMaker::LinkFileName(entry.shortcut.CStr()).c_str());
+            made = true;
+        }
+    }
+    if (made)
+        record.SetShortcutGroup(m_groupName);
+}
+
+bool SetupWindow::WriteUninstallRecord(const String& destination, const char* log, UninstallRecord& record)
+{
+    String product("product");
+    if (ResourceContainer* skin = m_app.GetSkinContainer())
+        skin->GetString("Product>FullProductName", product);
+    record.SetProduct(product);
+    record.SetPathLog(log);
+    const String path = destination + UninstallRecord::kFileName;
+    if (record.Write(path))
+        return true;
+    Ask(GetHwnd(),
+        "Warning!\n\nThe uninstall information cannot be written to \"%s\".\n"
+        "The files are installed, but the uninstaller will not be able to remove them.",
+        path, "Warning!", MB_ICONEXCLAMATION);
+    return false;
+}
+
+void SetupWindow::RegisterUninstaller(const String& product, const String& uninstaller)
+{
+    String key;
+    if (!UninstallKey::For(product, key))
+        return;
+    RegistryAccess registry;
+    const String name = product + " (Remove Only)";
+    const String icon = uninstaller + ",0";
+    // Quoted, so that a path with spaces starts the uninstaller and not its first word.
+    const String command = "\"" + uninstaller + "\"";
+    registry.WriteString(kRegistryLocalMachine, (key + "\\DisplayName").CStr(), name.CStr());
+    registry.WriteString(kRegistryLocalMachine, (key + "\\DisplayIcon").CStr(), icon.CStr());
+    registry.WriteString(kRegistryLocalMachine, (key + "\\UninstallString").CStr(), command.CStr());
+}
+
+InstallResult SetupWindow::Install()
+{
+    StringArray& installed = m_app.GetInstalledFiles();
+    installed.Clear();  // a second install after going back starts afresh
+    const uint32_t total = m_app.GetTotalSize();
+    const uint32_t chunk = std::min(total / 25 + 1, kMaxChunk);
+    String destination = WithBackslash(GetEditText());
+
+    std::vector<char> log(kLogSize, '\0');
+    char normalised[MAX_PATH];
+    PathUtils paths;
+    if (!paths.CreateFolderTree(destination.CStr(), normalised, sizeof normalised, log.data(), kLogSize, true))
+        return FolderFailed(destination);
+    destination = normalised;
+
+    ResourceContainer* container = m_app.GetSkinContainer();
+    uint32_t written = 0;
+    String uninstaller;
+    UninstallRecord record;
+    for (uint32_t i = 0; i < m_app.GetTotalFiles(); ++i) {
+        const DeployEntry entry = m_app.GetDeployEntry(i);
+        MemoryBuffer packed, data;
+        if (!container || !container->GetBlob(entry.key, packed))
+            return InternalError();
+        BlobCodec codec;
+        codec.SetMode(kBlobDecompress);
+        codec.SetInputBuffer(packed);
+        codec.SetOutput(&data);
+        if (!codec.Process())
+            return InternalError();
+        String folder = destination;
+        if (!entry.folder.IsEmpty()) {
+            const String sub = WithBackslash(destination + entry.folder);
+            const size_t used = std::strlen(log.data());
+            char made[MAX_PATH];
+            if (!paths.CreateFolderTree(sub.CStr(), made, sizeof made, log.data() + used, kLogSize - used, true))
+                return FolderFailed(sub);
+            folder = made;
+        }
+        const String path = folder + entry.name;
+        File file;
+        bool skipped = false;
+        if (!CreateTarget(path, file, skipped))
+            return kInstallAborted;
+        if (skipped) {
+            written += data.GetSize();
+            continue;
+        }
+        if (!WritePayload(path, file, data, chunk, total, i, written))
+            return kInstallAborted;
+        installed.Append(path, int32_t(i));  // the tag is the payload index
+        record.AddFile(path);
+        if (String(entry.name).CompareNoCase(kUninstaller) == 0)
+            uninstaller = path;
+    }
+    MakeShortcuts(destination, record);
+    SetProgress(99.0);
+    // The uninstall entry points at Uninstall.conf's uninstaller: it is
+    // written only when the record was.
+    if (WriteUninstallRecord(destination, log.data(), record) && !uninstaller.IsEmpty())
+        RegisterUninstaller(record.GetProduct(), uninstaller);
+    SetProgress(100.0);
+    return kInstallDone;
+}

@@ -1,0 +1,260 @@
+#include "setup/tobrin/UninstallWindow.h"
+
+#include <string>
+
+#include "framework/base/ErrorCode.h"
+#include "framework/controls/StaticText.h"
+#include "setup/InstallPaths.h"
+#include "setup/RegistryAccess.h"
+#include "setup/ShortcutMaker.h"
+#include "setup/UninstallKey.h"
+#include "setup/tobrin/RemoverBatch.h"
+
+namespace {
+
+constexpr const char* kOwnName = "Tobrin.exe";
+
+bool FileExists(const String& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.CStr());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The program's own file, or empty when it cannot be had.
+String OwnPath()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return String();
+    return String(path, length);
+}
+
+// The name after a path's last backslash.
+String NameOf(const String& path)
+{
+    const int32_t length = path.FindChar('\\', 0, false);
+    if (length < 0)
+        return path;
+    return String(path.CStr() + path.GetLength() - uint32_t(length), uint32_t(length));
+}
+
+}  // namespace
+
+bool UninstallWindow::FindRecord(String& path)
+{
+    const String own = OwnPath();
+    const String folder = InstallPaths::FolderOf(own);
+    if (!folder.IsEmpty() && FileExists(folder + UninstallRecord::kFileName)) {
+        path = folder + UninstallRecord::kFileName;
+        return true;
+    }
+    char current[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(sizeof current, current);
+    if (length == 0 || length >= sizeof current)
+        return false;
+    String here(current, length);
+    if (here.CharAt(here.GetLength() - 1) != '\\')
+        here += "\\";
+    here += UninstallRecord::kFileName;
+    if (!FileExists(here))
+        return false;
+    path = here;
+    return true;
+}
+
+void UninstallWindow::ShowText(const char* text)
+{
+    if (!m_text)
+        return;
+    m_text->SetText(text, 3, 3, 15);
+    m_text->Redraw();
+}
+
+bool UninstallWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    m_fontId = LoadFont("Font");
+    m_textId = AddControl("Info_Text", kControlStaticText);
+    m_text = static_cast<StaticText*>(GetControl(m_textId));
+    if (m_text)
+        m_text->SetFont(GetFont(m_fontId));
+    m_cancelId = AddControl("Info_Cancel", kControlButton);
+    String path;
+    if (!FindRecord(path)) {
+        ShowText(kNoRecordText);
+        return true;
+    }
+    if (!m_record.Read(path)) {
+        const uint16_t error = m_record.GetError();
+        ShowText(error == kErrorDigestMismatch || error == kErrorNotContainer ? kDamagedText : kNoRecordText);
+        return true;
+    }
+    m_recordRead = 1;
+    String question;
+    question.Format("Do you want to uninstall\n%s?", m_record.HasProduct() ? m_record.GetProduct().CStr() : "program");
+    ShowText(question.CStr());
+    m_yesId = AddControl("Info_YES", kControlButton);
+    return true;
+}
+
+void UninstallWindow::Destroy()
+{
+    SkinWindow::Destroy();
+}
+
+bool UninstallWindow::OnTimer(uint16_t /*id*/)
+{
+    return false;
+}
+
+bool UninstallWindow::HitDragArea(int16_t x, int16_t y)
+{
+    for (int32_t id : {m_cancelId, m_yesId}) {
+        SkinControl* button = GetControl(id);
+        if (!button)
+            continue;
+        ControlRect rect;
+        button->GetRect(rect);
+        if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+            return false;
+    }
+    return true;
+}
+
+bool UninstallWindow::OnControlNotify(uint16_t /*code*/, int32_t id, const char* /*name*/, uint8_t /*type*/,
+                                      void* /*extra*/)
+{
+    if (id >= 0 && id == m_cancelId) {
+        Destroy();
+        return true;
+    }
+    if (id >= 0 && id == m_yesId) {
+        if (Uninstall())
+            Destroy();
+        return true;
+    }
+    return false;
+}
+
+// Created suspended, lowered to idle and the uninstaller raised, so that
+// the uninstaller normally ends before the batch gets to its own file.
+bool UninstallWindow::StartBatch()
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process{};
+    String command(m_batchPath);
+    if (!CreateProcessA(nullptr, const_cast<char*>(command.CStr()), nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED | IDLE_PRIORITY_CLASS, nullptr, "\\", &startup, &process))
+        return false;
+    SetThreadPriority(process.hThread, THREAD_PRIORITY_IDLE);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+    CloseHandle(process.hProcess);
+    const bool resumed = ResumeThread(process.hThread) != DWORD(-1);
+    CloseHandle(process.hThread);
+    return resumed;
+}
+
+// A recorded link goes only when it points into the installation: a
+// record that names someone else's shortcut deletes nothing. False when one
+// of ours is left.
+bool UninstallWindow::RemoveShortcuts()
+{
+    if (!m_record.HasShortcutGroup())
+        return true;
+    ShortcutMaker shortcuts;
+    const char* group = m_record.GetShortcutGroup().CStr();
+    bool removed = true;
+    for (uint32_t i = 0; i < m_record.GetShortcutCount(); ++i) {
+        std::string link;
+        char target[MAX_PATH];
+        if (!shortcuts.LinkPath(group, m_record.GetShortcut(i).CStr(), link) ||
+            GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES ||
+            !shortcuts.ReadLinkTarget(link.c_str(), target, sizeof target) ||
+            !InstallPaths::IsInside(target, m_record.GetInstalledFolder().CStr()))
+            continue;
+        removed = DeleteFileA(link.c_str()) && removed;
+    }
+    // Other files in the group are the user's: the folder then stays.
+    shortcuts.RemoveGroupIfEmpty(group);
+    return removed;
+}
+
+// The product's uninstall entry goes only when it starts one of the files
+// this record lists. False when it is ours and stays.
+bool UninstallWindow::RemoveUninstallEntry()
+{
+    String key;
+    if (!m_record.HasProduct() || !UninstallKey::For(m_record.GetProduct(), key))
+        return true;
+    RegistryAccess registry;
+    char command[RegistryAccess::kValueBuffer];
+    if (!registry.ReadString(kRegistryLocalMachine, (key + "\\UninstallString").CStr(), command, sizeof command))
+        return true;  // no entry, or none of ours
+    String program(command);
+    if (program.GetLength() >= 2 && program.CharAt(0) == '"' && program.CharAt(program.GetLength() - 1) == '"')
+        program = String(command + 1, program.GetLength() - 2);
+    bool ours = false;
+    for (uint32_t i = 0; i < m_record.GetFileCount() && !ours; ++i)
+        ours = m_record.GetFile(i).CompareNoCase(program) == 0;
+    if (!ours)
+        return true;
+    return registry.DeleteKeyTree(RegistryAccess::RootKey(kRegistryLocalMachine), key.CStr());
+}
+
+// What could not be removed, as the report names it; empty when all went.
+String UninstallWindow::RemoveShortcutsAndEntry()
+{
+    const bool shortcutsLeft = !RemoveShortcuts();
+    const bool entryLeft = !RemoveUninstallEntry();
+    if (shortcutsLeft && entryLeft)
+        return "the start menu icons and the uninstall entry";
+    if (shortcutsLeft)
+        return "the start menu icons";
+    if (entryLeft)
+        return "the uninstall entry";
+    return String();
+}
+
+bool UninstallWindow::Uninstall()
+{
+    if (!m_recordRead)
+        return false;
+    const String ownName = NameOf(OwnPath());
+    RemoverBatch batch;
+    for (uint32_t i = 0; i < m_record.GetFileCount(); ++i) {
+        const String file = m_record.GetFile(i);
+        // Whole names: "MyTobrin.exe" is not the uninstaller.
+        String name = NameOf(file);
+        const bool own = name.CompareNoCase(ownName.IsEmpty() ? String(kOwnName) : ownName) == 0;
+        batch.AddFile(file, own);
+    }
+    for (uint32_t i = m_record.GetFolderCount(); i > 0; --i)
+        batch.AddFolder(m_record.GetFolder(i - 1));
+    const String& folder = m_record.GetInstalledFolder();
+    m_batchPath = String(folder.CStr(), 3) + RemoverBatch::kFileName;
+    batch.Finish(m_batchPath);
+
+    String report;
+    if (!batch.Write(m_batchPath)) {
+        report.Format("Cannot write %s.\nNothing was removed.", m_batchPath.CStr());
+    } else if (!StartBatch()) {
+        DeleteFileA(m_batchPath.CStr());
+        report.Format("Cannot start %s.\nNothing was removed.", m_batchPath.CStr());
+    } else {
+        const String left = RemoveShortcutsAndEntry();
+        if (left.IsEmpty())
+            return true;
+        report.Format("Could not remove %s.\nThe files go when this window closes.", left.CStr());
+    }
+    ShowText(report.CStr());
+    if (SkinControl* yes = GetControl(m_yesId)) {
+        yes->SetDisabledOpacity(0);
+        yes->Enable(false);
+        yes->Redraw();
+    }
+    return false;
+}

@@ -1,0 +1,170 @@
+// The knives as the main window draws them: what U, H and the flips mean on
+// the screen, the stroke width by zoom, hidden knives, the split rulers'
+// markers, the straight-line preview and a knot dragged in Adjust mode.
+#include "MainWindowTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/Arith.h"
+
+namespace jigsawui {
+namespace {
+
+class DrawingTest : public MainWindowTest {};
+
+// Whether the knife's last curve passes within 1e-6 of (x, y).
+bool PassesThrough(const KnifeSegment& knife, double x, double y)
+{
+    if (!knife.curve)
+        return false;
+    const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
+    for (uint32_t i = 0; i < knife.curvePointCount; ++i)
+        if (std::fabs(p[2 * i] - x) < 1e-6 && std::fabs(p[2 * i + 1] - y) < 1e-6)
+            return true;
+    return false;
+}
+
+TEST_F(DrawingTest, AnAnchorLiesAlongTheChordAndAcrossItOnTheSideOfItsSign)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeSegment knife;
+        knife.anchorCount = 1;
+        knife.u[0] = 0.5f;
+        knife.h[0] = 0.25f;
+        knife.UpdateMeanU();
+        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        EXPECT_TRUE(PassesThrough(knife, 50, 25));
+        knife.flipH = 1;
+        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        EXPECT_TRUE(PassesThrough(knife, 50, -25));
+        // Downwards, a positive H bulges to the left.
+        knife.flipH = 0;
+        knife.h[0] = 0.1f;
+        w.BuildSegmentCurve(knife, 10, 0, 10, 100);
+        EXPECT_TRUE(PassesThrough(knife, 0, 50));
+        // The knob size scales H about the mean position.
+        w.Layout().knobSize = 200;
+        w.BuildSegmentCurve(knife, 10, 0, 10, 100);
+        EXPECT_TRUE(PassesThrough(knife, -10, 50));
+        // Knots that coincide draw nothing and keep the last curve.
+        const uint32_t points = knife.curvePointCount;
+        w.BuildSegmentCurve(knife, 5, 5, 5, 5);
+        EXPECT_EQ(knife.curvePointCount, points);
+    });
+    Run(steps);
+}
+
+TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
+{
+    struct Case {
+        uint32_t thickness;
+        int32_t zoom;
+        double width;
+    } cases[] = {{0, 8, 1.0}, {30, 8, 480.0}, {200, 8, 1600.0}, {15, 0, 1.0}, {16, 0, 1.0}, {32, 2, 8.0}, {7, 4, 7.0}};
+    Steps steps;
+    steps.Add([&](JigsawMainWindow& w) {
+        for (const Case& c : cases) {
+            w.Layout().knifeThickness = c.thickness;
+            w.SetZoomSlider(c.zoom, true);
+            EXPECT_EQ(w.StrokeWidth(), c.width) << c.thickness << " at " << c.zoom;
+        }
+        w.Layout().knifeThickness = 0;
+    });
+    Run(steps);
+}
+
+TEST_F(DrawingTest, HiddenKnivesAreFaintAndSelectedOnesGoToTheirOwnLayer)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.SetZoomSlider(4, true);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(2, 1));  // one straight vertical knife
+        layout.vSegments[0].hidden = 1;
+        w.RefreshKnives();
+        const ControlRect view = w.GetKnivesViewRect();
+        const int32_t x = TruncToInt(layout.knots[1].x);
+        const int32_t y = (view.top + view.bottom) / 2;
+        const size_t width = w.GetKnifeLayer().GetWidth();
+        uint8_t strongest = 0;
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            strongest = std::max(strongest, w.GetKnifeLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)]);
+        const uint8_t hidden = strongest;
+        layout.vSegments[0].hidden = 0;
+        layout.vSegments[0].selected = 1;
+        w.RefreshKnives();
+        EXPECT_TRUE(w.GetSelectedKnifeLayer().IsVisible());
+        strongest = 0;
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            strongest = std::max(strongest, w.GetSelectedKnifeLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)]);
+            EXPECT_EQ(w.GetKnifeLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)], 0);
+        }
+        // A hidden knife is drawn at 70 where a shown one is drawn at 255.
+        EXPECT_GT(strongest, 100);
+        EXPECT_NEAR(hidden, strongest * 70.0 / 255.0, 1.0);
+    });
+    Run(steps);
+}
+
+TEST_F(DrawingTest, MarkersShowTheVisibleLinesAndVanishDuringThePreviewOfCounts)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.SetZoomSlider(6, true);  // 400 percent: only part of the image shows
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        layout.vLinePos[0] = 0.01f;  // far left of the visible part
+        layout.vLinePos[1] = 0.5f;
+        w.RefreshKnives();
+        EXPECT_EQ(w.GetTopMarkerCount(), 1);  // only the line in the middle shows
+        EXPECT_EQ(w.GetLeftMarkerCount(), 1);
+        w.PreviewRowsColumns(5, -1);
+        EXPECT_EQ(w.GetTopMarkerCount(), 0);
+        EXPECT_EQ(w.GetLeftMarkerCount(), 0);
+        EXPECT_EQ(layout.hLineCount, 1);  // the preview changes nothing
+        w.RefreshKnives();
+        EXPECT_EQ(w.GetTopMarkerCount(), 1);
+    });
+    Run(steps);
+}
+
+TEST_F(DrawingTest, ADraggedKnotRedrawsItsFourKnivesInTheSelectedLayer)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.SetZoomSlider(4, true);
+        w.SetAdjustMode(true);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
+        w.RefreshKnives();
+        const uint32_t knot = layout.KnotIndex(1, 1);
+        w.StartKnotDrag(knot);
+        int dragged = 0;
+        for (const KnifeSegment& knife : layout.vSegments)
+            dragged += knife.dragged;
+        for (const KnifeSegment& knife : layout.hSegments)
+            dragged += knife.dragged;
+        EXPECT_EQ(dragged, 4);
+        const GridNode node = layout.knots[knot];
+        w.MoveDraggedKnot(node.x + 20, node.y + 10, true);
+        EXPECT_TRUE(PassesThrough(layout.vSegments[0], node.x + 20, node.y + 10));
+        EXPECT_TRUE(PassesThrough(layout.hSegments[0], node.x + 20, node.y + 10));
+        w.EndKnotDrag();
+        for (const KnifeSegment& knife : layout.vSegments)
+            EXPECT_EQ(knife.dragged, 0);
+        // The knot's own offset did not move: the drag's redraw is a picture.
+        EXPECT_TRUE(PassesThrough(layout.vSegments[0], node.x, node.y));
+    });
+    Run(steps);
+}
+
+}  // namespace
+}  // namespace jigsawui

@@ -1,0 +1,150 @@
+// Layout mode's knife commands and gestures: markers dragged to their
+// neighbour's limit with an undo step, knots dragged by the handle, knife
+// clicks (select, flip), range on the doubled grid, and the channel
+// selection, whose knots on the image's far edges read the last pixels.
+#include "MainWindowTestSupport.h"
+
+#include <cmath>
+#include <vector>
+
+namespace jigsawui {
+namespace {
+
+class KnivesTest : public MainWindowTest {};
+
+size_t SelectedKnives(JigsawMainWindow& w)
+{
+    size_t n = 0;
+    for (const KnifeSegment& knife : w.Layout().vSegments)
+        n += knife.selected;
+    for (const KnifeSegment& knife : w.Layout().hSegments)
+        n += knife.selected;
+    return n;
+}
+
+TEST_F(KnivesTest, AMarkerStopsBeforeItsNeighbourAndTakesAnUndoStep)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    POINT press{};
+    steps.Add([&press](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 1));
+        w.RefreshKnives();
+        ASSERT_EQ(w.GetTopMarkerCount(), 2);
+        const JigsawMainWindow::RulerMarker& m = w.GetTopMarker(0);
+        press = OnScreen(w, w.GetTopStripRect().left + m.x, w.GetTopStripRect().top + m.y);
+        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        qx::driver::Drag(press.x, press.y, press.x + 250, press.y, 5);
+    });
+    steps.Add([&press](JigsawMainWindow& w) {
+        const KnifeLayout& layout = w.Layout();
+        EXPECT_NEAR(layout.vLinePos[0], layout.vLinePos[1] - 3.0 / 600.0, 1e-5);
+        EXPECT_FALSE(w.IsLayoutUndoEmpty());
+        w.LayoutUndo();
+        EXPECT_NEAR(layout.vLinePos[0], 1.0 / 3.0, 1e-5);
+        // The first line goes to the image's edge, not past it.
+        qx::driver::Drag(press.x, press.y, press.x - 400, press.y, 5);
+    });
+    steps.Add([](JigsawMainWindow& w) { EXPECT_NEAR(w.Layout().vLinePos[0], 0.0, 1e-6); });
+    Run(steps);
+}
+
+TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.SetZoomSlider(3, true);
+        w.SetAdjustMode(true);
+    });
+    POINT press{};
+    steps.Add([&press](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
+        w.RefreshKnives();
+        const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
+        press = OnScreen(w, w.GetPreviewRect().left + int32_t(node.x), w.GetPreviewRect().top + int32_t(node.y));
+        // Half the gap to the next line: 100 image pixels at 50 percent.
+        qx::driver::Drag(press.x, press.y, press.x + 50, press.y, 3);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
+        EXPECT_NEAR(node.dx, 0.5, 0.03);
+        EXPECT_NEAR(node.dy, 0.0, 0.03);
+        w.LayoutUndo();
+        EXPECT_EQ(w.Layout().knots[w.Layout().KnotIndex(1, 1)].dx, 0.0f);
+    });
+    Run(steps);
+}
+
+TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    POINT at{};
+    steps.Add([&at](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        w.RefreshKnives();
+        const KnifeSegment& knife = w.Layout().vSegments[1];
+        ASSERT_GE(knife.curvePointCount, 2u);
+        const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
+        const uint32_t mid = knife.curvePointCount / 2;
+        UInt32Array ids;
+        ASSERT_TRUE(w.KnivesAtPoint(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
+        EXPECT_EQ(ids.GetAt(0), 1u);
+        at = OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]), w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+        qx::driver::Click(at.x, at.y);
+    });
+    steps.Add([&at](JigsawMainWindow& w) {
+        EXPECT_EQ(w.Layout().vSegments[1].selected, 1);
+        EXPECT_EQ(SelectedKnives(w), 1u);
+        EXPECT_EQ(w.GetAnchorKnife(), 1);
+        qx::driver::KeyDown(VK_CONTROL);
+        qx::driver::KeyDown(VK_SHIFT);
+        qx::driver::Click(at.x, at.y);
+        qx::driver::KeyUp(VK_SHIFT);
+        qx::driver::KeyUp(VK_CONTROL);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_EQ(w.Layout().vSegments[1].flipH, 1);
+        EXPECT_EQ(SelectedKnives(w), 1u);
+        // Shift from vertical knife 1 (row 0, column 3) to horizontal knife
+        // 2 (row 1, column 4): vertical 1 and horizontal 2.
+        w.SelectKnives(false, false, true, true);
+        w.SelectKnifeRange(true, 1, true, 2, false);
+        EXPECT_EQ(w.Layout().vSegments[1].selected, 1);
+        EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
+        EXPECT_EQ(SelectedKnives(w), 2u);
+    });
+    Run(steps);
+}
+
+TEST_F(KnivesTest, ChannelSelectionReadsTheEdgeKnotsInsideTheImage)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));  // 2 vertical lines, 1 horizontal: 4 + 3 knives
+        const int32_t width = 600;
+        const int32_t height = 400;
+        std::vector<uint8_t> white(size_t(width) * height, 255);
+        std::vector<uint8_t> black(white.size(), 0);
+        w.SelectKnivesByChannelData(white.data(), width, height, 0, false, false);
+        EXPECT_EQ(SelectedKnives(w), 0u);  // the far-edge knots are white too
+        w.SelectKnivesByChannelData(black.data(), width, height, 0, false, false);
+        EXPECT_EQ(SelectedKnives(w), 7u);
+        w.SelectKnivesByChannelData(black.data(), width, height, 3, false, false);
+        EXPECT_EQ(SelectedKnives(w), 7u);
+        // Intersect with an all-white channel deselects every knife.
+        w.SelectKnivesByChannelData(white.data(), width, height, 3, false, false);
+        EXPECT_EQ(SelectedKnives(w), 0u);
+        // Only the right-hand column dark: the knives ending on the right edge.
+        std::vector<uint8_t> edge = white;
+        for (int32_t y = 0; y < height; ++y)
+            edge[size_t(y) * width + width - 1] = 0;
+        w.SelectKnivesByChannelData(edge.data(), width, height, 1, false, false);
+        EXPECT_EQ(SelectedKnives(w), 1u);
+        EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
+    });
+    Run(steps);
+}
+
+}  // namespace
+}  // namespace jigsawui

@@ -1,0 +1,266 @@
+// The main window's layout: the default grid, counts, line insertion and
+// deletion, arrange and centre, random knot displacement and the Cutter's
+// shape copied into the knives, worked in the running dialog.
+#include "MainWindowTestSupport.h"
+
+#include <cmath>
+
+namespace jigsawui {
+namespace {
+
+class LayoutTest : public MainWindowTest {};
+
+TEST_F(LayoutTest, OpensInLayoutModeWithTheDefaultGridOfSquarePieces)
+{
+    struct Case {
+        int32_t width, height;
+        uint16_t columns, rows;
+    } cases[] = {{600, 400, 3, 2}, {400, 600, 2, 3}, {300, 300, 2, 2}, {2000, 20, 100, 2}, {20, 2000, 2, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        MakeTarget(kHostModeRGB, c.width, c.height);
+        Steps steps;
+        steps.Add([&](JigsawMainWindow& w) {
+            EXPECT_TRUE(w.IsLayoutMode());
+            EXPECT_FALSE(w.IsAdjustMode());
+            const KnifeLayout& layout = w.Layout();
+            EXPECT_EQ(layout.vLineCount + 1, c.columns);
+            EXPECT_EQ(layout.hLineCount + 1, c.rows);
+            ASSERT_FALSE(layout.vSegments.empty());
+            // Every knife has the default knob, its mean as a stored layout reads it.
+            KnifeSegment reference;
+            reference.SetDefaultShape();
+            reference.UpdateMeanU();
+            EXPECT_TRUE(layout.vSegments[0].SameShape(reference));
+            EXPECT_TRUE(layout.hSegments.back().SameShape(reference));
+            ASSERT_NE(w.GetCutter(), nullptr);
+            EXPECT_EQ(w.GetCutter()->columns, c.columns);
+        });
+        EXPECT_EQ(Run(steps), kHostUserCanceled);
+        EXPECT_EQ(stepsLeft, 0u);
+    }
+}
+
+TEST_F(LayoutTest, ColumnsAndRowsKeepPiecesSquareAndAgree)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_EQ(w.ColumnsForRows(2), 3u);  // 600 x 400
+        EXPECT_EQ(w.RowsForColumns(3), 2u);
+        EXPECT_EQ(w.ColumnsForRows(0), 1u);  // rows clamped to 1
+        EXPECT_EQ(w.ColumnsForRows(500), 100u);
+        for (uint32_t c = 1; c <= 100; ++c) {
+            const uint32_t r = w.RowsForColumns(c);
+            EXPECT_GE(r, 1u);
+            EXPECT_LE(r, 100u);
+            if (c % 3 == 0) {
+                EXPECT_EQ(w.ColumnsForRows(r), c) << c;
+            }
+        }
+    });
+    Run(steps);
+}
+
+TEST_F(LayoutTest, KnifeCountsClampAndOnlyAChangedDirectionIsRespaced)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(1, 1));
+        EXPECT_EQ(layout.vLineCount, 0);
+        EXPECT_EQ(layout.knots.size(), 4u);
+        EXPECT_TRUE(layout.vSegments.empty());
+        ASSERT_TRUE(w.SetKnifeCounts(200, 101));
+        EXPECT_EQ(layout.vLineCount, 100);
+        EXPECT_EQ(layout.hLineCount, 100);
+        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        layout.vLinePos[1] = 0.6f;
+        layout.vSegments[0].hidden = 1;
+        // The same counts change nothing, not even a knife.
+        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        EXPECT_EQ(layout.vSegments[0].hidden, 1);
+        // Only the rows changed: the columns' moved line stays.
+        ASSERT_TRUE(w.SetKnifeCounts(4, 5));
+        EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.6f);
+        EXPECT_FLOAT_EQ(layout.hLinePos[0], 0.2f);
+        EXPECT_EQ(layout.vSegments[0].hidden, 0);
+    });
+    Run(steps);
+}
+
+TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.SetZoomSlider(4, true);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        layout.vLinePos[0] = 0.25f;
+        layout.vLinePos[1] = 0.75f;
+        layout.knots[layout.KnotIndex(1, 1)].dx = 0.5f;
+        layout.knots[layout.KnotIndex(2, 2)].dy = -0.25f;
+        layout.hSegments[1].flipH = 1;  // the middle band of the horizontal line
+        w.RefreshKnives();
+        // The view's left edge shows image x = scroll; put the new line at 0.5.
+        const ControlRect& preview = w.GetPreviewRect();
+        const int32_t x = preview.left + (300 - w.GetImageView().GetScroll().x);
+        ASSERT_TRUE(w.CanInsertLine(true, int16_t(x), 0));
+        ASSERT_TRUE(w.InsertLine(true, int16_t(x), 0));
+        ASSERT_EQ(layout.vLineCount, 3);
+        EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.25f);
+        EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.5f);
+        EXPECT_FLOAT_EQ(layout.vLinePos[2], 0.75f);
+        EXPECT_FLOAT_EQ(layout.knots[layout.KnotIndex(1, 1)].dx, 0.5f);
+        EXPECT_FLOAT_EQ(layout.knots[layout.KnotIndex(2, 1)].dx, 0.0f);  // the new column
+        EXPECT_FLOAT_EQ(layout.knots[layout.KnotIndex(3, 2)].dy, -0.25f);  // moved one column on
+        // The old middle band now continues right of the new line.
+        EXPECT_EQ(layout.hSegments[1].flipH, 0);
+        EXPECT_EQ(layout.hSegments[2].flipH, 1);
+        EXPECT_EQ(w.GetCutter()->columns, 4);
+        // 99 lines take no further line, though 100 are allowed.
+        ASSERT_TRUE(w.SetKnifeCounts(100, 2));
+        EXPECT_FALSE(w.CanInsertLine(true, int16_t(x), 0));
+        EXPECT_FALSE(w.InsertLine(true, int16_t(x), 0));
+        EXPECT_EQ(layout.vLineCount, 99);
+    });
+    Run(steps);
+}
+
+TEST_F(LayoutTest, DeletingTheOnlyVerticalLineJoinsEachHorizontalKnifeToItsRightBand)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(2, 3));
+        layout.hSegments[1].flipU = 1;  // line 0, right band
+        layout.hSegments[3].hidden = 1;  // line 1, right band
+        EXPECT_FALSE(w.DeleteLine(true, 1));  // no such line
+        ASSERT_TRUE(w.DeleteLine(true, 0));
+        EXPECT_EQ(layout.vLineCount, 0);
+        ASSERT_EQ(layout.hSegments.size(), 2u);
+        EXPECT_EQ(layout.hSegments[0].flipU, 1);
+        EXPECT_EQ(layout.hSegments[1].hidden, 1);
+        EXPECT_EQ(layout.knots.size(), 2u * 4u);
+        EXPECT_EQ(w.GetCutter()->columns, 1);
+    });
+    Run(steps);
+}
+
+TEST_F(LayoutTest, ArrangeSpacesEvenlyAndCenterMovesOneLineBetweenItsNeighbours)
+{
+    struct Case {
+        uint16_t lines;
+        float p[3];
+        uint16_t index;
+        float expected;
+        uint16_t moved;
+    } cases[] = {{3, {0.2f, 0.3f, 0.8f}, 0, 0.15f, 0},
+                 {3, {0.2f, 0.3f, 0.8f}, 2, (0.3f + 1) / 2, 2},
+                 {3, {0.2f, 0.3f, 0.8f}, 1, 0.5f, 1},
+                 {1, {0.8f, 0, 0}, 7, 0.5f, 0}};
+    Steps steps;
+    steps.Add([&](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        for (const Case& c : cases) {
+            ASSERT_TRUE(w.SetKnifeCounts(uint16_t(c.lines + 1), 2));
+            std::copy(c.p, c.p + c.lines, layout.vLinePos);
+            w.CenterLine(false, c.index, true);
+            EXPECT_FLOAT_EQ(layout.vLinePos[c.moved], c.expected) << c.index;
+        }
+        // An index beyond the lines changes nothing.
+        ASSERT_TRUE(w.SetKnifeCounts(4, 2));
+        std::copy(cases[0].p, cases[0].p + 3, layout.vLinePos);
+        w.CenterLine(false, 3, true);
+        EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.2f);
+        w.ArrangeLines(false, true);
+        EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.25f);
+        EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.5f);
+        EXPECT_FLOAT_EQ(layout.vLinePos[2], 0.75f);
+    });
+    Run(steps);
+}
+
+TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
+        w.SetKnotRandomness(2.5f);
+        EXPECT_FLOAT_EQ(w.GetKnotRandomness(), 1.0f);
+        w.SetKnotRandomness(-1.0f);
+        EXPECT_FLOAT_EQ(w.GetKnotRandomness(), 0.0f);
+        for (const GridNode& knot : layout.knots)
+            EXPECT_EQ(knot.dx, 0.0f);
+        w.SetKnotRandomness(0.001f);
+        for (const GridNode& knot : layout.knots)
+            EXPECT_EQ(knot.dy, 0.0f);
+        w.SetKnotRandomness(0.0011f);
+        bool moved = false;
+        for (const GridNode& knot : layout.knots) {
+            EXPECT_LE(std::fabs(knot.dx), 0.0011f);
+            EXPECT_LE(std::fabs(knot.dy), 0.0011f);
+            moved = moved || knot.dx != 0.0f;
+        }
+        EXPECT_TRUE(moved);
+        // One knife selected: only its two end knots move.
+        for (GridNode& knot : layout.knots)
+            knot.dx = knot.dy = 0.0f;
+        layout.vSegments[layout.vLineCount * 1 + 0].selected = 1;  // band 1 of line 0
+        w.UpdateAnyKnifeSelected();
+        w.SetKnotRandomness(0.5f);
+        for (uint32_t r = 0; r < layout.KnotRows(); ++r)
+            for (uint32_t c = 0; c < layout.KnotColumns(); ++c) {
+                const GridNode& knot = layout.knots[layout.KnotIndex(c, r)];
+                const bool end = c == 1 && (r == 1 || r == 2);
+                EXPECT_EQ(knot.dx != 0.0f || knot.dy != 0.0f, end) << c << "," << r;
+            }
+    });
+    Run(steps);
+}
+
+TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVariedWithIt)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        CutterBase& cutter = *w.GetCutter();
+        const float u[7] = {0.1f, 0.2f, 0.3f, 0.5f, 0.6f, 0.8f, 0.9f};
+        const float h[7] = {0, 0.1f, 0.2f, 0.3f, -0.2f, -0.1f, 0};
+        const float s[7] = {0.5f, -1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+        cutter.LoadShape(7, u, h, s, false);
+        w.ApplyCutterShape(0, 0, 0, false, true);
+        for (const KnifeSegment& knife : layout.vSegments) {
+            ASSERT_EQ(knife.anchorCount, 7u);
+            EXPECT_EQ(knife.u[3], 0.5f);
+            EXPECT_EQ(knife.s[1], 0.0f);  // clamped to 0..1 on the way
+        }
+        KnifeSegment expected = layout.vSegments[0];
+        expected.UpdateMeanU();
+        EXPECT_EQ(layout.vSegments[0].meanU, expected.meanU);
+        // Mutations vary every knife within the amounts.
+        w.ApplyCutterShape(1, 1, 1, false, true);
+        bool varied = false;
+        for (const KnifeSegment& knife : layout.hSegments) {
+            for (uint32_t k = 0; k < 7; ++k) {
+                EXPECT_LE(std::fabs(knife.h[k] - h[k]), 0.5f + 1e-6f);
+                EXPECT_GE(knife.u[k], 0.0f);
+                EXPECT_LE(knife.u[k], 1.0f);
+                varied = varied || knife.h[k] != h[k];
+            }
+        }
+        EXPECT_TRUE(varied);
+        // A flip request on a knife of another anchor count is dropped.
+        KnifeSegment five;
+        w.DefaultKnifeShape(five);
+        w.ApplyShapeToSegment(five, 0, 0, 0, false, true, true);
+        EXPECT_EQ(five.anchorCount, 7u);
+        EXPECT_EQ(five.h[1], h[1]);
+    });
+    Run(steps);
+}
+
+}  // namespace
+}  // namespace jigsawui

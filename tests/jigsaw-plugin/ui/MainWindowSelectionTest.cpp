@@ -1,0 +1,202 @@
+// Puzzle mode's piece selection: one piece, all, inverse, visibility,
+// random counts, range, rectangle, lasso (large and negative points), the
+// splitter piece and the channel modes; the mask always follows.
+#include "MainWindowPuzzleSupport.h"
+
+#include <algorithm>
+
+namespace jigsawui {
+namespace {
+
+class SelectionTest : public MainWindowTest {};
+
+TEST_F(SelectionTest, OnePieceAllInverseAndVisibility)
+{
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        CutInto(w, filter, 3, 2);
+        JigsawEngine& engine = filter.GetEngine();
+        EXPECT_EQ(w.PieceSelectionState(), 0);
+        w.SelectPiece(0, true, false, false);
+        w.SelectPiece(1, true, false, false);
+        // Neither add nor remove: that piece alone, even when selected.
+        w.SelectPiece(1, false, false, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{1}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        EXPECT_EQ(w.PieceSelectionState(), 2);
+        w.SelectPiece(6, true, false, false);  // beyond the count
+        w.InversePieceSelection(true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 2, 3, 4, 5}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        w.SelectPiece(1, true, false, false);
+        EXPECT_EQ(w.PieceSelectionState(), 1);
+        w.InversePieceSelection(true);
+        EXPECT_EQ(w.PieceSelectionState(), 0);
+        w.SelectAllPieces(true);
+        EXPECT_EQ(w.PieceSelectionState(), 1);
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        engine.GetPiece(2)->shown = 0;
+        engine.GetPiece(5)->shown = 0;
+        w.SelectPiecesByVisibility(true, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{2, 5}));
+        w.SelectPiecesByVisibility(false, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1, 3, 4}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        EXPECT_EQ(w.GetAnchorPiece(), -1);
+    });
+    Run(steps);
+}
+
+TEST_F(SelectionTest, RandomSelectionTakesATwentiethOfThePieces)
+{
+    struct Case {
+        uint16_t columns, rows;
+        size_t leaveUnselected;
+        size_t expected;
+    };
+    const Case cases[] = {{6, 5, 30, 1}, {10, 10, 100, 5}, {10, 10, 3, 3}};
+    for (const Case& c : cases) {
+        Steps steps;
+        steps.Add([this, c](JigsawMainWindow& w) {
+            CutInto(w, filter, c.columns, c.rows);
+            const uint32_t count = filter.GetEngine().GetPieceCount();
+            ASSERT_EQ(count, uint32_t(c.columns) * c.rows);
+            for (uint32_t i = 0; i < count - c.leaveUnselected; ++i)
+                w.SelectPiece(i, true, false, false);
+            w.RandomPieceSelection(true, true);
+            EXPECT_EQ(SelectedPieces(filter).size(), count - c.leaveUnselected + c.expected) << count;
+            EXPECT_TRUE(MaskMatchesSelection(w, filter));
+            // Deselecting takes a twentieth of the pieces away again.
+            const size_t selected = SelectedPieces(filter).size();
+            w.RandomPieceSelection(false, false);
+            EXPECT_EQ(SelectedPieces(filter).size(), selected - std::min<size_t>(count / 20, selected));
+        });
+        Run(steps);
+    }
+}
+
+TEST_F(SelectionTest, RangeRectangleAndLassoGoByThePiecesPixels)
+{
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        CutInto(w, filter, 3, 2);  // straight knives: 200 x 200 cells
+        JigsawEngine& engine = filter.GetEngine();
+        // A range between two neighbours: exactly those two.
+        w.SelectPieceRange(true, false, 0, 1, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        w.SelectPieceRange(true, false, 0, 9, true);  // beyond the count
+        EXPECT_EQ(SelectedPieces(filter).size(), 2u);
+        // A rectangle touching a single pixel of a piece takes it.
+        const PieceRecord* piece = engine.GetPiece(5);
+        const int32_t px = (piece->left + piece->right) / 2;
+        const int32_t py = (piece->top + piece->bottom) / 2;
+        w.DeselectAllPieces(false);
+        w.SelectPiecesInRect(px, py, px + 1, py + 1, true, false, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{5}));
+        w.SelectPiecesInRect(-50, -50, 0, 0, true, false, true);  // outside: nothing
+        EXPECT_EQ(SelectedPieces(filter).size(), 1u);
+        // Neither add nor remove: the pieces found replace the selection, all of them.
+        w.SelectPiecesInRect(0, 0, 600, 10, false, false, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1, 2}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        // A lasso triangle inside piece 0 only, and one around no pixel.
+        w.DeselectAllPieces(false);
+        const int32_t xs[] = {20, 120, 20};
+        const int32_t ys[] = {20, 20, 120};
+        w.SelectPiecesInLasso(xs, ys, 3, true, false, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0}));
+        // A lasso round the whole image removes everything with remove.
+        const int32_t bx[] = {-10, 700, 700, -10};
+        const int32_t by[] = {-10, -10, 500, 500};
+        w.SelectPiecesInLasso(bx, by, 4, true, true, true);
+        EXPECT_TRUE(SelectedPieces(filter).empty());
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+    });
+    Run(steps);
+}
+
+TEST_F(SelectionTest, LassoPointsKeepTheirSignAndLargeLassosDoNotOverflow)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    JigsawMainWindow::UnpackLassoPoint(JigsawMainWindow::PackLassoPoint(-12, -3000), x, y);
+    EXPECT_EQ(x, -12);
+    EXPECT_EQ(y, -3000);
+    JigsawMainWindow::UnpackLassoPoint(JigsawMainWindow::PackLassoPoint(32000, 7), x, y);
+    EXPECT_EQ(x, 32000);
+    EXPECT_EQ(y, 7);
+    // A triangle of 100,000 pixels a side: the products pass 32 bits.
+    const int32_t xs[] = {0, 100000, 0};
+    const int32_t ys[] = {0, 0, 100000};
+    struct Case {
+        int32_t x, y;
+        bool inside;
+    };
+    const Case cases[] = {{10, 10, true}, {49000, 50000, true}, {51000, 50000, false}, {99990, 99990, false},
+                          {-1, 5, false}, {1, 99998, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JigsawMainWindow::PointInLasso(xs, ys, 3, c.x, c.y), c.inside) << c.x << "," << c.y;
+    EXPECT_FALSE(JigsawMainWindow::PointInLasso(xs, ys, 0, 1, 1));
+}
+
+TEST_F(SelectionTest, TheSplitterPieceIsLeftToItsOwnCommands)
+{
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        CutInto(w, filter, 3, 2, 4);
+        JigsawEngine& engine = filter.GetEngine();
+        ASSERT_GE(engine.GetPieceCount(), 7u);
+        w.SelectPiecesInRect(0, 0, 600, 400, true, false, true);
+        const std::vector<uint32_t> all = SelectedPieces(filter);
+        EXPECT_EQ(all.size(), engine.GetPieceCount() - 1);
+        EXPECT_EQ(engine.GetPiece(0)->selected, 0);
+        const int32_t xs[] = {-5, 605, 605, -5};
+        const int32_t ys[] = {-5, -5, 405, 405};
+        w.DeselectAllPieces(false);
+        w.SelectPiecesInLasso(xs, ys, 4, true, false, false);
+        EXPECT_EQ(engine.GetPiece(0)->selected, 0);
+        w.SelectPieceRange(true, false, 1, 2, false);
+        EXPECT_EQ(engine.GetPiece(0)->selected, 0);
+        w.DeselectAllPieces(false);
+        w.SelectSplitterPiece(true, true);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0}));
+        w.SelectSplitterPiece(false, true);
+        EXPECT_TRUE(SelectedPieces(filter).empty());
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+    });
+    Run(steps);
+}
+
+TEST_F(SelectionTest, ChannelModes)
+{
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        CutInto(w, filter, 3, 2);
+        // Black (0) over the left column of pieces, white elsewhere.
+        std::vector<uint8_t> channel(600 * 400, 255);
+        for (int32_t y = 0; y < 400; ++y)
+            for (int32_t x = 0; x < 150; ++x)
+                channel[size_t(y) * 600 + x] = 0;
+        const auto touching = std::vector<uint32_t>{0, 3};
+        w.SelectPiecesByChannelData(channel.data(), 0, false, true);
+        EXPECT_EQ(SelectedPieces(filter), touching);
+        w.SelectPiecesByChannelData(channel.data(), 0, true, true);  // inverted: every piece but none
+        EXPECT_EQ(SelectedPieces(filter).size(), 6u);
+        w.SelectPiecesByChannelData(channel.data(), 2, false, true);  // subtract the touching ones
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{1, 2, 4, 5}));
+        w.SelectPiecesByChannelData(channel.data(), 3, false, true);  // intersect: none touches
+        EXPECT_TRUE(SelectedPieces(filter).empty());
+        w.SelectPiece(4, true, false, false);
+        w.SelectPiecesByChannelData(channel.data(), 1, false, true);  // add
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 3, 4}));
+        EXPECT_TRUE(MaskMatchesSelection(w, filter));
+        // The edge pixels of the channel count as inside.
+        EXPECT_TRUE(w.PieceTouchesChannel(0, channel.data(), 600, 400, 128, false));
+        EXPECT_FALSE(w.PieceTouchesChannel(99, channel.data(), 600, 400, 128, false));
+    });
+    Run(steps);
+}
+
+}  // namespace
+}  // namespace jigsawui

@@ -1,0 +1,160 @@
+// What the main window tells the user: the info line in each unit, the
+// cursor by zone, mode and keys, the hover hints and the status line's fade
+// and progress text.
+#include "MainWindowTestSupport.h"
+
+#include "framework/controls/RulerViewParams.h"
+#include "framework/controls/StaticText.h"
+
+namespace jigsawui {
+namespace {
+
+class StatusTest : public MainWindowTest {};
+
+TEST_F(StatusTest, InfoLineShowsThePointInEachUnit)
+{
+    struct Case {
+        uint8_t unit;
+        double dpi;
+        int32_t x, y;
+        const char* text;
+    } cases[] = {
+        {kRulerPixels, 72, 250, 10, "X:250 pixels\tY:10 pixels"},
+        {kRulerInches, 200, 250, 10, "X:1.25 inches\tY:0.05 inches"},
+        {kRulerInches, 2, 250, 399, "X:125.0 inches\tY:199.5 inches"},
+        {kRulerInches, 0.1, 250, 0, "X:2500 inches\tY:0.00 inches"},
+        {kRulerCentimeters, 254, 100, 0, "X:1.00 cm\tY:0.00 cm"},
+        {kRulerMillimeters, 254, 100, 0, "X:10.00 mm\tY:0.00 mm"},
+        {kRulerPercent, 72, 0, 399, "X:0.0 (%)\tY:100.0 (%)"},
+        {kRulerPixels, 72, -1, 0xFFFF, "X: ---\tY: ---"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        host.document.horizontalDpi = host.document.verticalDpi = c.dpi;
+        Steps steps;
+        steps.Add([&](JigsawMainWindow& w) {
+            w.SetRulerUnit(c.unit);
+            EXPECT_EQ(std::string(w.InfoLineText(c.x, c.y, false).CStr()), c.text);
+        });
+        Run(steps);
+    }
+}
+
+TEST_F(StatusTest, InfoLineShowsTheImageSizeAndASinglePixelSideInPercent)
+{
+    MakeTarget(kHostModeRGB, 1, 300);
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.SetRulerUnit(kRulerPercent);
+        // The only column is at 0 percent, not a division by zero.
+        EXPECT_STREQ(w.InfoLineText(0, 299, false).CStr(), "X:0.0 (%)\tY:100.0 (%)");
+        w.SetRulerUnit(kRulerPixels);
+        EXPECT_STREQ(w.InfoLineText(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true).CStr(),
+                     "Image Size (W x H): 1 pixels x 300 pixels");
+        w.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+        EXPECT_STREQ(w.GetInfoLine()->GetText().CStr(), "Image Size (W x H): 1 pixels x 300 pixels");
+    });
+    Run(steps);
+}
+
+TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
+{
+    enum Zone { kPreview, kMarker, kBesideMarker, kLeftMarker };
+    struct Case {
+        Zone zone;
+        std::vector<int> keys;
+        std::string cursor;
+    };
+    const std::vector<Case> cases = {
+        {kPreview, {}, "module:115"},
+        {kPreview, {VK_SPACE}, "module:107"},
+        {kPreview, {VK_SPACE, VK_CONTROL}, "module:110"},
+        {kPreview, {VK_SPACE, VK_MENU}, "module:111"},
+        {kMarker, {}, "module:118"},
+        {kMarker, {VK_CONTROL, VK_MENU}, "module:121"},
+        {kMarker, {VK_SHIFT}, "module:115"},
+        {kBesideMarker, {VK_CONTROL, VK_SHIFT}, "module:120"},
+        {kLeftMarker, {}, "module:119"},
+    };
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    for (const Case& c : cases) {
+        steps.Add([c](JigsawMainWindow&) {
+            for (int key : c.keys)
+                qx::driver::KeyDown(key);
+        });
+        steps.Add([c](JigsawMainWindow& w) {
+            const ControlRect& preview = w.GetPreviewRect();
+            const ControlRect& top = w.GetTopStripRect();
+            const ControlRect& left = w.GetLeftStripRect();
+            ASSERT_GT(w.GetTopMarkerCount(), 0);
+            ASSERT_GT(w.GetLeftMarkerCount(), 0);
+            int32_t x = (preview.left + preview.right) / 2, y = (preview.top + preview.bottom) / 2;
+            if (c.zone == kMarker || c.zone == kBesideMarker) {
+                x = top.left + w.GetTopMarker(0).x + (c.zone == kBesideMarker ? 40 : 0);
+                y = top.top + 3;
+            } else if (c.zone == kLeftMarker) {
+                x = left.left + 3;
+                y = left.top + w.GetLeftMarker(0).y;
+            }
+            EXPECT_TRUE(w.UpdateCursor(int16_t(x), int16_t(y)));
+            EXPECT_EQ(qx::driver::CursorName(), c.cursor) << "zone " << c.zone << ", keys " << c.keys.size();
+            for (int key : c.keys)
+                qx::driver::KeyUp(key);
+        });
+    }
+    Run(steps);
+}
+
+TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        const POINT apply = CentreOf(w, "Main_Apply", kControlButton);
+        qx::driver::MouseMove(apply.x, apply.y);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_STREQ(w.GetStatusText().CStr(),
+                     "Click to draw the Splitter using hosts\x92 foreground color.\nThe plug-in closes. Disabled in the "
+                     "Adjust mode.");
+        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeOut);
+        const POINT relayout = CentreOf(w, "Main_Relayout", kControlButton);
+        qx::driver::MouseMove(relayout.x, relayout.y);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_STREQ(w.GetStatusText().CStr(), "Enabled in the Puzzle mode only.");
+    });
+    // The fade runs on the window's 30 ms timer until the text shows in full.
+    for (int tick = 0; tick < 16; ++tick)
+        steps.Add([](JigsawMainWindow&) { qx::driver::AdvanceClock(30); });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeIdle);
+        EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "Enabled in the Puzzle mode only.");
+        EXPECT_EQ(w.GetStatusLine()->GetTextOpacity(), 255);
+        // A text that differs only in case does not fade again.
+        w.SetStatusText("ENABLED IN THE PUZZLE MODE ONLY.");
+        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeIdle);
+    });
+    Run(steps);
+}
+
+TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 5);
+        EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "The Splitter's calculation is in progress: 5%\n| | | ");
+        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeIdle);
+        w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
+        EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
+        // A large grid shows the calculation's progress and fades it out after.
+        ASSERT_TRUE(w.SetKnifeCounts(8, 10));
+        w.RefreshKnives();
+        EXPECT_EQ(std::string(w.GetStatusLine()->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0), 0u);
+        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeOut);
+    });
+    Run(steps);
+}
+
+}  // namespace
+}  // namespace jigsawui

@@ -1,0 +1,177 @@
+// The main window's layout undo: one step, Undo again redoes; partial steps
+// of line positions, knot offsets and knife flags; whole-layout steps that a
+// gesture's changes share; and the steps that must not apply or be lost.
+#include "MainWindowTestSupport.h"
+
+#include <cstring>
+
+#include "framework/base/MemoryBuffer.h"
+#include "jigsaw-plugin/engine/LayoutBlob.h"
+
+namespace jigsawui {
+namespace {
+
+class UndoTest : public MainWindowTest {};
+
+// The layout as bytes, to compare states exactly.
+std::vector<uint8_t> Snapshot(JigsawMainWindow& w)
+{
+    MemoryBuffer blob;
+    uint32_t length = 0;
+    EXPECT_TRUE(LayoutBlob::Write(w.Layout(), false, nullptr, 0, blob, length));
+    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + length);
+}
+
+TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        // Line positions.
+        w.ArrangeLines(false, true);  // already even: no step
+        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        layout.vLinePos[0] = 0.1f;
+        const std::vector<uint8_t> start = Snapshot(w);
+        w.CenterLine(false, 0, true);
+        const std::vector<uint8_t> centred = Snapshot(w);
+        EXPECT_NE(centred, start);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), start);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), centred);
+        // Knot offsets.
+        w.SetKnotRandomness(0.7f);
+        const std::vector<uint8_t> random = Snapshot(w);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), centred);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), random);
+        // Knife flags with the anchor knife.
+        ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
+        layout.hSegments[0].selected = 1;
+        layout.vSegments[1].flipU = 1;
+        w.SetAnchorKnife(0, false);
+        w.UpdateAnyKnifeSelected();
+        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), random);
+        EXPECT_EQ(w.GetAnchorKnife(), -1);
+        EXPECT_FALSE(w.IsAnyKnifeSelected());
+        w.LayoutUndo();
+        EXPECT_EQ(layout.hSegments[0].selected, 1);
+        EXPECT_EQ(w.GetAnchorKnife(), 0);
+        EXPECT_FALSE(w.IsAnchorKnifeVertical());
+        // The whole layout: rows and columns from the Cutter.
+        const std::vector<uint8_t> before = Snapshot(w);
+        w.SetRowsColumns(5, 6);
+        w.SetRowsColumns(7, 6);
+        w.SetRowsColumns(2, 2);
+        w.LayoutUndo();  // the three changes are one step
+        EXPECT_EQ(Snapshot(w), before);
+        EXPECT_EQ(w.GetCutter()->rows, layout.hLineCount + 1);
+        w.LayoutUndo();
+        EXPECT_EQ(layout.vLineCount, 1);
+    });
+    Run(steps);
+}
+
+TEST_F(UndoTest, AChangeThatEndsWhereItBeganKeepsTheEarlierStep)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        layout.vLinePos[0] = 0.1f;
+        w.CenterLine(false, 0, true);
+        const std::vector<uint8_t> centred = Snapshot(w);
+        // A knot dragged and dropped where it started.
+        ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoKnots));
+        layout.knots[5].dx = 0.4f;
+        layout.knots[5].dx = 0.0f;
+        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoKnots, 0));
+        w.LayoutUndo();  // still the centring
+        EXPECT_NE(Snapshot(w), centred);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), centred);
+    });
+    Run(steps);
+}
+
+TEST_F(UndoTest, APartialStepOfAnotherGridIsRefused)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        // 3 x 2 pieces: knot offsets of a 4 x 3 grid stored.
+        w.SetKnotRandomness(0.5f);
+        // Now a line is deleted without an undo step of its own (the
+        // Cutter's count change before a whole-layout store): the grid
+        // shrinks, and the stored offsets would be more than it needs.
+        w.SetKnifeCounts(2, 2);
+        const std::vector<uint8_t> shrunk = Snapshot(w);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), shrunk);
+        // The same for a grid as large but of other counts: 2 x 3 knots
+        // stored, 3 x 2 now (as many bytes, other knots).
+        ASSERT_TRUE(w.SetKnifeCounts(1, 2));
+        w.SetKnotRandomness(0.3f);
+        ASSERT_TRUE(w.SetKnifeCounts(2, 1));
+        for (GridNode& knot : layout.knots)
+            knot.dx = knot.dy = 0.0f;
+        const std::vector<uint8_t> other = Snapshot(w);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), other);
+    });
+    Run(steps);
+}
+
+TEST_F(UndoTest, InsertAndDeleteFromTheRulerMenuTakeAnUndoStep)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        const std::vector<uint8_t> before = Snapshot(w);
+        const uint16_t lines = w.Layout().vLineCount;
+        // The strip menu's "Delete" (67) on marker 0 of the top strip.
+        uint16_t value = 67;
+        w.OnControlNotify(kNotifyMenuCommand, -1, "Menu", kControlMenu, &value);
+        ASSERT_EQ(w.Layout().vLineCount, lines - 1);
+        uint16_t undo = 80;
+        w.OnControlNotify(kNotifyMenuCommand, -1, "Menu", kControlMenu, &undo);
+        EXPECT_EQ(Snapshot(w), before);
+    });
+    Run(steps);
+}
+
+TEST_F(UndoTest, AChangeWhoseUndoStepCannotBeStoredDoesNotHappen)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        const std::vector<uint8_t> before = Snapshot(w);
+        // A whole-layout step that cannot be written: the message, no change.
+        qx::driver::Answer ok;
+        ok.result = IDOK;
+        qx::driver::QueueAnswer(qx::driver::kMessageBox, ok);
+        MemoryBuffer::FailAllocations(1);
+        EXPECT_FALSE(w.DeleteLineWithUndo(true, 0));
+        MemoryBuffer::FailAllocations(0);
+        EXPECT_EQ(Snapshot(w), before);
+        EXPECT_EQ(LastMessage(), JigsawMainWindow::kNoMemoryText);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        // A partial snapshot that cannot be taken ends the dialog as Cancel
+        // does, before anything moved.
+        const float before = w.Layout().vLinePos[0];
+        qx::driver::Answer ok;
+        ok.result = IDOK;
+        qx::driver::QueueAnswer(qx::driver::kMessageBox, ok);
+        MemoryBuffer::FailAllocations(1);
+        w.CenterLine(false, 0, true);
+        MemoryBuffer::FailAllocations(0);
+        EXPECT_EQ(w.Layout().vLinePos[0], before);
+        EXPECT_TRUE(w.IsDestroyed());
+    });
+    EXPECT_EQ(Run(steps, false), kHostUserCanceled);
+}
+
+}  // namespace
+}  // namespace jigsawui

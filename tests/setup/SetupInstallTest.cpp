@@ -1,0 +1,345 @@
+// Pellick's install through the wizard: what it writes, how it paces
+// itself, and every way it can fail.
+#ifdef QX_PELLICK_CONTAINER
+
+#include <fstream>
+#include <iterator>
+
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/ProgressBar.h"
+#include "setup/RegistryAccess.h"
+#include "setup/UninstallRecord.h"
+#include "tests/setup/WizardFixture.h"
+
+namespace {
+
+const char* const kFolder = "C:\\Tarnell Quendle 2.0\\";
+const char* const kGroup = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Tarnell Quendle 2.0";
+const char* const kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnell Quendle 2.0";
+
+struct PayloadFile {
+    const char* name;
+    const char* source;
+};
+
+const PayloadFile kPayload[] = {
+    {"resource.qxs4", QX_QUENDLE2_SKIN},
+    {"help.pdf", QX_PELLICK_FILES "/help.pdf"},
+    {"License.pdf", QX_PELLICK_FILES "/License.pdf"},
+    {"ReadMe.txt", QX_PELLICK_FILES "/ReadMe.txt"},
+    {"EnableWindowShadows.txt", QX_PELLICK_FILES "/EnableWindowShadows.txt"},
+    {"Tobrin.exe", QX_TOBRIN},
+    {"Quendle2.8bf", QX_QUENDLE2},
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string RegistryText(const char* value)
+{
+    RegistryAccess registry;
+    char text[1000] = "";
+    if (!registry.ReadString(kRegistryLocalMachine, (std::string(kEntry) + "\\" + value).c_str(), text, sizeof text))
+        return "(none)";
+    return text;
+}
+
+class InstallTest : public WizardTest {
+protected:
+    // The install from the destination page; `before` runs on that page,
+    // `after` once the install has returned.
+    void Install(const std::function<void()>& before, const std::function<void()>& after,
+                 std::vector<Step> dialogs = {})
+    {
+        std::vector<Step> steps = ToDestination();
+        steps.push_back({0, [&] {
+                             if (before)
+                                 before();
+                             Click(SetupWindow::kInstall);
+                         }});
+        for (Step& dialog : dialogs)
+            steps.push_back(dialog);
+        steps.push_back({0, [&] {
+                             if (after)
+                                 after();
+                             if (Shown(SetupWindow::kFinish))
+                                 Click(SetupWindow::kFinish);
+                             else
+                                 Click(SetupWindow::kCancel);
+                         }});
+        Run(steps);
+    }
+
+    // A message box the install shows: its text and caption checked, then
+    // answered with a button (by name) after `action`.
+    static Step Expect(const std::string& caption, const std::string& text, const std::string& button,
+                       const std::function<void()>& action = nullptr)
+    {
+        return {0,
+                [=] {
+                    const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+                    ASSERT_FALSE(boxes.empty());
+                    EXPECT_EQ(boxes.back().Field("caption"), caption);
+                    EXPECT_EQ(boxes.back().Field("text"), text);
+                    if (action)
+                        action();
+                    qx::driver::Answer answer;
+                    answer.text = button;
+                    qx::driver::QueueAnswer(qx::driver::kMessageBox, answer);
+                },
+                true};
+    }
+
+    double Progress() { return static_cast<ProgressBar*>(Control(SetupWindow::kProgress))->GetValue(); }
+    uint32_t InstalledCount() { return m_app->GetInstalledFiles().GetCount(); }
+};
+
+TEST_F(InstallTest, WritesThePayloadShortcutsTheRecordAndThenTheEntry)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    const uint32_t total = m_app->GetTotalSize();
+    const uint32_t chunk = total / 25 + 1;
+    uint32_t chunks = 0;
+    uint32_t sum = 0;
+    for (const PayloadFile& file : kPayload) {
+        const uint32_t size = uint32_t(ReadFile(file.source).size());
+        sum += size;
+        chunks += size == 0 ? 1 : (size + chunk - 1) / chunk;
+    }
+    EXPECT_EQ(total, sum);
+    uint32_t startedAt = 0;
+    Install([&] { startedAt = qx::driver::Now(); },
+            [&] {
+                // Every chunk takes at least 50 ms of the clock.
+                EXPECT_GE(qx::driver::Now() - startedAt, 50 * chunks);
+                EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete");
+                EXPECT_TRUE(Shown(SetupWindow::kFinish));
+                EXPECT_FALSE(Shown(SetupWindow::kCancel));
+                EXPECT_DOUBLE_EQ(Progress(), 100.0);
+                EXPECT_EQ(InstalledCount(), 7u);
+            });
+    for (const PayloadFile& file : kPayload)
+        EXPECT_EQ(ReadFile(Disk(std::string("C/Tarnell Quendle 2.0/") + file.name)), ReadFile(file.source)) << file.name;
+
+    UninstallRecord record;
+    ASSERT_TRUE(record.Read((std::string(kFolder) + "Uninstall.conf").c_str()));
+    EXPECT_STREQ(record.GetProduct().CStr(), "Tarnell Quendle 2.0");
+    ASSERT_EQ(record.GetFileCount(), 8u);
+    for (uint32_t i = 0; i < 7; ++i)
+        EXPECT_STREQ(record.GetFile(i).CStr(), (std::string(kFolder) + kPayload[i].name).c_str());
+    ASSERT_EQ(record.GetFolderCount(), 1u);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), kFolder);
+    ASSERT_TRUE(record.HasShortcutGroup());
+    EXPECT_STREQ(record.GetShortcutGroup().CStr(), "Tarnell Quendle 2.0");
+    ASSERT_EQ(record.GetShortcutCount(), 4u);
+    for (const char* link : {"Quendle 2.0 User Guide.lnk", "Tarnell License Agreement.lnk", "Read Me.lnk",
+                             "Uninstall.lnk"})
+        EXPECT_TRUE(Exists(std::string(kGroup) + "\\" + link)) << link;
+
+    EXPECT_EQ(RegistryText("DisplayName"), "Tarnell Quendle 2.0 (Remove Only)");
+    EXPECT_EQ(RegistryText("DisplayIcon"), "C:\\Tarnell Quendle 2.0\\Tobrin.exe,0");
+    EXPECT_EQ(RegistryText("UninstallString"), "\"C:\\Tarnell Quendle 2.0\\Tobrin.exe\"");
+}
+
+TEST_F(InstallTest, WithoutIconsThereAreNoShortcutsAndNoGroup)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    // The box's click is handled before the Install button's.
+    Install([&] { Click(SetupWindow::kAddIcons); },
+            [&] { EXPECT_EQ(Control(SetupWindow::kAddIcons)->GetCheck(), 0); });
+    UninstallRecord record;
+    ASSERT_TRUE(record.Read((std::string(kFolder) + "Uninstall.conf").c_str()));
+    EXPECT_FALSE(record.HasShortcutGroup());
+    EXPECT_FALSE(Exists(kGroup));
+}
+
+// Abort, Retry and Ignore when a file cannot be created.
+TEST_F(InstallTest, AFileThatCannotBeCreatedIsRetriedSkippedOrEndsTheInstall)
+{
+    const std::string text = "Error!\n\nFile \"C:\\Tarnell Quendle 2.0\\help.pdf\" cannot be created.";
+    struct Case {
+        const char* button;
+        const char* status;
+        bool helpWritten;
+        bool recorded;
+    };
+    for (const Case& c : {Case{"Retry", "Setup complete", true, true}, Case{"Ignore", "Setup complete", false, true},
+                          Case{"Abort", "Setup has been aborted", false, false}}) {
+        SCOPED_TRACE(c.button);
+        qx_sys_reset();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        qx_sys_set_drives_root(m_root.c_str());
+        ASSERT_TRUE(MakeApp(Container()));
+        qx_sys_fail_create("*\\help.pdf");
+        Install(nullptr,
+                [&] {
+                    EXPECT_EQ(Text(SetupWindow::kInstStatus), c.status);
+                    EXPECT_EQ(qx::driver::JournalOf(qx::driver::kMessageBox).back().Field("buttons"),
+                              "Abort,Retry,Ignore");
+                },
+                {Expect("Error!", text, c.button, [] { qx_sys_fail_create(nullptr); })});
+        EXPECT_EQ(Exists("C:\\Tarnell Quendle 2.0\\help.pdf"), c.helpWritten);
+        EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\resource.qxs4"));  // written before: it stays
+        EXPECT_EQ(Exists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"), c.recorded);
+        EXPECT_EQ(RegistryText("DisplayName") != "(none)", c.recorded);
+        EXPECT_EQ(Exists(std::string(kGroup) + "\\Quendle 2.0 User Guide.lnk"), c.helpWritten);
+        if (c.recorded) {
+            UninstallRecord record;
+            ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+            EXPECT_EQ(record.GetFileCount(), c.helpWritten ? 8u : 7u);
+            EXPECT_EQ(InstalledCount(), c.helpWritten ? 7u : 6u);
+        }
+        m_app.reset();
+    }
+}
+
+TEST_F(InstallTest, AFailedWriteOrCloseEndsTheInstall)
+{
+    for (int failure = 0; failure < 2; ++failure) {
+        SCOPED_TRACE(failure == 0 ? "disk full" : "close fails");
+        qx_sys_reset();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        qx_sys_set_drives_root(m_root.c_str());
+        ASSERT_TRUE(MakeApp(Container()));
+        Install(
+            [&] {
+                if (failure == 0)
+                    qx_sys_set_write_limit(1000);
+                else
+                    qx_sys_set_close_fails(true);
+            },
+            [&] {
+                EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup has been aborted");
+                EXPECT_EQ(InstalledCount(), 0u);
+            },
+            {Expect("Error!", "Error!\n\nError writing to file \"C:\\Tarnell Quendle 2.0\\resource.qxs4\"", "OK")});
+        EXPECT_FALSE(Exists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+        EXPECT_EQ(RegistryText("DisplayName"), "(none)");
+        m_app.reset();
+    }
+}
+
+// Without Uninstall.conf the uninstaller could remove nothing: the user is
+// warned and no uninstall entry points at it.
+TEST_F(InstallTest, AnUnwrittenRecordIsReportedAndRegistersNothing)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    qx_sys_fail_create("*\\Uninstall.conf");
+    Install(nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
+            {Expect("Warning!",
+                    "Warning!\n\nThe uninstall information cannot be written to \"C:\\Tarnell Quendle 2.0\\Uninstall.conf\".\n"
+                    "The files are installed, but the uninstaller will not be able to remove them.",
+                    "OK")});
+    EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Quendle2.8bf"));
+    EXPECT_EQ(RegistryText("UninstallString"), "(none)");
+}
+
+TEST_F(InstallTest, AFolderThatCannotBeMadeReturnsToTheDestinationPage)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    std::vector<Step> steps = ToDestination();
+    steps.push_back({0, [&] {
+                         Window().SetEditText("Q:\\x");
+                         Click(SetupWindow::kInstall);
+                     }});
+    steps.push_back(Expect("Error!", "Error!\n\nError creating folder \"Q:\\x\\\"", "OK"));
+    steps.push_back({0, [&] {
+                         EXPECT_TRUE(Shown(SetupWindow::kInstall));
+                         EXPECT_TRUE(Shown(SetupWindow::kCancel));
+                         EXPECT_FALSE(Shown(SetupWindow::kFinish));
+                         EXPECT_FALSE(Shown(SetupWindow::kProgress));
+                         EXPECT_TRUE(IsWindowEnabled(Window().GetEditWindow()));
+                         EXPECT_FALSE(Window().IsInstalling());
+                         Window().SetEditText("C:\\ Good \\");  // names are trimmed, the drive's case set
+                         Click(SetupWindow::kInstall);
+                     }});
+    steps.push_back({0, [&] {
+                         EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete");
+                         Click(SetupWindow::kFinish);
+                     }});
+    Run(steps);
+    EXPECT_TRUE(Exists("C:\\Good\\Quendle2.8bf"));
+}
+
+// A second install over the first starts its list afresh, and logs no
+// folder that was there already.
+TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    ASSERT_TRUE(CreateWindowOnly());
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    EXPECT_EQ(InstalledCount(), 7u);
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    EXPECT_EQ(InstalledCount(), 7u);
+    UninstallRecord record;
+    ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+    EXPECT_EQ(record.GetFileCount(), 8u);
+    EXPECT_EQ(record.GetFolderCount(), 0u);
+}
+
+TEST_F(InstallTest, APayloadWithoutTheUninstallerRegistersNothing)
+{
+    ASSERT_TRUE(MakeApp(Container([](ResourceContainer& c) {
+        EXPECT_TRUE(c.SetString("Product>Deploy>name_06", "Remover.exe"));
+    })));
+    ASSERT_TRUE(CreateWindowOnly());
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Remover.exe"));
+    EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+    EXPECT_EQ(RegistryText("DisplayName"), "(none)");
+}
+
+// Sizes that add up to 0: the bar counts files instead of dividing by zero.
+TEST_F(InstallTest, AZeroPayloadSizeStillShowsProgress)
+{
+    ASSERT_TRUE(MakeApp(Container([](ResourceContainer& c) {
+        MemoryBuffer readMe, shadows;
+        EXPECT_TRUE(c.GetBlob("Product>Deploy>file_04", readMe));
+        EXPECT_TRUE(c.GetBlob("Product>Deploy>file_05", shadows));
+        EXPECT_TRUE(c.SetBlob("Product>Deploy>file_01", readMe.GetData(), readMe.GetSize()));
+        EXPECT_TRUE(c.SetBlob("Product>Deploy>file_02", shadows.GetData(), shadows.GetSize()));
+        EXPECT_TRUE(c.SetString("Product>Deploy>name_01", "ReadMe.txt"));
+        EXPECT_TRUE(c.SetString("Product>Deploy>name_02", "EnableWindowShadows.txt"));
+        EXPECT_TRUE(c.SetInt("Product>Deploy>size_01", 0));
+        EXPECT_TRUE(c.SetInt("Product>Deploy>size_02", 0));
+        EXPECT_TRUE(c.SetInt("Product>Deploy>TotalFiles", 2));
+    })));
+    EXPECT_EQ(m_app->GetTotalSize(), 0u);
+    ASSERT_TRUE(CreateWindowOnly());
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    EXPECT_DOUBLE_EQ(Progress(), 100.0);
+    EXPECT_EQ(ReadFile(Disk("C/Tarnell Quendle 2.0/ReadMe.txt")), ReadFile(QX_PELLICK_FILES "/ReadMe.txt"));
+}
+
+// The second of two quick clicks would land on Finish, which takes Install's
+// place: it is dropped with the rest of the input queued meanwhile.
+TEST_F(InstallTest, AClickQueuedDuringTheInstallIsDropped)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    std::vector<Step> steps = ToDestination();
+    steps.push_back({0, [&] {
+                         Click(SetupWindow::kInstall);
+                         Click(SetupWindow::kInstall);
+                     }});
+    steps.push_back({300, [&] {
+                         EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete");
+                         EXPECT_TRUE(Shown(SetupWindow::kFinish));
+                         EXPECT_TRUE(Window().IsIntroDone()) << "the exit has not started";
+                         Click(SetupWindow::kFinish);
+                     }});
+    Run(steps);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,305 @@
+// Tobrin through the stand-in's driver: the question, where Uninstall.conf
+// is found, and what Yes removes at once and through the batch after the
+// program has ended.
+#ifdef QX_TOBRIN_CONTAINER
+
+#include <memory>
+#include <string>
+
+#include "framework/controls/StaticText.h"
+#include "framework/container/ResourceContainer.h"
+#include "framework/windows/SkinElementLocator.h"
+#include "platform/driver.h"
+#include "platform/sys_fixture.h"
+#include "setup/RegistryAccess.h"
+#include "setup/ShortcutMaker.h"
+#include "setup/UninstallRecord.h"
+#include "setup/tobrin/UninstallApp.h"
+#include "support/IdleSteps.h"
+
+namespace {
+
+const std::string kFolder = "C:\\Program Files\\Tarnell Quendle 2.0\\";
+const std::string kGroup = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Tarnell Quendle 2.0";
+const std::string kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnell Quendle 2.0";
+const std::string kOther = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other";
+const char* const kFiles[] = {"resource.qxs4", "help.pdf", "Tobrin.exe", "Quendle2.8bf"};
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool HasKey(const std::string& key)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
+}
+
+class UninstallTest : public SysTest {
+protected:
+    void SetUp() override
+    {
+        SysTest::SetUp();
+        qx::driver::Reset();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        qx::driver::Reset();
+        SysTest::TearDown();
+    }
+
+    // The installation the setup leaves in C:\Program Files\Tarnell Quendle 2.0\,
+    // with the program running from its Tobrin.exe; and another product's
+    // entry and shortcut, and a file of the user's, that must stay.
+    void Installed()
+    {
+        MakeFolder("C/Program Files");
+        UninstallRecord record;
+        record.SetProduct("Tarnell Quendle 2.0");
+        record.SetPathLog((kFolder + "\n").c_str());
+        ShortcutMaker shortcuts;
+        for (const char* name : kFiles) {
+            Put("C/Program Files/Tarnell Quendle 2.0/" + std::string(name), name);
+            record.AddFile((kFolder + name).c_str());
+        }
+        for (const auto& [file, link] : {std::pair{"help.pdf", "Quendle 2.0 User Guide"}, {"Tobrin.exe", "Uninstall"}}) {
+            ASSERT_TRUE(shortcuts.CreateShortcut((kFolder + file).c_str(), "Tarnell Quendle 2.0", link, kFolder.c_str(),
+                                                 nullptr, nullptr, 0));
+            record.AddShortcut(ShortcutMaker::LinkFileName(link).c_str());
+        }
+        record.SetShortcutGroup("Tarnell Quendle 2.0");
+        ASSERT_TRUE(record.Write((kFolder + "Uninstall.conf").c_str()));
+        RegistryAccess registry;
+        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\DisplayName").c_str(), "Tarnell Quendle 2.0 (Remove Only)"));
+        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\UninstallString").c_str(),
+                                         ("\"" + kFolder + "Tobrin.exe\"").c_str()));
+        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kOther + "\\UninstallString").c_str(), "C:\\Other\\un.exe"));
+        Put("C/Program Files/Tarnell Quendle 2.0/mine.txt", "the user's");
+        Put("C/WINDOWS/win.ini", "[windows]");
+        Put("C/Photo/photo.exe", "x");
+        ASSERT_TRUE(shortcuts.CreateShortcut("C:\\Photo\\photo.exe", "Photo", "Photo", "C:\\Photo", nullptr, nullptr, 0));
+        qx_sys_start_program((kFolder + "Tobrin.exe").c_str());
+    }
+
+    void MakeApp()
+    {
+        m_app = std::make_unique<UninstallApp>();
+        SkinApp::SetGlobal(m_app.get());
+        // By its Windows name: a Linux path would read as one on the current drive.
+        ASSERT_TRUE(m_app->OpenSkinFromFile(qx_sys_windows_path(QX_TOBRIN_CONTAINER), true));
+    }
+
+    int Run(std::vector<IdleStep> steps)
+    {
+        return RunWithSteps(steps, [this] { return m_app->RunWindow(); });
+    }
+
+    std::string Text()
+    {
+        UninstallWindow& window = m_app->GetWindow();
+        auto* text = static_cast<StaticText*>(window.GetControl(window.FindControl("Info_Text")));
+        return text ? text->GetText().CStr() : "";
+    }
+    bool YesShown()
+    {
+        UninstallWindow& window = m_app->GetWindow();
+        SkinControl* yes = window.GetControl(window.FindControl("Info_YES"));
+        return yes && yes->IsEnabled();
+    }
+    void Click(const char* name)
+    {
+        POINT point{};
+        ASSERT_TRUE(SkinElementLocator::FindScreenCentre(m_app->GetWindow(), name, point)) << name;
+        qx::driver::Click(point.x, point.y);
+    }
+    size_t BatchesStarted()
+    {
+        size_t started = 0;
+        for (const auto& entry : qx::driver::JournalOf(qx::driver::kProcess))
+            started += entry.Field("call") == "CreateProcess" && entry.Field("result") == "1" ? 1 : 0;
+        return started;
+    }
+
+    std::unique_ptr<UninstallApp> m_app;
+};
+
+TEST_F(UninstallTest, YesRemovesTheShortcutsAndTheEntryAndTheBatchTheRest)
+{
+    Installed();
+    MakeApp();
+    SetCurrentDirectoryA("C:\\WINDOWS");
+    Run({{100, [&] {
+              EXPECT_EQ(Text(), "Do you want to uninstall\nTarnell Quendle 2.0?");
+              Click("Info_YES");
+          }}});
+    EXPECT_TRUE(m_app->GetWindow().IsDestroyed());
+    // At once: the shortcuts the setup made, their group, the entry.
+    EXPECT_FALSE(Exists(kGroup));
+    EXPECT_FALSE(HasKey(kEntry));
+    EXPECT_TRUE(HasKey(kOther));
+    EXPECT_TRUE(Exists("C:\\Documents and Settings\\User\\Start Menu\\Programs\\Photo\\Photo.lnk"));
+    // Started hidden, suspended and idle, the uninstaller raised; the batch
+    // waits for the program's end.
+    const auto calls = qx::driver::JournalOf(qx::driver::kProcess);
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Field("commandLine"), "C:\\QXRemover.bat");
+    EXPECT_EQ(calls[0].Field("flags"), "0x44");
+    EXPECT_EQ(calls[0].Field("currentDirectory"), "\\");
+    EXPECT_EQ(calls[0].Field("showWindow"), "0");
+    EXPECT_TRUE(Exists(kFolder + "Tobrin.exe"));
+    EXPECT_EQ(qx_sys_end_program(), 1);
+    for (const char* name : kFiles)
+        EXPECT_FALSE(Exists(kFolder + name)) << name;
+    EXPECT_FALSE(Exists(kFolder + "Uninstall.conf"));
+    EXPECT_FALSE(Exists("C:\\QXRemover.bat"));
+    // The user's file keeps the folder; everything else outside stays.
+    EXPECT_EQ(Get("C/Program Files/Tarnell Quendle 2.0/mine.txt"), "the user's");
+    EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
+}
+
+TEST_F(UninstallTest, WithoutAReadableRecordOnlyCancelIsOffered)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        bool damage;
+    } cases[] = {{"no record", "Cannot open uninstall script...", false},
+                 {"damaged record", "The uninstall script is damaged...", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx_sys_reset();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        qx_sys_set_drives_root(m_root.c_str());
+        Installed();
+        const std::string conf = "C/Program Files/Tarnell Quendle 2.0/Uninstall.conf";
+        std::string bytes = Get(conf);
+        if (c.damage) {
+            bytes[bytes.size() / 2] ^= 1;
+            Put(conf, bytes);
+        } else {
+            std::filesystem::remove(Disk(conf));
+        }
+        MakeApp();
+        Run({{100, [&] {
+                  EXPECT_EQ(Text(), c.text);
+                  EXPECT_FALSE(YesShown());
+                  Click("Info_Cancel");
+              }}});
+        EXPECT_EQ(qx_sys_end_program(), 0);
+        EXPECT_TRUE(Exists(kFolder + "help.pdf"));
+        EXPECT_TRUE(HasKey(kEntry));
+        m_app.reset();
+    }
+}
+
+// The record beside the program comes first: one planted in the current
+// folder does not take its place. Without one there, the current folder's
+// is used (the uninstaller started from elsewhere in the installation's
+// folder).
+TEST_F(UninstallTest, TheRecordBesideTheProgramComesBeforeTheCurrentFolders)
+{
+    Installed();
+    MakeFolder("C/Elsewhere");
+    UninstallRecord planted;
+    planted.SetProduct("Planted");
+    ASSERT_TRUE(planted.Write("C:\\Elsewhere\\Uninstall.conf"));
+    SetCurrentDirectoryA("C:\\Elsewhere");
+    MakeApp();
+    Run({{100, [&] {
+              EXPECT_EQ(Text(), "Do you want to uninstall\nTarnell Quendle 2.0?");
+              Click("Info_Cancel");
+          }}});
+    m_app.reset();
+
+    qx_sys_start_program("C:\\Elsewhere\\Tobrin.exe");
+    std::filesystem::remove(Disk("C/Elsewhere/Uninstall.conf"));
+    SetCurrentDirectoryA(kFolder.c_str());
+    MakeApp();
+    Run({{100, [&] {
+              EXPECT_EQ(Text(), "Do you want to uninstall\nTarnell Quendle 2.0?");
+              Click("Info_Cancel");
+          }}});
+}
+
+// A record rewritten with a valid digest to name what is not the
+// installation's: none of it is touched.
+TEST_F(UninstallTest, ATamperedRecordRemovesNothingOutsideTheInstallation)
+{
+    Installed();
+    {
+        ResourceContainer container;
+        ASSERT_TRUE(container.Open((kFolder + "Uninstall.conf").c_str(), kReadWrite));
+        ASSERT_TRUE(container.SetString("File_0", "C:\\WINDOWS\\win.ini"));
+        ASSERT_TRUE(container.SetString("File_1", (kFolder + "..\\..\\WINDOWS\\win.ini").c_str()));
+        ASSERT_TRUE(container.SetString("PathLog", "C:\\WINDOWS\\\nC:\\Photo\\\n"));
+        ASSERT_TRUE(container.SetString("ShortcutGroup", "Photo"));
+        ASSERT_TRUE(container.SetString("Shortcut_0", "Photo.lnk"));
+        ASSERT_TRUE(container.SetString("Product", "Other"));
+        ASSERT_TRUE(container.Close());
+    }
+    std::filesystem::remove(Disk("C/Photo/photo.exe"));
+    MakeApp();
+    Run({{100, [&] {
+              EXPECT_EQ(Text(), "Do you want to uninstall\nOther?");
+              Click("Info_YES");
+          }}});
+    qx_sys_end_program();
+    EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
+    EXPECT_TRUE(Exists("C:\\WINDOWS"));
+    EXPECT_TRUE(Exists("C:\\Photo"));
+    EXPECT_TRUE(Exists("C:\\Documents and Settings\\User\\Start Menu\\Programs\\Photo\\Photo.lnk"));
+    EXPECT_TRUE(HasKey(kOther));  // its uninstaller is not one of the record's files
+    EXPECT_TRUE(Exists(kFolder + "resource.qxs4"));  // File_0 was replaced
+    EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+}
+
+// The removal is not atomic: the batch is written and started before
+// anything goes, and when it cannot be, nothing is removed.
+TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
+{
+    Installed();
+    Put("C/QXRemover.bat", "del \"C:\\WINDOWS\\win.ini\"\r\n");
+    qx_sys_fail_create("C:\\QXRemover.bat");
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }},
+         {100, [&] {
+              EXPECT_EQ(Text(), "Cannot write C:\\QXRemover.bat.\nNothing was removed.");
+              EXPECT_FALSE(YesShown());
+              Click("Info_Cancel");
+          }}});
+    EXPECT_EQ(BatchesStarted(), 0u);
+    EXPECT_EQ(qx_sys_end_program(), 0);
+    EXPECT_FALSE(Exists("C:\\QXRemover.bat"));  // the stale one went first
+    EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
+    EXPECT_TRUE(Exists(kGroup));
+    EXPECT_TRUE(HasKey(kEntry));
+    EXPECT_TRUE(Exists(kFolder + "Tobrin.exe"));
+}
+
+TEST_F(UninstallTest, WhatCouldNotBeRemovedIsReported)
+{
+    Installed();
+    qx_sys_deny_registry_delete("*Tarnell Quendle 2.0*");
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }},
+         {100, [&] {
+              EXPECT_EQ(Text(), "Could not remove the uninstall entry.\nThe files go when this window closes.");
+              EXPECT_FALSE(YesShown());
+              Click("Info_Cancel");
+          }}});
+    EXPECT_FALSE(Exists(kGroup));
+    EXPECT_TRUE(HasKey(kEntry));
+    EXPECT_EQ(qx_sys_end_program(), 1);
+    EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+}
+
+}  // namespace
+
+#endif
