@@ -98,7 +98,8 @@ String StaticText::WrapWords(BitmapFont& font, int32_t width) const
             continue;
         int32_t w = 0;
         int32_t h = 0;
-        font.MeasureBytes(text + lineStart, i - lineStart, m_lineHeight, w, h);
+        // An unmeasurable run counts as 0 wide and does not break.
+        (void)font.MeasureBytes(text + lineStart, i - lineStart, m_lineHeight, w, h);
         if (w > width && lastBreak > lineStart) {
             out.AppendText(String(text + lineStart, lastBreak - lineStart).CStr());
             out.AppendChar('\n');

@@ -67,6 +67,7 @@ public:
 
     bool Notify(uint16_t code, void* extra);
     void SetParentControl(SkinControl* parent) { m_parent = parent; }
+    SkinControl* GetParentControl() const { return m_parent; }
     void SetNotifyParent(bool notifyParent) { m_notifyParent = notifyParent ? 1 : 0; }
     SkinControl* FindSibling(int32_t id) const;
 
@@ -85,12 +86,14 @@ public:
     SkinWindow* GetOwner() const { return m_owner; }
     bool IsEnabled() const { return m_enabled != 0; }
     bool IsFocused() const { return m_focused != 0; }
+    bool IsCreated() const { return m_created != 0; }
     bool IsHidden() const { return m_hidden != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
     void SetWheelReversed(bool reversed) { m_wheelReversed = reversed ? 1 : 0; }
     bool IsWheelReversed() const { return m_wheelReversed != 0; }
     uint8_t GetGroup() const { return m_group; }
     uint8_t GetCheck() const { return m_check; }
+    uint8_t GetDisabledOpacity() const { return m_disabledOpacity; }
     void SetDisabledOpacity(uint8_t opacity);
 
 protected:

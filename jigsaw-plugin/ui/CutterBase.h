@@ -48,6 +48,9 @@ public:
     // The pieces' effects when the editor opened (their rendered blocks and
     // shown flags), for the next cut.
     std::vector<PieceEffects> openingEffects;
+    // The effects of a document loaded while the editor is open: the next
+    // cut takes them instead of the opening's, until a reset forgets them.
+    std::vector<PieceEffects> documentEffects;
 
     // A knife shape as the editor holds it: U along the knife, H across
     // it, S its smoothness, and whether each anchor is selected.

@@ -3,14 +3,13 @@
 // join in JigsawMainWindowEffects.cpp).
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/ChannelListWindow.h"
+#include "jigsaw-plugin/ui/CutterWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
-// The Cutter of Layout mode. Until the editor window is built this is the
-// editor without a window (CutterBase): Layout mode runs with the default
-// knife shape and no mutations, and no cut leads to Puzzle mode.
+// The Cutter of Layout mode: the knife-shape editor beside the window.
 std::unique_ptr<CutterBase> JigsawMainWindow::NewCutter()
 {
-    return std::make_unique<CutterBase>();
+    return std::make_unique<CutterWindow>();
 }
 
 // "Load Selection...": the channel list over this window.

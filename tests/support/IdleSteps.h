@@ -33,6 +33,10 @@ public:
     // its answer will meet); until one asks, the desktop's time runs on.
     void AddWhenAsked(std::function<void()> step) { m_steps.push_back({Kind::kAsked, std::move(step), 0}); }
     size_t Left() const { return m_steps.size(); }
+    // Runs whenever the program peeks at an empty queue (inside a long
+    // operation that pumps its messages), so that a test can act in the
+    // middle of it; true when it did something.
+    void SetPeekAction(std::function<bool()> action) { m_peek = std::move(action); }
 
 protected:
     // Whether the next step may run at this idle turn.
@@ -48,6 +52,8 @@ private:
 
     bool Next(qx::driver::IdleContext context)
     {
+        if (context == qx::driver::IdleContext::PeekMessage)
+            return m_peek ? m_peek() : false;
         if (m_steps.empty() || !Ready())
             return false;
         Entry& entry = m_steps.front();
@@ -70,6 +76,7 @@ private:
     }
 
     std::deque<Entry> m_steps;
+    std::function<bool()> m_peek;
 };
 
 // A run written as a list: each step's wait, then its action (or, marked,

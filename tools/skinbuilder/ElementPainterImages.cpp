@@ -124,6 +124,14 @@ bool ElementPainter::StaticImage(LineReader& r, WindowArt& art)
     if (!picture.empty() && picture != "piece" && picture != "knob")
         return r.Fail("unknown picture '" + picture + "' (piece or knob)");
     Canvas normal(rect.left, rect.top, rect.right, rect.bottom);
+    // A veil dims what lies beneath the whole area (a cover over controls).
+    const std::string veilText = r.Attr("veil");
+    if (!veilText.empty()) {
+        Color veil;
+        if (!m_theme.ParseColor(veilText, veil))
+            return r.Fail("bad veil colour '" + veilText + "'");
+        normal.Fill(Shape::Rect(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)), veil);
+    }
     if (!picture.empty()) {
         if (!r.CheckAllUsed())
             return false;

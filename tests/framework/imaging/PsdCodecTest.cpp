@@ -425,7 +425,7 @@ TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
     };
     for (const Case& c : cases) {
         PsdCodec codec;
-        codec.SetDocumentInfo(Document(5, 3, c.mode));
+        EXPECT_TRUE(codec.SetDocumentInfo(Document(5, 3, c.mode))) << c.name;
         EXPECT_EQ(codec.AddImageLayer(*c.info, *c.image), c.added) << c.name;
         EXPECT_EQ(codec.GetError(), c.added ? 0 : kErrorBadArgument) << c.name;
         EXPECT_EQ(codec.GetOutputLayerCount(), c.added ? 1 : 0) << c.name;
@@ -436,10 +436,10 @@ TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
     File file;
     ASSERT_TRUE(file.Open(folder.PathOf("image.psd").c_str(), kFileWrite));
     ASSERT_TRUE(codec.SetOutput(&file));
-    codec.SetDocumentInfo(Document(5, 3, kColorModeRgb));
+    ASSERT_TRUE(codec.SetDocumentInfo(Document(5, 3, kColorModeRgb)));
     ASSERT_TRUE(codec.AddImageLayer(fits, image));
     ASSERT_TRUE(codec.Write());
-    file.Close();
+    ASSERT_TRUE(file.Close());
     const std::vector<uint8_t> bytes = ReadFile(folder.LinuxPath("image.psd"));
     PsdCodec reader;
     ASSERT_TRUE(reader.ReadLayers(bytes.data(), uint32_t(bytes.size())));

@@ -19,7 +19,9 @@ inline void CutInto(JigsawMainWindow& w, JigsawFilter& filter, uint16_t columns,
     const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
     ASSERT_TRUE(engine.CutPieces(image.GetWidth(), image.GetHeight(), filter.GetCoverage(), image.GetWidth(), planes,
                                  image.GetWidth(), 3, 0, 100, true));
+    // As the Cutter ends a cut: its window goes, then the main window hears of it.
     w.GetCutter()->cutDone = 1;
+    w.GetCutter()->CloseQuietly();
     w.OnCutterClosed();
     ASSERT_FALSE(w.IsLayoutMode());
 }

@@ -1,0 +1,653 @@
+// CutterWindow: creation from the skin, hints and the status fade, the
+// command handler with its menus, accelerators and keys, Clone propagation,
+// and closing with the reset to the layout of the opening.
+#include "jigsaw-plugin/ui/CutterWindow.h"
+
+#include <algorithm>
+
+#include "framework/base/Arith.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Edit.h"
+#include "framework/controls/ProgressBar.h"
+#include "framework/controls/RadioButton.h"
+#include "framework/controls/Slider.h"
+#include "framework/controls/StaticImage.h"
+#include "framework/controls/StaticText.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/AboutWindow.h"
+#include "framework/windows/PopupMenu.h"
+#include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+
+namespace {
+
+constexpr uint8_t kStatusIdle = 0;
+constexpr uint8_t kStatusFadingIn = 1;
+constexpr uint8_t kStatusFadingOut = 2;
+constexpr uint8_t kStatusFadeInStep = 40;
+constexpr uint8_t kStatusFadeOutStep = 65;
+// The curve's colour: orange, transparent until drawn.
+constexpr uint32_t kCurveColour = 0x001991FF;
+// The layout undo tag of a reset to the opening's layout.
+constexpr uint32_t kTagCutterReset = 4;
+// Room between the main window and the Cutter placed beside it.
+constexpr int32_t kBesideGap = 4;
+
+// The popups open at fixed points beside their buttons.
+constexpr int32_t kCutterHelpX = 305, kCutterHelpY = 47;
+constexpr int32_t kCutterSaveX = 300, kCutterSaveY = 149;
+constexpr int32_t kCutterPresetsX = 301, kCutterPresetsY = 208;
+// An accelerator opens a menu at the preview's corner.
+constexpr int32_t kFromAccelerator = 0x7FFFFFFF;
+
+enum CutterAccelerator : int32_t {
+    kAccelExtras = 1,
+    kAccelSelectAll = 2,
+    kAccelShowAnchors = 5,
+    kAccelExtras2 = 8,
+    kAccelShowAnchors2 = 9,
+    kAccelInverse = 10,
+    kAccelDeselect = 11,
+    kAccelContextMenu = 36,
+};
+
+const char* const kCutterButtonNames[CutterWindow::kButtonCount] = {
+    "Cutter_Help",    "Cutter_CloseX",   "Cutter_FlipH", "Cutter_FlipU",  "Cutter_Save",
+    "Cutter_Load",    "Cutter_Presets",  "Cutter_ReClone", "Cutter_ReRandom", "Cutter_Cut",
+    "Cutter_Cancel",  "Cutter_Reset",    "Cutter_Redo",  "Cutter_Undo",
+};
+
+const char* const kCutterZoomNames[3] = {"Cutter_1x1", "Cutter_1x2", "Cutter_1x4"};
+
+}  // namespace
+
+const char* const CutterWindow::kValueNames[kValueCount] = {
+    "Cutter_Smoothness", "Cutter_MutS",   "Cutter_MutU",     "Cutter_MutH",    "Cutter_Rows",
+    "Cutter_Columns",    "Cutter_KnifeTh", "Cutter_TipsSize", "Cutter_RndKnots",
+};
+
+CutterWindow::CutterWindow()
+{
+    // The first render of OnCreate comes before the last shape is loaded:
+    // it draws a straight knife, never what the base chose.
+    shape = Shape{};
+    std::fill(std::begin(m_buttonIds), std::end(m_buttonIds), -1);
+    std::fill(std::begin(m_sliderIds), std::end(m_sliderIds), -1);
+    std::fill(std::begin(m_editIds), std::end(m_editIds), -1);
+}
+
+CutterWindow::~CutterWindow() = default;
+
+JigsawMainWindow* CutterWindow::Main() const
+{
+    return dynamic_cast<JigsawMainWindow*>(GetOwnerWindow());
+}
+
+// --- Opening and creation ---
+
+bool CutterWindow::Open(SkinWindow* owner, int32_t x, int32_t y)
+{
+    const bool placed = !(Wrap16(x) == kUnsetCoord && Wrap16(y) == kUnsetCoord);
+    if (!CreateFromSkin(kSkinName, x, y, owner)) {
+        SkinWindow::Destroy();
+        return false;
+    }
+    if (!placed) {
+        int32_t bx = 0;
+        int32_t by = 0;
+        PlaceBesideOwner(bx, by);
+        SetWindowPos(GetHwnd(), nullptr, bx, by, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ComposeRect();
+    Show();
+    return true;
+}
+
+// Right of the owner when it fits the work area, else left of it, else at
+// the work area's left edge, where it covers the least used part of the
+// main window (its show and hide buttons); top-aligned with the owner.
+void CutterWindow::PlaceBesideOwner(int32_t& x, int32_t& y) const
+{
+    RECT area{0, 0, 1024, 768};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT owner{area.left, area.top, area.left, area.top};
+    if (GetOwnerWindow() != nullptr)
+        GetOwnerWindow()->GetScreenRect(owner);
+    const int32_t w = GetWidth();
+    const int32_t h = GetHeight();
+    x = owner.right + kBesideGap;
+    if (x + w > area.right)
+        x = std::max<int32_t>(owner.left - kBesideGap - w, area.left);
+    y = std::clamp<int32_t>(owner.top, area.top, std::max<int32_t>(area.top, area.bottom - h));
+}
+
+bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
+{
+    if (!GetSkinRect("Cutter_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
+                     m_previewRect.bottom) ||
+        m_previewRect.right - m_previewRect.left <= 25 || m_previewRect.bottom - m_previewRect.top <= 25)
+        return false;
+    for (Sprite* sprite : {&m_curveSprite, &m_overlaySprite})
+        if (!sprite->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
+                                kRgba))
+            return false;
+    m_curveSpriteIndex = AddSprite(&m_curveSprite);
+    m_overlaySpriteIndex = AddSprite(&m_overlaySprite);
+    m_curveSprite.Fill(kCurveColour, kAllPlanes);
+    m_overlaySprite.Fill(0, kAllPlanes);
+    RenderPreview();
+    if ((m_smallFont = LoadFont("Small Font")) < 0 || (m_infoFont = LoadFont("Info Font")) < 0 ||
+        (m_editFont = LoadFont("Edit Font")) < 0)
+        return false;
+    if (!BuildControls())
+        return false;
+    UpdateControls();
+    LoadLastShape();
+    RenderPreview();
+    ResetUndo();
+    m_created = 1;
+    (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
+    UpdateState();
+    JigsawMainWindow* main = Main();
+    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
+    if (filter == nullptr || filter->GetEngine().GetPieceCount() == 0) {
+        m_cancelAllowed = 0;
+        EnableCloseButtons(false);
+    }
+    m_layoutSnapshotSize = 0;
+    uint32_t length = 0;
+    if (main != nullptr && main->WriteLayoutBlob(m_layoutSnapshot, length))
+        m_layoutSnapshotSize = length;
+    OnHoverControl(-1);
+    return true;
+}
+
+bool CutterWindow::BuildControls()
+{
+    for (uint8_t i = 0; i < kButtonCount; ++i)
+        if ((m_buttonIds[i] = AddControl(kCutterButtonNames[i], kControlButton)) < 0)
+            return false;
+    for (ButtonSlot slot : {kButtonSave, kButtonPresets, kButtonHelp})
+        ButtonAt(slot)->SetNotifyOnPress(true);
+    for (uint8_t i = 0; i < 3; ++i)
+        if ((m_zoomRadioIds[i] = AddControl(kCutterZoomNames[i], kControlRadioButton)) < 0)
+            return false;
+    GetControl(m_zoomRadioIds[0])->SetCheck(1, false);
+    if (!BuildValueControls())
+        return false;
+    if ((m_cloneId = AddControl("Cutter_Clone", kControlCheckBox)) < 0)
+        return false;
+    GetControl(m_cloneId)->SetCheck(1, true);
+    if ((m_antiAliasingId = AddControl("Cutter_AntiAliasing", kControlCheckBox)) < 0)
+        return false;
+    if ((m_coverId = AddControl("Cutter_CuttingCover", kControlStaticImage)) < 0 ||
+        (m_abortId = AddControl("Cutter_CuttingAbort", kControlButton)) < 0 ||
+        (m_progressId = AddControl("Cutter_CuttingProgress", kControlProgressBar)) < 0)
+        return false;
+    for (int32_t id : {m_coverId, m_abortId}) {
+        GetControl(id)->SetDisabledOpacity(0);
+        GetControl(id)->Enable(false);
+    }
+    m_progressBar = static_cast<ProgressBar*>(GetControl(m_progressId));
+    (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
+    return true;
+}
+
+bool CutterWindow::BuildValueControls()
+{
+    for (uint8_t i = 0; i < kValueCount; ++i)
+        if ((m_sliderIds[i] = AddControl(kValueNames[i], kControlSlider)) < 0)
+            return false;
+    for (uint8_t slot : {kValueSmoothness, kValueMutS, kValueMutH, kValueMutU})
+        GetControl(m_sliderIds[slot])->SetDisabledOpacity(0);
+    GetControl(m_sliderIds[kValueSmoothness])->Enable(false);
+
+    if ((m_statusId = AddControl("Cutter_Status", kControlStaticText)) < 0)
+        return false;
+    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
+    // The hints are long for the window: they take the small font.
+    m_statusText->SetFont(GetFont(m_smallFont));
+    m_statusText->SetText("", 1, 0, 11);
+
+    for (uint8_t i = 0; i < kValueCount; ++i) {
+        if ((m_editIds[i] = AddControl(kValueNames[i], kControlEdit)) < 0)
+            return false;
+        Edit* edit = static_cast<Edit*>(GetControl(m_editIds[i]));
+        edit->SetFont(GetFont(m_editFont));
+        SliderEditBinding::Options options;
+        const bool count = i == kValueRows || i == kValueColumns;
+        options.range = ValueRange{count ? 1.0 : 0.0, 100.0};
+        options.textOffset = -1;
+        m_values[i].Attach(edit, static_cast<Slider*>(GetControl(m_sliderIds[i])), options);
+        edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1,
+                        0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF);
+    }
+    GetControl(m_editIds[kValueSmoothness])->Enable(false);
+    return true;
+}
+
+Button* CutterWindow::ButtonAt(ButtonSlot slot) const
+{
+    return static_cast<Button*>(GetControl(m_buttonIds[slot]));
+}
+
+int32_t CutterWindow::ButtonSlotOf(int32_t id) const
+{
+    for (int32_t i = 0; i < kButtonCount; ++i)
+        if (m_buttonIds[i] == id)
+            return i;
+    return -1;
+}
+
+int32_t CutterWindow::SliderSlotOf(int32_t id) const
+{
+    for (int32_t i = 0; i < kValueCount; ++i)
+        if (m_sliderIds[i] == id)
+            return i;
+    return -1;
+}
+
+int32_t CutterWindow::EditSlotOf(int32_t id) const
+{
+    for (int32_t i = 0; i < kValueCount; ++i)
+        if (m_editIds[i] == id)
+            return i;
+    return -1;
+}
+
+bool CutterWindow::IsCloneChecked() const
+{
+    const SkinControl* clone = GetControl(m_cloneId);
+    return clone != nullptr && clone->GetCheck() != 0;
+}
+
+void CutterWindow::EnableCloseButtons(bool enable)
+{
+    for (ButtonSlot slot : {kButtonCancel, kButtonCloseX})
+        if (Button* button = ButtonAt(slot))
+            button->Enable(enable);
+}
+
+void CutterWindow::SavePosition()
+{
+    JigsawMainWindow* main = Main();
+    RECT rect{};
+    if (main == nullptr || main->GetFilter() == nullptr || GetHwnd() == nullptr || !GetScreenRect(rect))
+        return;
+    main->GetFilter()->WriteWindowPos(String(kSkinName), String(kPositionOpener), rect.left, rect.top);
+}
+
+// --- Hints and the status fade ---
+
+void CutterWindow::SetStatusText(const char* text)
+{
+    if (text == nullptr || m_pendingStatus.CompareTextNoCase(text) == 0)
+        return;
+    m_pendingStatus = text;
+    m_statusFade = kStatusFadingOut;
+}
+
+void CutterWindow::ShowHint(const char* element, uint8_t enabled, uint8_t type)
+{
+    PluginApp* app = PluginApp::GetPluginApp();
+    if (app != nullptr)
+        SetStatusText(app->GetHint(kHintKey, element, enabled, type));
+}
+
+bool CutterWindow::OnHoverControl(int32_t id)
+{
+    if (id >= 0 && (id == m_coverId || id == m_abortId || id == m_progressId))
+        return false;
+    const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
+    if (control == nullptr) {
+        ShowHint("", 1, 0x80);
+        return true;
+    }
+    ShowHint(control->GetName(), control->IsEnabled() ? 1 : 0, control->GetType());
+    return true;
+}
+
+bool CutterWindow::OnTimer(uint16_t id)
+{
+    if (id != kStatusTimer || m_statusText == nullptr)
+        return false;
+    const uint8_t opacity = m_statusText->GetTextOpacity();
+    if (m_statusFade == kStatusFadingOut) {
+        if (opacity == 0) {
+            m_statusText->SetText(m_pendingStatus.CStr(), 0, 0, 12);
+            m_statusText->Redraw();
+            m_statusFade = kStatusFadingIn;
+        } else {
+            m_statusText->SetTextOpacity(uint8_t(std::max(opacity - kStatusFadeOutStep, 0)));
+        }
+    } else if (m_statusFade == kStatusFadingIn) {
+        if (opacity == 255)
+            m_statusFade = kStatusIdle;
+        else
+            m_statusText->SetTextOpacity(uint8_t(std::min(opacity + kStatusFadeInStep, 255)));
+    }
+    return false;
+}
+
+bool CutterWindow::UpdateCursor(int16_t x, int16_t y)
+{
+    if (PointInPreview(x, y)) {
+        SetResourceCursor(kPreviewCursor);
+        return true;
+    }
+    return SkinWindow::UpdateCursor(x, y);
+}
+
+// --- Commands ---
+
+bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (!m_created)
+        return true;
+    if (m_cutting) {
+        if (type == kControlButton && id == m_abortId)
+            OnEscape();
+        return false;
+    }
+    if (code == kNotifyAccelerator && type == kControlNone)
+        return HandleAccelerator(id, extra);
+    switch (type) {
+    case kControlMenu:
+        return code != kNotifyMenuCommand ||
+               HandleMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
+    case kControlButton:
+        return HandleButton(ButtonSlotOf(id));
+    case kControlCheckBox:
+        if (id == m_cloneId) {
+            OnCloneToggled();
+        } else if (id == m_antiAliasingId) {
+            antiAliasing = GetControl(id)->GetCheck() != 0 ? 1 : 0;
+            if (JigsawMainWindow* main = Main())
+                main->SetAntiAliasing(antiAliasing);
+        }
+        return true;
+    case kControlRadioButton:
+        OnZoomRadio();
+        return true;
+    case kControlSlider: {
+        const int32_t slot = SliderSlotOf(id);
+        if (slot < 0 || (code != kNotifyValueChanged && code != kNotifyValueChanging))
+            return true;
+        const auto* slider = static_cast<const Slider*>(GetControl(id));
+        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : slider->GetValue();
+        OnValueSlider(uint8_t(slot), value, code == kNotifyValueChanging);
+        return true;
+    }
+    case kControlEdit: {
+        const int32_t slot = EditSlotOf(id);
+        if (slot < 0)
+            return true;
+        const auto* edit = static_cast<const Edit*>(GetControl(id));
+        const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
+                                                                           : edit->GetText();
+        OnValueText(uint8_t(slot), text.CStr());
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool CutterWindow::HandleButton(int32_t slot)
+{
+    JigsawMainWindow* main = Main();
+    switch (slot) {
+    case kButtonCancel:
+    case kButtonCloseX:
+        cutDone = 0;
+        Destroy();
+        return true;
+    case kButtonCut:
+        if (Cut()) {
+            cutDone = 1;
+            SaveLastShape();
+            Destroy();
+        }
+        return true;
+    case kButtonHelp: ShowHelpMenu(); return true;
+    case kButtonSave: ShowSaveMenu(); return true;
+    case kButtonPresets: ShowPresetsMenu(kCutterPresetsX, kCutterPresetsY); return true;
+    case kButtonLoad: LoadShapeDialog(); return true;
+    case kButtonFlipH: FlipH(); return true;
+    case kButtonFlipU: FlipU(); return true;
+    case kButtonUndo: Undo(); return true;
+    case kButtonRedo: Redo(); return true;
+    case kButtonReClone: ReClone(); return true;
+    case kButtonReRandom:
+        if (main != nullptr)
+            main->SetKnotRandomness(knotRandomness);
+        return true;
+    case kButtonReset: ResetAll(); return true;
+    default: return true;
+    }
+}
+
+bool CutterWindow::HandleMenuCommand(uint16_t value)
+{
+    switch (value) {
+    case kCommandAbout: AboutWindow::RunOver(this); break;
+    case kCommandHelp: (void)PluginApp::ShowGlobalHelp(); break;  // it tells the user itself when there is no help
+    case kCommandAddToPresets: AddToPresets(); break;
+    case kCommandPresetManager: OpenPresetsManager(); break;
+    case kCommandSaveShape: SaveShapeDialog(); break;
+    case kCommandSaveEps: SaveShapePostScriptDialog(false); break;
+    case kCommandSaveAi: SaveShapePostScriptDialog(true); break;
+    case kCommandSelectAll: SelectAll(); break;
+    case kCommandDeselect: Deselect(); break;
+    case kCommandInverse: InverseSelection(); break;
+    case kCommandDeleteSelected: DeleteSelected(); break;
+    case kCommandExtras: ToggleExtras(); break;
+    case kCommandShowAnchors: ToggleAnchorPoints(); break;
+    default: return false;
+    }
+    return true;
+}
+
+bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
+{
+    switch (id) {
+    case kAccelExtras:
+    case kAccelExtras2: ToggleExtras(); return true;
+    case kAccelSelectAll: SelectAll(); return true;
+    case kAccelShowAnchors:
+    case kAccelShowAnchors2: ToggleAnchorPoints(); return true;
+    case kAccelInverse: InverseSelection(); return true;
+    case kAccelDeselect: Deselect(); return true;
+    case kAccelContextMenu: ShowContextMenu(kFromAccelerator, kFromAccelerator); return true;
+    default:
+        // The main window's keys work while the Cutter has the focus.
+        if (JigsawMainWindow* main = Main())
+            return main->OnControlNotify(kNotifyAccelerator, id, nullptr, kControlNone, extra);
+        return true;
+    }
+}
+
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
+void CutterWindow::ShowHelpMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    (void)menu.AddItem("About Plug-in...", kCommandAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kCommandHelp, false, false, nullptr);
+    (void)menu.Track(this, kCutterHelpX, kCutterHelpY, true);
+}
+
+void CutterWindow::ShowSaveMenu()
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    (void)menu.AddItem("...as Tarnell Knife Shape 2.0...", kCommandSaveShape, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("...as Encapsulated PostScript [.eps]...", kCommandSaveEps, false, false, nullptr);
+    (void)menu.AddItem("...as Adobe Illustrator [.ai]...", kCommandSaveAi, false, false, nullptr);
+    (void)menu.Track(this, kCutterSaveX, kCutterSaveY, true);
+}
+
+void CutterWindow::ShowPresetsMenu(int32_t x, int32_t y)
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    (void)menu.AddItem("Add to presets...", kCommandAddToPresets, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Preset Manager...", kCommandPresetManager, false, false, nullptr);
+    (void)menu.Track(this, x, y, true);
+}
+
+void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
+{
+    const bool fromKey = x == kFromAccelerator && y == kFromAccelerator;
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    const bool extras = m_overlaySprite.IsVisible();
+    (void)menu.AddItemWithShortcut("Select All", kCommandSelectAll, false, false, true, false, false, "A");
+    (void)menu.AddItemWithShortcut("Deselect", kCommandDeselect, false, false, true, false, false, "D");
+    (void)menu.AddItemWithShortcut("Inverse Selection", kCommandInverse, false, false, true, true, false, "I");
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
+    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false, false,
+                             true, false, "H");
+    if (fromKey)
+        (void)menu.Track(this, m_previewRect.left, m_previewRect.top, true);
+    else
+        (void)menu.Track(this, x, y, false);
+}
+
+bool CutterWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    if (m_cutting)
+        return false;
+    if (!PointInPreview(x, y))
+        return false;
+    ShowContextMenu(x, y);
+    return true;
+}
+
+bool CutterWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+{
+    if (key == kKeyEscape) {
+        OnEscape();
+        return true;
+    }
+    if (key == kKeyDelete && !m_cutting) {
+        DeleteSelected();
+        return true;
+    }
+    return false;
+}
+
+void CutterWindow::OnEscape()
+{
+    if (m_cutting) {
+        m_abortRequested = 1;
+        return;
+    }
+    if (MouseOperationRunning()) {
+        // The button's release then finds nothing running and the shape
+        // as the history has it.
+        m_dragging = m_bandActive = m_scaling = 0;
+        RestoreUndoStep();
+        return;
+    }
+    Destroy();
+}
+
+void CutterWindow::OnZoomRadio()
+{
+    for (uint8_t i = 0; i < 3; ++i) {
+        const SkinControl* radio = GetControl(m_zoomRadioIds[i]);
+        if (radio != nullptr && radio->GetCheck() != 0)
+            m_zoom = i;
+    }
+    RenderPreview();
+}
+
+// --- Clone ---
+
+void CutterWindow::OnCloneToggled()
+{
+    const bool on = IsCloneChecked();
+    for (uint8_t slot : {kValueMutH, kValueMutS, kValueMutU}) {
+        GetControl(m_sliderIds[slot])->Enable(on);
+        GetControl(m_editIds[slot])->Enable(on);
+    }
+    const bool anySelected = std::any_of(shape.selected, shape.selected + shape.count, [](uint8_t s) { return s; });
+    ButtonAt(kButtonReClone)->Enable(on && (anySelected || shape.count == 0));
+}
+
+void CutterWindow::CloneToKnives(bool selectedAnchorsOnly)
+{
+    JigsawMainWindow* main = Main();
+    if (main == nullptr || !IsCloneChecked())
+        return;
+    main->ApplyCutterShape(mutationS, mutationH, mutationU, selectedAnchorsOnly, true);
+}
+
+void CutterWindow::CloneFlipH()
+{
+    if (JigsawMainWindow* main = Main(); main != nullptr && IsCloneChecked())
+        main->CloneFlipH(mutationS, mutationH, mutationU);
+}
+
+void CutterWindow::CloneFlipU()
+{
+    if (JigsawMainWindow* main = Main(); main != nullptr && IsCloneChecked())
+        main->CloneFlipU(mutationS, mutationH, mutationU);
+}
+
+// --- Closing ---
+
+void CutterWindow::Destroy()
+{
+    if (IsDestroyed() || m_closing)
+        return;
+    if (!m_cancelAllowed && !cutDone)
+        return;
+    m_closing = 1;
+    if (!cutDone)
+        ResetAll();
+    SavePosition();
+    StopTimer(kStatusTimer);
+    SkinWindow::Destroy();
+    if (JigsawMainWindow* main = Main())
+        main->OnCutterClosed();
+}
+
+void CutterWindow::ResetAll()
+{
+    JigsawMainWindow* main = Main();
+    if (m_layoutSnapshotSize == 0 || main == nullptr)
+        return;
+    main->CommitLayoutUndo(JigsawMainWindow::kUndoWhole, kTagCutterReset);
+    std::vector<PieceEffects> records;
+    if (!main->ParseLayoutBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records, true))
+        return;
+    LoadLastShape();
+    RenderPreview();
+    ResetUndo();
+    const KnifeLayout& layout = main->Layout();
+    columns = uint16_t(layout.vLineCount + 1);
+    rows = uint16_t(layout.hLineCount + 1);
+    knifeThickness = uint16_t(std::min<uint32_t>(layout.knifeThickness, 0xFFFF));
+    knobSize = uint16_t(std::min<uint32_t>(layout.knobSize, 0xFFFF));
+    antiAliasing = layout.antiAliasing;
+    mutationS = mutationU = mutationH = 0.0f;
+    knotRandomness = 0.0f;
+    UpdateControls();
+    documentEffects.clear();
+}
