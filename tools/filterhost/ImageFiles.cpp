@@ -142,7 +142,10 @@ bool ImageFiles::Load(const std::string& path, int16_t imageMode, HostImage& ima
         return false;
     }
     uint16_t width = 0, height = 0;
-    reader->GetSize(width, height);
+    if (!reader->GetSize(width, height)) {
+        error = "'" + path + "' is damaged or of an unsupported kind (no image size)";
+        return false;
+    }
     const uint8_t fileMode = reader->GetColorMode();
     const uint8_t* alpha = reader->GetChannelData(kAlphaChannel);
     if (!image.Create(imageMode, width, height, alpha != nullptr)) {
