@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "framework/container/ContainerIndexer.h"
 #include "framework/container/ResourceContainer.h"
 
@@ -33,11 +34,11 @@ void SetIntTwoThousandKeys(benchmark::State& state)
     std::string path = ScratchFolder() + "/settings.conf";
     for (auto _ : state) {
         ResourceContainer c;
-        c.Open(path.c_str(), kCreate);
-        c.CreateFolder("Windows Positions");
+        BENCH_CHECK(c.Open(path.c_str(), kCreate));
+        BENCH_CHECK(c.CreateFolder("Windows Positions"));
         for (int i = 0; i < state.range(0); ++i)
-            c.SetInt(KeyOf(i).c_str(), i);
-        c.Close();
+            BENCH_CHECK(c.SetInt(KeyOf(i).c_str(), i));
+        BENCH_CHECK(c.Close());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -51,22 +52,22 @@ void OpenIndexedAndLookUpAll(benchmark::State& state)
     std::vector<std::string> keys;
     {
         ResourceContainer c;
-        c.Open(plain.c_str(), kCreate);
-        c.CreateFolder("UIResources");
+        BENCH_CHECK(c.Open(plain.c_str(), kCreate));
+        BENCH_CHECK(c.CreateFolder("UIResources"));
         for (int i = 0; i < 3000; ++i) {
             keys.push_back("UIResources>Element" + std::to_string(i));
-            c.SetInt(keys.back().c_str(), i);
+            BENCH_CHECK(c.SetInt(keys.back().c_str(), i));
         }
-        c.Close();
+        BENCH_CHECK(c.Close());
         ContainerIndexer indexer;
-        indexer.WriteFile(plain.c_str(), indexed.c_str());
+        BENCH_CHECK(indexer.WriteFile(plain.c_str(), indexed.c_str()));
     }
     for (auto _ : state) {
         ResourceContainer c;
-        c.Open(indexed.c_str(), kReadOnly);
+        BENCH_CHECK(c.Open(indexed.c_str(), kReadOnly));
         int32_t value = 0;
         for (const std::string& key : keys)
-            c.GetInt(key.c_str(), value);
+            BENCH_CHECK(c.GetInt(key.c_str(), value));
         benchmark::DoNotOptimize(value);
     }
 }
@@ -79,16 +80,16 @@ void DigestAtCloseOf20MB(benchmark::State& state)
     std::vector<uint8_t> payload(20u << 20, 0x5A);
     {
         ResourceContainer c;
-        c.Open(path.c_str(), kCreate);
-        c.SetBlob("Payload", payload.data(), static_cast<uint32_t>(payload.size()));
-        c.Close();
+        BENCH_CHECK(c.Open(path.c_str(), kCreate));
+        BENCH_CHECK(c.SetBlob("Payload", payload.data(), static_cast<uint32_t>(payload.size())));
+        BENCH_CHECK(c.Close());
     }
     int32_t round = 0;
     for (auto _ : state) {
         ResourceContainer c;
-        c.Open(path.c_str(), kReadWrite);
-        c.SetInt("Round", ++round);
-        c.Close();
+        BENCH_CHECK(c.Open(path.c_str(), kReadWrite));
+        BENCH_CHECK(c.SetInt("Round", ++round));
+        BENCH_CHECK(c.Close());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.size()));
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "curl-plugin/engine/CurlModel.h"
 
@@ -104,7 +105,7 @@ void BM_BuildMesh10000(benchmark::State& state)
     for (auto _ : state) {
         CurlModel model;
         model.SetPageRect(0, 0, 10000, 10000);
-        model.AddFold(25, 330, 2, 0, 10, 90, 1);
+        BENCH_CHECK(model.AddFold(25, 330, 2, 0, 10, 90, 1));
         if (!model.BuildMesh()) {
             state.SkipWithError("BuildMesh failed");
         }
@@ -121,8 +122,8 @@ void BM_QuickPreview366(benchmark::State& state)
     for (auto _ : state) {
         CurlModel model;
         model.SetPageRect(0, 0, page.width, page.height);
-        model.AddFold(25, 330, 35, 0, 10, 90, 1);
-        model.BuildMesh();
+        BENCH_CHECK(model.AddFold(25, 330, 35, 0, 10, 90, 1));
+        BENCH_CHECK(model.BuildMesh());
         model.PlaceWithin(3, 3, 3, 3, size - 3, size - 3);
         MeshRenderRequest r = Request(page, out, size, size, 1);
         r.clipLeft = 3;

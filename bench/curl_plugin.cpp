@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchCheck.h"
 #include "curl-plugin/CurlParams.h"
 #include "tools/filterhost/FilterHost.h"
 #include "tools/filterhost/PluginModule.h"
@@ -47,7 +48,7 @@ void WriteScript(const std::string& path, uint8_t quality)
     params.SetDefaults();
     params.quality = quality;
     std::string error;
-    CurlScript::Write(path, params, error);
+    BENCH_CHECK(CurlScript::Write(path, params, error));
 }
 
 void StartToWrittenBack(benchmark::State& state)
@@ -69,7 +70,7 @@ void StartToWrittenBack(benchmark::State& state)
     host.settings.filterCase = kFilterCaseEditableTransparencyNoSelection;
     host.settings.scriptFile = (folder / "script.txt").string();
     HostImage layer;
-    layer.Create(kHostModeRGB, kWidth, kHeight, true);
+    BENCH_CHECK(layer.Create(kHostModeRGB, kWidth, kHeight, true));
     for (int k = 0; k < 3; ++k)
         for (size_t i = 0; i < layer.PixelCount(); ++i)
             layer.Plane(k)[i] = static_cast<uint8_t>(i * (k + 3) / 7);

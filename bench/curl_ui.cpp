@@ -6,6 +6,7 @@
 // 4 of the same sheet (target under 150 ms).
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewPage.h"
@@ -56,11 +57,11 @@ struct PreviewRig {
         back.kind = kContentBackground;
         page.BuildSide(true, front, 0);
         page.BuildSide(false, back, 0xFFF0F0F0);
-        page.MixSides(params.cOpacity, params.opacity);
+        BENCH_CHECK(page.MixSides(params.cOpacity, params.opacity));
         compositor.AddSprite(&background);
         compositor.AddSprite(&preview);
         renderer.SetPage(page.GetWidth(), page.GetHeight());
-        renderer.SeedFold(params);
+        BENCH_CHECK(renderer.SeedFold(params));
         job.target = &preview;
         job.frontSide = &page.GetSide(true);
         job.backSide = &page.GetSide(false);
@@ -83,7 +84,7 @@ struct PreviewRig {
         if (outcome.meshRebuilt) {
             scene.pageOffsetX = renderer.GetPageOffsetX();
             scene.pageOffsetY = renderer.GetPageOffsetY();
-            backdrop.Compose(background, scene);
+            BENCH_CHECK(backdrop.Compose(background, scene));
         }
         return compositor.Compose(scene.preview.left, scene.preview.top, scene.preview.right, scene.preview.bottom) &&
                surface.CopyFromImage(compositor.GetBackbuffer(), scene.preview.left, scene.preview.top,

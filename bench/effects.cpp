@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "framework/imaging/ImageResampler.h"
 
 namespace {
@@ -49,8 +50,8 @@ struct Piece {
             from[p] = source.data() + plane * p;
             to[p] = destination.data() + plane * p;
         }
-        resampler.SetSource(from, width, 4, 1, width, height);
-        resampler.SetDestination(to, width, 4, 1, width, height);
+        BENCH_CHECK(resampler.SetSource(from, width, 4, 1, width, height));
+        BENCH_CHECK(resampler.SetDestination(to, width, 4, 1, width, height));
     }
     int32_t width;
     int32_t height;

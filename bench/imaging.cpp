@@ -13,6 +13,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "BenchCheck.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PlanarImage.h"
@@ -165,12 +166,12 @@ void DecodeWithLibjpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& p
 
 void BM_Resize(benchmark::State& state) {
     PlanarImage source, destination;
-    source.Create(6000, 4000, kRgba);
+    BENCH_CHECK(source.Create(6000, 4000, kRgba));
     FillPicture(source);
-    destination.Create(600, 400, kRgba);
+    BENCH_CHECK(destination.Create(600, 400, kRgba));
     ImageResampler resampler;
-    resampler.SetSourceImage(&source);
-    resampler.SetDestinationImage(&destination);
+    BENCH_CHECK(resampler.SetSourceImage(&source));
+    BENCH_CHECK(resampler.SetDestinationImage(&destination));
     for (auto _ : state) {
         benchmark::DoNotOptimize(resampler.Resize(false));
     }
@@ -179,12 +180,12 @@ BENCHMARK(BM_Resize)->Unit(benchmark::kMillisecond);
 
 void BM_ResampleArea(benchmark::State& state) {
     PlanarImage source, destination;
-    source.Create(400, 300, kRgba);
+    BENCH_CHECK(source.Create(400, 300, kRgba));
     FillPicture(source);
-    destination.Create(2400, 1800, kRgba);
+    BENCH_CHECK(destination.Create(2400, 1800, kRgba));
     ImageResampler resampler;
-    resampler.SetSourceImage(&source);
-    resampler.SetDestinationImage(&destination);
+    BENCH_CHECK(resampler.SetSourceImage(&source));
+    BENCH_CHECK(resampler.SetDestinationImage(&destination));
     for (auto _ : state) {
         benchmark::DoNotOptimize(resampler.ResampleArea(false));
     }
@@ -241,9 +242,9 @@ struct PsdScene {
 void MakeScene(PsdScene& scene, int count, int16_t size) {
     const int16_t side = count == 1 ? 0 : size;
     if (count == 1) {
-        scene.picture.Create(4000, 3000, kRgba);
+        BENCH_CHECK(scene.picture.Create(4000, 3000, kRgba));
     } else {
-        scene.picture.Create(uint16_t(side), uint16_t(side), kRgba);
+        BENCH_CHECK(scene.picture.Create(uint16_t(side), uint16_t(side), kRgba));
     }
     FillPicture(scene.picture);
     scene.stride = scene.picture.GetWidth();
@@ -274,10 +275,10 @@ bool WriteScene(const PsdScene& scene, const std::string& path) {
     info.width = 4000;
     info.height = 3000;
     info.colorMode = kColorModeRgb;
-    codec.SetOutput(&file);
-    codec.SetDocumentInfo(info);
+    BENCH_CHECK(codec.SetOutput(&file));
+    BENCH_CHECK(codec.SetDocumentInfo(info));
     for (size_t i = 0; i < scene.layers.size(); ++i) {
-        codec.AddLayer(scene.layers[i], scene.planes.data() + i * 5, scene.stride);
+        BENCH_CHECK(codec.AddLayer(scene.layers[i], scene.planes.data() + i * 5, scene.stride));
     }
     return codec.Write() && file.Close();
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
@@ -26,7 +27,7 @@ constexpr int32_t kHeight = 3000;
 KnifeLayout KnobLayout(uint16_t columns, uint16_t rows, uint32_t thickness)
 {
     KnifeLayout layout;
-    layout.SetCounts(uint16_t(columns - 1), uint16_t(rows - 1));
+    BENCH_CHECK(layout.SetCounts(uint16_t(columns - 1), uint16_t(rows - 1)));
     KnifeLayout::SpaceEvenly(layout.vLinePos, layout.vLineCount);
     KnifeLayout::SpaceEvenly(layout.hLinePos, layout.hLineCount);
     for (KnifeSegment& knife : layout.vSegments) {
@@ -58,7 +59,7 @@ struct Image {
 void BM_RasterizeKnives100x100(benchmark::State& state)
 {
     JigsawEngine engine;
-    engine.SetLayout(KnobLayout(101, 101, 0));
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
     std::vector<uint8_t> mask(size_t(kWidth) * kHeight);
     double peak = 0;
     for (auto _ : state) {
@@ -78,7 +79,7 @@ void BM_CutPieces(benchmark::State& state)
     const auto grid = uint16_t(state.range(0));
     const auto thickness = uint32_t(state.range(1));
     JigsawEngine engine;
-    engine.SetLayout(KnobLayout(grid, grid, thickness));
+    BENCH_CHECK(engine.SetLayout(KnobLayout(grid, grid, thickness)));
     double peak = 0;
     for (auto _ : state) {
         engine.FreePieces();
@@ -98,7 +99,7 @@ void BM_Composite10k(benchmark::State& state)
 {
     static const Image image(3);
     JigsawEngine engine;
-    engine.SetLayout(KnobLayout(101, 101, 0));
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
     if (!engine.CutPieces(kWidth, kHeight, nullptr, 0, image.pointers.data(), kWidth, 3, 0, 100, true)) {
         state.SkipWithError("CutPieces failed");
         return;
@@ -128,7 +129,7 @@ void BM_RepeatPuzzleEngine(benchmark::State& state)
     }
     JigsawEngine engine;
     engine.SetImageMode(2);
-    engine.SetLayout(KnobLayout(101, 101, 0));
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
     double peak = 0;
     for (auto _ : state) {
         engine.FreePieces();

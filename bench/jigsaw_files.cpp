@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "framework/base/File.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
@@ -23,7 +24,7 @@ namespace {
 KnifeLayout DenseLayout()
 {
     KnifeLayout layout;
-    layout.SetCounts(100, 100);
+    BENCH_CHECK(layout.SetCounts(100, 100));
     KnifeLayout::SpaceEvenly(layout.vLinePos, layout.vLineCount);
     KnifeLayout::SpaceEvenly(layout.hLinePos, layout.hLineCount);
     const auto shape = [](KnifeSegment& knife, size_t seed) {
@@ -93,13 +94,13 @@ void BM_SortPresets5000(benchmark::State& state)
         const std::string name = std::string(key % 2 ? "Knob " : "knob ") + std::to_string(key);
         preset.SetName(name.c_str());
         preset.count = uint8_t(key % 65);
-        shuffled.Append(preset);
+        BENCH_CHECK(shuffled.Append(preset));
     }
     std::vector<uint32_t> order;
     for (auto _ : state) {
         state.PauseTiming();
         PresetLibrary library;
-        library.LoadBytes(shuffled.GetBytes(), shuffled.GetByteSize());
+        BENCH_CHECK(library.LoadBytes(shuffled.GetBytes(), shuffled.GetByteSize()));
         state.ResumeTiming();
         if (!library.SortByName(order)) {
             state.SkipWithError("SortByName failed");

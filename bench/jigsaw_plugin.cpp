@@ -32,7 +32,8 @@ constexpr uint16_t kGrid = 101;
 bool WriteLastData(const std::filesystem::path& folder, bool puzzle)
 {
     KnifeLayout layout;
-    layout.SetEvenGrid(kGrid, kGrid, true);
+    if (!layout.SetEvenGrid(kGrid, kGrid, true))
+        return false;
     layout.knifeThickness = 0;
     layout.antiAliasing = 1;
     MemoryBuffer blob;
@@ -78,7 +79,10 @@ void RepeatToWrittenBack(benchmark::State& state)
     host.settings.filterCase = kFilterCaseEditableTransparencyNoSelection;
     host.settings.scriptFile = (folder / "script.txt").string();
     HostImage layer;
-    layer.Create(kHostModeCMYK, kWidth, kHeight, true);
+    if (!layer.Create(kHostModeCMYK, kWidth, kHeight, true)) {
+        state.SkipWithError("cannot create the layer");
+        return;
+    }
     for (int k = 0; k < 4; ++k)
         for (size_t i = 0; i < layer.PixelCount(); ++i)
             layer.Plane(k)[i] = uint8_t(i * (k + 3) / 7 + (i >> 12));
@@ -95,9 +99,9 @@ void RepeatToWrittenBack(benchmark::State& state)
         int16_t result = 0;
         const double used = PeakMegabytes([&] { result = RunSelectors(host); });
         state.PauseTiming();
-        host.EndSession(result == kHostNoError);
+        const bool ended = host.EndSession(result == kHostNoError);
         peak = std::max(peak, used);
-        if (result != kHostNoError)
+        if (result != kHostNoError || !ended)
             state.SkipWithError("the filter failed");
         state.ResumeTiming();
     }

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "BenchCheck.h"
 #include "framework/base/Md5Digest.h"
 
 namespace {
@@ -39,7 +40,7 @@ void BM_Md5Digest(benchmark::State& state)
     for (auto _ : state) {
         Md5Digest md5;
         md5.SetInput(data.data(), static_cast<uint32_t>(data.size()));
-        md5.Process();
+        BENCH_CHECK(md5.Process());
         benchmark::DoNotOptimize(md5.GetOutput()->GetData()[0]);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BenchCheck.h"
 #include "framework/imaging/Compositor.h"
 #include "framework/imaging/DibSurface.h"
 #include "framework/imaging/Sprite.h"
@@ -35,21 +36,21 @@ struct Scene {
     Scene()
     {
         qx::driver::Reset();
-        compositor.Resize(800, 600);
-        background.Create(0, 0, 800, 600, kRgb);
+        BENCH_CHECK(compositor.Resize(800, 600));
+        BENCH_CHECK(background.Create(0, 0, 800, 600, kRgb));
         FillPattern(background, 1, false);
         compositor.AddSprite(&background);
         for (size_t i = 0; i < controls.size(); ++i) {
             Sprite& control = controls[i];
-            control.Create(int16_t(20 + (i % 8) * 95), int16_t(430 + (i / 8) * 32), 80, 24, kRgba);
+            BENCH_CHECK(control.Create(int16_t(20 + (i % 8) * 95), int16_t(430 + (i / 8) * 32), 80, 24, kRgba));
             FillPattern(control, uint8_t(i), true);
             compositor.AddSprite(&control);
         }
-        preview.Create(20, 20, 500, 400, kRgba);
+        BENCH_CHECK(preview.Create(20, 20, 500, 400, kRgba));
         FillPattern(preview, 9, true);
         preview.SetOpacity(180);
         compositor.AddSprite(&preview);
-        surface.Create(800, 600);
+        BENCH_CHECK(surface.Create(800, 600));
 
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
@@ -66,7 +67,7 @@ void BM_ComposeCopyBlitWindow(benchmark::State& state)
     Scene scene;
     HDC dc = GetDC(scene.window);
     for (auto _ : state) {
-        scene.compositor.Compose();
+        BENCH_CHECK(scene.compositor.Compose());
         scene.surface.CopyFromImage(scene.compositor.GetBackbuffer(), 0, 0);
         scene.surface.BlitToDC(dc, 0, 0);
     }
@@ -78,13 +79,13 @@ void BM_ButtonRedraw(benchmark::State& state)
 {
     Scene scene;
     HDC dc = GetDC(scene.window);
-    const SpriteRect r{600, 100, 624, 124};
+    const PixelRect r{600, 100, 624, 124};
     Sprite button;
-    button.Create(600, 100, 24, 24, kRgba);
+    BENCH_CHECK(button.Create(600, 100, 24, 24, kRgba));
     FillPattern(button, 3, true);
     scene.compositor.AddSprite(&button);
     for (auto _ : state) {
-        scene.compositor.Compose(r.left, r.top, r.right, r.bottom);
+        BENCH_CHECK(scene.compositor.Compose(r.left, r.top, r.right, r.bottom));
         scene.surface.CopyFromImage(scene.compositor.GetBackbuffer(), r.left, r.top, r.left, r.top, r.right,
                                     r.bottom);
         scene.surface.BlitToDC(dc, r.left, r.top, r.left, r.top, r.right, r.bottom);

@@ -119,7 +119,7 @@ bool ContentImage::CheckHeader(const ImageReader& reader, bool allowCmyk)
     }
     uint16_t width = 0;
     uint16_t height = 0;
-    reader.GetSize(width, height);
+    (void)reader.GetSize(width, height);  // no size leaves 0, refused below
     m_width = width;
     m_height = height;
     if (reader.GetDepth() != 8 || m_colorPlanes == 0 || m_width == 0 || m_height == 0 ||
@@ -132,7 +132,7 @@ bool ContentImage::TakeDocument(std::unique_ptr<ImageReader> reader)
 {
     uint16_t width = 0;
     uint16_t height = 0;
-    reader->GetSize(width, height);
+    (void)reader->GetSize(width, height);  // no size leaves 0, refused below
     if (width != m_width || height != m_height)
         return Fail(kUnknownFormat);
     m_document = std::move(reader);

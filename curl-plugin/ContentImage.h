@@ -19,7 +19,7 @@ public:
     ContentImage();
     ~ContentImage() override;
 
-    bool Load(const char* path, ProgressSink* progress);
+    [[nodiscard]] bool Load(const char* path, ProgressSink* progress);
 
     const char* GetMessage() const { return m_message; }
     const char* GetCaption() const { return "Error!"; }
@@ -44,9 +44,9 @@ public:
 
 private:
     bool Fail(const char* message);
-    bool Decode(const MemoryBuffer& bytes, ProgressSink* progress);
-    bool CheckHeader(const ImageReader& reader, bool allowCmyk);
-    bool TakeDocument(std::unique_ptr<ImageReader> reader);
+    [[nodiscard]] bool Decode(const MemoryBuffer& bytes, ProgressSink* progress);
+    [[nodiscard]] bool CheckHeader(const ImageReader& reader, bool allowCmyk);
+    [[nodiscard]] bool TakeDocument(std::unique_ptr<ImageReader> reader);
 
     std::unique_ptr<ImageDocument> m_document;
     const char* m_message = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "curl-plugin/StoredBytes.h"
+#include "framework/base/Arith.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ CurlFold CurlParams::GetFold() const
 
 float CurlParams::RadiusToPercent(int32_t pixels, float angleDegrees, int32_t pageWidth, int32_t pageHeight)
 {
-    const double a = angleDegrees * M_PI / 180.0;
+    const double a = DegreesToRadians(angleDegrees);
     const double extent = pageWidth * std::fabs(std::cos(a)) + pageHeight * std::fabs(std::sin(a));
     if (!(extent > 0.0))
         return 50.0f;

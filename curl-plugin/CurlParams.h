@@ -61,7 +61,7 @@ struct CurlParams {
     // left as it was and false returned) and uses it as it is, except for
     // the fields ReplaceUnrenderable mends. Every store (plugin.conf,
     // settings files, scripting) loads through here.
-    bool Load(const uint8_t* data, size_t size);
+    [[nodiscard]] bool Load(const uint8_t* data, size_t size);
     // Values outside a control's range stay: the geometry wraps any angle
     // and bounds level, radius, obliquity and torsion, an unknown quality
     // renders like DRAFT, opacities above 100 mix nothing. Replaced one

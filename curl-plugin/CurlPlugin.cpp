@@ -8,8 +8,10 @@
 #include "curl-plugin/engine/MeshRenderRequest.h"
 #include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
+#include "framework/imaging/OpaqueBounds.h"
 #include "curl-plugin/ContentImage.h"
 #include "framework/container/ResourceContainer.h"
+#include "framework/windows/SkinApp.h"
 #include "hostapi/FilterRecord.h"
 #include "platform/win32.h"
 
@@ -20,11 +22,6 @@ constexpr const char* kParamsFolder = "Values";
 // Stored window positions are clamped to this square on reading.
 constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
-
-void ShowMessage(const char* text, const char* caption)
-{
-    MessageBoxA(nullptr, text, caption, MB_OK);
-}
 
 } // namespace
 
@@ -66,9 +63,12 @@ void CurlPlugin::OnFinish()
 {
     uint8_t block[CurlParams::kStoredSize];
     m_params.Store(block);
-    WriteScriptParams(block, CurlParams::kStoredSize);
+    // Finish has no one to tell: a host that refuses the block records the
+    // action without it, and a store that cannot close starts the next run
+    // from the defaults.
+    (void)WriteScriptParams(block, CurlParams::kStoredSize);
     HostBridge::OnFinish();
-    CloseConfigStore();
+    (void)CloseConfigStore();
     FreeMask();
 }
 
@@ -80,7 +80,7 @@ void CurlPlugin::LoadLastUsedParams()
         return;
     MemoryBuffer blob;
     if (store->GetBlob(kParamsKey, blob))
-        m_params.Load(blob.GetData(), blob.GetSize());
+        (void)m_params.Load(blob.GetData(), blob.GetSize());  // a refused block leaves the defaults
 }
 
 void CurlPlugin::SaveLastUsedParams()
@@ -90,38 +90,9 @@ void CurlPlugin::SaveLastUsedParams()
         return;
     uint8_t block[CurlParams::kStoredSize];
     m_params.Store(block);
-    store->CreateFolder(kParamsFolder);
-    store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
-}
-
-bool CurlPlugin::FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const
-{
-    int32_t left = width;
-    int32_t top = height;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = plane + static_cast<uint64_t>(y) * width;
-        int32_t first = 0;
-        while (first < width && row[first] == 0)
-            ++first;
-        if (first == width)
-            continue;
-        int32_t last = width - 1;
-        while (row[last] == 0)
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
-        return false;
-    box[0] = left;
-    box[1] = top;
-    box[2] = right + 1;
-    box[3] = bottom + 1;
-    return true;
+    // The last-used values are a convenience: a store that cannot take them keeps the old ones.
+    if (store->CreateFolder(kParamsFolder) || store->GetError() == kErrorPathExists)
+        (void)store->SetBlob(kParamsKey, block, CurlParams::kStoredSize);
 }
 
 bool CurlPlugin::NarrowToTransparency()
@@ -139,17 +110,17 @@ bool CurlPlugin::NarrowToTransparency()
     if (!ReadPlane(alpha, info->filterRect.left, info->filterRect.top, info->filterRect.right,
                    info->filterRect.bottom, plane.GetData(), static_cast<uint32_t>(width)))
         return false;
-    int32_t box[4];
+    PixelRect box;
     if (!FindOpaqueBounds(plane.GetData(), width, height, box))
         return false;
-    if (box[2] - box[0] > kMaxNarrowedExtent || box[3] - box[1] > kMaxNarrowedExtent)
+    if (box.Width() > kMaxNarrowedExtent || box.Height() > kMaxNarrowedExtent)
         return false;
     const int32_t left = info->filterRect.left;
     const int32_t top = info->filterRect.top;
-    info->filterRect.left = left + box[0];
-    info->filterRect.top = top + box[1];
-    info->filterRect.right = left + box[2];
-    info->filterRect.bottom = top + box[3];
+    info->filterRect.left = left + box.left;
+    info->filterRect.top = top + box.top;
+    info->filterRect.right = left + box.right;
+    info->filterRect.bottom = top + box.bottom;
     return true;
 }
 
@@ -323,9 +294,11 @@ bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes]
     }
     ImageResampler resampler;
     resampler.SetProgressSink(sink);
-    resampler.SetSource(source, sourceStride, count, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-    resampler.SetDestination(destination, texture.GetWidth(), count, 0, static_cast<uint16_t>(texture.GetWidth()),
-                             static_cast<uint16_t>(texture.GetHeight()));
+    if (!resampler.SetSource(source, sourceStride, count, 0, static_cast<uint16_t>(width),
+                             static_cast<uint16_t>(height)) ||
+        !resampler.SetDestination(destination, texture.GetWidth(), count, 0,
+                                  static_cast<uint16_t>(texture.GetWidth()), static_cast<uint16_t>(texture.GetHeight())))
+        return false;
     return tile ? resampler.Tile() : resampler.ResampleArea(false);
 }
 
@@ -377,7 +350,7 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
                          layer.GetPlaneCount(), bounds[0], bounds[1],
                          bounds[2], bounds[3]))
         return false;
-    int32_t box[4];
+    PixelRect box;
     if (!FindOpaqueBounds(layer.GetPlane(layer.GetAlphaIndex()), width, height, box)) {
         texture.FillPlane(texture.GetAlphaIndex(), 0);
         return Report(progress, 100);
@@ -388,9 +361,9 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
         return PlaceLayer(texture, layer, bounds) && Report(progress, 100);
     const uint8_t* area[PageTexture::kMaxPlanes] = {};
     for (uint8_t i = 0; i < layer.GetPlaneCount(); ++i)
-        area[i] = layer.GetPlane(i) + static_cast<uint64_t>(box[1]) * width + box[0];
+        area[i] = layer.GetPlane(i) + static_cast<uint64_t>(box.top) * width + box.left;
     SubProgress rest(progress, 50, 100);
-    return PlaceByResampler(area, width, box[2] - box[0], box[3] - box[1], texture, texture.GetPlaneCount(),
+    return PlaceByResampler(area, width, box.Width(), box.Height(), texture, texture.GetPlaneCount(),
                             side.kind == kContentLayerTile, progress != nullptr ? &rest : nullptr);
 }
 
@@ -400,11 +373,11 @@ bool CurlPlugin::LoadContentFromFile(PageTexture& texture, const PageContent& si
     ContentImage image;
     if (!image.Load(side.path, progress != nullptr ? &reading : nullptr)) {
         if (image.GetMessage() != nullptr)
-            ShowMessage(image.GetMessage(), image.GetCaption());
+            SkinApp::ShowMessage(image.GetMessage(), image.GetCaption(), nullptr);
         return false;
     }
     if (image.GetColorPlanes() + 1 != texture.GetPlaneCount()) {
-        ShowMessage(ContentImage::kColorModeMismatch, "Warning!");
+        SkinApp::ShowMessage(ContentImage::kColorModeMismatch, "Warning!", nullptr);
         return false;
     }
     const uint8_t count = static_cast<uint8_t>(image.GetColorPlanes() + (image.HasAlpha() ? 1 : 0));
@@ -484,7 +457,8 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     const PageContent& b = params.backContent;
     if (b.kind == kContentActiveLayer && f.kind == kContentActiveLayer) {
         // The layer is read once; the back is the front with its own flips.
-        back.CopyFrom(front);
+        if (!back.CopyFrom(front))
+            return false;
         if (b.flipHorizontal != f.flipHorizontal)
             back.FlipHorizontal();
         if (b.flipVertical != f.flipVertical && !back.FlipVertical()) {

@@ -11,12 +11,7 @@
 class ProgressSink;
 
 // Where a rendered output lies relative to the page's top-left corner.
-struct OutputRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
+using OutputRect = PixelRect;
 
 // Quendle2's one global filter object: owns the parameter block, the page
 // (the prepared source rectangle and its coverage) and plugin.conf; renders
@@ -39,37 +34,36 @@ public:
     void LoadLastUsedParams();
     void SaveLastUsedParams();
 
-    bool PrepareSource(bool buildMask) override;
+    [[nodiscard]] bool PrepareSource(bool buildMask) override;
 
     // The turned sheet for the parameters into output (colour planes of the
     // document's mode plus alpha) and where it lies relative to the page.
-    bool Render(const CurlParams& params, PageTexture& output, ProgressSink* progress, OutputRect& rect);
-    bool ApplyToHost();
+    [[nodiscard]] bool Render(const CurlParams& params, PageTexture& output, ProgressSink* progress, OutputRect& rect);
+    [[nodiscard]] bool ApplyToHost();
 
-    bool LoadContentFromActiveLayer(PageTexture& texture);
-    bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
-    bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
+    [[nodiscard]] bool LoadContentFromActiveLayer(PageTexture& texture);
+    [[nodiscard]] bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
+    [[nodiscard]] bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
     // A side's texture: the document's colour planes and one alpha plane.
     uint8_t TexturePlaneCount() const;
 
 protected:
     // Last-used parameters, then the host's scripted ones; whether the
     // dialog is shown (the scripting's play information, else Parameters).
-    bool LoadStartParams() override;
-    bool ApplyAfterDialog() override { return ApplyToHost(); }
-    bool ApplyRepeat() override { return ApplyToHost(); }
+    [[nodiscard]] bool LoadStartParams() override;
+    [[nodiscard]] bool ApplyAfterDialog() override { return ApplyToHost(); }
+    [[nodiscard]] bool ApplyRepeat() override { return ApplyToHost(); }
     void EndStart() override { FreeMask(); }
 
 private:
     void FreeMask();
-    bool FindOpaqueBounds(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4]) const;
-    bool NarrowToTransparency();
-    bool FillMask();
-    bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from, uint8_t to);
-    bool FillSideColour(const PageContent& side, PageTexture& texture);
-    bool ApplyFlips(const PageContent& side, PageTexture& texture);
-    bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
-    bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
+    [[nodiscard]] bool NarrowToTransparency();
+    [[nodiscard]] bool FillMask();
+    [[nodiscard]] bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from, uint8_t to);
+    [[nodiscard]] bool FillSideColour(const PageContent& side, PageTexture& texture);
+    [[nodiscard]] bool ApplyFlips(const PageContent& side, PageTexture& texture);
+    [[nodiscard]] bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
+    [[nodiscard]] bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
 
     MemoryBuffer m_maskBuffer;
     uint8_t* m_mask = nullptr;

@@ -32,7 +32,6 @@ struct PageContent {
     int32_t layerKey = 0;
 
     bool IsFile() const { return kind == kContentFileTile || kind == kContentFileResize; }
-    bool IsLayer() const { return kind >= kContentLayerInPlace && kind <= kContentLayerResize; }
 
     // Field by field, little-endian; the padding byte is written as 0.
     void Store(uint8_t* out) const;

@@ -13,7 +13,7 @@ public:
 
     // Fails with error 1 for a size or plane count out of range and 17 when
     // the block is too large or cannot be had.
-    bool Allocate(int32_t width, int32_t height, uint8_t planeCount);
+    [[nodiscard]] bool Allocate(int32_t width, int32_t height, uint8_t planeCount);
     void Free();
 
     int32_t GetWidth() const { return m_width; }
@@ -31,9 +31,9 @@ public:
     void Fill(const uint8_t* values);
     void FlipHorizontal();
     // Swaps rows through a one-row buffer; false when it cannot be had.
-    bool FlipVertical();
+    [[nodiscard]] bool FlipVertical();
     // Same size and plane count required.
-    bool CopyFrom(const PageTexture& source);
+    [[nodiscard]] bool CopyFrom(const PageTexture& source);
 
     // The paper show-through: each colour byte keeps a percent of itself and
     // takes 100 - a percent of the other side's byte at the same place.

@@ -438,15 +438,13 @@ std::string BatchInterpreter::FullPath(const std::string& path) const
     return n > 0 && n < sizeof full ? std::string(full) : path;
 }
 
-bool BatchInterpreter::DeleteOne(const std::string& path, bool force)
+void BatchInterpreter::DeleteOne(const std::string& path, bool force)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (force && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (DeleteFileA(path.c_str()))
-        return true;
-    Print(FullPath(path) + "\r\n" + ErrorText(GetLastError()));
-    return false;
+    if (!DeleteFileA(path.c_str()))
+        Print(FullPath(path) + "\r\n" + ErrorText(GetLastError()));
 }
 
 void BatchInterpreter::Delete(const std::string& rest)
@@ -507,8 +505,9 @@ bool BatchInterpreter::RemoveTree(const std::string& path)
         FindClose(find);
         for (const auto& [name, isFolder] : entries) {
             const std::string inside = path + "\\" + name;
+            // A part that stays makes the folder's own removal below fail.
             if (isFolder)
-                RemoveTree(inside);
+                (void)RemoveTree(inside);
             else
                 DeleteOne(inside, true);
         }

@@ -62,8 +62,9 @@ private:
     Flow Exit(const std::string& rest);
     void ChangeFolder(const std::string& rest);
     bool Exists(const std::string& path) const;
-    bool DeleteOne(const std::string& path, bool force);
-    bool RemoveTree(const std::string& path);
+    // Prints its own failure, as del does, and the batch goes on.
+    void DeleteOne(const std::string& path, bool force);
+    [[nodiscard]] bool RemoveTree(const std::string& path);
     std::string Variable(const std::string& name, bool& found) const;
     std::string FullPath(const std::string& path) const;
     void Print(const std::string& text);

@@ -7,13 +7,13 @@ public:
     static ComApartment& Instance();
 
     // True the first time: S_OK; later entries answer S_FALSE.
-    bool Enter() { return m_entries++ == 0; }
+    [[nodiscard]] bool Enter() { return m_entries++ == 0; }
     void Leave()
     {
         if (m_entries > 0)
             --m_entries;
     }
-    bool Entered() const { return m_entries > 0; }
+    [[nodiscard]] bool Entered() const { return m_entries > 0; }
     int Entries() const { return m_entries; }
     void Reset() { m_entries = 0; }
 

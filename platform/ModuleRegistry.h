@@ -30,7 +30,7 @@ public:
     // Handles from dlopen that LoadLibraryA handed out, one per load.
     void AddLoad(HMODULE module, void* handle) { m_loads[module].push_back(handle); }
     // Closes one load of the module; false when it has none.
-    bool ReleaseLoad(HMODULE module);
+    [[nodiscard]] bool ReleaseLoad(HMODULE module);
     // Looks a symbol up among the module's own exports.
     void* Symbol(HMODULE module, const char* name);
 
@@ -39,7 +39,7 @@ public:
     // The module's resource of that name and type; error set when there is none.
     const QxResourceEntry* FindResource(HMODULE module, const char* name, const char* type, DWORD& error);
     // True when `entry` is a resource of `module` (of any module when null).
-    bool OwnsResource(HMODULE module, const QxResourceEntry* entry);
+    [[nodiscard]] bool OwnsResource(HMODULE module, const QxResourceEntry* entry);
 
 private:
     struct Table {

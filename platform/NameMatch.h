@@ -6,10 +6,10 @@
 namespace qxsys {
 
 char FoldCase(char c);
-bool EqualNoCase(std::string_view a, std::string_view b);
+[[nodiscard]] bool EqualNoCase(std::string_view a, std::string_view b);
 // '*' any text, '?' one character, case ignored; "*.*" matches every name and
 // "name.*" also the bare "name", as the system's own searches do.
-bool WildcardMatch(std::string_view pattern, std::string_view text);
+[[nodiscard]] bool WildcardMatch(std::string_view pattern, std::string_view text);
 bool HasWildcards(std::string_view text);
 
 }  // namespace qxsys

@@ -21,12 +21,12 @@ public:
 
     // Resolves `path` against the current folder. On failure `error` holds a
     // Windows error code. Wildcards are allowed in the last name on request.
-    bool Resolve(const char* path, WinPath& out, DWORD& error, bool wildcardsInLast = false);
+    [[nodiscard]] bool Resolve(const char* path, WinPath& out, DWORD& error, bool wildcardsInLast = false);
 
     // The Linux path of a full Windows path; existing names are found
     // without regard to case, missing ones are kept as given.
     std::string ToLinux(const WinPath& path);
-    bool DriveExists(char drive);
+    [[nodiscard]] bool DriveExists(char drive);
     // The Linux folder of a drive ("" for Z:, which is "/"); C: is made on use.
     std::string DriveFolder(char drive);
 
@@ -40,7 +40,7 @@ public:
 
 private:
     PathMapper() = default;
-    bool SplitInto(const std::string& rest, WinPath& path, DWORD& error, bool wildcardsInLast);
+    [[nodiscard]] bool SplitInto(const std::string& rest, WinPath& path, DWORD& error, bool wildcardsInLast);
     static std::string DefaultRoot();
 
     std::string m_root;

@@ -34,8 +34,8 @@ public:
     enum class HandleKind { Process, Thread };
     HANDLE NewHandle(HandleKind kind, DWORD id);
     // False for a handle that is not open.
-    bool Resolve(HANDLE handle, HandleKind& kind, DWORD& id) const;
-    bool Close(HANDLE handle);
+    [[nodiscard]] bool Resolve(HANDLE handle, HandleKind& kind, DWORD& id) const;
+    [[nodiscard]] bool Close(HANDLE handle);
 
     // The program's own priorities.
     DWORD& OwnPriorityClass() { return m_ownPriorityClass; }
@@ -45,7 +45,7 @@ public:
     // the main module's own file.
     void StartProgram(const std::string& windowsPath);
     std::string ProgramFile() const { return m_programFile; }
-    bool ProgramRunning() const { return m_running; }
+    [[nodiscard]] bool ProgramRunning() const { return m_running; }
     // True when `linuxPath` is the running program's module file.
     bool IsLocked(const std::string& linuxPath) const;
     // The program has exited: its file is free and every resumed batch runs,

@@ -37,7 +37,7 @@ public:
 
     static std::vector<uint8_t> Encode(const RegistryTree& tree);
     // False with `problem` saying what is wrong and where.
-    static bool Decode(const std::vector<uint8_t>& bytes, RegistryTree& tree, std::string& problem);
+    [[nodiscard]] static bool Decode(const std::vector<uint8_t>& bytes, RegistryTree& tree, std::string& problem);
 };
 
 uint32_t Crc32(const uint8_t* data, size_t size);

@@ -25,11 +25,11 @@ public:
     RegistryKey* FindSubkey(const std::string& keyName) const;
     // The subkey of that name, made when missing; `created` tells which.
     RegistryKey* AddSubkey(const std::string& keyName, bool& created);
-    bool RemoveSubkey(const std::string& keyName);
+    [[nodiscard]] bool RemoveSubkey(const std::string& keyName);
 
     RegistryValue* FindValue(const std::string& valueName);
     void SetValue(const std::string& valueName, DWORD type, const uint8_t* data, size_t size);
-    bool RemoveValue(const std::string& valueName);
+    [[nodiscard]] bool RemoveValue(const std::string& valueName);
 };
 
 // The three roots the programs use, in the order the file stores them.

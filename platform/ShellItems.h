@@ -16,13 +16,13 @@ public:
     // A list from the shell allocator; null when it has no memory.
     static LPITEMIDLIST Make(const std::string& text, bool isVirtual);
     // False for a list that the stand-in did not make.
-    static bool Read(LPCITEMIDLIST list, std::string& text, bool& isVirtual);
+    [[nodiscard]] static bool Read(LPCITEMIDLIST list, std::string& text, bool& isVirtual);
 
     // The Windows path of a special folder ("" for a virtual one); false
     // for a folder id the stand-in does not know.
-    static bool SpecialFolder(int folder, std::string& path, bool& isVirtual);
+    [[nodiscard]] static bool SpecialFolder(int folder, std::string& path, bool& isVirtual);
     // Makes the folder (and the folders above it) when missing.
-    static bool EnsureFolder(const std::string& windowsPath);
+    [[nodiscard]] static bool EnsureFolder(const std::string& windowsPath);
 };
 
 }  // namespace qxsys

@@ -33,7 +33,7 @@ public:
     static long LiveObjects();
 
     static std::string Encode(const LinkFields& fields);
-    static bool Decode(const std::string& text, LinkFields& fields);
+    [[nodiscard]] static bool Decode(const std::string& text, LinkFields& fields);
 
     // IUnknown (through either interface).
     HRESULT QueryInterface(REFIID iid, void** object) override;

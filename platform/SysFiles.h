@@ -15,7 +15,7 @@ struct MappedPath {
 };
 
 // Resolves and maps `path`; on failure sets the last error and answers false.
-bool MapPath(const char* path, MappedPath& out, bool wildcardsInLast = false);
+[[nodiscard]] bool MapPath(const char* path, MappedPath& out, bool wildcardsInLast = false);
 
 // The Windows error for a failed Linux call on `linuxPath`.
 DWORD ErrorFromErrno(int error, const std::string& linuxPath);

@@ -25,7 +25,7 @@ public:
 
     void AddCreateFailure(const std::string& pattern) { m_createFailures.push_back(pattern); }
     void ClearCreateFailures() { m_createFailures.clear(); }
-    bool CreateFails(const std::string& fullWindowsPath) const;
+    [[nodiscard]] bool CreateFails(const std::string& fullWindowsPath) const;
 
     // Shared budget of the files opened under a write limit; negative: none.
     void SetWriteLimit(int64_t bytes) { m_writeLimit = bytes; }
@@ -34,13 +34,13 @@ public:
     size_t TakeWriteBudget(size_t wanted);
 
     void SetCloseFails(bool fails) { m_closeFails = fails; }
-    bool CloseFails() const { return m_closeFails; }
+    [[nodiscard]] bool CloseFails() const { return m_closeFails; }
 
     // Registry keys (full names, "HKEY_LOCAL_MACHINE\\SOFTWARE\\...") whose
     // deletion is refused with access denied; patterns as for creation.
     void AddRegistryDeleteDenial(const std::string& pattern) { m_registryDenials.push_back(pattern); }
     void ClearRegistryDeleteDenials() { m_registryDenials.clear(); }
-    bool RegistryDeleteDenied(const std::string& fullKeyName) const;
+    [[nodiscard]] bool RegistryDeleteDenied(const std::string& fullKeyName) const;
 
     // Statements one batch run may execute before it is stopped.
     void SetBatchStatementCap(uint64_t cap) { m_batchStatementCap = cap; }

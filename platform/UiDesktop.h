@@ -81,8 +81,8 @@ struct Window {
     LONG Width() const { return rect.right - rect.left; }
     LONG Height() const { return rect.bottom - rect.top; }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
-    bool Visible() const { return (style & WS_VISIBLE) != 0; }
-    bool Enabled() const { return (style & WS_DISABLED) == 0; }
+    [[nodiscard]] bool Visible() const { return (style & WS_VISIBLE) != 0; }
+    [[nodiscard]] bool Enabled() const { return (style & WS_DISABLED) == 0; }
 };
 using WindowPtr = std::shared_ptr<Window>;
 
@@ -291,17 +291,17 @@ HWND FindWindowToPaint(HWND filter);
 void ActivateWindow(HWND hwnd, int how, bool bringToTop);
 void ActivateNextAfter(HWND leaving);
 void ForgetWindowInput(HWND hwnd);
-bool ResolveInput(InputEvent& event);
+[[nodiscard]] bool ResolveInput(InputEvent& event);
 void ApplyInputState(const MSG& msg);
 void RunMoveLoop(HWND hwnd, POINT start);
 HCURSOR SystemCursor(const char* name);
 const char* CursorName(HCURSOR cursor);
 
 // Queue (win_message.cpp).
-bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool withInput);
+[[nodiscard]] bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool withInput);
 // Runs one idle turn; false when there is nothing left to wait for.
-bool IdleTurn(qx::driver::IdleContext context);
-bool MessageInRange(UINT message, UINT first, UINT last);
+[[nodiscard]] bool IdleTurn(qx::driver::IdleContext context);
+[[nodiscard]] bool MessageInRange(UINT message, UINT first, UINT last);
 void RemoveMessagesOf(HWND hwnd);
 
 // Timers (win_timer.cpp).
@@ -317,7 +317,7 @@ HGDIOBJ NewGdiObject(std::unique_ptr<GdiObject> object);
 HDC NewDc(DcKind kind, HWND window);
 void ReleaseDcObject(HDC dc);
 void FillRegion(HDC dc, const Region& area, COLORREF color);
-bool SurfaceOf(DeviceContext& dc, Surface& s);
+[[nodiscard]] bool SurfaceOf(DeviceContext& dc, Surface& s);
 // Where a DC may draw inside an area, in its own coordinates.
 Region ClipOf(DeviceContext& dc, const Surface& s, const RECT& area);
 void ForgetWindowDcs(HWND hwnd);

@@ -30,7 +30,7 @@ public:
 
     bool IsEmpty() const { return bands_.empty(); }
     bool Contains(LONG x, LONG y) const;
-    bool Overlaps(const RECT& rect) const;
+    [[nodiscard]] bool Overlaps(const RECT& rect) const;
     RECT Bounds() const;
     // NULLREGION, SIMPLEREGION or COMPLEXREGION.
     int Complexity() const;

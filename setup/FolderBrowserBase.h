@@ -21,9 +21,9 @@ public:
     void SetInitialFolder(const char* folder);
 
     // True when the user chose a folder that has a file-system path.
-    bool Run();
+    [[nodiscard]] bool Run();
     // Copies the chosen path; false (with "") when it does not fit.
-    bool GetPath(char* buffer, size_t length) const;
+    [[nodiscard]] bool GetPath(char* buffer, size_t length) const;
 
 protected:
     virtual void OnInitialized() {}

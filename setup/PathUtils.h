@@ -17,7 +17,7 @@ public:
     // PathFileExistsA of SHLWAPI.DLL when it can be loaded, else the file's attributes.
     bool Exists(const char* path);
     // The path, or the nearest folder above it, that exists.
-    bool ExistingAncestor(const char* path, char* out, size_t length);
+    [[nodiscard]] bool ExistingAncestor(const char* path, char* out, size_t length);
     // Megabytes free on the volume of the path's nearest existing folder
     // (GetDiskFreeSpaceExA when the system has it, else GetDiskFreeSpaceA),
     // at most INT32_MAX; -1 when it cannot be told.
@@ -28,6 +28,6 @@ public:
     // log text as its path and "\n" while the log has room. On failure the
     // folders made by this call are removed again when `rollback` is set,
     // and their lines leave the log.
-    bool CreateFolderTree(const char* path, char* outPath, size_t outSize, char* log, size_t logSize,
+    [[nodiscard]] bool CreateFolderTree(const char* path, char* outPath, size_t outSize, char* log, size_t logSize,
                           bool rollback);
 };

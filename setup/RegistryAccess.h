@@ -25,15 +25,15 @@ public:
     // The HKEY of a root code, or null.
     static HKEY RootKey(int root);
 
-    bool EnumSubkey(int root, const char* key, uint32_t index, char* out, size_t length);
-    bool SplitValuePath(const char* path, char* key, size_t keySize, char* value, size_t valueSize);
+    [[nodiscard]] bool EnumSubkey(int root, const char* key, uint32_t index, char* out, size_t length);
+    [[nodiscard]] bool SplitValuePath(const char* path, char* key, size_t keySize, char* value, size_t valueSize);
     // REG_SZ and REG_EXPAND_SZ up to their first NUL or `size` bytes;
     // REG_DWORD as a signed decimal; raw bytes give "Binary data" and any
     // other type "Can't convert to string", both failing.
-    bool ValueToText(const uint8_t* data, uint32_t size, DWORD type, char* out, size_t length);
-    bool ReadString(int root, const char* path, char* out, size_t length);
-    bool WriteString(int root, const char* path, const char* text);
+    [[nodiscard]] bool ValueToText(const uint8_t* data, uint32_t size, DWORD type, char* out, size_t length);
+    [[nodiscard]] bool ReadString(int root, const char* path, char* out, size_t length);
+    [[nodiscard]] bool WriteString(int root, const char* path, const char* text);
     // Deletes the key with every subkey under it. A key that does not open
     // counts as done; a subkey that cannot be deleted stops it with false.
-    bool DeleteKeyTree(HKEY rootKey, const char* key);
+    [[nodiscard]] bool DeleteKeyTree(HKEY rootKey, const char* key);
 };

@@ -15,24 +15,24 @@ public:
     // Appends a backslash when missing and the group to the buffer (of
     // `size` characters) and makes that folder; true when it was made or
     // already existed.
-    bool EnsureGroupFolder(char* programsFolder, size_t size, const char* group);
+    [[nodiscard]] bool EnsureGroupFolder(char* programsFolder, size_t size, const char* group);
     // A shell link saved to `linkFile`; the COM result (S_OK on success).
     HRESULT CreateLink(const char* target, const char* linkFile, const char* description,
                        const char* workingFolder, const char* arguments, const char* iconPath, int iconIndex);
     // "<programs>\<group>\<link name>.lnk" (".lnk" kept when the name has it).
-    bool CreateShortcut(const char* target, const char* group, const char* linkName, const char* workingFolder,
+    [[nodiscard]] bool CreateShortcut(const char* target, const char* group, const char* linkName, const char* workingFolder,
                         const char* arguments, const char* iconPath, int iconIndex);
     // Deletes the files of the group folder (not its sub-folders) and the
     // folder; true when the folder went.
-    bool DeleteGroup(const char* group);
+    [[nodiscard]] bool DeleteGroup(const char* group);
     // The full path of a link file of the group folder; false for names
     // that are not inside names.
-    bool LinkPath(const char* group, const char* linkFileName, std::string& path);
+    [[nodiscard]] bool LinkPath(const char* group, const char* linkFileName, std::string& path);
     // The target a link file points at; false when it cannot be read.
-    bool ReadLinkTarget(const char* linkFile, char* target, size_t size);
+    [[nodiscard]] bool ReadLinkTarget(const char* linkFile, char* target, size_t size);
     // Removes the group folder when nothing is left in it; true when it is
     // gone (or was not there).
-    bool RemoveGroupIfEmpty(const char* group);
+    [[nodiscard]] bool RemoveGroupIfEmpty(const char* group);
 
     static bool IsInsideName(const char* name);
     // The link file's name for a shortcut's name: ".lnk" appended unless
@@ -40,7 +40,7 @@ public:
     static std::string LinkFileName(const char* linkName);
 
 private:
-    bool ProgramsFolder(char* buffer, size_t size);
+    [[nodiscard]] bool ProgramsFolder(char* buffer, size_t size);
     // "<programs>\<group>", or false for a bad group name.
-    bool GroupFolder(const char* group, std::string& folder);
+    [[nodiscard]] bool GroupFolder(const char* group, std::string& folder);
 };

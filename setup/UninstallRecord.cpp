@@ -106,7 +106,7 @@ bool UninstallRecord::Read(const String& path)
             ++m_refused;
         }
     }
-    container.Close();
+    (void)container.Close();  // read only: nothing to write back
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kTopLeft = 0;
 
     // Room for the corners and both ends of every segment (kErrorOutOfMemory).
-    bool Create(uint32_t segmentCount, float left, float top, float right, float bottom);
+    [[nodiscard]] bool Create(uint32_t segmentCount, float left, float top, float right, float bottom);
 
     // Inserts a point of the given edge after the node D of that edge with
     // D <= point <= D.next along the edge's running direction. The search
@@ -41,10 +41,10 @@ public:
     // (backward) or successor (forward), then at every node cross to its
     // partner unless that is where we came from, else step on; until back at
     // the start. False for a region of more than kMaxRegion nodes.
-    bool TraceRegion(int32_t start, bool forward, int32_t region[kMaxRegion], uint32_t& count) const;
+    [[nodiscard]] bool TraceRegion(int32_t start, bool forward, int32_t region[kMaxRegion], uint32_t& count) const;
 
 private:
-    bool Fits(int32_t d, uint8_t edge, float x, float y) const;
+    [[nodiscard]] bool Fits(int32_t d, uint8_t edge, float x, float y) const;
 
     MemoryBuffer m_buffer;
     BoundaryNode* m_nodes = nullptr;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <numbers>
 
 #include "curl-plugin/engine/BoundaryRing.h"
 #include "curl-plugin/engine/FoldDeformer.h"
 #include "curl-plugin/engine/FoldMath.h"
+#include "framework/base/Arith.h"
+#include "framework/base/TryGrow.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ FoldSetup SetUp(const FoldSpec& fold, double extent, float arcStep)
     const double unit = 100.0 / extent;
     const double level = std::max(unit, std::min(static_cast<double>(fold.level), 100.0 - unit));
     s.depth = extent * level / 100.0;
-    s.limit = std::fabs(static_cast<double>(fold.curveAngle)) * kPi / 180.0;
+    s.limit = DegreesToRadians(std::fabs(static_cast<double>(fold.curveAngle)));
     if (s.r1 < s.r2) {
         s.step1 = arcStep * s.r1 / s.r2;
         s.step2 = arcStep;
@@ -81,14 +82,16 @@ struct CurlModel::Line {
 
 CurlModel::CurlModel() = default;
 
-CurlModel::~CurlModel()
+CurlModel::~CurlModel() = default;
+
+FoldSpec* CurlModel::GetFold(uint32_t index)
 {
-    ClearFolds();
+    return index < GetFoldCount() ? &m_folds[index] : nullptr;
 }
 
-FoldSpec* CurlModel::GetFold(uint32_t index) const
+const FoldSpec* CurlModel::GetFold(uint32_t index) const
 {
-    return index < m_folds.GetCount() ? m_folds.GetAtAs<FoldSpec>(index) : nullptr;
+    return index < GetFoldCount() ? &m_folds[index] : nullptr;
 }
 
 void CurlModel::SetPageRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -107,22 +110,16 @@ bool CurlModel::AddFold(float level, float angle, float radius, float obliquity,
                         float torsionComplement, uint8_t noArcLimit)
 {
     ClearError();
-    const uint32_t index = m_folds.GetCount();
-    FoldSpec* fold = new (std::nothrow) FoldSpec{level, angle, radius, obliquity, curveAngle, torsionComplement,
-                                                 noArcLimit, index, 0xFFFFFFFFu, 0};
-    if (fold == nullptr) {
-        SetError(kErrorOutOfMemory);
-        return false;
-    }
-    if (m_folds.Append(fold) < 0) {
-        delete fold;
-        SetError(m_folds.GetError());
-        return false;
-    }
+    const uint32_t index = GetFoldCount();
     if (m_foldOrder.Append(index) < 0) {
-        m_folds.RemoveAt(index);
-        delete fold;
         SetError(m_foldOrder.GetError());
+        return false;
+    }
+    const FoldSpec fold{level, angle, radius, obliquity, curveAngle, torsionComplement, noArcLimit,
+                        index, kNoSegment, 0};
+    if (!TryPushBack(m_folds, fold)) {
+        m_foldOrder.RemoveAt(index);
+        SetError(kErrorOutOfMemory);
         return false;
     }
     m_currentFold = index;
@@ -132,10 +129,10 @@ bool CurlModel::AddFold(float level, float angle, float radius, float obliquity,
 bool CurlModel::UpdateFold(float level, float angle, float radius, float obliquity, float curveAngle,
                            float torsionComplement, uint8_t noArcLimit, uint8_t& changed)
 {
-    if (m_folds.GetCount() == 0) {
+    if (m_folds.empty()) {
         return AddFold(level, angle, radius, obliquity, curveAngle, torsionComplement, noArcLimit);
     }
-    m_currentFold = std::min(m_currentFold, m_folds.GetCount() - 1);
+    m_currentFold = std::min(m_currentFold, GetFoldCount() - 1);
     FoldSpec& f = *GetFold(m_currentFold);
     changed = 0;
     auto update = [&changed](auto& field, auto value) {
@@ -156,19 +153,16 @@ bool CurlModel::UpdateFold(float level, float angle, float radius, float obliqui
 
 bool CurlModel::SetCurrentFold(uint32_t index)
 {
-    if (m_folds.GetCount() == 0) {
+    if (m_folds.empty()) {
         return false;
     }
-    m_currentFold = std::min(index, m_folds.GetCount() - 1);
+    m_currentFold = std::min(index, GetFoldCount() - 1);
     return true;
 }
 
 void CurlModel::ClearFolds()
 {
-    for (uint32_t i = 0; i < m_folds.GetCount(); ++i) {
-        delete GetFold(i);
-    }
-    m_folds.Clear();
+    m_folds.clear();
     m_foldOrder.Clear();
     m_currentFold = 0;
     ClearSegments();
@@ -204,12 +198,11 @@ bool CurlModel::SegmentIsClear(const double p0[2], const double p1[2], uint32_t 
     const FoldMath::Point a0 = {p0[0], p0[1]};
     const FoldMath::Point a1 = {p1[0], p1[1]};
     for (uint32_t j = 0; j < position; ++j) {
-        for (uint32_t f = 0; f < m_folds.GetCount(); ++f) {
-            const FoldSpec* fold = GetFold(f);
-            if (fold->order != j) {
+        for (const FoldSpec& fold : m_folds) {
+            if (fold.order != j) {
                 continue;
             }
-            for (uint32_t s = fold->firstSegment; s <= fold->lastSegment && s < m_segments.GetCount(); ++s) {
+            for (uint32_t s = fold.firstSegment; s <= fold.lastSegment && s < m_segments.GetCount(); ++s) {
                 const FoldSegment* seg = m_segments.At(s);
                 FoldMath::Point hit;
                 if (FoldMath::IntersectSegments(a0, a1, {seg->x0, seg->y0}, {seg->x1, seg->y1}, hit)) {
@@ -257,7 +250,7 @@ bool CurlModel::MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold)
     const double extent = FoldMath::PageExtent(direction, width, height, m_diagonalAngle);
     const FoldSetup s = SetUp(fold, extent, m_arcStep);
 
-    const double alpha = direction * kPi / 180.0;
+    const double alpha = DegreesToRadians(direction);
     const double d = (std::max(100.0 / extent, std::min(static_cast<double>(fold.level), 100.0 - 100.0 / extent)) - 50.0) *
                      extent / 100.0;
     Line line;
@@ -327,7 +320,7 @@ bool CurlModel::MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold)
         if (reached) {
             break;
         }
-        direction = psi * 180.0 / kPi;
+        direction = RadiansToDegrees(psi);
         if (direction < 0.0) {
             direction += 360.0;
         }
@@ -434,17 +427,16 @@ bool CurlModel::Deform(const BoundaryRing& ring)
         SetError(deformer.GetError());
         return false;
     }
-    for (uint32_t f = 0; f < m_folds.GetCount(); ++f) {
-        const FoldSpec* fold = GetFold(f);
-        if (fold->firstSegment > fold->lastSegment) {
+    for (const FoldSpec& fold : m_folds) {
+        if (fold.firstSegment > fold.lastSegment) {
             continue;
         }
-        if (!m_composed || !deformer.RotateNested(ring, m_segments, fold->firstSegment, fold->lastSegment)) {
+        if (!m_composed || !deformer.RotateNested(ring, m_segments, fold.firstSegment, fold.lastSegment)) {
             if (deformer.HasError()) {
                 SetError(deformer.GetError());
                 return false;
             }
-            deformer.RotateSequential(ring, m_segments, fold->firstSegment, fold->lastSegment);
+            deformer.RotateSequential(ring, m_segments, fold.firstSegment, fold.lastSegment);
         }
     }
     deformer.Store(*this);
@@ -454,7 +446,7 @@ bool CurlModel::Deform(const BoundaryRing& ring)
 bool CurlModel::BuildMesh()
 {
     ClearError();
-    const uint32_t folds = m_folds.GetCount();
+    const uint32_t folds = GetFoldCount();
     if (folds == 0) {
         return true;
     }
@@ -462,16 +454,16 @@ bool CurlModel::BuildMesh()
         SetError(kErrorBadArgument);
         return false;
     }
-    for (uint32_t i = 0; i < folds; ++i) {
-        if (!FoldIsFinite(*GetFold(i))) {
+    for (const FoldSpec& fold : m_folds) {
+        if (!FoldIsFinite(fold)) {
             SetError(kErrorBadArgument);
             return false;
         }
     }
     ClearSegments();
-    for (uint32_t i = 0; i < folds; ++i) {
-        GetFold(i)->firstSegment = 0xFFFFFFFFu;
-        GetFold(i)->lastSegment = 0;
+    for (FoldSpec& fold : m_folds) {
+        fold.firstSegment = kNoSegment;
+        fold.lastSegment = 0;
     }
     for (uint32_t i = 0; i < folds; ++i) {
         uint32_t index = 0;

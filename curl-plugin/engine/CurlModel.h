@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "curl-plugin/engine/FoldSegmentList.h"
 #include "curl-plugin/engine/FoldSpec.h"
 #include "curl-plugin/engine/PageMesh.h"
-#include "framework/base/PointerArray.h"
 #include "framework/base/UInt32Array.h"
 
 class BoundaryRing;
@@ -23,13 +23,13 @@ public:
     // Discards the folds.
     void SetPageRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // kErrorOutOfMemory when the fold cannot be stored.
-    bool AddFold(float level, float angle, float radius, float obliquity, float curveAngle, float torsionComplement,
+    [[nodiscard]] bool AddFold(float level, float angle, float radius, float obliquity, float curveAngle, float torsionComplement,
                  uint8_t noArcLimit);
     // Overwrites the current fold's fields that differ (changed = 1 for any);
     // with no fold it adds one and leaves `changed` alone.
-    bool UpdateFold(float level, float angle, float radius, float obliquity, float curveAngle,
+    [[nodiscard]] bool UpdateFold(float level, float angle, float radius, float obliquity, float curveAngle,
                     float torsionComplement, uint8_t noArcLimit, uint8_t& changed);
-    bool SetCurrentFold(uint32_t index);
+    [[nodiscard]] bool SetCurrentFold(uint32_t index);
     void ClearFolds();
     void ClearSegments();
 
@@ -38,14 +38,14 @@ public:
     // value that is not finite; kErrorOutOfMemory when the mesh cannot be
     // stored; without a code when a region of the outline has more than 8
     // corners. With no fold the mesh is left as it is.
-    bool BuildMesh();
+    [[nodiscard]] bool BuildMesh();
 
-    uint32_t GetFoldCount() const { return m_folds.GetCount(); }
-    FoldSpec* GetFold(uint32_t index) const;
+    uint32_t GetFoldCount() const { return uint32_t(m_folds.size()); }
+    FoldSpec* GetFold(uint32_t index);
+    const FoldSpec* GetFold(uint32_t index) const;
     uint32_t GetCurrentFold() const { return m_currentFold; }
     uint32_t GetSegmentCount() const { return m_segments.GetCount(); }
     const FoldSegment* GetSegment(uint32_t index) const { return m_segments.At(index); }
-    float GetArcStep() const { return m_arcStep; }
 
     // Deformation in one pass where a fold's far sides nest (the default),
     // or segment by segment; both give the same sheet.
@@ -61,12 +61,12 @@ public:
 private:
     struct Line;
 
-    bool MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold);
-    bool SegmentIsClear(const double p0[2], const double p1[2], uint32_t position) const;
-    bool AddSegment(const double p0[2], const double p1[2], double angle, uint32_t foldIndex, FoldSpec& fold);
-    bool BuildOutline(BoundaryRing& ring);
-    bool AddRegion(const BoundaryRing& ring, int32_t start, bool forward, uint32_t& triangles);
-    bool Deform(const BoundaryRing& ring);
+    [[nodiscard]] bool MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold);
+    [[nodiscard]] bool SegmentIsClear(const double p0[2], const double p1[2], uint32_t position) const;
+    [[nodiscard]] bool AddSegment(const double p0[2], const double p1[2], double angle, uint32_t foldIndex, FoldSpec& fold);
+    [[nodiscard]] bool BuildOutline(BoundaryRing& ring);
+    [[nodiscard]] bool AddRegion(const BoundaryRing& ring, int32_t start, bool forward, uint32_t& triangles);
+    [[nodiscard]] bool Deform(const BoundaryRing& ring);
 
     int32_t m_left = 0;
     int32_t m_top = 0;
@@ -75,7 +75,7 @@ private:
     int32_t m_centerX = 0;
     int32_t m_centerY = 0;
     double m_diagonalAngle = 0.0;
-    PointerArray m_folds;
+    std::vector<FoldSpec> m_folds;
     uint32_t m_currentFold = 0;
     UInt32Array m_foldOrder;
     FoldSegmentList m_segments;

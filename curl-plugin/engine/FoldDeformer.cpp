@@ -191,6 +191,6 @@ bool FoldDeformer::RotateNested(const BoundaryRing& ring, const FoldSegmentList&
         total = next;
         motions[i - first] = total;
     }
-    WalkNested(ring, segments, first, last, nodeSegment, motions, true);
-    return true;
+    // The same walk as the check above, now moving the vertices.
+    return WalkNested(ring, segments, first, last, nodeSegment, motions, true);
 }

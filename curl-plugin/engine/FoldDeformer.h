@@ -14,7 +14,7 @@
 // double precision and stored back in single precision.
 class FoldDeformer : public BaseObject {
 public:
-    bool Load(const PageMesh& mesh);
+    [[nodiscard]] bool Load(const PageMesh& mesh);
     void Store(PageMesh& mesh) const;
 
     // The rotation about the unit axis u by -angle.
@@ -28,7 +28,7 @@ public:
     // far side holds the next line): a vertex between lines i and i + 1 takes
     // the composed turn of lines first..i. False, with nothing moved, when the
     // sides are not nested (kErrorOutOfMemory when working room is short).
-    bool RotateNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last);
+    [[nodiscard]] bool RotateNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last);
 
     const double* Position(uint32_t vertex) const { return m_positions + 3 * static_cast<uint64_t>(vertex); }
 
@@ -42,7 +42,7 @@ private:
     void Rotate(const double origin[3], const double m[3][3], double* v) const;
     // Walks the far side of the first segment; with apply set, moves every
     // vertex by the motion of its depth. False when the sides are not nested.
-    bool WalkNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last,
+    [[nodiscard]] bool WalkNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last,
                     const int32_t* nodeSegment, const Motion* motions, bool apply);
 
     MemoryBuffer m_buffer;

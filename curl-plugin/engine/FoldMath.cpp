@@ -4,6 +4,8 @@
 #include <numbers>
 #include <utility>
 
+#include "framework/base/Arith.h"
+
 namespace FoldMath {
 
 namespace {
@@ -45,7 +47,7 @@ double PageExtent(double b, double width, double height, double diagonalAngle)
     } else if (b > 90.0) {
         b = 180.0 - b;
     }
-    return std::sqrt(width * width + height * height) * std::cos(b * kPi / 180.0 - diagonalAngle);
+    return std::sqrt(width * width + height * height) * std::cos(DegreesToRadians(b) - diagonalAngle);
 }
 
 void OrderEndPoints(double a, Point& p0, Point& p1)

@@ -23,17 +23,17 @@ double PageExtent(double b, double width, double height, double diagonalAngle);
 void OrderEndPoints(double a, Point& p0, Point& p1);
 
 // The edge e0-e1 against the unbounded line through q0, q1.
-bool IntersectEdge(Point e0, Point e1, Point q0, Point q1, Point& hit);
+[[nodiscard]] bool IntersectEdge(Point e0, Point e1, Point q0, Point q1, Point& hit);
 
 // Both segments bounded.
-bool IntersectSegments(Point a0, Point a1, Point b0, Point b1, Point& hit);
+[[nodiscard]] bool IntersectSegments(Point a0, Point a1, Point b0, Point b1, Point& hit);
 
 // The two ends of the unbounded line through q0, q1 on the outline of the
 // page rectangle, edges taken in the order top, right, bottom, left. A line
 // through a corner meets two edges there; the corner counts once, and no
 // third point is taken: the first two distinct points (as stored in single
 // precision) are the ends. False when the line misses the page.
-bool ClipLineToPage(double left, double top, double right, double bottom, Point q0, Point q1, Point ends[2]);
+[[nodiscard]] bool ClipLineToPage(double left, double top, double right, double bottom, Point q0, Point q1, Point ends[2]);
 
 struct SpiralChord {
     double chord;
@@ -43,6 +43,6 @@ struct SpiralChord {
 // One step of arc length c along the spiral r = r0 e^(k theta) from arc
 // position s; s advances by the chord. False when the spiral has no room left
 // for the step (its arc length is finite for k < 0).
-bool SpiralStep(double r0, double k, double c, double& s, SpiralChord& out);
+[[nodiscard]] bool SpiralStep(double r0, double k, double c, double& s, SpiralChord& out);
 
 }  // namespace FoldMath

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+// The first segment of a fold that has none (first > last).
+constexpr uint32_t kNoSegment = 0xFFFFFFFFu;
+
 // One fold of the page model: where and how far the page is turned.
 struct FoldSpec {
     float level;              // percent of the page extent along the turn that is turned

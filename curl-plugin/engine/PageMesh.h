@@ -21,13 +21,12 @@ public:
 
     // Not owned; null renders without progress or cancellation.
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
-    ProgressSink* GetProgressSink() const { return m_sink; }
 
     // Resizes both buffers, keeping their contents (new bytes zero), and sets
     // both counts. kErrorOutOfMemory when a buffer cannot grow.
-    bool Allocate(uint32_t vertexCount, uint32_t triangleCount);
+    [[nodiscard]] bool Allocate(uint32_t vertexCount, uint32_t triangleCount);
     // Texture coordinate of every vertex = its current (x, y).
-    bool FreezeTexCoords();
+    [[nodiscard]] bool FreezeTexCoords();
 
     uint32_t GetVertexCount() const { return m_vertexCount; }
     uint32_t GetTriangleCount() const { return m_triangleCount; }
@@ -57,10 +56,10 @@ public:
     // unusable arguments, kErrorOutOfMemory when the tile buffers cannot be
     // had or grown; a cancel through the sink fails without an error code and
     // leaves the tiles finished so far in the output.
-    bool Render(const MeshRenderRequest& request);
+    [[nodiscard]] bool Render(const MeshRenderRequest& request);
 
 private:
-    bool ResizeRecords(MemoryBuffer& buffer, uint32_t count, uint32_t recordSize);
+    [[nodiscard]] bool ResizeRecords(MemoryBuffer& buffer, uint32_t count, uint32_t recordSize);
 
     ProgressSink* m_sink = nullptr;
     MemoryBuffer m_vertices;

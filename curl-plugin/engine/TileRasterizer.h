@@ -61,11 +61,11 @@ public:
     // Allocates the list heads and the fragment store for tiles of an area
     // of the given output pixels (kErrorOutOfMemory). The request must stay
     // valid until the render ends.
-    bool Begin(const MeshRenderRequest& request, int32_t areaWidth, int32_t areaHeight);
+    [[nodiscard]] bool Begin(const MeshRenderRequest& request, int32_t areaWidth, int32_t areaHeight);
     // Subpixel rectangle of the next tile; empties every list.
     void StartTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // False when the fragment store could not grow (kErrorOutOfMemory).
-    bool DrawTriangle(const RasterTriangle& triangle);
+    [[nodiscard]] bool DrawTriangle(const RasterTriangle& triangle);
     // Composites the tile's lists and writes output pixels [left, right) x
     // [top, bottom) of the tile.
     void WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -80,8 +80,6 @@ public:
     // Sets the face and light used by RasterSpan.
     void SelectFace(bool front, float light);
 
-    uint32_t GetFragmentCount() const { return m_count; }
-    uint32_t GetFragmentCapacity() const { return m_capacity; }
 
 private:
     // The face being drawn: what ShadeFragment reads.
@@ -99,7 +97,7 @@ private:
     void RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b);
     // Subpixels [start, end) of a row inside the tile, values and slopes at start.
     void FillSpan(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
-    bool Grow();
+    [[nodiscard]] bool Grow();
     void Resolve(int32_t head);
     // Factor 1: one subpixel per pixel, its payload is the pixel.
     void WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom);

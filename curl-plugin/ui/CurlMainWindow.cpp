@@ -2,6 +2,8 @@
 // interface settings it keeps in plugin.conf.
 #include "curl-plugin/ui/CurlMainWindow.h"
 
+#include <utility>
+
 #include "curl-plugin/CurlPlugin.h"
 #include "framework/windows/AboutWindow.h"
 #include "curl-plugin/ui/CurlApp.h"
@@ -155,12 +157,15 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     if (!ReadSourceImage() || !PreparePreviewSource() || !LayoutThumbnails())
         return false;
     m_fullSourceImage.Clear();
-    RefreshControls();
-    SeedFold();
+    // The dialog opens even when the first preview cannot be drawn: the
+    // preview stays empty until a change draws it again, and without the
+    // fade timer the status line simply keeps its text.
+    (void)RefreshControls();
+    (void)SeedFold();
     m_ready = 1;
     BuildPreviewContent();
-    RenderPreview(true, true);
-    StartTimer(kFadePeriod, kMainStatusFadeTimer);
+    (void)RenderPreview(true, true);
+    (void)StartTimer(kFadePeriod, kMainStatusFadeTimer);
     return true;
 }
 
@@ -275,8 +280,9 @@ bool CurlMainWindow::CreateSprites()
 
 void CurlMainWindow::TakeHostColors()
 {
-    m_plugin->GetForegroundColor(m_hostForeground);
-    m_plugin->GetBackgroundColor(m_hostBackground);
+    // A host without colour services leaves the colours the window started with.
+    (void)m_plugin->GetForegroundColor(m_hostForeground);
+    (void)m_plugin->GetBackgroundColor(m_hostBackground);
     const HostImageInfo* info = m_plugin->GetImageInfo();
     if (info->colorMode != kHostColorGrey)
         return;
@@ -324,17 +330,25 @@ void CurlMainWindow::SaveUiSettings()
     ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
     if (store == nullptr)
         return;
-    store->CreateFolder(String(kUiFolder));
-    store->SetByte(String(kKeySolid), m_solidBackdrop);
-    store->SetByte(String(kKeySolidRed), ColorByte(m_solidColor, 0));
-    store->SetByte(String(kKeySolidGreen), ColorByte(m_solidColor, 1));
-    store->SetByte(String(kKeySolidBlue), ColorByte(m_solidColor, 2));
-    store->SetByte(String(kKeyOpacity), m_backdropOpacity);
-    store->SetByte(String(kKeyClipping), m_showClipping);
-    store->SetByte(String(kKeyClipRed), ColorByte(m_clippingColor, 0));
-    store->SetByte(String(kKeyClipGreen), ColorByte(m_clippingColor, 1));
-    store->SetByte(String(kKeyClipBlue), ColorByte(m_clippingColor, 2));
-    store->SetByte(String(kKeyAutoPreview), m_autoPreview);
+    // The window's look is a convenience: a store that cannot take it keeps the old one.
+    if (!store->CreateFolder(String(kUiFolder)) && store->GetError() != kErrorPathExists)
+        return;
+    const std::pair<const char*, uint8_t> values[] = {
+        {kKeySolid, m_solidBackdrop},
+        {kKeySolidRed, ColorByte(m_solidColor, 0)},
+        {kKeySolidGreen, ColorByte(m_solidColor, 1)},
+        {kKeySolidBlue, ColorByte(m_solidColor, 2)},
+        {kKeyOpacity, m_backdropOpacity},
+        {kKeyClipping, m_showClipping},
+        {kKeyClipRed, ColorByte(m_clippingColor, 0)},
+        {kKeyClipGreen, ColorByte(m_clippingColor, 1)},
+        {kKeyClipBlue, ColorByte(m_clippingColor, 2)},
+        {kKeyAutoPreview, m_autoPreview},
+    };
+    for (const auto& [key, value] : values) {
+        if (!store->SetByte(String(key), value))
+            return;
+    }
 }
 
 void CurlMainWindow::LoadUiSettings()

@@ -61,7 +61,7 @@ public:
     // The status line, for the progress sinks.
     void ShowProgressText(const char* text, uint8_t percent) override;
     void PumpPaintMessages() override;
-    bool TakeEscape() override;
+    [[nodiscard]] bool TakeEscape() override;
     // Work that stopped part way leaves no percentage behind: the line
     // shows its hint again.
     void ClearProgressLine();
@@ -70,21 +70,20 @@ public:
     void SaveUiSettings();
     void LoadUiSettings();
     void ShowAbout();
-    static int32_t RoundToInt(float value) { return PreviewPage::RoundToInt(value); }
 
     // Preview images and backdrop.
-    bool ReadSourceImage();
-    bool PreparePreviewSource();
-    bool LayoutThumbnails();
+    [[nodiscard]] bool ReadSourceImage();
+    [[nodiscard]] bool PreparePreviewSource();
+    [[nodiscard]] bool LayoutThumbnails();
     void BuildPreviewContent();
-    bool LoadFileContent(bool front, bool tile, bool quiet);
-    bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
-    bool BuildLayerBackdrop();
+    [[nodiscard]] bool LoadFileContent(bool front, bool tile, bool quiet);
+    [[nodiscard]] bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
+    [[nodiscard]] bool BuildLayerBackdrop();
     void ComposeBackdrop(bool redraw);
     void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
 
     // Preview rendering.
-    bool SeedFold();
+    [[nodiscard]] bool SeedFold();
     bool RenderPreview(bool quick, bool redraw);
 
     // Parameter controls.
@@ -105,15 +104,15 @@ public:
     void ResetToLastUsed();
     void LoadSideImage(bool front, bool tile);
     void ChooseSideLayer(bool front, bool place, bool tile);
-    bool ChooseBackdropLayer(bool force);
+    [[nodiscard]] bool ChooseBackdropLayer(bool force);
     void UpdateQualityLabel();
 
     // Settings files and the PSD export.
     void SaveSettings();
-    static bool WriteSettingsFile(File& file, void* user);
+    [[nodiscard]] static bool WriteSettingsFile(File& file, void* user);
     void LoadSettings();
     void ExportPsd();
-    static bool ExportPsdRender(File& file, void* user);
+    [[nodiscard]] static bool ExportPsdRender(File& file, void* user);
 
     // Hints and the status line.
     void SetStatusText(const char* text);
@@ -131,8 +130,6 @@ public:
     uint8_t GetBackdropOpacity() const { return m_backdropOpacity; }
     uint32_t GetSolidColor() const { return m_solidColor; }
     uint32_t GetClippingColor() const { return m_clippingColor; }
-    const PlanarImage& GetPreviewImage() const { return m_previewSprite; }
-    const PreviewPage& GetPage() const { return m_page; }
     uint32_t GetRenderCount() const { return m_renderCount; }
     uint32_t GetMeshBuildCount() const { return m_meshBuildCount; }
     static uint8_t GetRememberedZone();
@@ -198,15 +195,7 @@ public:
     };
 
 private:
-    struct Rect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-        int32_t Width() const { return right - left; }
-        int32_t Height() const { return bottom - top; }
-    };
+    using Rect = PixelRect;
 
     CurlParams& Params() const;
     HostImageInfo& Info() const;
@@ -218,11 +207,11 @@ private:
     static int FindSlot(const int32_t* ids, int count, int32_t id);
 
     // Construction.
-    bool CreateControls();
-    bool CreateEdits();
-    bool CreateSliders();
-    bool CreateSprites();
-    bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
+    [[nodiscard]] bool CreateControls();
+    [[nodiscard]] bool CreateEdits();
+    [[nodiscard]] bool CreateSliders();
+    [[nodiscard]] bool CreateSprites();
+    [[nodiscard]] bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
     void TakeHostColors();
 
     // Parameter controls.
@@ -265,7 +254,7 @@ private:
     void ToggleActiveLayerBackdrop();
     void ToggleDocumentLayerBackdrop();
     void ChooseNewBackdropLayer();
-    bool RunLayersWindow(int32_t& key);
+    [[nodiscard]] bool RunLayersWindow(int32_t& key);
     void Close(bool apply);
     PageContent& Side(bool front) const;
 
@@ -276,7 +265,7 @@ private:
     void UpdateFlipControls();
     void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
-    bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
+    [[nodiscard]] bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
 
     // Status line.
     void ShowHint(const char* name, uint8_t type);

@@ -26,14 +26,6 @@ constexpr int32_t kAcceleratorCount = 4;
 // A side's path holds 255 characters and its terminator.
 constexpr size_t kMaxSidePath = PageContent::kPathSize - 1;
 
-void ShowError(const char* text, SkinWindow* owner)
-{
-    if (SkinApp* app = SkinApp::GetGlobal())
-        app->ShowMessage(text, "Error!", owner);
-    else
-        MessageBoxA(owner != nullptr ? owner->GetHwnd() : nullptr, text, "Error!", MB_OK);
-}
-
 void AddFilter(FileDialog& dialog, const char* description, std::initializer_list<const char*> extensions,
                uint32_t fileType)
 {
@@ -401,7 +393,7 @@ void CurlMainWindow::LoadSideImage(bool front, bool tile)
         const String& path = dialog.GetResultPath();
         // A cut path would name another file; it is refused instead.
         if (path.GetLength() > kMaxSidePath) {
-            ShowError("The file's path is too long (more than 255 characters)...", this);
+            SkinApp::ShowError("The file's path is too long (more than 255 characters)...", this);
         } else {
             PageContent& side = Side(front);
             std::memset(side.path, 0, sizeof side.path);
@@ -490,5 +482,5 @@ void CurlMainWindow::UpdateQualityLabel()
 
 void CurlMainWindow::ShowHelpFile()
 {
-    PluginApp::ShowGlobalHelp();
+    (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
 }

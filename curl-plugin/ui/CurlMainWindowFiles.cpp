@@ -16,14 +16,6 @@ constexpr const char* kSettingsFilter = "Tarnell Quendle Settings (.qdst)";
 constexpr uint32_t kSettingsFileType = 0x51587374;  // 'QXst'
 constexpr uint32_t kPsdFileType = 0x50534420;       // 'PSD '
 
-void Report(const char* text, SkinWindow* owner)
-{
-    if (SkinApp* app = SkinApp::GetGlobal())
-        app->ShowMessage(text, "Error!", owner);
-    else
-        MessageBoxA(owner != nullptr ? owner->GetHwnd() : nullptr, text, "Error!", MB_OK);
-}
-
 void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension, uint32_t fileType)
 {
     StringArray extensions;
@@ -39,7 +31,8 @@ void CurlMainWindow::SaveSettings()
     AddSingleFilter(dialog, kSettingsFilter, "qdst", 0);
     dialog.SetFileName(String("Untitled.qdst"));
     dialog.SetTitle(String("Save Quendle Settings..."));
-    dialog.RunSave(&CurlMainWindow::WriteSettingsFile, this, this, kSettingsFileType);
+    // The writer says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&CurlMainWindow::WriteSettingsFile, this, this, kSettingsFileType);
 }
 
 bool CurlMainWindow::WriteSettingsFile(File& file, void* user)
@@ -49,7 +42,7 @@ bool CurlMainWindow::WriteSettingsFile(File& file, void* user)
         return false;
     if (CurlSettingsFile::Write(file, window->Params()))
         return true;
-    Report("Cannot write file...", window);
+    SkinApp::ShowError("Cannot write file...", window);
     return false;
 }
 
@@ -66,10 +59,10 @@ void CurlMainWindow::LoadSettings()
     uint8_t block[CurlParams::kStoredSize];
     const CurlSettingsFile::ReadResult result = CurlSettingsFile::Read(file, block);
     if (result != CurlSettingsFile::ReadResult::kOk) {
-        Report(CurlSettingsFile::MessageFor(result), nullptr);
+        SkinApp::ShowError(CurlSettingsFile::MessageFor(result), nullptr);
         return;
     }
-    file.Close();
+    (void)file.Close();  // read to the end: nothing to write back
     // A settings file follows the rule of every other store: the block as
     // it is, with only what cannot be rendered replaced field by field.
     if (!Params().Load(block, sizeof block))
@@ -83,7 +76,8 @@ void CurlMainWindow::ExportPsd()
     AddSingleFilter(dialog, "Adobe Photoshop Document (.psd)", "psd", 0);
     dialog.SetFileName(String("Untitled.psd"));
     dialog.SetTitle(String("Export to PSD..."));
-    dialog.RunSave(&CurlMainWindow::ExportPsdRender, this, this, kPsdFileType);
+    // The export says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&CurlMainWindow::ExportPsdRender, this, this, kPsdFileType);
 }
 
 bool CurlMainWindow::ExportPsdRender(File& file, void* user)
@@ -104,7 +98,7 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     const auto cancelled = [&progress] { return progress.ProgressSink::IsCancelled(); };
     if (!window->m_plugin->Render(window->Params(), rendered, &progress, rect)) {
         if (!cancelled())
-            Report("Rendering error...", window);
+            SkinApp::ShowError("Rendering error...", window);
         return false;
     }
     progress.SetText("Exporting: Writing PSD");
@@ -117,6 +111,6 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
         break;
     }
     if (!cancelled())
-        Report("Cannot write file...", window);
+        SkinApp::ShowError("Cannot write file...", window);
     return false;
 }

@@ -45,15 +45,18 @@ bool Item(PopupMenu& menu, const char* text, uint16_t command, bool ticked = fal
 
 } // namespace
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void CurlMainWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
     Item(menu, "About Plug-in...", kCommandAbout);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Help...", kCommandHelp);
-    menu.Track(this, kHelpMenuX, kHelpMenuY, true);
+    (void)menu.Track(this, kHelpMenuX, kHelpMenuY, true);
 }
 
 void CurlMainWindow::ShowMainMenu()
@@ -64,19 +67,19 @@ void CurlMainWindow::ShowMainMenu()
     const uint8_t quality = Params().quality;
     Item(menu, "Reset Settings to Last Used", kCommandResetLastUsed);
     Item(menu, "Reset Settings to Defaults", kCommandResetDefaults);
-    menu.AddSeparator();
-    menu.AddItemWithShortcut("Save Settings...", kCommandSaveSettings, false, false, true, false, false, "S");
-    menu.AddItemWithShortcut("Load Settings...", kCommandLoadSettings, false, false, true, false, false, "L");
-    menu.AddSeparator();
-    menu.AddItemWithShortcut("Export Render Result as PSD...", kCommandExportPsd, false, false, true, true, false,
+    (void)menu.AddSeparator();
+    (void)menu.AddItemWithShortcut("Save Settings...", kCommandSaveSettings, false, false, true, false, false, "S");
+    (void)menu.AddItemWithShortcut("Load Settings...", kCommandLoadSettings, false, false, true, false, false, "L");
+    (void)menu.AddSeparator();
+    (void)menu.AddItemWithShortcut("Export Render Result as PSD...", kCommandExportPsd, false, false, true, true, false,
                              "S");
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     for (const QualityItem& item : kQualities)
         Item(menu, item.longText, item.command, quality == item.quality);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Apply", kCommandApply);
     Item(menu, "Cancel", kCommandCancel);
-    menu.Track(this, kMainMenuX, kTitleMenuY, true);
+    (void)menu.Track(this, kMainMenuX, kTitleMenuY, true);
 }
 
 void CurlMainWindow::ShowAdjustMenu()
@@ -87,17 +90,17 @@ void CurlMainWindow::ShowAdjustMenu()
     const CurlParams& p = Params();
     Item(menu, "Quendle Mode", kCommandCurlMode, p.curlMode == kCurlModeCurl);
     Item(menu, "Page Fold Mode", kCommandFoldMode, p.curlMode == kCurlModeFold);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Curl or Fold Page Upward", kCommandUpward, p.upward == 1);
     Item(menu, "Curl or Fold Page Downward", kCommandDownward, p.upward == 0);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Swap Sides Content", kCommandSwapSides);
     Item(menu, "Copy Front Side Content to Back Side", kCommandCopyFrontToBack);
     Item(menu, "Copy Back Side Content to Front Side", kCommandCopyBackToFront);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Flip Horizontal Both Sides", kCommandFlipBothHorizontal);
     Item(menu, "Flip Vertical Both Sides", kCommandFlipBothVertical);
-    menu.Track(this, kAdjustMenuX, kTitleMenuY, true);
+    (void)menu.Track(this, kAdjustMenuX, kTitleMenuY, true);
 }
 
 void CurlMainWindow::ShowQualityMenu()
@@ -109,9 +112,9 @@ void CurlMainWindow::ShowQualityMenu()
     for (const QualityItem& item : kQualities) {
         Item(menu, item.shortText, item.command, quality == item.quality);
         if (item.quality == kQualityAuto)
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
     }
-    menu.Track(this, kQualityMenuX, kQualityMenuY, true);
+    (void)menu.Track(this, kQualityMenuX, kQualityMenuY, true);
 }
 
 void CurlMainWindow::ShowContentMenu(bool front)
@@ -124,25 +127,25 @@ void CurlMainWindow::ShowContentMenu(bool front)
     const uint8_t k = side.kind;
     const bool colour = k == kContentForeground || k == kContentBackground || k == kContentCustomColor;
     Item(menu, "From Active Layer", kCommandActiveLayer, k == kContentActiveLayer);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Foreground Color", kCommandForegroundColor, k == kContentForeground);
     Item(menu, "Background Color", kCommandBackgroundColor, k == kContentBackground);
     Item(menu, "Custom Color...", kCommandCustomColor, k == kContentCustomColor);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "From File - Tile...", kCommandFileTile, k == kContentFileTile);
     Item(menu, "From File - Resize To Fit...", kCommandFileResize, k == kContentFileResize);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     if (Info().documentLayers != 0) {
         Item(menu, "From Document Layer...", kCommandLayerInPlace, k == kContentLayerInPlace);
         Item(menu, "From Document Layer - Trim by Transparency and Tile...", kCommandLayerTile,
              k == kContentLayerTile);
         Item(menu, "From Document Layer - Trim by Transparency and Resize to Fit...", kCommandLayerResize,
              k == kContentLayerResize);
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
     }
     Item(menu, "Flip Horizontal", kCommandFlipHorizontal, side.flipHorizontal != 0 && !colour, colour);
     Item(menu, "Flip Vertical", kCommandFlipVertical, side.flipVertical != 0 && !colour, colour);
-    menu.Track(this, front ? kFrontMenuX : kBackMenuX, kContentMenuY, true);
+    (void)menu.Track(this, front ? kFrontMenuX : kBackMenuX, kContentMenuY, true);
 }
 
 void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
@@ -151,17 +154,17 @@ void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
     if (!menu.Create())
         return;
     Item(menu, "Real-Time Preview", kCommandRealTimePreview, m_autoPreview != 0);
-    menu.AddSeparator();
-    menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_showClipping != 0, false, true, false,
+    (void)menu.AddSeparator();
+    (void)menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_showClipping != 0, false, true, false,
                              false, "H");
     Item(menu, "Choose Cliping Zone Color...", kCommandClippingColor);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, m_solidBackdrop != 0);
     Item(menu, "Choose Solid Color for Backdrop...", kCommandSolidColor);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Use Active Layer as Backdrop", kCommandActiveLayerBackdrop, m_activeLayerBackdrop != 0);
     if (Info().documentLayers != 0) {
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Use Document Layer as Backdrop", kCommandDocumentLayerBackdrop, m_documentLayerBackdrop != 0);
         Item(menu, "Choose Document Layer for Backdrop...", kCommandChooseBackdropLayer);
     }
@@ -169,7 +172,7 @@ void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
         x = kOptionsMenuX;
         y = kOptionsMenuY;
     }
-    menu.Track(this, x, y, true);
+    (void)menu.Track(this, x, y, true);
 }
 
 bool CurlMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)

@@ -155,7 +155,7 @@ void CurlMainWindow::PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t i
 {
     m_thumbnails.Paint(side, sprite);
     ComposeSprite(index);
-    PaintSprite(index);
+    (void)PaintSprite(index);  // a sprite that cannot be shown now is shown by the next paint
 }
 
 void CurlMainWindow::ShowNoContent(bool show)
@@ -350,7 +350,7 @@ void CurlMainWindow::DrawLevelPreview(double angle, double level, int32_t width,
     if (!redraw)
         return;
     ComposeSprite(m_levelBandIndex);
-    PaintSprite(m_levelBandIndex);
+    (void)PaintSprite(m_levelBandIndex);  // as above
 }
 
 bool CurlMainWindow::SeedFold()
@@ -388,7 +388,7 @@ bool CurlMainWindow::RenderPreview(bool quick, bool redraw)
     if (updated && outcome.rendered) {
         ++m_renderCount;
         if (!quick) {
-            m_previewSprite.Blit(&m_hqImage, 0, 0);
+            (void)m_previewSprite.Blit(&m_hqImage, 0, 0);  // both exist at the preview's size
             m_hqShown = 1;
         } else {
             m_hqShown = 0;

@@ -20,7 +20,7 @@ public:
     };
 
     // False when the file took fewer bytes than given.
-    static bool Write(File& file, const CurlParams& params);
+    [[nodiscard]] static bool Write(File& file, const CurlParams& params);
     // Reads the stored block into `block`; the caller decides what to take.
     static ReadResult Read(File& file, uint8_t block[CurlParams::kStoredSize]);
     // The message the user is shown for a failed read.

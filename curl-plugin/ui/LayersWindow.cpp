@@ -72,7 +72,7 @@ bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
         return false;
     if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgb))
         return false;
-    m_preview.Fill(0xFF000000, 0x0F);
+    m_preview.Fill(0xFF000000, kAllPlanes);
     m_previewIndex = AddSprite(&m_preview);
     if (m_previewIndex < 0 || !FillList())
         return false;
@@ -141,7 +141,7 @@ bool LayersWindow::BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWi
     const int64_t larger = std::max(width, height);
     if (!thumbnail.Create(ScaledSide(boxWidth, width, larger), ScaledSide(boxHeight, height, larger), kRgba))
         return false;
-    thumbnail.Fill(0xFFFFFFFF, 0x0F);
+    thumbnail.Fill(0xFFFFFFFF, kAllPlanes);
     if (plugin.ReadLayerScaled(key, thumbnail, bounds.left, bounds.top, bounds.right, bounds.bottom))
         return true;
     thumbnail.Clear();
@@ -163,9 +163,10 @@ void LayersWindow::UpdatePreview()
         const int32_t top = (height - m_thumbnail.GetHeight()) / 2;
         const int32_t right = left + m_thumbnail.GetWidth();
         const int32_t bottom = top + m_thumbnail.GetHeight();
-        m_preview.Fill(kBoxColor, 0x0F);
+        m_preview.Fill(kBoxColor, kAllPlanes);
         m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark, left, top, right, bottom);
-        m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
+        // Both images exist here; a blend cannot fail.
+        (void)m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;
     }
     ok->Enable(shown);
@@ -174,17 +175,20 @@ void LayersWindow::UpdatePreview()
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void LayersWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
     ControlRect rect;
     GetControl(m_helpId)->GetRect(rect);
-    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
 }
 
 bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
@@ -232,7 +236,7 @@ bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
             return true;
         }
         if (value == kMenuHelp) {
-            PluginApp::ShowGlobalHelp();
+            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
             return true;
         }
     }

@@ -39,11 +39,11 @@ public:
 
     // Opens the chooser over the opener at its saved place: true with the
     // chosen key, false when cancelled or when the host lists no layers.
-    static bool Choose(CurlPlugin& plugin, SkinWindow* opener, int32_t& key);
+    [[nodiscard]] static bool Choose(CurlPlugin& plugin, SkinWindow* opener, int32_t& key);
 
     // The entry's picture scaled into a box of the given size with its
     // aspect kept, on opaque white where the layer has no transparency.
-    static bool BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWidth, int32_t boxHeight,
+    [[nodiscard]] static bool BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWidth, int32_t boxHeight,
                                PlanarImage& thumbnail);
 
     // The preview picture, for tests and screenshots.
@@ -52,8 +52,8 @@ public:
     int32_t GetOkId() const { return m_okId; }
 
 private:
-    bool BuildControls();
-    bool FillList();
+    [[nodiscard]] bool BuildControls();
+    [[nodiscard]] bool FillList();
     void UpdatePreview();
     void ShowHelpMenu();
 

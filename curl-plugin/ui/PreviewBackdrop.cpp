@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kAllPlanes = 0x0F;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kCheckerCell = 8;
 
@@ -53,7 +52,8 @@ void PreviewBackdrop::BlendAt(PlanarImage& background, const PlanarImage& image,
     const int64_t bottom = std::min<int64_t>(limit.bottom, originY + image.GetHeight());
     if (left >= right || top >= bottom)
         return;
-    background.AlphaBlend(&image, static_cast<int32_t>(left - originX), static_cast<int32_t>(top - originY),
+    // Both images exist and the area is clipped to them; a blend cannot fail.
+    (void)background.AlphaBlend(&image, static_cast<int32_t>(left - originX), static_cast<int32_t>(top - originY),
                           static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
                           static_cast<int32_t>(bottom), opacity);
 }

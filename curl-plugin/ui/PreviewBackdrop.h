@@ -43,11 +43,11 @@ public:
     };
 
     // False when nothing needed painting.
-    bool Compose(PlanarImage& background, const Scene& scene);
+    [[nodiscard]] bool Compose(PlanarImage& background, const Scene& scene);
     // Forces the next composition by making an entry differ.
     void SetLastSwitch(Switch which, uint8_t value) { m_lastSwitches[which] = value; }
     // The area of the filtered layer in the background image, clipped to the preview.
-    static bool LayerArea(const Scene& scene, Rect& unclipped, Rect& clipped);
+    [[nodiscard]] static bool LayerArea(const Scene& scene, Rect& unclipped, Rect& clipped);
 
     static constexpr uint32_t kCheckerColorA = 0xFFFFFFFF;
     static constexpr uint32_t kCheckerColorB = 0xFFCCCCCC;

@@ -81,7 +81,7 @@ bool PreviewFileLoader::Place(const ContentImage& image, bool tile, PlanarImage&
     const bool alpha = planes[3] != nullptr;
     const uint8_t count = alpha ? 4 : 3;
     if (!alpha)
-        content.Fill(kOpaqueWhite, 0x0F);
+        content.Fill(kOpaqueWhite, kAllPlanes);
     if (m_progress != nullptr)
         m_progress->SetText("Opening File: Processing");
     if (tile)
@@ -118,7 +118,7 @@ bool PreviewFileLoader::PlaceTiled(uint8_t* const planes[5], uint8_t count, bool
     if (tileWidth > UINT16_MAX || tileHeight > UINT16_MAX ||
         !tileImage.Create(static_cast<uint16_t>(tileWidth), static_cast<uint16_t>(tileHeight), kRgba))
         return Fail(kNoMemory);
-    tileImage.Fill(kOpaqueBlack, 0x0F);
+    tileImage.Fill(kOpaqueBlack, kAllPlanes);
     if (!Resample(planes, count, alpha, width, height, tileImage))
         return Fail(kNoMemory);
     if (!content.TileFrom(&tileImage, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord,

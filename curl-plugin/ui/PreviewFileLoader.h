@@ -17,7 +17,7 @@ public:
     // refused. 0 takes any mode.
     void SetDocumentColorPlanes(uint8_t planes) { m_documentColorPlanes = planes; }
 
-    bool Load(const char* path, bool tile, PlanarImage& content);
+    [[nodiscard]] bool Load(const char* path, bool tile, PlanarImage& content);
     const char* GetMessage() const { return m_message; }
     const char* GetCaption() const { return m_caption; }
 
@@ -26,10 +26,10 @@ private:
     static constexpr const char* kWarningCaption = "Warning!";
 
     bool Fail(const char* message);
-    bool Place(const ContentImage& image, bool tile, PlanarImage& content);
-    bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+    [[nodiscard]] bool Place(const ContentImage& image, bool tile, PlanarImage& content);
+    [[nodiscard]] bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
                   PlanarImage& target);
-    bool PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+    [[nodiscard]] bool PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
                     PlanarImage& content);
 
     int32_t m_sourceWidth;

@@ -4,12 +4,12 @@
 
 #include "framework/host/HostBridge.h"
 #include "framework/imaging/ImageResampler.h"
+#include "framework/imaging/OpaqueBounds.h"
 #include "framework/imaging/PlanarImage.h"
 
 namespace {
 
 constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
-constexpr uint8_t kAllPlanes = 0x0F;
 
 // a x b / c in 64 bits, at least 1 and at most 65535.
 uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
@@ -30,35 +30,6 @@ void PreviewLayerLoader::PageOrigin(HostBridge& host, int64_t& x, int64_t& y)
     const HostImageInfo* info = host.GetImageInfo();
     x = int64_t(info->floatX) + info->filterRect.left;
     y = int64_t(info->floatY) + info->filterRect.top;
-}
-
-bool PreviewLayerLoader::FindOpaqueBox(const PlanarImage& image, int32_t box[4])
-{
-    const int32_t width = image.GetWidth();
-    const int32_t height = image.GetHeight();
-    const uint8_t* alpha = image.GetPlane(3);
-    int32_t left = width;
-    int32_t top = height;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = alpha + size_t(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            if (row[x] == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
-    if (right < 0)
-        return false;
-    box[0] = left;
-    box[1] = top;
-    box[2] = right + 1;
-    box[3] = bottom + 1;
-    return true;
 }
 
 bool PreviewLayerLoader::PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop,
@@ -100,8 +71,8 @@ bool PreviewLayerLoader::Load(int32_t key, Placement placement, PlanarImage& con
                       ScaledExtent(layerHeight, content.GetHeight(), m_sourceHeight), kRgba) ||
         !m_host.ReadLayerScaled(key, layer, bounds.left, bounds.top, bounds.right, bounds.bottom))
         return false;
-    int32_t box[4];
-    if (!FindOpaqueBox(layer, box)) {
+    PixelRect box;
+    if (!FindOpaqueBounds(layer.GetPlane(3), layer.GetWidth(), layer.GetHeight(), box)) {
         content.Fill(kTransparentWhite, kAllPlanes);
         return true;
     }
@@ -113,18 +84,18 @@ bool PreviewLayerLoader::Load(int32_t key, Placement placement, PlanarImage& con
         return PlaceInDocument(layer, left, top, content);
     }
     if (placement == Placement::kTile)
-        return content.TileFrom(&layer, box[0], box[1], box[2], box[3], kUnsetCoord, kUnsetCoord, kUnsetCoord,
+        return content.TileFrom(&layer, box.left, box.top, box.right, box.bottom, kUnsetCoord, kUnsetCoord, kUnsetCoord,
                                 kUnsetCoord);
     ImageResampler resampler;
     uint8_t* planes[5] = {};
     uint8_t* target[5] = {};
-    const size_t offset = size_t(box[1]) * layer.GetWidth() + box[0];
+    const size_t offset = size_t(box.top) * layer.GetWidth() + box.left;
     for (int p = 0; p < 4; ++p) {
         planes[p] = layer.GetPlane(p) + offset;
         target[p] = content.GetPlane(p);
     }
-    return resampler.SetSource(planes, layer.GetWidth(), 4, 1, static_cast<uint16_t>(box[2] - box[0]),
-                               static_cast<uint16_t>(box[3] - box[1])) &&
+    return resampler.SetSource(planes, layer.GetWidth(), 4, 1, static_cast<uint16_t>(box.Width()),
+                               static_cast<uint16_t>(box.Height())) &&
            resampler.SetDestination(target, content.GetWidth(), 4, 1, content.GetWidth(), content.GetHeight()) &&
            resampler.ResampleArea(false);
 }

@@ -14,15 +14,14 @@ public:
     // sourceWidth, sourceHeight: the page at full size.
     PreviewLayerLoader(HostBridge& host, int32_t sourceWidth, int32_t sourceHeight);
 
-    bool Load(int32_t key, Placement placement, PlanarImage& content);
+    [[nodiscard]] bool Load(int32_t key, Placement placement, PlanarImage& content);
 
     // The page's top-left corner in document pixels (where the filtered
     // layer floats plus the prepared source's offset).
     static void PageOrigin(HostBridge& host, int64_t& x, int64_t& y);
 
 private:
-    static bool FindOpaqueBox(const PlanarImage& image, int32_t box[4]);
-    bool PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop, PlanarImage& content);
+    [[nodiscard]] bool PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop, PlanarImage& content);
 
     HostBridge& m_host;
     int32_t m_sourceWidth;

@@ -4,33 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
-
-namespace {
-
-constexpr uint8_t kAllPlanes = 0x0F;
-
-} // namespace
 
 PreviewPage::PreviewPage() : m_frontContent(&m_contentA), m_backContent(&m_contentB)
 {
-}
-
-int32_t PreviewPage::RoundToInt(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double v = value;
-    const double whole = std::trunc(v);
-    const double fraction = std::fabs(v - whole);
-    double result = whole;
-    if (fraction > 0.5)
-        result += v < 0 ? -1.0 : 1.0;
-    if (result >= 2147483647.0)
-        return INT32_MAX;
-    if (result <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(result);
 }
 
 void PreviewPage::ComputeSize(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight, int32_t& width,
@@ -93,10 +71,11 @@ bool PreviewPage::SetSource(PlanarImage& fullSource)
 
 void PreviewPage::ApplyFlips(PlanarImage& image, const PageContent& side)
 {
+    // Flips work in place on an image that exists; they cannot fail here.
     if (side.flipHorizontal != 0)
-        image.MirrorHorizontal();
+        (void)image.MirrorHorizontal();
     if (side.flipVertical != 0)
-        image.FlipVertical();
+        (void)image.FlipVertical();
 }
 
 void PreviewPage::BuildSide(bool front, const PageContent& side, uint32_t colour)
@@ -109,13 +88,13 @@ void PreviewPage::BuildSide(bool front, const PageContent& side, uint32_t colour
         image.Fill(colour, kAllPlanes);
         return;
     case kContentActiveLayer:
-        image.Blit(&m_source, 0, 0);
+        (void)image.Blit(&m_source, 0, 0);  // the side and its source exist at the page's size
         ApplyFlips(image, side);
         return;
     default:
         if (side.kind > kContentLayerResize)
             return;
-        image.Blit(&GetContent(front), 0, 0);
+        (void)image.Blit(&GetContent(front), 0, 0);  // as above
         ApplyFlips(image, side);
     }
 }
@@ -162,6 +141,6 @@ void PreviewPage::CopyContent(bool frontToBack)
 {
     PlanarImage& from = GetContent(frontToBack);
     PlanarImage& to = GetContent(!frontToBack);
-    to.Blit(&from, 0, 0);
+    (void)to.Blit(&from, 0, 0);  // both sides exist at the page's size
     SetChanged(!frontToBack, IsChanged(frontToBack));
 }

@@ -15,16 +15,15 @@ public:
     PreviewPage();
 
     // Nearest integer, exact halves toward zero (2.5 gives 2, -2.5 gives -2).
-    static int32_t RoundToInt(float value);
     // The page size in the preview: the diagonal fits the preview height less
     // 6; never enlarged, each side at least 1.
     static void ComputeSize(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight, int32_t& width,
                             int32_t& height);
 
     // Creates the page-sized images; false (error 1 or 17) when they cannot be had.
-    bool Create(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight);
+    [[nodiscard]] bool Create(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight);
     // The full-size source (RGBA, alpha = the source mask) scaled into the page.
-    bool SetSource(PlanarImage& fullSource);
+    [[nodiscard]] bool SetSource(PlanarImage& fullSource);
 
     int32_t GetSourceWidth() const { return m_sourceWidth; }
     int32_t GetSourceHeight() const { return m_sourceHeight; }
@@ -45,7 +44,7 @@ public:
     void BuildSide(bool front, const PageContent& side, uint32_t colour);
     // The paper mix of the two sides and the sheet alpha into the front;
     // true when any pixel of min(front, back) alpha is above 0.
-    bool MixSides(uint8_t cOpacity, uint8_t opacity);
+    [[nodiscard]] bool MixSides(uint8_t cOpacity, uint8_t opacity);
 
     // The sides' loaded content and changed flags trade places.
     void SwapContent();

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
-constexpr uint8_t kAllPlanes = 0x0F;
 
 void ColorBytes(uint32_t colour, uint8_t bytes[3])
 {

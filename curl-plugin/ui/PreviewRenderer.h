@@ -36,18 +36,17 @@ public:
     void SetPage(int32_t width, int32_t height);
     // The block's fold as stored, before the conversions a render applies, so
     // that the first render finds a change and builds the mesh.
-    bool SeedFold(const CurlParams& params);
+    [[nodiscard]] bool SeedFold(const CurlParams& params);
     // False only when the fold cannot be updated.
-    bool Render(const CurlParams& params, const Job& job, Outcome& outcome);
+    [[nodiscard]] bool Render(const CurlParams& params, const Job& job, Outcome& outcome);
 
     float GetPageOffsetX() const { return m_offsetX; }
     float GetPageOffsetY() const { return m_offsetY; }
-    CurlModel& GetModel() { return m_model; }
 
     static constexpr int32_t kMargin = 3;
 
 private:
-    bool Draw(const CurlParams& params, const Job& job);
+    [[nodiscard]] bool Draw(const CurlParams& params, const Job& job);
 
     CurlModel m_model;
     int32_t m_pageWidth = 0;

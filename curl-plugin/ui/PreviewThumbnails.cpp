@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/MaskCanvas.h"
 
 namespace {
 
-constexpr uint8_t kAllPlanes = 0x0F;
 constexpr uint32_t kBandRed = 0x000000FF;
 constexpr uint8_t kBandAlpha = 150;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 } // namespace
 
@@ -46,11 +45,12 @@ bool PreviewThumbnails::Paint(PlanarImage& side, PlanarImage& sprite)
     ImageResampler sharpener;
     if (!sharpener.SetSourceImage(&m_scaled) || !sharpener.SetDestinationImage(&m_sharp) ||
         !sharpener.Sharpen(false))
-        m_sharp.Blit(&m_scaled, 0, 0);
+        (void)m_sharp.Blit(&m_scaled, 0, 0);  // unsharpened, then: both exist at the thumbnail's size
     sprite.Fill(kBoxColor, kAllPlanes);
     sprite.DrawFrame(m_rect.left - 1, m_rect.top - 1, m_rect.right, m_rect.bottom, kFrameColor);
     m_checker.FillChecker(4, 4, 0xFFFFFFFF, 0xFFCCCCCC);
-    m_checker.AlphaBlend(&m_sharp, 0, 0, 0, 0, m_checker.GetWidth(), m_checker.GetHeight(), 100);
+    if (!m_checker.AlphaBlend(&m_sharp, 0, 0, 0, 0, m_checker.GetWidth(), m_checker.GetHeight(), 100))
+        return false;
     return sprite.AlphaBlend(&m_checker, 0, 0, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, 100);
 }
 
@@ -64,7 +64,7 @@ void PreviewThumbnails::DrawLevel(PlanarImage& sprite, double angleDegrees, doub
     if (canvas.AttachImage(sprite)) {
         canvas.SetSmooth(true);
         canvas.SetDrawValue(kBandAlpha);
-        const double a = angleDegrees * kDegreesToRadians;
+        const double a = DegreesToRadians(angleDegrees);
         const double c = std::cos(a);
         const double s = std::sin(a);
         const double extent = std::fabs(s) * height + std::fabs(c) * width;

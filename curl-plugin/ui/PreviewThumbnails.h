@@ -10,17 +10,10 @@
 // one size (the front, back and level-preview sprites).
 class PreviewThumbnails : public BaseObject {
 public:
-    struct Rect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        int32_t Width() const { return right - left; }
-        int32_t Height() const { return bottom - top; }
-    };
+    using Rect = PixelRect;
 
     // boxWidth x boxHeight: the sprites' size; sourceWidth x sourceHeight: the page.
-    bool Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight);
+    [[nodiscard]] bool Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight);
     const Rect& GetRect() const { return m_rect; }
 
     // The side image scaled, sharpened and framed on a checkerboard into a sprite image.

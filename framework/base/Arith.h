@@ -1,10 +1,13 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
-// The integer arithmetic the system pins down: truncation toward zero,
-// arithmetic shifts of negative values, rounded multiply-divide and 16-bit
-// wraps. Callers use these instead of repeating the casts inline.
+// The arithmetic the system pins down: truncation toward zero, rounding with
+// halves toward zero, arithmetic shifts of negative values, rounded
+// multiply-divide, 16-bit wraps and angle units. Callers use these instead
+// of repeating the casts and constants inline.
 
 // The integer part, toward zero, of a single-precision float given as its
 // bit pattern. 0 below magnitude 1; magnitudes of 2^31 and above saturate,
@@ -47,6 +50,32 @@ inline int32_t TruncToInt(double value)
         return INT32_MIN;
     }
     return static_cast<int32_t>(value);
+}
+
+// The nearest integer with halves toward zero (2.5 gives 2, -2.5 gives -2),
+// saturated to the i32 range; NaN and infinities give 0.
+inline int32_t RoundToInt(double value)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    const double whole = std::trunc(value);
+    double result = whole;
+    if (std::fabs(value - whole) > 0.5) {
+        result += value < 0 ? -1.0 : 1.0;
+    }
+    return TruncToInt(result);
+}
+
+// Angles: degrees x pi / 180 and back, in this order of operations.
+inline double DegreesToRadians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+inline double RadiansToDegrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
 }
 
 // Arithmetic right shift: negative values keep their sign (-1 >> n is -1).

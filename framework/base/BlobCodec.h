@@ -27,14 +27,14 @@ public:
     // before anything is allocated.
     void SetRawSizeLimit(uint32_t limit) { m_rawSizeLimit = limit; }
 
-    bool Process() override;
+    [[nodiscard]] bool Process() override;
 
     // The room compression needs for n input bytes.
     static uint64_t CompressedRoom(uint32_t inputLength);
 
 private:
-    bool Decompress();
-    bool Compress(int level);
+    [[nodiscard]] bool Decompress();
+    [[nodiscard]] bool Compress(int level);
 
     uint8_t m_mode = kBlobCompressBest;
     uint32_t m_rawSizeLimit = kDefaultRawSizeLimit;

@@ -9,9 +9,9 @@ public:
     ByteArray() : TypedArray(1) {}
 
     int32_t Append(uint8_t value) { return TypedArray::Append(&value); }
-    bool SetAt(uint32_t index, uint8_t value) { return TypedArray::SetAt(index, &value); }
+    [[nodiscard]] bool SetAt(uint32_t index, uint8_t value) { return TypedArray::SetAt(index, &value); }
 
-    bool TryGetAt(uint32_t index, uint8_t& value) const
+    [[nodiscard]] bool TryGetAt(uint32_t index, uint8_t& value) const
     {
         if (index >= GetCount()) {
             return false;
@@ -23,8 +23,7 @@ public:
     uint8_t GetAt(uint32_t index) const
     {
         uint8_t value = 0;
-        TryGetAt(index, value);
-        return value;
+        return TryGetAt(index, value) ? value : 0;
     }
 
     int32_t Compare(const void* a, const void* b) const override

@@ -22,22 +22,22 @@ void DataTransform::ReleaseOutput()
     m_outputAttached = 0;
 }
 
-bool DataTransform::SetInput(const void* data, uint32_t length)
+void DataTransform::SetInput(const void* data, uint32_t length)
 {
     m_input = static_cast<const uint8_t*>(data);
     m_inputLength = length;
-    return true;
 }
 
-bool DataTransform::SetInputBuffer(const MemoryBuffer& buffer)
+void DataTransform::SetInputBuffer(const MemoryBuffer& buffer)
 {
-    return SetInput(buffer.GetData(), buffer.GetSize());
+    SetInput(buffer.GetData(), buffer.GetSize());
 }
 
 bool DataTransform::SetInputString(const String& text)
 {
     m_keptText.Assign(text);
-    return SetInput(m_keptText.CStr(), m_keptText.GetLength());
+    SetInput(m_keptText.CStr(), m_keptText.GetLength());
+    return !m_keptText.HasError();
 }
 
 void DataTransform::CreateOutput()

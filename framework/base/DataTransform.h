@@ -15,10 +15,11 @@ public:
     DataTransform(const DataTransform&) = delete;
     DataTransform& operator=(const DataTransform&) = delete;
 
-    virtual bool Process();
-    virtual bool SetInputString(const String& text);
-    virtual bool SetInputBuffer(const MemoryBuffer& buffer);
-    virtual bool SetInput(const void* data, uint32_t length);
+    [[nodiscard]] virtual bool Process();
+    // False when the text cannot be copied (out of memory).
+    [[nodiscard]] virtual bool SetInputString(const String& text);
+    virtual void SetInputBuffer(const MemoryBuffer& buffer);
+    virtual void SetInput(const void* data, uint32_t length);
     virtual void CreateOutput();
     // Borrowed: the transform never deletes an attached buffer.
     virtual MemoryBuffer* SetOutput(MemoryBuffer* output);
@@ -34,7 +35,7 @@ public:
 
 protected:
     // Creates an owned output when there is none; false (17) when that fails.
-    bool EnsureOutput();
+    [[nodiscard]] bool EnsureOutput();
     // Copies the output's code into this transform and returns false.
     bool FailFromOutput();
     void SetBusy(bool busy) { m_busy = busy; }

@@ -24,7 +24,7 @@ File::~File()
 
 bool File::Open(const String& path, int mode)
 {
-    Close();
+    (void)Close();  // a file open before is let go whatever its close says
     const char* text = ModeText(mode);
     if (text == nullptr) {
         SetError(kErrorBadArgument);

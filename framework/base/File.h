@@ -25,8 +25,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool Open(const String& path, int mode);
-    bool Close();
+    [[nodiscard]] bool Open(const String& path, int mode);
+    [[nodiscard]] bool Close();
     bool IsOpen() const { return m_stream != nullptr; }
     uint8_t IsReadable() const { return m_readable; }
     uint8_t IsWritable() const { return m_writable; }
@@ -36,12 +36,12 @@ public:
     int32_t Read(void* buffer, int32_t count);
     int32_t Write(const void* data, int32_t count);
     int32_t WriteBytes(const void* data, int32_t count) { return Write(data, count); }
-    bool Flush();
+    [[nodiscard]] bool Flush();
     int32_t GetLength();
 
 private:
     enum class LastOp : uint8_t { kNone, kRead, kWrite };
-    bool CheckOpen();
+    [[nodiscard]] bool CheckOpen();
     void SwitchTo(LastOp op);
 
     FILE* m_stream = nullptr;

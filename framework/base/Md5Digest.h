@@ -13,7 +13,7 @@ public:
     Md5Digest() = default;
     ~Md5Digest() override = default;
 
-    bool Process() override;
+    [[nodiscard]] bool Process() override;
 
     // Streaming use: feed any number of blocks, then finish once.
     void Update(const void* data, size_t length);

@@ -26,8 +26,8 @@ public:
     uint8_t* AllocateZeroed(uint32_t size);
 
     bool Fill(uint8_t value);
-    bool FillRange(uint8_t value, uint32_t offset, uint32_t count);
-    bool FillWords(uint32_t value);
+    [[nodiscard]] bool FillRange(uint8_t value, uint32_t offset, uint32_t count);
+    [[nodiscard]] bool FillWords(uint32_t value);
     bool Zero();
 
     // A count of 0 means as much as fits.
@@ -36,7 +36,7 @@ public:
     uint32_t Write(uint32_t offset, const void* data, uint32_t length);
 
     // Always moves to a new zero-filled block; the old one stays on failure.
-    bool Resize(uint32_t size);
+    [[nodiscard]] bool Resize(uint32_t size);
 
     // Exchanges the blocks of two buffers (error codes stay with their objects).
     void Swap(MemoryBuffer& other);

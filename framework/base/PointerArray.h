@@ -11,22 +11,15 @@ public:
     PointerArray() : TypedArray(sizeof(void*)) {}
 
     int32_t Append(void* value) { return TypedArray::Append(&value); }
-    bool SetAt(uint32_t index, void* value) { return TypedArray::SetAt(index, &value); }
+    [[nodiscard]] bool SetAt(uint32_t index, void* value) { return TypedArray::SetAt(index, &value); }
 
     void* GetAt(uint32_t index) const
     {
         void* value = nullptr;
-        TryGetAt(index, value);
-        return value;
+        return TryGetAt(index, value) ? value : nullptr;
     }
 
-    template <typename T>
-    T* GetAtAs(uint32_t index) const
-    {
-        return static_cast<T*>(GetAt(index));
-    }
-
-    bool TryGetAt(uint32_t index, void*& value) const
+    [[nodiscard]] bool TryGetAt(uint32_t index, void*& value) const
     {
         if (index >= GetCapacity()) {
             return false;

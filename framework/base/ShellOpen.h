@@ -3,4 +3,4 @@
 
 // Opens a document or address with its associated program ("open" verb).
 // True when the shell accepted it; sets no error code.
-bool ShellOpen(const String& path);
+[[nodiscard]] bool ShellOpen(const String& path);

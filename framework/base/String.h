@@ -78,8 +78,9 @@ public:
 
 private:
     char* Data() const { return reinterpret_cast<char*>(m_storage.GetData()); }
+    // Failure (out of memory) leaves its code in the string, where callers look.
     bool Store(const char* text, uint64_t length, uint32_t capacity);
-    bool EnsureCapacity(uint64_t needed, uint32_t minimumGrowth);
+    [[nodiscard]] bool EnsureCapacity(uint64_t needed, uint32_t minimumGrowth);
     int32_t FindBytes(const char* pattern, uint32_t patternLength, int32_t start, bool forward) const;
     String Extract(uint32_t start, uint32_t count);
     static int8_t CompareBytes(const char* a, uint32_t aLength, const char* b, uint32_t bLength, bool foldCase);

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+// The slots hold the strings' addresses; every string comes in and goes out
+// through a unique_ptr, so the array alone owns what its slots name.
+
 StringArray::~StringArray()
 {
     Clear();
@@ -18,6 +21,27 @@ String* StringArray::ItemAt(uint32_t index) const
     return item;
 }
 
+std::unique_ptr<String> StringArray::TakeItem(uint32_t index)
+{
+    std::unique_ptr<String> item(ItemAt(index));
+    if (item != nullptr) {
+        String* none = nullptr;
+        std::memcpy(Slot(index), &none, sizeof none);
+    }
+    return item;
+}
+
+std::unique_ptr<String> StringArray::NewItem(const String& text, int32_t tag)
+{
+    std::unique_ptr<String> item(new (std::nothrow) String(text));
+    if (item == nullptr || item->HasError()) {
+        SetError(kErrorOutOfMemory);
+        return nullptr;
+    }
+    item->SetTag(tag);
+    return item;
+}
+
 const String* StringArray::GetItem(uint32_t index) const
 {
     return ItemAt(index);
@@ -25,35 +49,32 @@ const String* StringArray::GetItem(uint32_t index) const
 
 int32_t StringArray::Append(const String& text, int32_t tag)
 {
-    String* item = new (std::nothrow) String(text);
-    if (item == nullptr || item->HasError()) {
-        SetError(kErrorOutOfMemory);
-        delete item;
+    std::unique_ptr<String> item = NewItem(text, tag);
+    if (item == nullptr) {
         return -1;
     }
-    item->SetTag(tag);
-    const int32_t index = TypedArray::Append(&item);
-    if (index < 0) {
-        delete item;
+    String* address = item.get();
+    const int32_t index = TypedArray::Append(&address);
+    if (index >= 0) {
+        item.release();
     }
     return index;
 }
 
 bool StringArray::SetAt(uint32_t index, const String& text, int32_t tag)
 {
-    String* item = new (std::nothrow) String(text);
-    if (item == nullptr || item->HasError()) {
-        SetError(kErrorOutOfMemory);
-        delete item;
+    std::unique_ptr<String> item = NewItem(text, tag);
+    if (item == nullptr) {
         return false;
     }
-    item->SetTag(tag);
-    String* old = ItemAt(index);
-    if (!TypedArray::SetAt(index, &item)) {
-        delete item;
+    // The old string goes once the slot names the new one.
+    std::unique_ptr<String> old(ItemAt(index));
+    String* address = item.get();
+    if (!TypedArray::SetAt(index, &address)) {
+        old.release();  // still named by its slot
         return false;
     }
-    delete old;
+    item.release();
     return true;
 }
 
@@ -63,7 +84,7 @@ uint32_t StringArray::RemoveAt(uint32_t index)
     if (index >= before) {
         return before;
     }
-    delete ItemAt(index);
+    TakeItem(index);
     TypedArray::RemoveAt(index);
     // The vacated slot would otherwise still name the last string.
     String* none = nullptr;
@@ -127,7 +148,7 @@ int32_t StringArray::Find(const String& key, bool caseSensitive) const
 void StringArray::Clear()
 {
     for (uint32_t i = 0; i < GetCount(); ++i) {
-        delete ItemAt(i);
+        TakeItem(i);
     }
     TypedArray::Clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/String.h"
 #include "framework/base/TypedArray.h"
@@ -14,7 +15,7 @@ public:
     // A copy of the text carrying the given tag; index or -1.
     int32_t Append(const String& text, int32_t tag);
     // Replaces (and deletes) the string held at the index; grows as SetAt does.
-    bool SetAt(uint32_t index, const String& text, int32_t tag);
+    [[nodiscard]] bool SetAt(uint32_t index, const String& text, int32_t tag);
     // Deletes the removed string; later ones move down.
     uint32_t RemoveAt(uint32_t index);
 
@@ -33,4 +34,8 @@ private:
     // Raw values would not be owned strings.
     using TypedArray::SetValueAt;
     String* ItemAt(uint32_t index) const;
+    // The string of a slot, which then names none.
+    std::unique_ptr<String> TakeItem(uint32_t index);
+    // A copy of the text with the tag; null (kErrorOutOfMemory) when it cannot be made.
+    std::unique_ptr<String> NewItem(const String& text, int32_t tag);
 };

@@ -24,13 +24,13 @@ public:
     // Sizes the storage once when the final count is known. Fails with
     // kErrorOutOfMemory when n elements do not fit in memory and with
     // kErrorBadArgument when n is below the count.
-    bool Reserve(uint32_t n);
+    [[nodiscard]] bool Reserve(uint32_t n);
     int32_t Append(const void* element);
-    bool SetAt(uint32_t index, const void* element);
+    [[nodiscard]] bool SetAt(uint32_t index, const void* element);
     // The value's low element-size bytes, little-endian.
-    bool SetValueAt(uint32_t index, uint32_t value);
+    [[nodiscard]] bool SetValueAt(uint32_t index, uint32_t value);
     uint32_t RemoveAt(uint32_t index);
-    bool Sort(bool ascending);
+    [[nodiscard]] bool Sort(bool ascending);
     virtual void Clear();
 
     // > 0 when a is the greater. The base imposes no order.
@@ -38,7 +38,7 @@ public:
 
 protected:
     uint8_t* Slot(uint32_t index) const { return m_storage.GetData() + static_cast<size_t>(index) * m_elementSize; }
-    bool Grow(uint64_t capacity);
+    [[nodiscard]] bool Grow(uint64_t capacity);
 
 private:
     uint32_t m_capacity = 0;

@@ -10,7 +10,7 @@ public:
     UInt16Array() : TypedArray(sizeof(uint16_t)) {}
 
     int32_t Append(uint16_t value) { return TypedArray::Append(&value); }
-    bool SetAt(uint32_t index, uint16_t value) { return TypedArray::SetAt(index, &value); }
+    [[nodiscard]] bool SetAt(uint32_t index, uint16_t value) { return TypedArray::SetAt(index, &value); }
 
     uint16_t GetAt(uint32_t index) const
     {

@@ -10,16 +10,15 @@ public:
     UInt32Array() : TypedArray(sizeof(uint32_t)) {}
 
     int32_t Append(uint32_t value) { return TypedArray::Append(&value); }
-    bool SetAt(uint32_t index, uint32_t value) { return TypedArray::SetAt(index, &value); }
+    [[nodiscard]] bool SetAt(uint32_t index, uint32_t value) { return TypedArray::SetAt(index, &value); }
 
     uint32_t GetAt(uint32_t index) const
     {
         uint32_t value = 0;
-        TryGetAt(index, value);
-        return value;
+        return TryGetAt(index, value) ? value : 0;
     }
 
-    bool TryGetAt(uint32_t index, uint32_t& value) const
+    [[nodiscard]] bool TryGetAt(uint32_t index, uint32_t& value) const
     {
         if (index >= GetCapacity()) {
             return false;

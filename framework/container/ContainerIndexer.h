@@ -11,6 +11,6 @@
 
 class ContainerIndexer : public BaseObject {
 public:
-    bool Build(const void* plain, uint32_t size, MemoryBuffer& out);
-    bool WriteFile(const String& plainPath, const String& indexedPath);
+    [[nodiscard]] bool Build(const void* plain, uint32_t size, MemoryBuffer& out);
+    [[nodiscard]] bool WriteFile(const String& plainPath, const String& indexedPath);
 };

@@ -17,7 +17,7 @@ struct ContainerRecord {
     void Encode(uint8_t* bytes) const;
 
     // True when the record, its name included, lies before `limit`.
-    bool FitsBefore(uint32_t offset, uint64_t limit) const;
+    [[nodiscard]] bool FitsBefore(uint32_t offset, uint64_t limit) const;
     uint64_t NameOffset(uint32_t offset) const { return offset + uint64_t{kHeadSize}; }
     uint64_t ValueOffset(uint32_t offset) const { return NameOffset(offset) + nameLength; }
     uint64_t End(uint32_t offset) const { return offset + uint64_t{4} + restLength; }

@@ -17,13 +17,13 @@ public:
     uint32_t GetOffset(uint32_t index) const { return m_entries[index].offset; }
 
     void Clear();
-    bool Reserve(uint32_t count);
-    bool Append(std::string path, uint32_t offset);
-    bool Sort();
+    [[nodiscard]] bool Reserve(uint32_t count);
+    [[nodiscard]] bool Append(std::string path, uint32_t offset);
+    [[nodiscard]] bool Sort();
     bool IsSorted() const;
     // The lowest index of an equal path, or -1.
     int32_t Find(const String& path) const;
-    bool Insert(const String& path, uint32_t offset);
+    [[nodiscard]] bool Insert(const String& path, uint32_t offset);
     // Removes the path and every path below it ("path>...").
     void RemoveTree(const String& path);
 

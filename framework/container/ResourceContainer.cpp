@@ -66,10 +66,8 @@ void ResourceContainer::CloseOrRelease()
     if (Close())
         return;
     // The digest could not be written; the file is let go all the same.
-    if (m_file && !m_fileAttached) {
-        m_file->Close();
-        delete m_file;
-    }
+    if (m_ownedFile)
+        (void)m_ownedFile->Close();
     Forget();
 }
 
@@ -84,13 +82,13 @@ void ResourceContainer::Forget()
     m_image = nullptr;
     m_imageSize = 0;
     m_file = nullptr;
+    m_ownedFile.reset();
     m_paths.Clear();
     m_mode = 0;
     m_recordCount = 0;
     m_lastId = 0;
     m_modified = 0;
     m_fileLength = 0;
-    m_fileAttached = 0;
     m_indexed = 0;
     m_recordsEnd = 0;
 }
@@ -115,16 +113,16 @@ bool ResourceContainer::Open(const String& path, uint16_t mode)
 {
     CloseOrRelease();
     ClearError();
-    File* file = new (std::nothrow) File;
+    std::unique_ptr<File> file(new (std::nothrow) File);
     if (!file)
         return Fail(kErrorOutOfMemory);
     mode = NormalMode(mode);
     if (!file->Open(path, FileModeFor(mode))) {
         SetError(file->GetError());
-        delete file;
         return false;
     }
-    return OpenOver(file, true, mode);
+    File* opened = file.get();
+    return OpenOver(opened, std::move(file), mode);
 }
 
 bool ResourceContainer::OpenFromFileObject(File* file, uint16_t mode)
@@ -133,13 +131,13 @@ bool ResourceContainer::OpenFromFileObject(File* file, uint16_t mode)
     ClearError();
     if (!file)
         return Fail(kErrorBadArgument);
-    return OpenOver(file, false, NormalMode(mode));
+    return OpenOver(file, nullptr, NormalMode(mode));
 }
 
-bool ResourceContainer::OpenOver(File* file, bool owned, uint16_t mode)
+bool ResourceContainer::OpenOver(File* file, std::unique_ptr<File> owned, uint16_t mode)
 {
     m_file = file;
-    m_fileAttached = owned ? 0 : 1;
+    m_ownedFile = std::move(owned);
     m_mode = mode;
     int32_t length = file->GetLength();
     bool ok = false;
@@ -153,10 +151,9 @@ bool ResourceContainer::OpenOver(File* file, bool owned, uint16_t mode)
     }
     if (!ok) {
         uint16_t code = GetError();
-        if (owned) {
-            file->Close();
-            delete file;
-        }
+        // The open's own failure is the one reported; the file was only read.
+        if (m_ownedFile)
+            (void)m_ownedFile->Close();
         Forget();
         SetError(code);
     }
@@ -273,6 +270,10 @@ bool ResourceContainer::WalkRecords()
 // the records and the end magic; it replaces the walk.
 bool ResourceContainer::LoadPathIndex()
 {
+    // The file must hold the header and the trailer before the room between
+    // them is measured, or the subtraction wraps and any length passes.
+    if (m_fileLength < uint64_t{kHeaderSize} + kIndexTrailerSize)
+        return Fail(kErrorNotContainer);
     uint8_t lengthBytes[4];
     if (!ReadAt(m_fileLength - kIndexTrailerSize, lengthBytes, 4, m_fileLength))
         return false;
@@ -903,8 +904,6 @@ bool ResourceContainer::Close()
         return false;
     bool closed = m_file->Close();
     uint16_t code = m_file->GetError();
-    if (!m_fileAttached)
-        delete m_file;
     Forget();
     return closed || Fail(code ? code : uint16_t{kErrorFileWrite});
 }

@@ -28,53 +28,51 @@ public:
     ResourceContainer& operator=(const ResourceContainer&) = delete;
 
     // Opening and checking.
-    bool Open(const String& path, uint16_t mode);
+    [[nodiscard]] bool Open(const String& path, uint16_t mode);
     // Over a File the caller opened and keeps owning.
-    bool OpenFromFileObject(File* file, uint16_t mode);
+    [[nodiscard]] bool OpenFromFileObject(File* file, uint16_t mode);
     // Read-only over an image that must stay valid until Close; plain form only.
-    bool OpenFromMemory(const void* data, uint32_t size);
-    bool VerifyDigest(const void* data, uint32_t size);
-    bool VerifyFile(const String& path);
+    [[nodiscard]] bool OpenFromMemory(const void* data, uint32_t size);
+    [[nodiscard]] bool VerifyDigest(const void* data, uint32_t size);
+    [[nodiscard]] bool VerifyFile(const String& path);
     // Checks the file from its current position to its end.
-    bool VerifyFileObject(File* file);
+    [[nodiscard]] bool VerifyFileObject(File* file);
     // With `indexed` it accepts both start magics and tells which; without,
     // only the plain one.
-    static bool CheckMagic(const uint8_t* bytes, uint8_t* indexed);
-    bool Close();
+    [[nodiscard]] static bool CheckMagic(const uint8_t* bytes, uint8_t* indexed);
+    [[nodiscard]] bool Close();
 
     // Reading by path.
     uint8_t GetType(const String& path);
     uint8_t GetValue(const String& path, void* out);
-    bool GetByte(const String& path, uint8_t& out);
-    bool GetShort(const String& path, int16_t& out);
-    bool GetInt(const String& path, int32_t& out);
-    bool GetDouble(const String& path, double& out);
-    bool GetString(const String& path, String& out);
-    bool GetBlob(const String& path, MemoryBuffer& out);
+    [[nodiscard]] bool GetByte(const String& path, uint8_t& out);
+    [[nodiscard]] bool GetShort(const String& path, int16_t& out);
+    [[nodiscard]] bool GetInt(const String& path, int32_t& out);
+    [[nodiscard]] bool GetDouble(const String& path, double& out);
+    [[nodiscard]] bool GetString(const String& path, String& out);
+    [[nodiscard]] bool GetBlob(const String& path, MemoryBuffer& out);
     static void SplitPath(const String& path, String& name, String& parent);
 
     // Editing.
-    bool InitializeEmpty();
-    bool CreateFolder(const String& path);
-    bool SetValue(const String& path, const ContainerValue& value);
-    bool SetByte(const String& path, uint8_t value);
-    bool SetShort(const String& path, int16_t value);
-    bool SetInt(const String& path, int32_t value);
-    bool SetDouble(const String& path, double value);
-    bool SetString(const String& path, const String& text);
-    bool SetBlob(const String& path, const void* data, uint32_t length);
-    bool DeletePath(const String& path);
+    [[nodiscard]] bool InitializeEmpty();
+    [[nodiscard]] bool CreateFolder(const String& path);
+    [[nodiscard]] bool SetValue(const String& path, const ContainerValue& value);
+    [[nodiscard]] bool SetByte(const String& path, uint8_t value);
+    [[nodiscard]] bool SetShort(const String& path, int16_t value);
+    [[nodiscard]] bool SetInt(const String& path, int32_t value);
+    [[nodiscard]] bool SetDouble(const String& path, double value);
+    [[nodiscard]] bool SetString(const String& path, const String& text);
+    [[nodiscard]] bool SetBlob(const String& path, const void* data, uint32_t length);
+    [[nodiscard]] bool DeletePath(const String& path);
 
     // The open container as a whole (tools, tests).
     bool IsOpen() const { return m_file != nullptr || m_image != nullptr; }
     bool IsIndexed() const { return m_indexed != 0; }
-    bool IsModified() const { return m_modified != 0; }
     uint32_t GetRecordCount() const { return m_recordCount; }
-    uint32_t GetLastId() const { return m_lastId; }
     uint32_t GetFileLength() const { return m_fileLength; }
     uint32_t GetPathCount() const { return m_paths.GetCount(); }
     // The path at `index` in table order and its record's offset.
-    bool GetPathAt(uint32_t index, String& path, uint32_t& offset) const;
+    [[nodiscard]] bool GetPathAt(uint32_t index, String& path, uint32_t& offset) const;
 
 private:
     struct Located {
@@ -82,8 +80,9 @@ private:
         ContainerRecord record;
     };
 
-    bool OpenOver(File* file, bool owned, uint16_t mode);
-    bool LoadOpened();
+    // Over the file, owned by the container when `owned` holds it.
+    [[nodiscard]] bool OpenOver(File* file, std::unique_ptr<File> owned, uint16_t mode);
+    [[nodiscard]] bool LoadOpened();
     void Forget();
     // Close; when that fails, let the file go without its digest.
     void CloseOrRelease();
@@ -91,35 +90,35 @@ private:
 
     // Reads exactly `count` bytes at `offset` of the file or image; fails
     // with 113 outside the container's records, else with the file's code.
-    bool ReadAt(uint64_t offset, void* out, uint32_t count, uint64_t limit);
-    bool ReadRecord(uint32_t offset, ContainerRecord& record);
+    [[nodiscard]] bool ReadAt(uint64_t offset, void* out, uint32_t count, uint64_t limit);
+    [[nodiscard]] bool ReadRecord(uint32_t offset, ContainerRecord& record);
     // Finds a live record by path: false with 114 when there is none.
-    bool Locate(const String& path, Located& found);
+    [[nodiscard]] bool Locate(const String& path, Located& found);
     // The record's value bytes: for strings and blobs the stored length and
     // where the data starts, checked against the record's end.
-    bool ValueSpan(const Located& found, uint64_t& dataOffset, uint32_t& length);
+    [[nodiscard]] bool ValueSpan(const Located& found, uint64_t& dataOffset, uint32_t& length);
 
-    bool WalkRecords();
-    bool LoadPathIndex();
+    [[nodiscard]] bool WalkRecords();
+    [[nodiscard]] bool LoadPathIndex();
 
-    bool CheckWritable();
-    bool WriteAt(uint32_t offset, const void* data, uint32_t count);
-    bool AppendRecord(const String& path, const ContainerValue& value);
-    bool OverwriteValue(const String& path, const Located& found, const ContainerValue& value);
-    bool WriteDigest();
+    [[nodiscard]] bool CheckWritable();
+    [[nodiscard]] bool WriteAt(uint32_t offset, const void* data, uint32_t count);
+    [[nodiscard]] bool AppendRecord(const String& path, const ContainerValue& value);
+    [[nodiscard]] bool OverwriteValue(const String& path, const Located& found, const ContainerValue& value);
+    [[nodiscard]] bool WriteDigest();
 
-    uint64_t RecordsEnd() const { return m_recordsEnd; }
 
     const uint8_t* m_image = nullptr;
     uint32_t m_imageSize = 0;
     File* m_file = nullptr;
+    // The file when the container opened it itself; null over a caller's file.
+    std::unique_ptr<File> m_ownedFile;
     PathTable m_paths;
     uint16_t m_mode = 0;
     uint32_t m_recordCount = 0;
     uint32_t m_lastId = 0;
     uint8_t m_modified = 0;
     uint32_t m_fileLength = 0;
-    uint8_t m_fileAttached = 0;
     uint8_t m_indexed = 0;
     // Where the records end: the end magic, or the index in the indexed form.
     uint64_t m_recordsEnd = 0;

@@ -35,7 +35,7 @@ bool Button::LoadImages(const ImageName* names, int count)
 
 bool Button::FinishCreate()
 {
-    if (!ControlRects::IsUnset(m_area) &&
+    if (!m_area.IsUnset() &&
         !m_sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba)) {
         SetError(m_sprite.GetError() ? m_sprite.GetError() : uint16_t(kErrorOutOfMemory));
         return false;

@@ -12,13 +12,6 @@
 class Button : public SkinControl {
 public:
     enum Slot : uint8_t { kNormal, kHighlighted, kPressed, kPressedOut, kDisabled, kData, kSlotCount };
-    enum State : uint8_t {
-        kStateNormal = 1,
-        kStateHighlighted = 2,
-        kStatePressed = 4,
-        kStateDisabled = 8,
-        kStatePressedOut = 16,
-    };
     static constexpr uint32_t kRepeatDelay = 500;
     static constexpr uint32_t kRepeatPeriod = 50;
 
@@ -26,7 +19,7 @@ public:
     ~Button() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_area; }
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
@@ -41,7 +34,6 @@ public:
 
     uint8_t GetShownState() const { return m_shownState; }
     const Sprite& GetSprite() const { return m_sprite; }
-    bool IsPressed() const { return m_pressed; }
 
 protected:
     struct ImageName {
@@ -52,9 +44,9 @@ protected:
     };
     // Loads the images in order into the area; false with error 192 when a
     // required one is missing (a missing first image stops at once).
-    bool LoadImages(const ImageName* names, int count);
+    [[nodiscard]] bool LoadImages(const ImageName* names, int count);
     // Creates and registers the sprite, marks the control created.
-    bool FinishCreate();
+    [[nodiscard]] bool FinishCreate();
     // Draws one image (null: nothing) as the given state.
     void ShowImage(uint8_t state, const SkinImageSlot* image, uint8_t opacity);
     // The un-hovered state the hover check falls back to.

@@ -27,7 +27,7 @@ bool CheckBox::Create(SkinWindow* owner, int32_t id, const String& name, Resourc
     };
     if (!LoadImages(names, int(sizeof names / sizeof names[0])) || !FinishCreate())
         return false;
-    ShowState(2);
+    ShowState(kCheckNormal + 1);
     return true;
 }
 
@@ -38,16 +38,18 @@ void CheckBox::ShowState(uint8_t state)
     const SkinImageSlot* image = &m_off[kNormalOff];
     uint8_t opacity = 255;
     switch (state) {
-    case 1:
-    case 2: image = normal; break;
-    case 3: image = SkinImageSlot::First({&m_images[kHighlighted]}, normal); break;
-    case 4: image = SkinImageSlot::First({&m_off[kHighlightedOff]}, normal); break;
-    case 5: image = SkinImageSlot::First({&m_images[kPressed], &m_images[kHighlighted]}, normal); break;
-    case 6: image = SkinImageSlot::First({&m_off[kPressedOff], &m_off[kHighlightedOff]}, normal); break;
-    case 7: image = SkinImageSlot::First({&m_images[kPressedOut]}, normal); break;
-    case 8: image = SkinImageSlot::First({&m_off[kPressedOutOff]}, normal); break;
-    case 9:
-    case 10: {
+    case kCheckNormal:
+    case kCheckNormal + 1: image = normal; break;
+    case kCheckHighlighted: image = SkinImageSlot::First({&m_images[kHighlighted]}, normal); break;
+    case kCheckHighlighted + 1: image = SkinImageSlot::First({&m_off[kHighlightedOff]}, normal); break;
+    case kCheckPressed: image = SkinImageSlot::First({&m_images[kPressed], &m_images[kHighlighted]}, normal); break;
+    case kCheckPressed + 1:
+        image = SkinImageSlot::First({&m_off[kPressedOff], &m_off[kHighlightedOff]}, normal);
+        break;
+    case kCheckPressedOut: image = SkinImageSlot::First({&m_images[kPressedOut]}, normal); break;
+    case kCheckPressedOut + 1: image = SkinImageSlot::First({&m_off[kPressedOutOff]}, normal); break;
+    case kCheckDisabled:
+    case kCheckDisabled + 1: {
         SkinImageSlot* disabled = on ? &m_images[kDisabled] : &m_off[kDisabledOff];
         image = SkinImageSlot::First({disabled}, normal);
         if (!disabled->IsPresent())
@@ -62,17 +64,17 @@ void CheckBox::ShowState(uint8_t state)
 bool CheckBox::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (m_pressed) {
-        ShowState(HitTest(x, y) ? ByCheck(5) : ByCheck(7));
+        ShowState(HitTest(x, y) ? ByCheck(kCheckPressed) : ByCheck(kCheckPressedOut));
         return true;
     }
-    ShowState(m_hover.Follow(*this, x, y) ? ByCheck(3) : ByCheck(1));
+    ShowState(m_hover.Follow(*this, x, y) ? ByCheck(kCheckHighlighted) : ByCheck(kCheckNormal));
     return true;
 }
 
 bool CheckBox::OnLButtonDown(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
 {
     m_pressed = true;
-    ShowState(ByCheck(5));
+    ShowState(ByCheck(kCheckPressed));
     m_hover.Stop(*this);
     return true;
 }
@@ -83,12 +85,12 @@ bool CheckBox::OnLButtonUp(int16_t x, int16_t y, uint8_t /*flags*/)
     m_pressed = false;
     if (!HitTest(x, y)) {
         m_hover.Stop(*this);
-        ShowState(ByCheck(1));
+        ShowState(ByCheck(kCheckNormal));
         return true;
     }
     if (wasPressed)
         m_check = m_check ? 0 : 1;
-    ShowState(ByCheck(3));
+    ShowState(ByCheck(kCheckHighlighted));
     m_hover.Start(*this);
     if (wasPressed)
         Notify(kNotifyClicked, &m_check);
@@ -103,7 +105,7 @@ void CheckBox::Enable(bool enable)
         return;
     }
     m_hover.Stop(*this);
-    ShowState(ByCheck(9));
+    ShowState(ByCheck(kCheckDisabled));
 }
 
 void CheckBox::SetCheck(uint8_t value, bool notify)

@@ -8,26 +8,33 @@
 class CheckBox : public Button {
 public:
     enum OffSlot : uint8_t { kNormalOff, kHighlightedOff, kPressedOff, kPressedOutOff, kDisabledOff, kOffCount };
+    // The checked states; each unchecked one follows its checked one.
+    enum CheckState : uint8_t {
+        kCheckNormal = 1,
+        kCheckHighlighted = 3,
+        kCheckPressed = 5,
+        kCheckPressedOut = 7,
+        kCheckDisabled = 9,
+    };
 
     CheckBox();
     ~CheckBox() override;
 
     void Enable(bool enable) override;
     void SetCheck(uint8_t value, bool notify) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
 
-    // States: 1/2 normal on/off, 3/4 highlighted, 5/6 pressed, 7/8 pressed
-    // with the mouse outside, 9/10 disabled.
+    // A CheckState, or one more for the unchecked image.
     void ShowState(uint8_t state) override;
 
 protected:
-    uint8_t RestingState() const override { return m_check ? 1 : 2; }
+    uint8_t RestingState() const override { return ByCheck(kCheckNormal); }
 
 private:
-    uint8_t ByCheck(uint8_t onState) const { return m_check ? onState : uint8_t(onState + 1); }
+    uint8_t ByCheck(CheckState onState) const { return m_check ? uint8_t(onState) : uint8_t(onState + 1); }
 
     SkinImageSlot m_off[kOffCount];
 };

@@ -6,7 +6,7 @@
 // screen; an empty rectangle repaints nothing.
 inline void RepaintRect(SkinWindow* owner, const ControlRect& r)
 {
-    if (!owner || ControlRects::IsEmpty(r))
+    if (!owner || r.IsEmpty())
         return;
     owner->ComposeRect(r.left, r.top, r.right, r.bottom);
     owner->PaintRect(r.left, r.top, r.right, r.bottom);

@@ -9,20 +9,10 @@
 // one (-32000 in all four).
 namespace ControlRects {
 
-inline bool IsEmpty(const ControlRect& r)
-{
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-inline bool IsUnset(const ControlRect& r)
-{
-    return r.left == kUnsetCoord && r.top == kUnsetCoord && r.right == kUnsetCoord && r.bottom == kUnsetCoord;
-}
-
 // Widens `area` to include `rect`; an unset area takes `rect` as it is.
 inline void Widen(ControlRect& area, const ControlRect& rect)
 {
-    if (IsUnset(area)) {
+    if (area.IsUnset()) {
         area = rect;
         return;
     }
@@ -35,19 +25,13 @@ inline void Widen(ControlRect& area, const ControlRect& rect)
 // An empty union becomes the unset rectangle.
 inline void Normalize(ControlRect& area)
 {
-    if (IsEmpty(area))
+    if (area.IsEmpty())
         area = ControlRect{};
 }
 
 inline ControlRect FromSprite(const Sprite& sprite)
 {
-    const SpriteRect r = sprite.GetRect();
-    return ControlRect{r.left, r.top, r.right, r.bottom};
-}
-
-inline bool Inside(const ControlRect& r, int32_t x, int32_t y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    return sprite.GetRect();
 }
 
 }  // namespace ControlRects

@@ -25,6 +25,19 @@ constexpr uint32_t kDefaultColors[Edit::kColourCount] = {
     0x50000000,  // text disabled
 };
 
+// A colour given to SetColors with alpha 0 and red 1 leaves its colour as it is.
+constexpr uint32_t kKeepColourMask = 0xFF0000FF;
+constexpr uint32_t kKeepColour = 0x00000001;
+
+// The characters that Ctrl with a letter types.
+enum ControlChar : uint8_t {
+    kCtrlA = 1,
+    kCtrlC = 3,
+    kCtrlV = 22,
+    kCtrlX = 24,
+    kCtrlZ = 26,
+};
+
 uint8_t Channel(uint32_t colour, int channel)
 {
     return uint8_t(colour >> (8 * channel));
@@ -87,11 +100,6 @@ int32_t Edit::GetPosition(int32_t i) const
     return m_positions[size_t(i)];
 }
 
-bool Edit::IsWordChar(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool Edit::Accepts(uint8_t c) const
 {
     if (!m_numeric)
@@ -113,7 +121,7 @@ void Edit::Layout()
     int32_t x = m_textRect.left;
     int32_t i = 0;
     while (x < m_textRect.right && m_firstVisible + i < length) {
-        const uint8_t c = uint8_t(m_text.CharAt(uint32_t(m_firstVisible + i)));
+        const uint8_t c = uint8_t(m_model.CharAt(m_firstVisible + i));
         int16_t bearing = 0;
         int16_t spacing = 0;
         int16_t top = 0;
@@ -140,10 +148,11 @@ void Edit::Render()
     if (!m_created || !m_font)
         return;
     if (m_visualState == kStateFocused) {
-        if (m_caret < m_firstVisible)
-            m_firstVisible = m_caret;
+        const int32_t caret = m_model.GetCaret();
+        if (caret < m_firstVisible)
+            m_firstVisible = caret;
         Layout();
-        while (m_caret > m_firstVisible + m_visibleCount) {
+        while (caret > m_firstVisible + m_visibleCount) {
             ++m_firstVisible;
             Layout();
         }
@@ -160,13 +169,13 @@ void Edit::Render()
 void Edit::FillBackground()
 {
     switch (m_visualState) {
-    case kStateHighlighted: m_sprite.Fill(m_colors[kBackHighlighted], 0x0F); return;
-    case kStateDisabled: m_sprite.Fill(m_colors[kBackDisabled], 0x0F); return;
+    case kStateHighlighted: m_sprite.Fill(m_colors[kBackHighlighted], kAllPlanes); return;
+    case kStateDisabled: m_sprite.Fill(m_colors[kBackDisabled], kAllPlanes); return;
     case kStateFocused: break;
-    default: m_sprite.Fill(m_colors[kBackNormal], 0x0F); return;
+    default: m_sprite.Fill(m_colors[kBackNormal], kAllPlanes); return;
     }
-    m_sprite.Fill(m_colors[kBackFocused], 0x0F);
-    if (!HasSelection())
+    m_sprite.Fill(m_colors[kBackFocused], kAllPlanes);
+    if (!m_model.HasSelection())
         return;
     const int32_t last = m_firstVisible + m_visibleCount;
     // A selection edge before the visible text starts the band at the left;
@@ -178,11 +187,11 @@ void Edit::FillBackground()
             return m_textRect.right;
         return m_positions[size_t(index - m_firstVisible)];
     };
-    const int32_t x0 = std::max(edge(m_selStart), m_textRect.left);
-    const int32_t x1 = std::min(edge(m_selEnd), m_textRect.right);
+    const int32_t x0 = std::max(edge(m_model.GetSelectionStart()), m_textRect.left);
+    const int32_t x1 = std::min(edge(m_model.GetSelectionEnd()), m_textRect.right);
     if (x0 >= x1)
         return;
-    m_sprite.Fill(m_colors[kSelectionBack], 0x0F, x0 - m_skinRect.left, m_textRect.top - m_skinRect.top,
+    m_sprite.Fill(m_colors[kSelectionBack], kAllPlanes, x0 - m_skinRect.left, m_textRect.top - m_skinRect.top,
                   x1 - m_skinRect.left, m_textRect.bottom - m_skinRect.top);
 }
 
@@ -195,7 +204,7 @@ void Edit::DrawGlyphs()
     const int32_t width = m_sprite.GetWidth();
     uint8_t* planes[4] = {m_sprite.GetPlane(0), m_sprite.GetPlane(1), m_sprite.GetPlane(2), m_sprite.GetPlane(3)};
     for (int32_t i = 0; i < m_visibleCount; ++i) {
-        const uint8_t c = uint8_t(m_text.CharAt(uint32_t(m_firstVisible + i)));
+        const uint8_t c = uint8_t(m_model.CharAt(m_firstVisible + i));
         int16_t bearing = 0;
         int16_t spacing = 0;
         int16_t topOffset = 0;
@@ -210,12 +219,7 @@ void Edit::DrawGlyphs()
         switch (m_visualState) {
         case kStateHighlighted: colour = m_colors[kTextHighlighted]; break;
         case kStateDisabled: colour = m_colors[kTextDisabled]; break;
-        case kStateFocused: {
-            const int32_t index = m_firstVisible + i;
-            const bool selected = HasSelection() && m_selStart <= index && index < m_selEnd;
-            colour = m_colors[selected ? kTextSelected : kTextFocused];
-            break;
-        }
+        case kStateFocused: colour = m_colors[m_model.IsSelected(m_firstVisible + i) ? kTextSelected : kTextFocused]; break;
         default: break;
         }
         const int32_t left = m_positions[size_t(i)];
@@ -241,13 +245,14 @@ void Edit::DrawGlyphs()
 
 void Edit::DrawCaret()
 {
-    if (!m_focused || m_visualState != kStateFocused || HasSelection())
+    if (!m_focused || m_visualState != kStateFocused || m_model.HasSelection())
         return;
     // Positions come from the last layout; without one there is nothing to mark.
-    if (m_caret < m_firstVisible || m_caret > m_firstVisible + m_visibleCount ||
-        size_t(m_caret - m_firstVisible) >= m_positions.size())
+    const int32_t caret = m_model.GetCaret();
+    if (caret < m_firstVisible || caret > m_firstVisible + m_visibleCount ||
+        size_t(caret - m_firstVisible) >= m_positions.size())
         return;
-    const int32_t x0 = std::max(m_positions[size_t(m_caret - m_firstVisible)] - (m_caretWidth >> 1) - 1,
+    const int32_t x0 = std::max(m_positions[size_t(caret - m_firstVisible)] - (m_caretWidth >> 1) - 1,
                                 m_textRect.left);
     const int32_t x1 = x0 + m_caretWidth;
     const int32_t left = std::max(x0 - m_skinRect.left, 0);
@@ -284,7 +289,7 @@ void Edit::ShowState(uint8_t state)
     RepaintSprite();
 }
 
-// --- text model ---
+// --- text changes ---
 
 int32_t Edit::CharIndexAtX(int32_t x) const
 {
@@ -300,144 +305,45 @@ int32_t Edit::CharIndexAtX(int32_t x) const
     return m_firstVisible + best;
 }
 
+void Edit::RenderAndRedraw()
+{
+    Render();
+    Redraw();
+}
+
 void Edit::ApplyTextChange(bool notify)
 {
-    m_caret = std::clamp(m_caret, 0, Length());
-    if (m_caret == m_firstVisible && m_firstVisible > 0)
+    m_model.ClampCaret();
+    if (m_model.GetCaret() == m_firstVisible && m_firstVisible > 0)
         --m_firstVisible;
     if (m_firstVisible >= Length())
         m_firstVisible = std::max(Length() - 1, 0);
-    Render();
-    Redraw();
+    RenderAndRedraw();
     if (notify)
-        Notify(kNotifyTextChanged, &m_text);
-}
-
-void Edit::TakeUndoSnapshot()
-{
-    if (m_undoTaken)
-        return;
-    m_undoText.Assign(m_text);
-    m_undoTaken = 1;
-}
-
-int32_t Edit::CaretLeft()
-{
-    const int32_t old = m_caret;
-    m_caret = std::max(0, std::min(Length(), m_caret - 1));
-    return old;
-}
-
-int32_t Edit::CaretRight()
-{
-    const int32_t old = m_caret;
-    m_caret = std::max(0, std::min(Length(), m_caret + 1));
-    return old;
-}
-
-int32_t Edit::CaretToStart()
-{
-    const int32_t old = m_caret;
-    m_caret = 0;
-    return old;
-}
-
-int32_t Edit::CaretToEnd()
-{
-    const int32_t old = m_caret;
-    m_caret = Length();
-    return old;
-}
-
-int32_t Edit::PreviousWord()
-{
-    const int32_t old = m_caret;
-    int32_t i = std::min(m_caret, Length());
-    while (i > 0 && !IsWordChar(m_text.CharAt(uint32_t(i - 1))))
-        --i;
-    while (i > 0 && IsWordChar(m_text.CharAt(uint32_t(i - 1))))
-        --i;
-    m_caret = i;
-    return old;
-}
-
-int32_t Edit::NextWord()
-{
-    const int32_t old = m_caret;
-    const int32_t length = Length();
-    int32_t i = std::max(m_caret, 0);
-    while (i < length && !IsWordChar(m_text.CharAt(uint32_t(i))))
-        ++i;
-    while (i < length && IsWordChar(m_text.CharAt(uint32_t(i))))
-        ++i;
-    m_caret = i;
-    return old;
+        Notify(kNotifyTextChanged, m_model.GetTextPointer());
 }
 
 void Edit::UpdateSelection(int32_t old, uint8_t flags)
 {
-    if (flags & kModShift) {
-        if (!HasSelection())
-            m_anchor = old;
-        m_selStart = std::min(m_anchor, m_caret);
-        m_selEnd = std::max(m_anchor, m_caret);
-    } else {
-        ClearSelection();
-    }
-    Render();
-    Redraw();
-}
-
-void Edit::SelectWordAt(int32_t position)
-{
-    const int32_t length = Length();
-    position = std::clamp(position, 0, length);
-    int32_t start = position;
-    while (start > 0 && IsWordChar(m_text.CharAt(uint32_t(start - 1))))
-        --start;
-    int32_t end = position;
-    while (end < length && IsWordChar(m_text.CharAt(uint32_t(end))))
-        ++end;
-    if (start == end && (start >= length || !IsWordChar(m_text.CharAt(uint32_t(start))))) {
-        while (start > 0 && !IsWordChar(m_text.CharAt(uint32_t(start - 1))))
-            --start;
-        while (start > 0 && IsWordChar(m_text.CharAt(uint32_t(start - 1))))
-            --start;
-    }
-    if (start < end) {
-        m_selStart = start;
-        m_selEnd = end;
-    } else {
-        ClearSelection();
-    }
-    Render();
-    Redraw();
-}
-
-void Edit::EraseSelectionText()
-{
-    const int32_t start = std::clamp(m_selStart, 0, Length());
-    const int32_t end = std::clamp(m_selEnd, start, Length());
-    m_text.Erase(uint32_t(start), uint32_t(end - start));
+    m_model.FollowCaret(old, (flags & kModShift) != 0);
+    RenderAndRedraw();
 }
 
 void Edit::CopySelection()
 {
-    if (!HasSelection() || !App())
+    if (!m_model.HasSelection() || !App())
         return;
-    const int32_t start = std::clamp(m_selStart, 0, Length());
-    const int32_t end = std::clamp(m_selEnd, start, Length());
-    App()->SetClipboardText(String(m_text.CStr() + start, uint32_t(end - start)));
+    // Nothing is lost when the clipboard refuses the text.
+    (void)App()->SetClipboardText(m_model.GetSelectedText());
 }
 
 void Edit::CutSelection()
 {
     CopySelection();
-    if (!m_editable || !HasSelection())
+    if (!m_editable || !m_model.HasSelection())
         return;
-    TakeUndoSnapshot();
-    EraseSelectionText();
-    ClearSelection();
+    m_model.EraseSelection();
+    m_model.ClearSelection();
     ApplyTextChange(true);
 }
 
@@ -457,26 +363,36 @@ void Edit::Paste()
     for (uint32_t i = 0; i < clip.GetLength(); ++i)
         if (Accepts(uint8_t(clip.CharAt(i))))
             accepted.AppendChar(clip.CharAt(i));
-    int32_t position = std::clamp(m_caret, 0, Length());
-    if (m_selStart != -1) {
-        TakeUndoSnapshot();
-        EraseSelectionText();
-        position = std::clamp(m_selStart, 0, Length());
-    }
-    m_text.Insert(uint32_t(position), accepted);
-    m_selStart = position;
-    m_selEnd = position + int32_t(accepted.GetLength());
+    m_model.InsertReplacingSelection(accepted);
     ApplyTextChange(true);
 }
 
 void Edit::DeleteSelection()
 {
-    if (!m_editable || m_selStart == -1)
+    if (!m_editable || !m_model.IsSelectionMarked())
         return;
-    TakeUndoSnapshot();
-    EraseSelectionText();
-    m_caret = m_selStart;
-    ClearSelection();
+    m_model.DeleteSelection();
+    ApplyTextChange(true);
+}
+
+// Backspace (before the caret) and Delete (after it): the selection when one
+// is marked, else a character or, with Ctrl, up to the word boundary.
+void Edit::EraseBeside(bool before, bool word)
+{
+    if (!m_editable)
+        return;
+    if (m_model.IsSelectionMarked()) {
+        DeleteSelection();
+        return;
+    }
+    if (before) {
+        const int32_t old = word ? m_model.PreviousWord() : m_model.CaretLeft();
+        m_model.Erase(m_model.GetCaret(), old - m_model.GetCaret());
+    } else {
+        const int32_t old = word ? m_model.NextWord() : m_model.CaretRight();
+        m_model.Erase(old, m_model.GetCaret() - old);
+        m_model.SetCaret(old);
+    }
     ApplyTextChange(true);
 }
 
@@ -484,12 +400,7 @@ void Edit::Undo()
 {
     if (!m_editable)
         return;
-    String previous(m_text);
-    m_text.Assign(m_undoText);
-    m_undoText.Assign(previous);
-    m_undoTaken = 0;
-    m_caret = 0;
-    ClearSelection();
+    m_model.Undo();
     ApplyTextChange(true);
 }
 
@@ -508,7 +419,7 @@ void Edit::SetColors(uint32_t backNormal, uint32_t backHighlighted, uint32_t bac
     const uint32_t given[kColourCount] = {backNormal, backHighlighted, backFocused, selectionBack, backDisabled,
                                           textNormal, textHighlighted, textFocused, textSelected, textDisabled};
     for (int i = 0; i < kColourCount; ++i)
-        if ((given[i] & 0xFF0000FF) != 0x00000001)
+        if ((given[i] & kKeepColourMask) != kKeepColour)
             m_colors[i] = given[i];
     Redraw();
 }
@@ -525,19 +436,17 @@ void Edit::SetInputMode(bool numeric, bool allowNegative, bool allowDecimals, bo
 
 void Edit::SetText(const char* text, bool notify)
 {
-    TakeUndoSnapshot();
-    m_text.AssignText(text ? text : "");
-    ClearSelection();
-    m_caret = 0;
+    m_model.TakeUndoSnapshot();
+    m_model.Assign(text ? text : "");
+    m_model.ClearSelection();
+    m_model.CaretToStart();
     ApplyTextChange(notify);
 }
 
 void Edit::SelectAll()
 {
-    m_selStart = 0;
-    m_selEnd = Length();
-    Render();
-    Redraw();
+    m_model.SelectAll();
+    RenderAndRedraw();
 }
 
 void Edit::StepValue(int32_t n)
@@ -545,7 +454,7 @@ void Edit::StepValue(int32_t n)
     if (!Stepping())
         return;
     if (m_allowDecimals) {
-        double v = NumberText::ParseDouble(m_text.CStr()) + double(n) * m_step;
+        double v = NumberText::ParseDouble(m_model.GetText().CStr()) + double(n) * m_step;
         if (!m_allowNegative && v < 0)
             v = 0;
         const double k = std::abs(m_step) * 100.0;
@@ -553,7 +462,7 @@ void Edit::StepValue(int32_t n)
         SetText(NumberText::FormatFixed(v, decimals).CStr(), true);
         return;
     }
-    int64_t v = int64_t(NumberText::ParseInt(m_text.CStr())) + int64_t(n) * int64_t(m_step);
+    int64_t v = int64_t(NumberText::ParseInt(m_model.GetText().CStr())) + int64_t(n) * int64_t(m_step);
     if (!m_allowNegative && v < 0)
         v = 0;
     v = std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
@@ -572,51 +481,26 @@ bool Edit::OnKeyDown(uint8_t key, uint8_t flags)
             StepValue(shift ? 10 : 1);
             break;
         }
-        UpdateSelection(ctrl ? PreviousWord() : CaretLeft(), flags);
+        UpdateSelection(ctrl ? m_model.PreviousWord() : m_model.CaretLeft(), flags);
         break;
     case kKeyDown:
         if (Stepping()) {
             StepValue(shift ? -10 : -1);
             break;
         }
-        UpdateSelection(ctrl ? NextWord() : CaretRight(), flags);
+        UpdateSelection(ctrl ? m_model.NextWord() : m_model.CaretRight(), flags);
         break;
     case kKeyPageUp: StepValue(10); break;
     case kKeyPageDown: StepValue(-10); break;
-    case kKeyLeft: UpdateSelection(ctrl ? PreviousWord() : CaretLeft(), flags); break;
-    case kKeyRight: UpdateSelection(ctrl ? NextWord() : CaretRight(), flags); break;
-    case kKeyHome: UpdateSelection(CaretToStart(), flags); break;
-    case kKeyEnd: UpdateSelection(CaretToEnd(), flags); break;
-    case kKeyBackspace: {
-        if (!m_editable)
-            break;
-        if (m_selStart != -1) {
-            DeleteSelection();
-            break;
-        }
-        const int32_t old = ctrl ? PreviousWord() : CaretLeft();
-        TakeUndoSnapshot();
-        m_text.Erase(uint32_t(m_caret), uint32_t(old - m_caret));
-        ApplyTextChange(true);
-        break;
-    }
-    case kKeyDelete: {
-        if (!m_editable)
-            break;
-        if (m_selStart != -1) {
-            DeleteSelection();
-            break;
-        }
-        const int32_t old = ctrl ? NextWord() : CaretRight();
-        TakeUndoSnapshot();
-        m_text.Erase(uint32_t(old), uint32_t(m_caret - old));
-        m_caret = old;
-        ApplyTextChange(true);
-        break;
-    }
+    case kKeyLeft: UpdateSelection(ctrl ? m_model.PreviousWord() : m_model.CaretLeft(), flags); break;
+    case kKeyRight: UpdateSelection(ctrl ? m_model.NextWord() : m_model.CaretRight(), flags); break;
+    case kKeyHome: UpdateSelection(m_model.CaretToStart(), flags); break;
+    case kKeyEnd: UpdateSelection(m_model.CaretToEnd(), flags); break;
+    case kKeyBackspace: EraseBeside(true, ctrl); break;
+    case kKeyDelete: EraseBeside(false, ctrl); break;
     case kKeyEnter: SetFocus(false); break;
     case kKeyEscape:
-        m_text.Assign(m_escapeText);
+        m_model.RestoreFocusText();
         SetFocus(false);
         break;
     default: break;
@@ -633,11 +517,11 @@ bool Edit::OnChar(uint8_t character, uint8_t flags)
 {
     if (flags & kModCtrl) {
         switch (character) {
-        case 1: SelectAll(); break;
-        case 3: CopySelection(); break;
-        case 22: Paste(); break;
-        case 24: CutSelection(); break;
-        case 26: Undo(); break;
+        case kCtrlA: SelectAll(); break;
+        case kCtrlC: CopySelection(); break;
+        case kCtrlV: Paste(); break;
+        case kCtrlX: CutSelection(); break;
+        case kCtrlZ: Undo(); break;
         default: break;
         }
         return true;
@@ -645,16 +529,9 @@ bool Edit::OnChar(uint8_t character, uint8_t flags)
     if (!m_editable || !m_font || character < m_font->GetFirstChar() || character > m_font->GetLastChar() ||
         !Accepts(character))
         return true;
-    if (m_selStart != -1) {
-        TakeUndoSnapshot();
-        EraseSelectionText();
-        m_caret = m_selStart;
-        ClearSelection();
-    }
-    m_undoTaken = 0;
-    m_caret = std::clamp(m_caret, 0, Length());
-    m_text.InsertChar(uint32_t(m_caret), char(character));
-    ++m_caret;
+    if (m_model.IsSelectionMarked())
+        m_model.DeleteSelection();
+    m_model.InsertAtCaret(char(character));
     ApplyTextChange(true);
     return true;
 }
@@ -676,34 +553,28 @@ bool Edit::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
             Render();
         }
     }
-    m_caret = CharIndexAtX(x);
-    m_selStart = std::min(m_anchor, m_caret);
-    m_selEnd = std::max(m_anchor, m_caret);
-    Render();
-    Redraw();
+    m_model.SetCaret(CharIndexAtX(x));
+    m_model.SelectFromAnchor();
+    RenderAndRedraw();
     return true;
 }
 
 bool Edit::OnLButtonDown(int16_t x, int16_t /*y*/, uint8_t flags)
 {
+    const int32_t position = CharIndexAtX(x);
     if (m_firstClickPending) {
-        m_caret = CharIndexAtX(x);
-        Render();
-        Redraw();
-        m_anchor = m_caret;
+        // The first click after gaining the focus keeps the select-all of focus time.
+        m_model.SetCaret(position);
+        m_model.SetAnchor(position);
     } else if (flags & kModShift) {
-        m_caret = CharIndexAtX(x);
-        m_selStart = std::min(m_anchor, m_caret);
-        m_selEnd = std::max(m_anchor, m_caret);
-        Render();
-        Redraw();
+        m_model.SetCaret(position);
+        m_model.SelectFromAnchor();
     } else {
-        ClearSelection();
-        m_caret = CharIndexAtX(x);
-        Render();
-        Redraw();
-        m_anchor = m_caret;
+        m_model.ClearSelection();
+        m_model.SetCaret(position);
+        m_model.SetAnchor(position);
     }
+    RenderAndRedraw();
     m_dragging = 1;
     return true;
 }
@@ -717,16 +588,15 @@ bool Edit::OnLButtonUp(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
 
 bool Edit::OnDoubleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
 {
-    SelectWordAt(m_caret);
+    m_model.SelectWordAt(m_model.GetCaret());
+    RenderAndRedraw();
     return false;
 }
 
 bool Edit::OnTripleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
 {
-    m_selStart = 0;
-    m_selEnd = Length();
-    Render();
-    Redraw();
+    m_model.SelectAll();
+    RenderAndRedraw();
     return true;
 }
 
@@ -761,18 +631,13 @@ void Edit::SetFocus(bool gain)
         NotifyFocusGained();
         m_focused = 1;
         m_hover.Stop(*this);
-        m_selStart = 0;
-        m_selEnd = Length();
-        m_caret = 0;
+        m_model.BeginFocus();
         m_firstVisible = 0;
         m_firstClickPending = 1;
         ShowState(kStateFocused);
         // A caret that never blinks is drawn once and stays.
         if (m_blinkInterval)
             m_blink.Start(*this, m_blinkInterval);
-        m_escapeText.Assign(m_text);
-        m_undoText.Assign(m_text);
-        m_undoTaken = 0;
         return;
     }
     if (!gain && m_focused) {

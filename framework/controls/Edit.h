@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/base/String.h"
+#include "framework/controls/EditText.h"
 #include "framework/controls/HoverTracker.h"
 #include "framework/controls/TimerSwitch.h"
 #include "framework/imaging/BitmapFont.h"
@@ -17,7 +18,6 @@
 // Every change of the text is reported with kNotifyTextChanged.
 class Edit : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStateFocused = 4, kStateDisabled = 8 };
     enum Colour : uint8_t {
         kBackNormal,
         kBackHighlighted,
@@ -37,7 +37,7 @@ public:
 
     void Enable(bool enable) override;
     void SetFocus(bool gain) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_skinRect; }
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
@@ -63,12 +63,12 @@ public:
     // the value. SetInputMode sets 1, or 0.1 with decimals.
     void SetStep(double step) { m_step = step; }
     void SetText(const char* text, bool notify);
-    String GetText() const { return String(m_text); }
+    String GetText() const { return String(m_model.GetText()); }
     void SelectAll();
     // The next change takes a fresh undo copy instead of joining the current run.
-    void ResetUndoSnapshot() { m_undoTaken = 0; }
+    void ResetUndoSnapshot() { m_model.ResetUndoSnapshot(); }
     // Moves the caret to the start of the text; answers where it stood.
-    int32_t CaretToStart();
+    int32_t CaretToStart() { return m_model.CaretToStart(); }
     void StepValue(int32_t n);
     void ShowState(uint8_t state);
     // The caret blink period from the system's blink time; a time that does
@@ -76,9 +76,9 @@ public:
     void SetBlinkTime(uint32_t systemMilliseconds);
 
     uint8_t GetVisualState() const { return m_visualState; }
-    int32_t GetCaret() const { return m_caret; }
-    int32_t GetSelectionStart() const { return m_selStart; }
-    int32_t GetSelectionEnd() const { return m_selEnd; }
+    int32_t GetCaret() const { return m_model.GetCaret(); }
+    int32_t GetSelectionStart() const { return m_model.GetSelectionStart(); }
+    int32_t GetSelectionEnd() const { return m_model.GetSelectionEnd(); }
     int32_t GetFirstVisible() const { return m_firstVisible; }
     int32_t GetVisibleCount() const { return m_visibleCount; }
     uint16_t GetBlinkInterval() const { return m_blinkInterval; }
@@ -89,12 +89,9 @@ public:
     int32_t GetPosition(int32_t i) const;
 
 private:
-    static bool IsWordChar(char c);
-    int32_t Length() const { return int32_t(m_text.GetLength()); }
-    bool HasSelection() const { return m_selStart != -1 && m_selStart != m_selEnd; }
-    bool Stepping() const { return m_numeric && m_step != 0.0; }
+    int32_t Length() const { return m_model.GetLength(); }
+    [[nodiscard]] bool Stepping() const { return m_numeric && m_step != 0.0; }
     bool Accepts(uint8_t c) const;
-    void ClearSelection() { m_selStart = m_selEnd = -1; }
 
     void Layout();
     void Render();
@@ -103,38 +100,29 @@ private:
     void DrawCaret();
     int32_t CharIndexAtX(int32_t x) const;
     void ApplyTextChange(bool notify);
-    void TakeUndoSnapshot();
-    int32_t CaretLeft();
-    int32_t CaretRight();
-    int32_t CaretToEnd();
-    int32_t PreviousWord();
-    int32_t NextWord();
+    // After a caret move from `old`: Shift extends the selection, else it goes.
     void UpdateSelection(int32_t old, uint8_t flags);
-    void SelectWordAt(int32_t position);
+    void RenderAndRedraw();
     void CopySelection();
     void CutSelection();
     void Paste();
     void DeleteSelection();
     void Undo();
-    void EraseSelectionText();
+    void EraseBeside(bool before, bool word);
     void RepaintSprite();
 
     ControlRect m_skinRect;
     Sprite m_sprite;
     uint8_t m_visualState = 255;
     uint32_t m_colors[kColourCount];
-    String m_text;
+    EditText m_model;
     uint8_t m_editable = 1;
     uint8_t m_numeric = 0;
     uint8_t m_allowNegative = 1;
     uint8_t m_allowDecimals = 0;
     double m_step = 0.0;
-    int32_t m_selStart = -1;
-    int32_t m_selEnd = -1;
-    int32_t m_anchor = 0;
     uint8_t m_firstClickPending = 0;
     uint8_t m_dragging = 0;
-    int32_t m_caret = 0;
     uint16_t m_blinkInterval = 0;
     uint8_t m_caretShown = 0;
     uint8_t m_caretWidth = 1;
@@ -150,7 +138,4 @@ private:
     std::vector<int32_t> m_positions;
     HoverTracker m_hover;
     TimerSwitch m_blink;
-    String m_undoText;
-    uint8_t m_undoTaken = 0;
-    String m_escapeText;
 };

@@ -18,17 +18,17 @@ public:
     bool IsRunning() const { return m_timer.IsRunning(); }
     // Starts the check when the point is over the control (true); otherwise
     // stops it (false), and the caller shows its un-hovered state.
-    bool Follow(SkinControl& control, int16_t x, int16_t y);
+    [[nodiscard]] bool Follow(SkinControl& control, int16_t x, int16_t y);
 
     // One tick: true while the mouse is still over the control; otherwise
     // the timer is stopped and the caller shows its un-hovered state.
-    bool Tick(SkinControl& control);
+    [[nodiscard]] bool Tick(SkinControl& control);
 
     // The cursor in window coordinates, or false without a window.
     static bool CursorPosition(const SkinControl& control, int16_t& x, int16_t& y);
     // Whether the cursor is over the control and the owner window is the
     // window under it.
-    static bool CursorOver(SkinControl& control);
+    [[nodiscard]] static bool CursorOver(SkinControl& control);
     // Hands the control a mouse move at the cursor without modifier keys, so
     // that it shows the state the cursor calls for.
     static void ReplayCursor(SkinControl& control);

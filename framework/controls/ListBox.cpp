@@ -36,7 +36,7 @@ bool ListBox::Create(SkinWindow* owner, int32_t id, const String& name, Resource
     const bool foregroundSelected = m_foregroundSelected.Load(*this, path, "Foreground_Selected");
     if (!m_background.GetImage(StateLayer::kNormal).IsPresent() ||
         !m_foreground.GetImage(StateLayer::kNormal).IsPresent() || !backgroundSelected || !foregroundSelected ||
-        !SkinKeys::ReadRect(skin, path, m_itemArea) || ControlRects::IsEmpty(m_itemArea)) {
+        !SkinKeys::ReadRect(skin, path, m_itemArea) || m_itemArea.IsEmpty()) {
         SetError(kErrorBadSkin);
         return false;
     }
@@ -117,8 +117,8 @@ bool ListBox::GetItem(int32_t index, String* text, uint8_t* selected, int32_t* v
     const ItemRecord* record = Record(index);
     if (!record)
         return false;
-    if (text)
-        m_texts.GetText(uint32_t(index), *text);
+    if (text && !m_texts.GetText(uint32_t(index), *text))
+        return false;
     if (selected)
         *selected = record->selected;
     if (value)
@@ -131,8 +131,8 @@ bool ListBox::SetItem(int32_t index, const char* text, const uint8_t* selected, 
     ItemRecord* record = Record(index);
     if (!record)
         return false;
-    if (text)
-        m_texts.SetAt(uint32_t(index), String(text), m_texts.GetItem(uint32_t(index))->GetTag());
+    if (text && !m_texts.SetAt(uint32_t(index), String(text), m_texts.GetItem(uint32_t(index))->GetTag()))
+        return false;
     if (selected)
         record->selected = *selected;
     if (value)
@@ -233,7 +233,7 @@ void ListBox::JoinVisibleTexts()
     m_joined = "";
     for (int64_t i = m_firstVisible; i < GetCount() && i <= int64_t(m_firstVisible) + m_visibleRows; ++i) {
         String text;
-        m_texts.GetText(uint32_t(i), text);
+        (void)m_texts.GetText(uint32_t(i), text);  // a text that cannot be copied shows as an empty row
         m_joined += text;
         m_joined += "\n";
     }
@@ -256,7 +256,7 @@ void ListBox::ShowState(uint8_t state)
     if (!repaint)
         m_lastState = state;
     if (foreground) {
-        m_textLayer.Fill(0, 0x0F);
+        m_textLayer.Fill(0, kAllPlanes);
         SkinControl::BlitSkinImage(m_textLayer, 0, 0, foreground->GetPlanes(), foreground->GetRect().left,
                                    foreground->GetRect().top, foreground->GetRect().right,
                                    foreground->GetRect().bottom, 0, 0x7FFF);
@@ -387,5 +387,5 @@ void ListBox::Enable(bool enable)
 
 bool ListBox::HitTestShape(int16_t x, int16_t y)
 {
-    return m_created && ControlRects::Inside(m_itemArea, x, y);
+    return m_created && m_itemArea.Contains(x, y);
 }

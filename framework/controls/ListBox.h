@@ -20,11 +20,8 @@ class ScrollBar;
 // bar that reports to the list.
 class ListBox : public SkinControl {
 public:
-    enum State : uint8_t {
-        kStateNormal = 1,
-        kStateHighlighted = 2,
-        kStateFocused = 4,
-        kStateDisabled = 8,
+    // Redraw requests given where a VisualState goes.
+    enum Repaint : uint8_t {
         kRepaintChanging = 253,  // repaint in the last state, the bar being dragged
         kRepaintLast = 254,      // repaint in the last state
     };
@@ -34,7 +31,7 @@ public:
 
     void Enable(bool enable) override;
     void SetFocus(bool gain) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_background.Area(); }
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
@@ -51,8 +48,8 @@ public:
     void Configure(bool multiple, bool showSelectionUnfocused, uint16_t itemHeight, int16_t textX, int16_t textY,
                    int32_t scrollBarId);
     int32_t AddItem(const char* text, uint8_t selected, int32_t value, bool noRedraw);
-    bool GetItem(int32_t index, String* text, uint8_t* selected, int32_t* value) const;
-    bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value, bool redraw);
+    [[nodiscard]] bool GetItem(int32_t index, String* text, uint8_t* selected, int32_t* value) const;
+    [[nodiscard]] bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value, bool redraw);
     int32_t GetFirstSelected() const;
     void Select(int32_t from, int32_t to, bool clearFirst, bool toggle, bool ensureVisible, bool redraw, bool notify);
     void ClearSelection(bool redraw, bool notify);

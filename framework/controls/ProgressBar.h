@@ -12,7 +12,7 @@ public:
     ProgressBar();
     ~ProgressBar() override;
 
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_barRect; }
 
     // Stores the value, redraws and reports kNotifyValueChanged with the percent.
@@ -25,7 +25,7 @@ public:
         m_maximum = maximum;
     }
     // Shows or hides the bar's sprite; the caller recomposes.
-    bool SetVisible(bool visible);
+    [[nodiscard]] bool SetVisible(bool visible);
 
     double GetValue() const { return m_value; }
     const Sprite& GetSprite() const { return m_sprite; }

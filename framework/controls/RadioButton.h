@@ -23,7 +23,7 @@ public:
 
     void Enable(bool enable) override;
     void SetCheck(uint8_t value, bool notify) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;

@@ -37,7 +37,7 @@ bool ScrollBar::Create(SkinWindow* owner, int32_t id, const String& name, Resour
     if (!m_background.CreateSprite(owner))
         return false;
     ControlRect& thumbArea = m_thumb.Area();
-    if (!ControlRects::IsEmpty(thumbArea)) {
+    if (!thumbArea.IsEmpty()) {
         if (m_vertical) {
             thumbArea.top = m_track.top;
             thumbArea.bottom = m_track.bottom;
@@ -80,7 +80,7 @@ void ScrollBar::CountSlices()
 void ScrollBar::BuildThumb(const SkinImageSlot& image)
 {
     Sprite& sprite = m_thumb.sprite;
-    sprite.Fill(0, 0x0F);
+    sprite.Fill(0, kAllPlanes);
     const ControlRect& area = m_thumb.Area();
     const int32_t length = m_vertical ? area.bottom - area.top : area.right - area.left;
     const int32_t caps = int32_t(m_startLength) + m_endLength;
@@ -312,12 +312,12 @@ bool ScrollBar::OnChildNotify(uint16_t code, int32_t childId, const char* /*chil
 
 bool ScrollBar::HitTestShape(int16_t x, int16_t y)
 {
-    return m_created && ControlRects::Inside(m_track, x, y);
+    return m_created && m_track.Contains(x, y);
 }
 
 bool ScrollBar::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (ControlRects::Inside(m_thumbRect, x, y)) {
+    if (m_thumbRect.Contains(x, y)) {
         m_grabX = x - m_thumbRect.left;
         m_grabY = y - m_thumbRect.top;
         m_dragging = true;
@@ -427,7 +427,7 @@ void ScrollBar::Redraw()
             thumb.bottom = std::min(thumb.bottom, m_track.bottom);
         else
             thumb.right = std::min(thumb.right, m_track.right);
-        if (!ControlRects::IsEmpty(thumb))
+        if (!thumb.IsEmpty())
             ControlRects::Widen(area, thumb);
     }
     RepaintRect(m_owner, area);

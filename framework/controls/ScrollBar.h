@@ -13,7 +13,6 @@
 // on the track, linked arrow buttons and the wheel move it.
 class ScrollBar : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStatePressed = 4, kStateDisabled = 8 };
     static constexpr uint32_t kRepeatDelay = 500;
     static constexpr uint32_t kRepeatPeriod = 50;
 
@@ -21,7 +20,7 @@ public:
     ~ScrollBar() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;

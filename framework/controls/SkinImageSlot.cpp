@@ -31,13 +31,13 @@ bool SkinImageSlot::MaskHit(int32_t x, int32_t y) const
 void SkinImageSlot::DrawInto(PlanarImage& sprite, const ControlRect& area) const
 {
     if (!m_planes) {
-        sprite.Fill(0, 0x0F);
+        sprite.Fill(0, kAllPlanes);
         return;
     }
     const int32_t x = m_rect.left - area.left;
     const int32_t y = m_rect.top - area.top;
     if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) {
-        sprite.Fill(0, 0x0F);
+        sprite.Fill(0, kAllPlanes);
         return;
     }
     SkinControl::BlitSkinImage(sprite, int16_t(x), int16_t(y), m_planes, m_rect.left, m_rect.top, m_rect.right,

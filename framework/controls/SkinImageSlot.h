@@ -31,7 +31,7 @@ public:
                                              SkinImageSlot& disabled);
 
     // Loads path + suffix; false (slot empty) when the image is missing.
-    bool Load(SkinControl& control, const String& path, const char* suffix, uint32_t planes = 4);
+    [[nodiscard]] bool Load(SkinControl& control, const String& path, const char* suffix, uint32_t planes = 4);
     bool IsPresent() const { return m_planes != nullptr; }
     const ControlRect& GetRect() const { return m_rect; }
     const uint8_t* GetPlanes() const { return m_planes; }
@@ -44,7 +44,7 @@ public:
 
     bool Contains(int32_t x, int32_t y) const;
     // A hit mask's verdict: inside when the byte under the point is over 128.
-    bool MaskHit(int32_t x, int32_t y) const;
+    [[nodiscard]] bool MaskHit(int32_t x, int32_t y) const;
     // Clears the sprite to transparent black and copies the image in at its
     // offset from the area's top-left corner (the sprite's position).
     void DrawInto(PlanarImage& sprite, const ControlRect& area) const;

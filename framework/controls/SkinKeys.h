@@ -15,9 +15,9 @@ String Folder(const SkinControl& control);
 
 // "Rect Left", "Rect Top", "Rect Right", "Rect Bottom" below `base` (which
 // ends in '>'), each a 16-bit record taken as unsigned.
-bool ReadRect(ResourceContainer* skin, const String& base, ControlRect& out);
-bool ReadShort(ResourceContainer* skin, const String& path, int16_t& out);
-bool ReadByte(ResourceContainer* skin, const String& path, uint8_t& out);
-bool ReadInt(ResourceContainer* skin, const String& path, int32_t& out);
+[[nodiscard]] bool ReadRect(ResourceContainer* skin, const String& base, ControlRect& out);
+[[nodiscard]] bool ReadShort(ResourceContainer* skin, const String& path, int16_t& out);
+[[nodiscard]] bool ReadByte(ResourceContainer* skin, const String& path, uint8_t& out);
+[[nodiscard]] bool ReadInt(ResourceContainer* skin, const String& path, int32_t& out);
 
 }  // namespace SkinKeys

@@ -12,13 +12,12 @@
 // the value of the point the thumb stands on.
 class Slider : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateHighlighted = 2, kStatePressed = 4, kStateDisabled = 8 };
 
     Slider();
     ~Slider() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void Redraw() override;
     bool OnTimer(uint16_t timer) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
@@ -29,7 +28,7 @@ public:
 
     virtual void SetValue(int32_t value, bool notify);
     virtual int32_t GetValue() const { return m_value; }
-    virtual bool SetClosed(bool closed);
+    [[nodiscard]] virtual bool SetClosed(bool closed);
     virtual bool IsClosed() const { return m_closed; }
 
     bool SetIndex(uint16_t index, bool notify);
@@ -39,7 +38,6 @@ public:
     uint16_t GetIndex() const { return m_index; }
     const SliderPath& GetPath() const { return m_path; }
     const Sprite& GetThumbSprite() const { return m_thumb.sprite; }
-    const Sprite& GetBackgroundSprite() const { return m_background.sprite; }
     uint8_t GetThumbState() const { return m_thumb.lastState; }
 
 private:

@@ -29,7 +29,7 @@ void SliderEditBinding::Attach(Edit* edit, Slider* slider, const Options& option
             m_edit->SetStep(0.0);
     }
     if (m_slider != nullptr && options.closed)
-        m_slider->SetClosed(true);
+        (void)m_slider->SetClosed(true);  // a plain slider keeps its ends; nothing else depends on it
 }
 
 double SliderEditBinding::OnSliderMoved(int32_t sliderValue)

@@ -24,7 +24,7 @@ public:
 
     // Decodes `count` records (the data must be exactly 5 x count bytes).
     // False when the size is wrong or a key point's value is missing.
-    bool Decode(const uint8_t* data, uint32_t size, uint16_t count, int32_t startValue, int32_t endValue,
+    [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size, uint16_t count, int32_t startValue, int32_t endValue,
                 const KeyValueReader& keyValue);
 
     // a + (j / span) of the way to b, both ends taken as unsigned, rounded to
@@ -34,7 +34,7 @@ public:
     uint16_t GetCount() const { return uint16_t(m_points.size()); }
     const SliderPoint& GetPoint(uint16_t index) const { return m_points[index]; }
     // The first and last points lie within a squared distance of 2.
-    bool EndsMeet() const;
+    [[nodiscard]] bool EndsMeet() const;
     // The point nearest to (x, y); the lowest index on ties.
     uint16_t NearestIndex(int32_t x, int32_t y) const;
     // The lowest index with exactly that value, else the nearest value (lowest

@@ -1,5 +1,7 @@
 #include "framework/controls/StandardControls.h"
 
+#include <new>
+
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
@@ -18,7 +20,8 @@ namespace {
 template <class T>
 SkinControl* Make()
 {
-    return new T();
+    // The factory hands the control to its window, which owns it.
+    return new (std::nothrow) T();
 }
 
 }  // namespace

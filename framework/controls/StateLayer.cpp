@@ -19,7 +19,7 @@ void StateLayer::Load(SkinControl& control, const String& path, const char* cons
 bool StateLayer::CreateSprite(SkinWindow* owner)
 {
     m_spriteMade = false;
-    if (ControlRects::IsEmpty(m_area))
+    if (m_area.IsEmpty())
         return true;
     if (!sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba))
         return false;
@@ -32,17 +32,17 @@ const SkinImageSlot* StateLayer::Choose(uint8_t state, bool pressedToHighlighted
 {
     const SkinImageSlot* normal = m_images[kNormal].IsPresent() ? &m_images[kNormal] : nullptr;
     switch (state) {
-    case 2: return SkinImageSlot::First({&m_images[kHighlighted]}, normal);
-    case 4:
+    case kStateHighlighted: return SkinImageSlot::First({&m_images[kHighlighted]}, normal);
+    case kStatePressed:
         if (pressedToHighlighted)
             return SkinImageSlot::First({&m_images[kPressed], &m_images[kHighlighted]}, normal);
         return SkinImageSlot::First({&m_images[kPressed]}, normal);
-    case 8: return SkinImageSlot::First({&m_images[kDisabled]}, normal);
+    case kStateDisabled: return SkinImageSlot::First({&m_images[kDisabled]}, normal);
     default: return normal;
     }
 }
 
 bool StateLayer::BorrowsNormal(uint8_t state) const
 {
-    return state == 8 && !m_images[kDisabled].IsPresent();
+    return state == kStateDisabled && !m_images[kDisabled].IsPresent();
 }

@@ -23,10 +23,9 @@ public:
     // Loads path + names[i] for the four images; missing ones are no error.
     void Load(SkinControl& control, const String& path, const char* const names[kImageCount]);
     // Creates the sprite over the area and registers it; nothing for an empty area.
-    bool CreateSprite(SkinWindow* owner);
+    [[nodiscard]] bool CreateSprite(SkinWindow* owner);
 
     bool HasImages() const { return m_present != 0; }
-    uint8_t GetPresent() const { return m_present; }
     bool HasSprite() const { return m_spriteMade; }
     const SkinImageSlot& GetImage(Image which) const { return m_images[which]; }
     ControlRect& Area() { return m_area; }
@@ -37,7 +36,7 @@ public:
     // then normal; disabled to normal. Null when even normal is missing.
     const SkinImageSlot* Choose(uint8_t state, bool pressedToHighlighted) const;
     // Whether the state is drawn from a borrowed normal image (disabled without its own).
-    bool BorrowsNormal(uint8_t state) const;
+    [[nodiscard]] bool BorrowsNormal(uint8_t state) const;
 
     Sprite sprite;
     uint8_t lastState = 255;

@@ -17,7 +17,7 @@ bool StaticImage::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
     m_area = SkinImageSlot::LoadNormalAndDisabled(*this, SkinKeys::Folder(*this), m_normal, m_disabled);
-    if (!ControlRects::IsUnset(m_area)) {
+    if (!m_area.IsUnset()) {
         if (!m_sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba)) {
             SetError(m_sprite.GetError());
             return false;

@@ -22,7 +22,7 @@ public:
     ~StaticImage() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override;
     void Redraw() override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;

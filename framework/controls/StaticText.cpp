@@ -19,7 +19,7 @@ bool StaticText::Create(SkinWindow* owner, int32_t id, const String& name, Resou
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
     m_area = SkinImageSlot::LoadNormalAndDisabled(*this, SkinKeys::Folder(*this), m_normal, m_disabled);
-    if (!ControlRects::IsUnset(m_area)) {
+    if (!m_area.IsUnset()) {
         if (!m_textSprite.SetBox(int16_t(m_area.left), int16_t(m_area.top), true,
                                  uint16_t(m_area.right - m_area.left), uint16_t(m_area.bottom - m_area.top))) {
             SetError(m_textSprite.GetError());
@@ -98,7 +98,8 @@ String StaticText::WrapWords(BitmapFont& font, int32_t width) const
             continue;
         int32_t w = 0;
         int32_t h = 0;
-        font.MeasureBytes(text + lineStart, i - lineStart, m_lineHeight, w, h);
+        // An unmeasurable run counts as 0 wide and does not break.
+        (void)font.MeasureBytes(text + lineStart, i - lineStart, m_lineHeight, w, h);
         if (w > width && lastBreak > lineStart) {
             out.AppendText(String(text + lineStart, lastBreak - lineStart).CStr());
             out.AppendChar('\n');

@@ -10,13 +10,12 @@
 // is the paint and the glyphs cut it out. Tab stops, and an opacity for fades.
 class StaticText : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateDisabled = 8 };
 
     StaticText();
     ~StaticText() override;
 
     void Enable(bool enable) override;
-    bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
+    [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_area; }
     void Redraw() override;
 

@@ -24,7 +24,6 @@ public:
         m_running = false;
     }
     bool IsRunning() const { return m_running; }
-    uint16_t GetNumber() const { return m_number; }
 
 private:
     uint16_t m_number;

@@ -279,7 +279,7 @@ bool UiScript::Finish()
         if (m_lastPicture.width == 0) {
             error = "no skinned window was shown, so there is no screenshot for '" + m_screenshot + "'";
         } else {
-            WindowShot::WritePng(m_screenshot, m_lastPicture, error);
+            (void)WindowShot::WritePng(m_screenshot, m_lastPicture, error);  // a failure is in error
         }
         if (!error.empty() && m_error.empty()) {
             m_error = error;
@@ -331,7 +331,7 @@ bool UiScript::OnIdle(qx::driver::IdleContext context)
     const bool answering = m_next < m_actions.size() && m_waitLeft == 0 &&
                            (m_actions[m_next].verb == "answer" || m_actions[m_next].verb == "menu");
     if (context == qx::driver::IdleContext::SystemUi && answering && !Failed()) {
-        Perform(m_actions[m_next++]);
+        (void)Perform(m_actions[m_next++]);  // a failed action leaves its message (Failed)
         return true;
     }
     if (context != qx::driver::IdleContext::GetMessage) {
@@ -347,7 +347,7 @@ bool UiScript::OnIdle(qx::driver::IdleContext context)
         return true;
     }
     if (!Failed() && m_next < m_actions.size()) {
-        Perform(m_actions[m_next++]);
+        (void)Perform(m_actions[m_next++]);  // a failed action leaves its message (Failed)
         return true;
     }
     return CloseLeftWindows();

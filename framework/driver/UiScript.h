@@ -43,8 +43,8 @@ public:
     UiScript& operator=(const UiScript&) = delete;
 
     // Reads and checks the whole script; false with a message naming the line.
-    bool Load(const std::string& path, std::string& error);
-    bool Parse(const std::string& text, std::string& error);
+    [[nodiscard]] bool Load(const std::string& path, std::string& error);
+    [[nodiscard]] bool Parse(const std::string& text, std::string& error);
     // Where --screenshot writes the program's window as it last looked.
     void SetScreenshot(const std::string& path) { m_screenshot = path; }
 
@@ -52,9 +52,9 @@ public:
     void Install();
     // Leaves the idle hook and writes the screenshot; false when the script
     // or the screenshot failed (Error says why).
-    bool Finish();
+    [[nodiscard]] bool Finish();
 
-    bool Failed() const { return !m_error.empty(); }
+    [[nodiscard]] bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
     size_t ActionsLeft() const { return m_actions.size() - m_next; }
     // What the script did, one line an action.
@@ -64,24 +64,24 @@ public:
     static std::vector<HWND> ProgramWindows();
     // The screen rectangle of a named element in the topmost enabled window
     // that has it.
-    static bool FindElement(const std::string& name, RECT& rect, HWND& window);
+    [[nodiscard]] static bool FindElement(const std::string& name, RECT& rect, HWND& window);
 
 private:
     bool OnIdle(qx::driver::IdleContext context);
-    bool Perform(const Action& action);
-    bool Locate(const Action& action, RECT& rect, HWND& window);
-    bool Click(const Action& action);
-    bool Move(const Action& action);
-    bool Drag(const Action& action);
-    bool Key(const Action& action);
-    bool Menu(const Action& action);
-    bool Answer(const Action& action);
-    bool Shot(const std::string& path);
-    bool Wait();
-    bool CloseLeftWindows();
+    [[nodiscard]] bool Perform(const Action& action);
+    [[nodiscard]] bool Locate(const Action& action, RECT& rect, HWND& window);
+    [[nodiscard]] bool Click(const Action& action);
+    [[nodiscard]] bool Move(const Action& action);
+    [[nodiscard]] bool Drag(const Action& action);
+    [[nodiscard]] bool Key(const Action& action);
+    [[nodiscard]] bool Menu(const Action& action);
+    [[nodiscard]] bool Answer(const Action& action);
+    [[nodiscard]] bool Shot(const std::string& path);
+    [[nodiscard]] bool Wait();
+    [[nodiscard]] bool CloseLeftWindows();
     void KeepLastPicture();
     bool Fail(const Action& action, const std::string& why);
-    static bool CheckAction(const Action& action, std::string& why);
+    [[nodiscard]] static bool CheckAction(const Action& action, std::string& why);
 
     std::vector<Action> m_actions;
     size_t m_next = 0;

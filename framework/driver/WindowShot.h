@@ -8,5 +8,5 @@
 class WindowShot {
 public:
     // Writes the RGBA picture; false with a message naming the file.
-    static bool WritePng(const std::string& path, const qx::driver::Image& image, std::string& error);
+    [[nodiscard]] static bool WritePng(const std::string& path, const qx::driver::Image& image, std::string& error);
 };

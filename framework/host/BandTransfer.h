@@ -15,21 +15,21 @@ public:
 
     explicit BandTransfer(HostCall& call) : m_call(call) {}
 
-    bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+    [[nodiscard]] bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
                    uint8_t* destination, uint32_t stride);
-    bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+    [[nodiscard]] bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
                     const uint8_t* source, uint32_t stride);
-    bool FillPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t value);
+    [[nodiscard]] bool FillPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t value);
     // One channel of the document by its absolute index.
-    bool ReadAbsoluteChannel(uint32_t channel, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+    [[nodiscard]] bool ReadAbsoluteChannel(uint32_t channel, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
                              uint8_t* destination, uint32_t stride);
 
 private:
     enum class Kind { kRead, kReadMask, kReadAbsolute, kWrite, kFill };
 
-    bool Transfer(Kind kind, uint16_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+    [[nodiscard]] bool Transfer(Kind kind, uint16_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
                   uint8_t* destination, const uint8_t* source, uint32_t stride, uint8_t value);
-    bool CopyBand(Kind kind, uint64_t firstRow, uint32_t rows, uint32_t width, uint8_t* destination,
+    [[nodiscard]] bool CopyBand(Kind kind, uint64_t firstRow, uint32_t rows, uint32_t width, uint8_t* destination,
                   const uint8_t* source, uint32_t stride, uint8_t value);
 
     HostCall& m_call;

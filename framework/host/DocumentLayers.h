@@ -23,22 +23,22 @@ public:
     DocumentLayers& operator=(const DocumentLayers&) = delete;
 
     // True when the suite is (already) acquired.
-    bool AcquireChannelPorts();
+    [[nodiscard]] bool AcquireChannelPorts();
     // The bounds of the layer's first colour channel in document
     // coordinates; all four kUnsetCoord when it cannot be had.
     HostRect GetLayerBounds(int32_t key);
     // The layer's colour channels and its transparency over the rectangle
     // at full size into separate planes (width x height bytes each), colour
     // planes first and the transparency at planeCount - 1.
-    bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height, uint8_t planeCount,
+    [[nodiscard]] bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height, uint8_t planeCount,
                          int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The rectangle of the layer scaled to the RGBA image's size.
-    bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The document's layers for a chooser, bottom to top.
     const ReadLayerDesc* GetFirstLayer() const;
 
 private:
-    bool FindLayer(int32_t key, ReadChannelDesc*& channels, ReadChannelDesc*& transparency) const;
+    [[nodiscard]] bool FindLayer(int32_t key, ReadChannelDesc*& channels, ReadChannelDesc*& transparency) const;
     bool CanReadPort(ChannelReadPort port) const;
 
     HostCall& m_call;

@@ -70,7 +70,7 @@ public:
     bool GetRecordInfoFlag() const { return m_recordInfoFlag != 0; }
 
     // The image description.
-    bool ReadHostImageInfo() { return m_imageInfo.Read(); }
+    [[nodiscard]] bool ReadHostImageInfo() { return m_imageInfo.Read(); }
     HostImageInfo* GetImageInfo() { return &m_imageInfo.GetInfo(); }
     const HostImageInfo* GetImageInfo() const { return &m_imageInfo.GetInfo(); }
 
@@ -82,50 +82,50 @@ public:
     void SetResultBadParameters() { SetResult(kHostBadParameters); }
     void SetResultMemoryFull() { SetResult(kHostMemoryFull); }
 
-    bool AdvanceState() { return m_call.AdvanceState(); }
+    [[nodiscard]] bool AdvanceState() { return m_call.AdvanceState(); }
     void ClearRequestRects() { m_call.ClearRequestRects(); }
-    bool ReportProgress(int32_t done, int32_t total) { return m_call.ReportProgress(done, total); }
-    bool TestAbort() { return m_call.TestAbort(); }
+    [[nodiscard]] bool ReportProgress(int32_t done, int32_t total) { return m_call.ReportProgress(done, total); }
+    [[nodiscard]] bool TestAbort() { return m_call.TestAbort(); }
 
     // Band transfers over a rectangle of the host's image (right and bottom
     // exclusive). Plane kMaskPlane reads the host's selection mask.
-    bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t* destination,
+    [[nodiscard]] bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t* destination,
                    uint32_t stride)
     {
         return m_bands.ReadPlane(plane, left, top, right, bottom, destination, stride);
     }
-    bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, const uint8_t* source,
+    [[nodiscard]] bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, const uint8_t* source,
                     uint32_t stride)
     {
         return m_bands.WritePlane(plane, left, top, right, bottom, source, stride);
     }
-    bool FillPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t value)
+    [[nodiscard]] bool FillPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t value)
     {
         return m_bands.FillPlane(plane, left, top, right, bottom, value);
     }
     // One channel of the document by its absolute index.
-    bool ReadAbsoluteChannel(uint32_t channel, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+    [[nodiscard]] bool ReadAbsoluteChannel(uint32_t channel, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
                              uint8_t* destination, uint32_t stride)
     {
         return m_bands.ReadAbsoluteChannel(channel, left, top, right, bottom, destination, stride);
     }
 
     // Scripting.
-    bool WriteScriptParams(const uint8_t* data, uint32_t size) { return m_scripting.WriteScriptParams(data, size); }
-    bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog)
+    [[nodiscard]] bool WriteScriptParams(const uint8_t* data, uint32_t size) { return m_scripting.WriteScriptParams(data, size); }
+    [[nodiscard]] bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog)
     {
         return m_scripting.ReadScriptParams(blob, showDialog);
     }
 
     // Document layers, named by the host's sheet id or kMergedLayerKey.
-    bool AcquireChannelPorts() { return m_layers.AcquireChannelPorts(); }
+    [[nodiscard]] bool AcquireChannelPorts() { return m_layers.AcquireChannelPorts(); }
     HostRect GetLayerBounds(int32_t key) { return m_layers.GetLayerBounds(key); }
-    bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height, uint8_t planeCount,
+    [[nodiscard]] bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height, uint8_t planeCount,
                          int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         return m_layers.ReadLayerPlanes(key, planes, width, height, planeCount, left, top, right, bottom);
     }
-    bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom)
+    [[nodiscard]] bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         return m_layers.ReadLayerScaled(key, image, left, top, right, bottom);
     }
@@ -133,33 +133,33 @@ public:
     const ReadLayerDesc* GetFirstLayer() const { return m_layers.GetFirstLayer(); }
 
     // Colours. Colour words are 0xAABBGGRR with alpha 255.
-    bool GetForegroundColor(uint32_t& colour) { return m_colors.GetForegroundColor(colour); }
-    bool GetBackgroundColor(uint32_t& colour) { return m_colors.GetBackgroundColor(colour); }
-    bool ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour)
+    [[nodiscard]] bool GetForegroundColor(uint32_t& colour) { return m_colors.GetForegroundColor(colour); }
+    [[nodiscard]] bool GetBackgroundColor(uint32_t& colour) { return m_colors.GetBackgroundColor(colour); }
+    [[nodiscard]] bool ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour)
     {
         return m_colors.ModeColorToRgb(modeColor, colour);
     }
-    bool PlanesToRgb(const uint8_t* const source[4], uint8_t* const destination[3], uint32_t count)
+    [[nodiscard]] bool PlanesToRgb(const uint8_t* const source[4], uint8_t* const destination[3], uint32_t count)
     {
         return m_colors.PlanesToRgb(source, destination, count);
     }
-    bool FillGreyAndCmyk(HostColor* colour) { return m_colors.FillGreyAndCmyk(colour); }
+    [[nodiscard]] bool FillGreyAndCmyk(HostColor* colour) { return m_colors.FillGreyAndCmyk(colour); }
     // The host's colour picker, else the system's; true when a colour was
     // chosen. The result is opaque.
-    bool PickColor(uint32_t* colour) { return m_colors.PickColor(colour); }
-    bool PickCustomColor(HostColor* colour) { return m_colors.PickCustomColor(colour); }
+    [[nodiscard]] bool PickColor(uint32_t* colour) { return m_colors.PickColor(colour); }
+    [[nodiscard]] bool PickCustomColor(HostColor* colour) { return m_colors.PickCustomColor(colour); }
 
-    bool GetPropertyString(uint32_t key, int32_t index, String& out)
+    [[nodiscard]] bool GetPropertyString(uint32_t key, int32_t index, String& out)
     {
         return m_imageInfo.GetPropertyString(key, index, out);
     }
 
     // The plug-in's settings store (plugin.conf) in its folder: opened
     // read-write, started empty when missing or damaged.
-    bool OpenConfigStore(const char* name) { return m_files.OpenConfigStore(name); }
+    [[nodiscard]] bool OpenConfigStore(const char* name) { return m_files.OpenConfigStore(name); }
     ResourceContainer* GetConfigStore() { return m_files.GetConfigStore(); }
     // Writes the digest when the store changed; false when that fails.
-    bool CloseConfigStore() { return m_files.CloseConfigStore(); }
+    [[nodiscard]] bool CloseConfigStore() { return m_files.CloseConfigStore(); }
 
     // Window positions in the settings store, clamped by the plug-in's limits.
     void SetWindowPositionLimits(const WindowPositions::Limits& limits) { m_positions.SetLimits(limits); }
@@ -175,21 +175,21 @@ public:
     // Opens the plug-in's skin for its application object: the module's own
     // "qxs4" resource without a name, else the named file of the plug-in's
     // folder; neither checks the digest.
-    bool OpenAppSkin(SkinApp& app, const char* name);
+    [[nodiscard]] bool OpenAppSkin(SkinApp& app, const char* name);
     // Window shadows while "EnableWindowShadows.txt" lies in the folder.
     void DetectShadowSwitch(SkinApp& app);
     // Runs the application over the host's window; its Run result.
     int RunAppModal(SkinApp& app);
     // Opens a file of the plug-in's folder with its associated program.
-    bool OpenFolderFileWithShell(const char* name) { return m_files.OpenWithShell(name); }
+    [[nodiscard]] bool OpenFolderFileWithShell(const char* name) { return m_files.OpenWithShell(name); }
 
     // Whole files of the plug-in's folder.
-    bool ReadFolderFile(MemoryBuffer& buffer, const char* name) { return m_files.ReadFolderFile(buffer, name); }
-    bool WriteFolderFile(const void* data, uint32_t size, const char* name)
+    [[nodiscard]] bool ReadFolderFile(MemoryBuffer& buffer, const char* name) { return m_files.ReadFolderFile(buffer, name); }
+    [[nodiscard]] bool WriteFolderFile(const void* data, uint32_t size, const char* name)
     {
         return m_files.WriteFolderFile(data, size, name);
     }
-    bool WriteFolderFileFromBuffer(const MemoryBuffer& buffer, const char* name)
+    [[nodiscard]] bool WriteFolderFileFromBuffer(const MemoryBuffer& buffer, const char* name)
     {
         return WriteFolderFile(buffer.GetData(), buffer.GetSize(), name);
     }

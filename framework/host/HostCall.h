@@ -32,11 +32,11 @@ public:
 
     // advanceState: result 0 on the way; -30100 without the callback,
     // -128 for any error the host answers (its abort included).
-    bool AdvanceState();
+    [[nodiscard]] bool AdvanceState();
     // Zeroes inRect, outRect and maskRect so that the host transfers nothing.
     void ClearRequestRects();
-    bool ReportProgress(int32_t done, int32_t total);
-    bool TestAbort();
+    [[nodiscard]] bool ReportProgress(int32_t done, int32_t total);
+    [[nodiscard]] bool TestAbort();
 
 private:
     ErrorState& m_errors;

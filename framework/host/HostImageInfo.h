@@ -2,15 +2,11 @@
 // The host's image as the bridge reads it at Start.
 #include <cstdint>
 
+#include "framework/base/PixelRect.h"
 #include "framework/base/StringArray.h"
 
-// A rectangle in the host's image coordinates: right and bottom exclusive.
-struct HostRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
+// A rectangle in the host's image coordinates.
+using HostRect = PixelRect;
 
 // Colour modes of the description (the host's image modes renumbered).
 enum HostColorMode : uint8_t {

@@ -20,15 +20,15 @@ public:
 
     // False with error 1 without a filter record, 48 for an image mode or
     // filter case the plug-ins do not support.
-    bool Read();
+    [[nodiscard]] bool Read();
     HostImageInfo& GetInfo() { return m_info; }
     const HostImageInfo& GetInfo() const { return m_info; }
 
     // A text property of the host ('8BIM', key, index).
-    bool GetPropertyString(uint32_t key, int32_t index, String& out);
+    [[nodiscard]] bool GetPropertyString(uint32_t key, int32_t index, String& out);
 
 private:
-    bool ReadModeAndCase(const FilterRecord& r);
+    [[nodiscard]] bool ReadModeAndCase(const FilterRecord& r);
     void ReadSizes(const FilterRecord& r);
     void Reset();
     void ReadResolution();

@@ -93,8 +93,9 @@ bool HostScripting::ReadScriptParams(MemoryBuffer* blob, bool& showDialog)
     int32_t flags = 0;
     while (assembling && read->getKeyProc(reader, &key, &type, &flags)) {
         uint8_t text[256] = {};
+        // A piece that names no slot is skipped; the assembled block is checked whole.
         if (read->getStringProc(reader, text) == kHostNoError)
-            decoded.AddPiece(text);
+            (void)decoded.AddPiece(text);
     }
     read->closeReadDescriptorProc(reader);
     r->handleProcs->disposeProc(params->descriptor);

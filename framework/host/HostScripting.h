@@ -12,10 +12,10 @@ public:
     explicit HostScripting(HostCall& call) : m_call(call) {}
 
     // Replaces the host's descriptor and marks the dialog optional.
-    bool WriteScriptParams(const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool WriteScriptParams(const uint8_t* data, uint32_t size);
     // Reads and disposes the host's descriptor; showDialog is whether the
     // host's play information asks for the dialog.
-    bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog);
+    [[nodiscard]] bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog);
 
 private:
     HostCall& m_call;

@@ -49,12 +49,12 @@ public:
 
     // Switches the shadows and opens the skin beside the plug-in, read-only
     // and without checking its digest.
-    bool OpenPluginSkin();
+    [[nodiscard]] bool OpenPluginSkin();
     // Opens help.pdf of the plug-in's folder; says so when it cannot.
-    bool ShowHelp();
+    [[nodiscard]] bool ShowHelp();
     // The windows' Help command: ShowHelp of the global application (which
     // says it cannot when there is none).
-    static bool ShowGlobalHelp();
+    [[nodiscard]] static bool ShowGlobalHelp();
     // The status-line hint for an element of a window (its skin name, or a
     // zone's name; empty over nothing), by the window's mode where the
     // window has modes. "Ready..." here; each plug-in answers from its table.

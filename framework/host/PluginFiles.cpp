@@ -7,8 +7,9 @@
 bool PluginFiles::OpenConfigStore(const char* name)
 {
     m_errors.ClearError();
+    // A failed close of the earlier store belonged to the earlier run; this open reports its own.
     if (m_storeOpen) {
-        CloseConfigStore();
+        (void)CloseConfigStore();
     }
     const String path = PathOf(name);
     if (!m_configStore.Open(path, kReadWrite) && !m_configStore.Open(path, kCreate)) {

@@ -19,15 +19,15 @@ public:
     String PathOf(const char* name) const { return m_folder + name; }
 
     // Opened read-write; started empty when missing or damaged.
-    bool OpenConfigStore(const char* name);
+    [[nodiscard]] bool OpenConfigStore(const char* name);
     ResourceContainer* GetConfigStore() { return m_storeOpen ? &m_configStore : nullptr; }
     // Writes the digest when the store changed; false when that fails.
-    bool CloseConfigStore();
+    [[nodiscard]] bool CloseConfigStore();
 
-    bool ReadFolderFile(MemoryBuffer& buffer, const char* name);
-    bool WriteFolderFile(const void* data, uint32_t size, const char* name);
+    [[nodiscard]] bool ReadFolderFile(MemoryBuffer& buffer, const char* name);
+    [[nodiscard]] bool WriteFolderFile(const void* data, uint32_t size, const char* name);
     // Opens a file of the folder with its associated program.
-    bool OpenWithShell(const char* name);
+    [[nodiscard]] bool OpenWithShell(const char* name);
     // True when the file can be opened for reading (its contents are not read).
     bool CanRead(const char* name) const;
 

@@ -3,7 +3,8 @@
 void PluginFilter::OnStart()
 {
     SetRecordInfoFlag(RecordsDialogRequired());
-    OpenConfigStore(kConfigFile);
+    // Without its store the plug-in runs on defaults and keeps nothing.
+    (void)OpenConfigStore(kConfigFile);
     if (LoadStartParams())
         RunDialogRoad();
     else

@@ -29,24 +29,24 @@ public:
 
     // The source of the Start: the work rectangle (and with buildMask its
     // coverage) from the host's image description.
-    virtual bool PrepareSource(bool buildMask) = 0;
+    [[nodiscard]] virtual bool PrepareSource(bool buildMask) = 0;
 
 protected:
     // Whether a successful Start asks the host to record the dialog as
     // required (the record-info flag); false unless a plug-in says so.
-    virtual bool RecordsDialogRequired() const { return false; }
+    [[nodiscard]] virtual bool RecordsDialogRequired() const { return false; }
     // Takes the stored parameters once the store is open; whether the
     // dialog is shown. The base answers the show-dialog flag.
-    virtual bool LoadStartParams() { return GetShowDialog(); }
+    [[nodiscard]] virtual bool LoadStartParams() { return GetShowDialog(); }
     // The dialog over the host's window. Without windows there is none.
     virtual DialogOutcome RunDialog() { return DialogOutcome::kNotShown; }
     // Writes the result back after Apply.
-    virtual bool ApplyAfterDialog() = 0;
+    [[nodiscard]] virtual bool ApplyAfterDialog() = 0;
     // Prepares a Start without the dialog; the base prepares the source
     // with its coverage.
-    virtual bool PrepareRepeat() { return PrepareSource(true); }
+    [[nodiscard]] virtual bool PrepareRepeat() { return PrepareSource(true); }
     // Writes the result back without the dialog.
-    virtual bool ApplyRepeat() = 0;
+    [[nodiscard]] virtual bool ApplyRepeat() = 0;
     // Runs last in every Start, whatever came before.
     virtual void EndStart() {}
 

@@ -38,7 +38,9 @@ void PluginShell::Main(int16_t selector, void* record, intptr_t* data, int16_t* 
     m_data = data;
     m_result = result;
     m_bridge.SetCallRecords(selector, record, data, result);
-    FindModuleFolder();
+    // Without the module's folder the plug-in runs without its skin and files;
+    // the pieces that need them report that themselves.
+    (void)FindModuleFolder();
     SetResult(kHostNoError);
     m_bridge.SetPluginFolder(m_folder);
 

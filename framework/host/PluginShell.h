@@ -30,7 +30,7 @@ public:
 
     // Recomputes the module path and the folder (up to and including the
     // last backslash); on any failure the folder keeps its value.
-    bool FindModuleFolder();
+    [[nodiscard]] bool FindModuleFolder();
 
     const String& GetModulePath() const { return m_modulePath; }
     const String& GetFolder() const { return m_folder; }

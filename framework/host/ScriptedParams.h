@@ -22,17 +22,17 @@ public:
 
     // Compresses and hex-encodes the blob; false when compression fails or
     // gives more than kMaxCompressed bytes.
-    bool Encode(const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool Encode(const uint8_t* data, uint32_t size);
     uint32_t GetPieceCount() const;
     // Piece i as a Pascal string in a 256-byte buffer, the rest zero.
     void GetPiece(uint32_t index, uint8_t text[256]) const;
 
     // Assembly: a zeroed text buffer that pieces are copied into.
-    bool BeginAssembly();
+    [[nodiscard]] bool BeginAssembly();
     // Skips (false) a piece that is empty or does not start with 'A'-'Z'.
-    bool AddPiece(const uint8_t* text);
+    [[nodiscard]] bool AddPiece(const uint8_t* text);
     // The text up to its first gap, decoded and decompressed.
-    bool Decode(MemoryBuffer& blob);
+    [[nodiscard]] bool Decode(MemoryBuffer& blob);
 
 private:
     String m_text;

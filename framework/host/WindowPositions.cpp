@@ -57,9 +57,12 @@ void WindowPositions::Write(ResourceContainer* store, const String& window, cons
     String windowFolder(kPositionsFolder);
     windowFolder += ">";
     windowFolder += StoredName(window);
-    store->CreateFolder(kPositionsFolder);
-    store->CreateFolder(windowFolder);
-    store->CreateFolder(Key(window, opener, nullptr));
-    store->SetInt(Key(window, opener, "Left"), x);
-    store->SetInt(Key(window, opener, "Top"), y);
+    // Positions are a convenience: a store that cannot take them keeps what it had.
+    for (const String& folder : {String(kPositionsFolder), windowFolder, Key(window, opener, nullptr)}) {
+        if (!store->CreateFolder(folder) && store->GetError() != kErrorPathExists)
+            return;
+    }
+    if (store->SetInt(Key(window, opener, "Left"), x))
+        (void)store->SetInt(Key(window, opener, "Top"), y);  // see above: nobody to tell
+
 }

@@ -17,9 +17,9 @@ public:
     BitmapFont& operator=(const BitmapFont&) = delete;
 
     // Reads the compressed font blob at `path` of the container.
-    bool Load(ResourceContainer& container, const String& path);
+    [[nodiscard]] bool Load(ResourceContainer& container, const String& path);
     // Indexes an uncompressed font blob (copied).
-    bool LoadFromMemory(const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool LoadFromMemory(const uint8_t* data, uint32_t size);
 
     bool IsLoaded() const { return m_lineHeight != 0; }
     uint8_t GetFirstChar() const { return m_first; }
@@ -30,12 +30,12 @@ public:
     const uint8_t* GetGlyph(uint8_t code, int16_t& leftBearing, int16_t& spacingAfter, int16_t& topOffset,
                             int32_t& width, int32_t& height);
     bool GetMetrics(int16_t& ascent, int16_t& descent) const;
-    bool MeasureText(const String& text, uint16_t lineSpacing, int32_t& width, int32_t& height);
-    bool MeasureBytes(const char* text, uint32_t length, uint16_t lineSpacing, int32_t& width, int32_t& height);
+    [[nodiscard]] bool MeasureText(const String& text, uint16_t lineSpacing, int32_t& width, int32_t& height);
+    [[nodiscard]] bool MeasureBytes(const char* text, uint32_t length, uint16_t lineSpacing, int32_t& width, int32_t& height);
 
 private:
     void Reset();
-    bool Index();
+    [[nodiscard]] bool Index();
 
     uint8_t m_first = 0;
     uint8_t m_last = 0;

@@ -61,7 +61,7 @@ bool Compositor::ComposeSprite(int32_t index)
     const Sprite* sprite = GetSprite(index);
     if (!sprite)
         return false;
-    const SpriteRect rect = sprite->GetRect();
+    const PixelRect rect = sprite->GetRect();
     return Compose(rect.left, rect.top, rect.right, rect.bottom);
 }
 
@@ -93,9 +93,14 @@ bool Compositor::Compose(int32_t left, int32_t top, int32_t right, int32_t botto
         Sprite* sprite = static_cast<Sprite*>(m_sprites.GetAt(i));
         if (!sprite || !sprite->IsVisible() || sprite->GetOpacity() == 0)
             continue;
-        const SpriteRect r = sprite->GetRect();
-        if (r.left < right && r.right > left && r.top < bottom && r.bottom > top)
-            m_composeList.SetAt(listCount++, sprite);
+        const PixelRect r = sprite->GetRect();
+        if (r.left < right && r.right > left && r.top < bottom && r.bottom > top) {
+            if (!m_composeList.SetAt(listCount, sprite)) {
+                SetError(kErrorOutOfMemory);
+                return false;
+            }
+            ++listCount;
+        }
     }
 
     RowSpan* spans = reinterpret_cast<RowSpan*>(m_spans.GetData());

@@ -17,14 +17,14 @@ public:
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
 
-    bool Resize(uint16_t width, uint16_t height);
+    [[nodiscard]] bool Resize(uint16_t width, uint16_t height);
     int32_t AddSprite(Sprite* sprite);
     Sprite* GetSprite(int32_t index) const;
     int32_t GetSpriteCount() const { return int32_t(m_sprites.GetCount()); }
     // Forgets the sprites from index `count` on (a control whose creation failed).
     void TruncateSprites(int32_t count);
 
-    bool Compose(int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
+    [[nodiscard]] bool Compose(int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                  int32_t bottom = kUnsetCoord);
     bool ComposeSprite(int32_t index);
 

@@ -59,9 +59,8 @@ bool DibSurface::Create(uint16_t width, uint16_t height)
 
 bool DibSurface::ClipToSurface(Rect& rect) const
 {
-    if (rect.left == kUnsetCoord && rect.top == kUnsetCoord && rect.right == kUnsetCoord &&
-        rect.bottom == kUnsetCoord)
-        rect = Rect{0, 0, m_width, m_height};
+    if (rect.IsUnset())
+        rect = Rect{0, 0, int32_t(m_width), int32_t(m_height)};
     rect.left = std::max(rect.left, 0);
     rect.top = std::max(rect.top, 0);
     rect.right = std::min(rect.right, int32_t(m_width));
@@ -73,9 +72,8 @@ bool DibSurface::CopyFromImage(const PlanarImage& source, int32_t sourceX, int32
                                int32_t top, int32_t right, int32_t bottom)
 {
     Rect given{left, top, right, bottom};
-    if (given.left == kUnsetCoord && given.top == kUnsetCoord && given.right == kUnsetCoord &&
-        given.bottom == kUnsetCoord)
-        given = Rect{0, 0, m_width, m_height};
+    if (given.IsUnset())
+        given = Rect{0, 0, int32_t(m_width), int32_t(m_height)};
     Rect rect = given;
     if (!m_bits || source.IsEmpty() || !ClipToSurface(rect))
         return true;
@@ -111,9 +109,8 @@ bool DibSurface::BlitToDC(HDC dc, int32_t x, int32_t y, int32_t left, int32_t to
 {
     ClearError();
     Rect given{left, top, right, bottom};
-    if (given.left == kUnsetCoord && given.top == kUnsetCoord && given.right == kUnsetCoord &&
-        given.bottom == kUnsetCoord)
-        given = Rect{0, 0, m_width, m_height};
+    if (given.IsUnset())
+        given = Rect{0, 0, int32_t(m_width), int32_t(m_height)};
     Rect rect = given;
     if (!ClipToSurface(rect))
         return true;

@@ -14,7 +14,7 @@ public:
     DibSurface(const DibSurface&) = delete;
     DibSurface& operator=(const DibSurface&) = delete;
 
-    bool Create(uint16_t width, uint16_t height);
+    [[nodiscard]] bool Create(uint16_t width, uint16_t height);
     bool CopyFromImage(const PlanarImage& source, int32_t sourceX, int32_t sourceY, int32_t left = kUnsetCoord,
                        int32_t top = kUnsetCoord, int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
     bool BlitToDC(HDC dc, int32_t x, int32_t y, int32_t left = kUnsetCoord, int32_t top = kUnsetCoord,
@@ -25,15 +25,12 @@ public:
     int32_t GetStride() const { return m_stride; }
     int32_t GetRowTail() const { return m_rowTail; }
     const uint8_t* GetBits() const { return m_bits; }
-    HBITMAP GetBitmap() const { return m_bitmap; }
 
 private:
-    struct Rect {
-        int32_t left, top, right, bottom;
-    };
+    using Rect = PixelRect;
     void Release();
     // Resolves the whole-surface rectangle and clips; false when empty.
-    bool ClipToSurface(Rect& rect) const;
+    [[nodiscard]] bool ClipToSurface(Rect& rect) const;
 
     uint16_t m_width = 0;
     uint16_t m_height = 0;

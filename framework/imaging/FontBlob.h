@@ -29,11 +29,11 @@ public:
     ~FontBlob() override = default;
 
     // Starts a font for the codes first..last, every glyph empty.
-    bool Begin(uint8_t first, uint8_t last);
+    [[nodiscard]] bool Begin(uint8_t first, uint8_t last);
     // Sets one glyph; the coverage holds header.width x header.height bytes.
-    bool SetGlyph(uint8_t code, const GlyphHeader& header, const uint8_t* coverage);
+    [[nodiscard]] bool SetGlyph(uint8_t code, const GlyphHeader& header, const uint8_t* coverage);
     // Writes the whole blob (uncompressed) into out.
-    bool Build(MemoryBuffer& out);
+    [[nodiscard]] bool Build(MemoryBuffer& out);
 
 private:
     uint8_t m_first = 0;

@@ -26,7 +26,7 @@ public:
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
 
-    virtual bool GetSize(uint16_t& width, uint16_t& height) const;
+    [[nodiscard]] virtual bool GetSize(uint16_t& width, uint16_t& height) const;
     virtual uint8_t GetColorMode() const { return m_colorMode; }
     virtual uint8_t GetDepth() const { return m_depth; }
     // -1 (255) is alpha, 0 to 3 the colour planes; null for other numbers and empty buffers.
@@ -36,14 +36,13 @@ public:
     virtual String GetSecondString() const { return m_secondText; }
 
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
-    ProgressSink* GetProgressSink() const { return m_sink; }
 
 protected:
     // The buffer of a channel whether empty or not; null for other numbers.
     MemoryBuffer* ChannelBuffer(int channel);
     void FreeChannels();
     // Allocates width x height bytes for the channel; false with code 17.
-    bool AllocateChannel(int channel);
+    [[nodiscard]] bool AllocateChannel(int channel);
     void ReportProgress(double percent);
     bool IsCancelled();
 

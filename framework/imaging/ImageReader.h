@@ -12,18 +12,18 @@ public:
     ImageReader() = default;
     ~ImageReader() override = default;
 
-    virtual bool ReadHeader(const uint8_t* data, uint32_t size);
-    virtual bool ReadHeaderFromBuffer(MemoryBuffer& buffer);
-    virtual bool ReadHeaderFromFile(File& file);
-    virtual bool ReadLoadedHeader();
-    virtual bool Decode(const uint8_t* data, uint32_t size);
-    virtual bool DecodeFromBuffer(MemoryBuffer& buffer);
-    virtual bool DecodeFromFile(File& file);
-    virtual bool DecodeLoaded();
+    [[nodiscard]] virtual bool ReadHeader(const uint8_t* data, uint32_t size);
+    [[nodiscard]] virtual bool ReadHeaderFromBuffer(MemoryBuffer& buffer);
+    [[nodiscard]] virtual bool ReadHeaderFromFile(File& file);
+    [[nodiscard]] virtual bool ReadLoadedHeader();
+    [[nodiscard]] virtual bool Decode(const uint8_t* data, uint32_t size);
+    [[nodiscard]] virtual bool DecodeFromBuffer(MemoryBuffer& buffer);
+    [[nodiscard]] virtual bool DecodeFromFile(File& file);
+    [[nodiscard]] virtual bool DecodeLoaded();
 
 protected:
     // Reads the whole file into the loaded contents; false with the reason.
-    bool LoadFile(File& file);
+    [[nodiscard]] bool LoadFile(File& file);
 
     MemoryBuffer m_loaded;
 };

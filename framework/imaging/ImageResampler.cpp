@@ -253,7 +253,7 @@ bool ImageResampler::Tile() {
             }
         }
     }
-    Report(100);
+    (void)Report(100);  // the work is done: a late cancel changes nothing
     return true;
 }
 
@@ -337,11 +337,11 @@ bool ImageResampler::ResampleArea(bool keepAspect) {
                 return false;
             }
         }
-        Report(100);
+        (void)Report(100);  // the work is done: a late cancel changes nothing
         return true;
     }
     if (m_source.count == 0) {
-        Report(100);
+        (void)Report(100);  // the work is done: a late cancel changes nothing
         return true;
     }
     const OutputArea area = ComputeOutputArea(keepAspect);
@@ -355,7 +355,7 @@ bool ImageResampler::ResampleArea(bool keepAspect) {
             return false;
         }
     }
-    Report(100);
+    (void)Report(100);  // the work is done: a late cancel changes nothing
     return true;
 }
 

@@ -37,49 +37,49 @@ public:
     uint8_t GetFillValue() const { return m_fillValue; }
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
 
-    bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
+    [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                    uint16_t width, uint16_t height);
-    bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
+    [[nodiscard]] bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                         uint16_t width, uint16_t height);
     // The same with the sides as the piece engine keeps them (i32); a side
     // beyond 0..65535 is refused (error 1), never cut down to 16 bits.
-    bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
+    [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                    int32_t width, int32_t height);
-    bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
+    [[nodiscard]] bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
                         int32_t width, int32_t height);
     // Planes one after another in one block: plane k at first + k x stride x height.
-    bool SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
+    [[nodiscard]] bool SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
                          uint16_t height);
-    bool SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
+    [[nodiscard]] bool SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
                               uint16_t height);
-    bool SetSourceImage(PlanarImage* image);
-    bool SetDestinationImage(PlanarImage* image);
+    [[nodiscard]] bool SetSourceImage(PlanarImage* image);
+    [[nodiscard]] bool SetDestinationImage(PlanarImage* image);
     const PlaneSet& GetSource() const { return m_source; }
     const PlaneSet& GetDestination() const { return m_destination; }
 
-    bool Tile();
-    bool ResampleArea(bool keepAspect);
-    bool Resize(bool keepAspect);
+    [[nodiscard]] bool Tile();
+    [[nodiscard]] bool ResampleArea(bool keepAspect);
+    [[nodiscard]] bool Resize(bool keepAspect);
     // size: kernel width in the low 16 bits, kernel height in the high 16 bits.
-    bool Convolve(const int16_t* kernel, uint32_t size, bool alphaToo);
-    bool Sharpen(bool alphaToo);
+    [[nodiscard]] bool Convolve(const int16_t* kernel, uint32_t size, bool alphaToo);
+    [[nodiscard]] bool Sharpen(bool alphaToo);
 
     // Piece effects. The colour planes are every plane but the last when the
     // alpha flag is set; with the alpha flag the source's last plane is also
     // the piece's mask (inside where it is above 0).
-    bool BrightnessContrast(int8_t brightness, int8_t contrast, uint8_t mid);
+    [[nodiscard]] bool BrightnessContrast(int8_t brightness, int8_t contrast, uint8_t mid);
     // colour: one byte per colour plane.
-    bool ColorOverlay(const uint8_t* colour, uint8_t opacity);
+    [[nodiscard]] bool ColorOverlay(const uint8_t* colour, uint8_t opacity);
     // Source: a piece's own planes (its alpha last); destination: the output
     // planes over the piece's box. Lays the piece in with an opacity factor:
     // the colours mix by the piece's alpha, the opacity lowers only the alpha.
-    bool CompositeWithOpacity(uint8_t opacity, bool accumulate);
-    bool MotionBlur(double angle, double length, bool includeAlpha, bool masked);
-    bool GaussianBlur(double radius, bool includeAlpha, bool masked);
+    [[nodiscard]] bool CompositeWithOpacity(uint8_t opacity, bool accumulate);
+    [[nodiscard]] bool MotionBlur(double angle, double length, bool includeAlpha, bool masked);
+    [[nodiscard]] bool GaussianBlur(double radius, bool includeAlpha, bool masked);
     // Greys the source's three colour planes in place.
-    bool AverageToGrey();
-    bool HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness, uint8_t lightnessFirst);
-    bool Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
+    [[nodiscard]] bool AverageToGrey();
+    [[nodiscard]] bool HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness, uint8_t lightnessFirst);
+    [[nodiscard]] bool Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
                const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
                uint8_t shadowOpacity);
 
@@ -132,18 +132,18 @@ protected:
         kWorkShadow,      // the bevel's shadow amounts
     };
 
-    bool Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+    [[nodiscard]] bool Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
                   uint8_t alpha, uint16_t width, uint16_t height);
-    bool DescribeBlock(PlaneSet& set, uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
+    [[nodiscard]] bool DescribeBlock(PlaneSet& set, uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
                        uint16_t width, uint16_t height);
-    bool DescribeImage(PlaneSet& set, PlanarImage* image);
+    [[nodiscard]] bool DescribeImage(PlaneSet& set, PlanarImage* image);
     // Positive sizes, a stride of at least the width, every plane given.
-    static bool UsableSide(const PlaneSet& set);
+    [[nodiscard]] static bool UsableSide(const PlaneSet& set);
     // Both sides usable and with equal plane counts; error 1 otherwise.
-    bool CheckSides();
-    bool SameSize() const;
+    [[nodiscard]] bool CheckSides();
+    [[nodiscard]] bool SameSize() const;
     // CheckSides and equal sizes: what every effect needs; error 1 otherwise.
-    bool CheckEffectSides();
+    [[nodiscard]] bool CheckEffectSides();
     int ColourPlanes() const { return m_source.alpha && m_source.count > 0 ? m_source.count - 1 : m_source.count; }
     const uint8_t* SourceMask() const {
         return m_source.alpha && m_source.count > 0 ? m_source.planes[m_source.count - 1] : nullptr;
@@ -158,27 +158,27 @@ protected:
     // with the error taken over.
     double* LaneBuffer(int32_t length);
     // The rows of one plane, source to destination; false without memory.
-    bool GaussianRows(RecursiveGaussianState& state, int plane, bool masked);
+    [[nodiscard]] bool GaussianRows(RecursiveGaussianState& state, int plane, bool masked);
     // The columns of one destination plane, in place; the lanes must hold its height.
     void GaussianColumns(RecursiveGaussianState& state, int plane);
-    bool MotionBlurHorizontal(double length, bool includeAlpha, bool masked);
-    bool MotionBlurVertical(double length, bool includeAlpha, bool masked);
-    bool MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked);
-    bool BevelHeightMap(uint16_t size, float*& map);
-    bool BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity,
+    [[nodiscard]] bool MotionBlurHorizontal(double length, bool includeAlpha, bool masked);
+    [[nodiscard]] bool MotionBlurVertical(double length, bool includeAlpha, bool masked);
+    [[nodiscard]] bool MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked);
+    [[nodiscard]] bool BevelHeightMap(uint16_t size, float*& map);
+    [[nodiscard]] bool BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity,
                       const float* map);
-    bool SoftenAmounts(double soften);
+    [[nodiscard]] bool SoftenAmounts(double soften);
     void BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour);
     void CopyPlane(int plane);
     OutputArea ComputeOutputArea(bool keepAspect) const;
     void FillBorderRow(int plane, int32_t row, const OutputArea& area);
 
     // Progress protocol: report the truncated running value, then poll the sink.
-    bool Report(double value);
+    [[nodiscard]] bool Report(double value);
 
-    bool AreaPlane(int plane, const OutputArea& area, const AxisPieces& columns, const AxisPieces& rows,
+    [[nodiscard]] bool AreaPlane(int plane, const OutputArea& area, const AxisPieces& columns, const AxisPieces& rows,
                    double step, double& progress);
-    bool BoxShrink(const OutputArea& area);
+    [[nodiscard]] bool BoxShrink(const OutputArea& area);
 
     MemoryBuffer m_work[kWorkBufferCount];
     uint8_t m_fillValue = 0;

@@ -12,14 +12,14 @@ public:
     ~ImageWriter() override = default;
 
     // The file must be open for writing; otherwise error 1.
-    virtual bool SetOutput(File* file);
+    [[nodiscard]] virtual bool SetOutput(File* file);
     // Drops what a derived writer prepared.
     virtual void Reset() {}
 
     // The current offset; with a position other than -1 it then seeks there (-1 when that fails).
     int32_t SeekOutput(int32_t position);
     // At the current offset (position -1) or at the position, coming back afterwards.
-    bool WriteBytes(const void* data, uint32_t length, int32_t position = -1);
+    [[nodiscard]] bool WriteBytes(const void* data, uint32_t length, int32_t position = -1);
 
 protected:
     File* m_output = nullptr;

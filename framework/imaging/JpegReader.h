@@ -10,20 +10,20 @@ public:
     JpegReader() = default;
     ~JpegReader() override = default;
 
-    bool ReadHeader(const uint8_t* data, uint32_t size) override;
-    bool Decode(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size) override;
 
 private:
     struct Session;
     enum class Step { kDone, kFailed, kUnsupported, kNoMemory, kCancelled };
 
-    bool TakeHeader(const Session& session);
-    bool AllocatePlanes(int planes);
+    [[nodiscard]] bool TakeHeader(const Session& session);
+    [[nodiscard]] bool AllocatePlanes(int planes);
     // One decoded line, interleaved as the library delivers it, into the planes.
     void SplitLine(const uint8_t* from, uint32_t row, uint32_t width, int planes);
 
     // The library runs in these frames, which hold nothing with a destructor,
     // so that its error jump skips no C++ clean-up.
-    static bool ReadHeaderProtected(Session* session, const uint8_t* data, uint32_t size);
+    [[nodiscard]] static bool ReadHeaderProtected(Session* session, const uint8_t* data, uint32_t size);
     Step DecodeProtected(Session* session, const uint8_t* data, uint32_t size);
 };

@@ -23,9 +23,9 @@ public:
     bool IsOneBit() const { return m_oneBit != 0; }
 
     // Draws into the alpha plane of an RGBA image; anything else is error 1.
-    bool AttachImage(PlanarImage& image);
+    [[nodiscard]] bool AttachImage(PlanarImage& image);
     // Draws into caller memory: rows bytesPerRow apart, width x height pixels.
-    bool AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t width, int32_t height);
+    [[nodiscard]] bool AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t width, int32_t height);
     // All four kUnsetCoord: no clip (the whole mask).
     void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
@@ -37,7 +37,7 @@ public:
     void SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom);
     void DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, int32_t clipLeft, int32_t clipTop,
                   int32_t clipRight, int32_t clipBottom);
-    bool DrawBitLine(double x0, double y0, double x1, double y1);
+    [[nodiscard]] bool DrawBitLine(double x0, double y0, double x1, double y1);
     bool DrawThinLine(double x0, double y0, double x1, double y1);
     bool DrawThickLine(double x0, double y0, double x1, double y1, double width);
     bool DrawHardLine(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,

@@ -12,7 +12,7 @@ constexpr uint64_t kMaxBlockSize = 0xFFFFFFFFull;
 uint8_t ColourByte(uint32_t colour, int plane) { return uint8_t(colour >> (8 * plane)); }
 
 bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return left == kUnsetCoord && top == kUnsetCoord && right == kUnsetCoord && bottom == kUnsetCoord;
+    return PixelRect{left, top, right, bottom}.IsUnset();
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ bool PlanarImage::AllocateBlock(MemoryBuffer& block, int planes) {
 }
 
 bool PlanarImage::ClipRect(Rect& rect, int32_t width, int32_t height) {
-    if (IsUnset(rect.left, rect.top, rect.right, rect.bottom)) {
+    if (rect.IsUnset()) {
         rect = {0, 0, width, height};
     }
     rect.left = std::max(rect.left, 0);
@@ -404,7 +404,7 @@ bool PlanarImage::TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_
 }
 
 bool PlanarImage::ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t& sourceY, Rect& rect) const {
-    const Rect given = IsUnset(rect.left, rect.top, rect.right, rect.bottom)
+    const Rect given = rect.IsUnset()
                            ? Rect{0, 0, m_width, m_height}
                            : rect;
     rect = given;

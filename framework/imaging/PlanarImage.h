@@ -4,6 +4,7 @@
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 
 // Sample layout of a planar image.
 enum PixelFormat : uint8_t {
@@ -11,8 +12,8 @@ enum PixelFormat : uint8_t {
     kRgba = 2,  // red, green, blue, alpha
 };
 
-// All four coordinates of a rectangle set to this value mean "the whole image".
-constexpr int32_t kUnsetCoord = -32000;
+// Plane masks of Fill: bit p selects plane p.
+constexpr uint8_t kAllPlanes = 0x0F;
 
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.
@@ -26,13 +27,13 @@ public:
     PlanarImage& operator=(const PlanarImage&) = delete;
 
     void Clear();
-    bool Create(uint16_t width, uint16_t height, PixelFormat format);
-    bool ConvertFormat(PixelFormat format);
+    [[nodiscard]] bool Create(uint16_t width, uint16_t height, PixelFormat format);
+    [[nodiscard]] bool ConvertFormat(PixelFormat format);
 
     uint8_t GetFormat() const { return m_format; }
     uint16_t GetWidth() const { return m_width; }
     uint16_t GetHeight() const { return m_height; }
-    bool GetSize(uint16_t& width, uint16_t& height) const;
+    [[nodiscard]] bool GetSize(uint16_t& width, uint16_t& height) const;
     bool IsEmpty() const { return m_pixels.IsEmpty(); }
 
     // 3 or 4 while the image has pixels, 0 when empty.
@@ -48,8 +49,8 @@ public:
     // Address of the red sample of (x, y); plane p lies p x plane size further.
     uint8_t* PixelAt(uint16_t x, uint16_t y);
 
-    bool FlipVertical();
-    bool MirrorHorizontal();
+    [[nodiscard]] bool FlipVertical();
+    [[nodiscard]] bool MirrorHorizontal();
 
     bool Fill(uint32_t colour, uint8_t planeMask, int32_t left = kUnsetCoord, int32_t top = kUnsetCoord,
               int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
@@ -69,36 +70,34 @@ public:
     void DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
                    int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
                    int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
-    bool TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight,
+    [[nodiscard]] bool TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight,
                   int32_t sourceBottom, int32_t left, int32_t top, int32_t right, int32_t bottom);
-    bool Blit(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left = kUnsetCoord,
+    [[nodiscard]] bool Blit(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left = kUnsetCoord,
               int32_t top = kUnsetCoord, int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
     bool FillChecker(uint32_t cellWidth, uint32_t cellHeight, uint32_t colourA, uint32_t colourB,
                      int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                      int32_t bottom = kUnsetCoord);
     // Becomes a copy of the source in the given format (0: the source's):
     // RGB into RGBA gets alpha 255, RGBA into RGB drops the alpha.
-    bool CopyFrom(const PlanarImage* source, uint8_t format);
-    bool AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
+    [[nodiscard]] bool CopyFrom(const PlanarImage* source, uint8_t format);
+    [[nodiscard]] bool AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
                     int32_t right, int32_t bottom, uint8_t opacity);
 
 private:
-    struct Rect {
-        int32_t left, top, right, bottom;
-    };
+    using Rect = PixelRect;
 
     static int PlanesOf(uint8_t format) { return format == kRgba ? 4 : 3; }
     // Resolves the unset rectangle and clips against width x height; false when empty.
-    static bool ClipRect(Rect& rect, int32_t width, int32_t height);
+    [[nodiscard]] static bool ClipRect(Rect& rect, int32_t width, int32_t height);
     // A new block of planes x width x height bytes; false with the code on failure.
-    bool AllocateBlock(MemoryBuffer& block, int planes);
+    [[nodiscard]] bool AllocateBlock(MemoryBuffer& block, int planes);
     // The 16.16 line walk shared by the line drawers: plot(x, y) per pixel.
     template <typename Plot>
     static void WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot);
     // Repeats the source span across the row, the last copy cut short.
     static void CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, uint8_t* row, int32_t width);
     // Clips a copy's destination and moves the source start with it; false when nothing is copied.
-    bool ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t& sourceY, Rect& rect) const;
+    [[nodiscard]] bool ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t& sourceY, Rect& rect) const;
     void BlendRows(const PlanarImage& source, int32_t sourceX, int32_t sourceY, const Rect& rect,
                    uint8_t opacity);
 

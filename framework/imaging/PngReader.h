@@ -17,24 +17,24 @@ public:
     PngReader() = default;
     ~PngReader() override = default;
 
-    bool ReadHeader(const uint8_t* data, uint32_t size) override;
-    bool Decode(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size) override;
 
 private:
     struct Session;
     enum class Step { kDone, kFailed, kCancelled };
 
     static bool HasSignature(const uint8_t* data, uint32_t size);
-    bool TakeHeader(const Session& session);
-    bool AllocatePlanes();
+    [[nodiscard]] bool TakeHeader(const Session& session);
+    [[nodiscard]] bool AllocatePlanes();
     // One decoded row, interleaved, into the planes.
     void SplitRow(const Session& session, const uint8_t* row, size_t y);
     // Splits the stored rows (none when they went straight to the planes) with progress 90 to 99.
-    bool SplitRows(const Session& session, const uint8_t* store);
+    [[nodiscard]] bool SplitRows(const Session& session, const uint8_t* store);
 
     // The libpng calls run in these frames, which hold nothing with a destructor,
     // so that the library's error jump skips no C++ clean-up.
-    static bool ReadInfoProtected(Session* session, bool transform);
+    [[nodiscard]] static bool ReadInfoProtected(Session* session, bool transform);
     Step ReadRowsProtected(Session* session, uint8_t** rows);
-    static bool ReadEndProtected(Session* session);
+    [[nodiscard]] static bool ReadEndProtected(Session* session);
 };

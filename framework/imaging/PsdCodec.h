@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <type_traits>
+#include <memory>
 #include <vector>
 
 #include "framework/imaging/ImageReader.h"
@@ -40,21 +40,23 @@ struct PsdOutputLayer {
 // One layer read by ReadLayers.
 struct PsdLayerRecord {
     static constexpr int kMaxChannels = 100;
-    int32_t width, height, left, top;
-    uint16_t channelCount;
-    char name[256];
-    uint8_t groupOpen;
-    uint8_t groupEnd;
-    uint8_t visible;
-    uint8_t opacity;
-    uint32_t channelLength[kMaxChannels];
-    int8_t channelId[kMaxChannels];
-    // Transparency (-1), then channels 0 to 3; owned by the record, null when absent.
-    MemoryBuffer* channels[5];
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    uint16_t channelCount = 0;
+    char name[256] = {};
+    uint8_t groupOpen = 0;
+    uint8_t groupEnd = 0;
+    uint8_t visible = 0;
+    uint8_t opacity = 0;
+    uint32_t channelLength[kMaxChannels] = {};
+    int8_t channelId[kMaxChannels] = {};
+    // Transparency (-1), then channels 0 to 3; null when absent.
+    std::unique_ptr<MemoryBuffer> channels[5];
 
-    MemoryBuffer* Channel(int id) const { return id >= -1 && id <= 3 ? channels[id + 1] : nullptr; }
+    const MemoryBuffer* Channel(int id) const { return id >= -1 && id <= 3 ? channels[id + 1].get() : nullptr; }
 };
-static_assert(std::is_trivially_copyable_v<PsdLayerRecord>, "layer records live in a zero-filled table");
 
 // Photoshop documents, version 1, 8 bits per channel. Reads the merged image
 // or the layers; writes a layered file with resolution, angle and profile
@@ -67,63 +69,64 @@ public:
     PsdCodec() = default;
     ~PsdCodec() override;
 
-    bool ReadHeader(const uint8_t* data, uint32_t size) override;
-    bool Decode(const uint8_t* data, uint32_t size) override;
-    virtual bool ReadLayers(const uint8_t* data, uint32_t size);
-    virtual bool ReadLayersFromBuffer(MemoryBuffer& buffer);
-    virtual bool ReadLayersFromFile(File& file);
-    virtual bool ReadLoadedLayers();
+    [[nodiscard]] bool ReadHeader(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size) override;
+    [[nodiscard]] virtual bool ReadLayers(const uint8_t* data, uint32_t size);
+    [[nodiscard]] virtual bool ReadLayersFromBuffer(MemoryBuffer& buffer);
+    [[nodiscard]] virtual bool ReadLayersFromFile(File& file);
+    [[nodiscard]] virtual bool ReadLoadedLayers();
     void FreeLayers();
-    int32_t GetLayerCount() const { return m_layerCount; }
+    int32_t GetLayerCount() const { return int32_t(m_layers.size()); }
     const PsdLayerRecord* GetLayer(int32_t index) const;
-    uint16_t GetFileChannelCount() const { return m_fileChannels; }
 
-    bool SetDocumentInfo(const PsdDocumentInfo& info);
-    bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
+    [[nodiscard]] bool SetDocumentInfo(const PsdDocumentInfo& info);
+    [[nodiscard]] bool AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride);
     // A layer whose planes are the image's own, as many as the document's mode
     // takes; the image must hold them and cover the layer's size, and stay
     // unchanged until Write.
-    bool AddImageLayer(const PsdLayerInfo& info, const PlanarImage& image);
+    [[nodiscard]] bool AddImageLayer(const PsdLayerInfo& info, const PlanarImage& image);
     int32_t GetOutputLayerCount() const { return int32_t(m_outputLayers.size()); }
-    bool Write();
+    [[nodiscard]] bool Write();
     void Reset() override;
 
-    static bool PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength);
-    static bool PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+    static void PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength);
+    [[nodiscard]] static bool PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
                                uint32_t destinationLength, uint32_t& consumed);
-    bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+    [[nodiscard]] bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
                        uint32_t width, uint32_t height, uint32_t* consumed, bool rowTableSkipped);
 
 protected:
-    bool WriteUInt16(uint16_t value, int32_t position = -1);
-    bool WriteUInt32(uint32_t value, int32_t position = -1);
+    [[nodiscard]] bool WriteUInt16(uint16_t value, int32_t position = -1);
+    [[nodiscard]] bool WriteUInt32(uint32_t value, int32_t position = -1);
 
 private:
     struct Cursor;
 
+    // Layer record flags: bit 1 hides the layer.
+    static constexpr uint8_t kLayerFlagHidden = 2;
+
     // Planes per layer (colour planes and alpha) of a colour mode; 0 for none.
     static int PlanesOfMode(uint8_t colorMode);
     // Colour mode data and image resources; on success the cursor stands at the layer section.
-    bool SkipToLayerSection(Cursor& cursor);
-    bool DecodeMerged(Cursor& cursor);
-    bool ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record);
-    bool ReadLayerExtra(Cursor& extra, PsdLayerRecord& record);
-    bool ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record);
+    [[nodiscard]] bool SkipToLayerSection(Cursor& cursor);
+    [[nodiscard]] bool DecodeMerged(Cursor& cursor);
+    [[nodiscard]] bool ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record);
+    [[nodiscard]] bool ReadLayerExtra(Cursor& extra, PsdLayerRecord& record);
+    [[nodiscard]] bool ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record);
 
-    bool Checkpoint(double percent);
-    bool Tell(int32_t& position);
-    bool WriteHeaderAndResources(int planes, uint16_t psdMode);
-    bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
-    bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
+    [[nodiscard]] bool Checkpoint(double percent);
+    [[nodiscard]] bool Tell(int32_t& position);
+    [[nodiscard]] bool WriteHeaderAndResources(int planes, uint16_t psdMode);
+    [[nodiscard]] bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
+    [[nodiscard]] bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
                             MemoryBuffer& work);
-    bool WriteMerged(int planes, MemoryBuffer& work);
+    [[nodiscard]] bool WriteMerged(int planes, MemoryBuffer& work);
     void ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const;
     // PackBits rows one after another, their lengths into the row table.
-    bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
+    [[nodiscard]] bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
                          uint8_t* rowTable);
 
-    MemoryBuffer m_layerTable;
-    int32_t m_layerCount = 0;
+    std::vector<PsdLayerRecord> m_layers;
     uint16_t m_fileChannels = 0;
     PsdDocumentInfo m_info;
     bool m_infoSet = false;

@@ -45,9 +45,9 @@ bool Sprite::SetPositionAndImage(int16_t x, int16_t y, const PlanarImage* source
     return true;
 }
 
-SpriteRect Sprite::GetRect() const
+PixelRect Sprite::GetRect() const
 {
-    return SpriteRect{m_x, m_y, int32_t(m_x) + GetWidth(), int32_t(m_y) + GetHeight()};
+    return PixelRect{m_x, m_y, int32_t(m_x) + GetWidth(), int32_t(m_y) + GetHeight()};
 }
 
 RowSpan Sprite::GetRowSpan(int32_t x, int32_t row, int32_t length) const

@@ -26,13 +26,6 @@ struct SpriteClip {
     uint8_t on = 0;
 };
 
-struct SpriteRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
 // An image placed in a window's back-buffer with an opacity and a visible flag.
 // The compositor draws sprites in the order they were added to it.
 class Sprite : public PlanarImage {
@@ -40,18 +33,18 @@ public:
     Sprite() = default;
     ~Sprite() override = default;
 
-    bool Create(int16_t x, int16_t y, uint16_t width, uint16_t height, PixelFormat format);
-    bool CreateRect(int32_t left, int32_t top, int32_t right, int32_t bottom, PixelFormat format);
+    [[nodiscard]] bool Create(int16_t x, int16_t y, uint16_t width, uint16_t height, PixelFormat format);
+    [[nodiscard]] bool CreateRect(int32_t left, int32_t top, int32_t right, int32_t bottom, PixelFormat format);
 
     // Places the sprite and makes its image a copy of `source` in `format`
     // (0: the source's own); an RGB source gets an opaque alpha plane.
-    bool SetPositionAndImage(int16_t x, int16_t y, const PlanarImage* source, uint8_t format);
+    [[nodiscard]] bool SetPositionAndImage(int16_t x, int16_t y, const PlanarImage* source, uint8_t format);
 
     void SetPosition(int16_t x, int16_t y) { m_x = x; m_y = y; }
-    bool GetPosition(int16_t& x, int16_t& y) const { x = m_x; y = m_y; return true; }
+    [[nodiscard]] bool GetPosition(int16_t& x, int16_t& y) const { x = m_x; y = m_y; return true; }
     int16_t GetX() const { return m_x; }
     int16_t GetY() const { return m_y; }
-    SpriteRect GetRect() const;
+    PixelRect GetRect() const;
 
     void SetOpacity(uint8_t opacity) { m_opacity = opacity; }
     uint8_t GetOpacity() const { return m_opacity; }

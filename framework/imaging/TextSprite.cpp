@@ -31,7 +31,7 @@ bool TextSprite::SetFont(BitmapFont* newFont)
 bool TextSprite::ApplyClearingRule()
 {
     if (m_color != 0)
-        return Fill(m_color & 0x00FFFFFFu, 0x0F);
+        return Fill(m_color & 0x00FFFFFFu, kAllPlanes);
     return Fill(0, 0x08);
 }
 
@@ -44,8 +44,7 @@ bool TextSprite::Render()
     }
     int32_t width = 0;
     int32_t height = 0;
-    font->MeasureText(m_text, m_lineHeight, width, height);
-    if (width == 0 || height == 0)
+    if (!font->MeasureText(m_text, m_lineHeight, width, height) || width == 0 || height == 0)
         return ApplyClearingRule();
 
     if (!m_fixedSize) {
@@ -57,7 +56,7 @@ bool TextSprite::Render()
             const uint16_t newHeight = uint16_t(std::max<int32_t>(height, GetHeight()));
             if (!Create(GetX(), GetY(), newWidth, newHeight, kRgba))
                 return false;
-            if (!Fill(m_color & 0x00FFFFFFu, 0x0F))
+            if (!Fill(m_color & 0x00FFFFFFu, kAllPlanes))
                 return false;
         }
     }

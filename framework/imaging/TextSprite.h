@@ -16,11 +16,11 @@ public:
     TextSprite() = default;
     ~TextSprite() override = default;
 
-    bool SetBox(int16_t x, int16_t y, bool fixed, uint16_t width, uint16_t height);
+    [[nodiscard]] bool SetBox(int16_t x, int16_t y, bool fixed, uint16_t width, uint16_t height);
     bool SetText(const String& text, uint32_t color, uint16_t lineHeight, int32_t marginX, int32_t marginY);
     // Stores the font and lays the text out again.
     bool SetFont(BitmapFont* font);
-    bool Render();
+    [[nodiscard]] bool Render();
 
     // The owner assigns the font and appends tab stops directly, then renders.
     BitmapFont* font = nullptr;
@@ -28,10 +28,9 @@ public:
 
     const String& GetText() const { return m_text; }
     uint32_t GetColor() const { return m_color; }
-    bool IsFixedSize() const { return m_fixedSize != 0; }
 
 private:
-    bool ApplyClearingRule();
+    [[nodiscard]] bool ApplyClearingRule();
     void DrawGlyph(const uint8_t* coverage, int32_t left, int32_t top, int32_t width, int32_t height);
 
     String m_text;

@@ -39,6 +39,19 @@ enum NotifyCode : uint16_t {
     kNotifySelectionChanged = 352,
 };
 
+// The visual state a control draws, one skin image per state: buttons,
+// sliders, scroll bars and list boxes draw normal, highlighted, pressed (an
+// edit or a list box: focused) and disabled, buttons also pressed with the
+// mouse outside; static texts and images only normal and disabled.
+enum VisualState : uint8_t {
+    kStateNormal = 1,
+    kStateHighlighted = 2,
+    kStatePressed = 4,
+    kStateFocused = 4,
+    kStateDisabled = 8,
+    kStatePressedOut = 16,
+};
+
 // Control timer numbers; the window runs them as system timer
 // kControlTimerBase + 10000 x number + control index.
 enum ControlTimer : uint16_t {

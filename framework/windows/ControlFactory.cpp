@@ -1,6 +1,7 @@
 #include "framework/windows/ControlFactory.h"
 
 #include "framework/windows/ControlCodes.h"
+#include "framework/windows/SkinControl.h"
 
 namespace {
 
@@ -32,13 +33,8 @@ void ControlFactory::Register(uint8_t type, Creator creator)
         g_creators[type] = creator;
 }
 
-bool ControlFactory::IsRegistered(uint8_t type)
-{
-    return g_creators[type] != nullptr;
-}
-
-SkinControl* ControlFactory::Create(uint8_t type)
+std::unique_ptr<SkinControl> ControlFactory::Create(uint8_t type)
 {
     Creator creator = g_creators[type];
-    return creator ? creator() : nullptr;
+    return std::unique_ptr<SkinControl>(creator ? creator() : nullptr);
 }

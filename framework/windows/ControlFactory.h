@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 class SkinControl;
 
@@ -14,7 +15,6 @@ public:
     // The skin path format ("UIResources>Buttons>%s") of a creatable type, or null.
     static const char* GetSkinFolder(uint8_t type);
     static void Register(uint8_t type, Creator creator);
-    static bool IsRegistered(uint8_t type);
     // A new control of that type, or null when the type has no creator.
-    static SkinControl* Create(uint8_t type);
+    static std::unique_ptr<SkinControl> Create(uint8_t type);
 };

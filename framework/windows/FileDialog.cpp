@@ -9,8 +9,8 @@
 FileDialog::FileDialog()
 {
     std::memset(&m_record, 0, sizeof m_record);
-    if (m_filters.AllocateZeroed(kFilterBufferSize))
-        m_filters.Zero();
+    // Without the buffer the dialog simply shows no filters (AddFilter checks).
+    m_filters.AllocateZeroed(kFilterBufferSize);
 }
 
 void FileDialog::AddFilter(const String& description, StringArray& extensions, uint32_t /*fileType*/)
@@ -108,13 +108,13 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
     const String temporary = m_resultPath + ".qxtmp";
     File file;
     if (!file.Open(temporary, kFileWriteUpdate)) {
-        MessageBoxA(nullptr, "Can't Open file for writing.\nChoose another location.", "Error", MB_OK);
+        SkinApp::ShowMessage("Can't Open file for writing.\nChoose another location.", "Error", nullptr);
         return false;
     }
     bool ok = writer(file, userData);
     // A writer may close the file itself (a container closes with its digest).
     ok = (!file.IsOpen() || file.Flush()) && ok;
-    file.Close();
+    ok = (!file.IsOpen() || file.Close()) && ok;
     if (ok)
         ok = ReplaceWith(temporary);
     if (!ok)
@@ -148,7 +148,7 @@ bool FileDialog::RunOpen(SkinWindow* owner)
     if (!Run(false, owner))
         return false;
     if (GetFileAttributesA(m_resultPath.CStr()) == INVALID_FILE_ATTRIBUTES) {
-        MessageBoxA(nullptr, "Can't access this file.", "Error", MB_OK);
+        SkinApp::ShowMessage("Can't access this file.", "Error", nullptr);
         return false;
     }
     return true;

@@ -28,19 +28,18 @@ public:
     void SetInitialDirectory(const String& subFolder);
     void SetFileName(const String& name) { m_fileName.Assign(name); }
     void SetTitle(const String& title) { m_title.Assign(title); }
-    bool RunSave(Writer writer, void* userData, SkinWindow* owner, uint32_t fileType = 0, uint32_t creator = 0);
-    bool RunOpen(SkinWindow* owner);
+    [[nodiscard]] bool RunSave(Writer writer, void* userData, SkinWindow* owner, uint32_t fileType = 0, uint32_t creator = 0);
+    [[nodiscard]] bool RunOpen(SkinWindow* owner);
     const String& GetResultPath() const { return m_resultPath; }
-    bool OpenResult(File& file, int mode);
+    [[nodiscard]] bool OpenResult(File& file, int mode);
 
     const uint8_t* GetFilterBytes() const { return m_filters.GetData(); }
     uint32_t GetFilterBytesUsed() const { return m_filterUsed; }
     const String& GetDefaultExtension() const { return m_defaultExtension; }
-    const String& GetInitialDirectory() const { return m_initialDirectory; }
 
 private:
-    bool Run(bool save, SkinWindow* owner);
-    bool ReplaceWith(const String& written);
+    [[nodiscard]] bool Run(bool save, SkinWindow* owner);
+    [[nodiscard]] bool ReplaceWith(const String& written);
 
     OPENFILENAMEA m_record;
     MemoryBuffer m_filters;

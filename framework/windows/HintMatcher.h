@@ -38,13 +38,13 @@ public:
     // The same with the text for an element no rule fits.
     const char* FindOr(const char* name, uint8_t controlType, const char* fallback) const;
 
-    static bool SameName(const char* a, const char* b, Case compare);
+    [[nodiscard]] static bool SameName(const char* a, const char* b, Case compare);
     // True when the name's last characters, as many as the key has, are
     // the key.
-    static bool EndsWith(const char* name, const char* key, Case compare);
+    [[nodiscard]] static bool EndsWith(const char* name, const char* key, Case compare);
 
 private:
-    bool Fits(const HintRule& rule, const char* name, uint8_t controlType) const;
+    [[nodiscard]] bool Fits(const HintRule& rule, const char* name, uint8_t controlType) const;
 
     const HintRule* m_rules;
     size_t m_count;

@@ -26,14 +26,12 @@ public:
     PopupMenu(const PopupMenu&) = delete;
     PopupMenu& operator=(const PopupMenu&) = delete;
 
-    bool Create();
-    bool AddItem(const char* text, uint16_t value, bool ticked, bool disabled, const MenuShortcut* shortcut);
-    bool AddItemWithShortcut(const char* text, uint16_t value, bool ticked, bool disabled, bool ctrl, bool shift,
+    [[nodiscard]] bool Create();
+    [[nodiscard]] bool AddItem(const char* text, uint16_t value, bool ticked, bool disabled, const MenuShortcut* shortcut);
+    [[nodiscard]] bool AddItemWithShortcut(const char* text, uint16_t value, bool ticked, bool disabled, bool ctrl, bool shift,
                              bool alt, const char* key);
-    bool AddSeparator();
-    bool Track(SkinWindow* window, int32_t x, int32_t y, bool leftButtonOnly);
-    HMENU GetHandle() const { return m_menu; }
-    uint32_t GetItemCount() const { return m_values.GetCount(); }
+    [[nodiscard]] bool AddSeparator();
+    [[nodiscard]] bool Track(SkinWindow* window, int32_t x, int32_t y, bool leftButtonOnly);
 
 private:
     HMENU m_menu = nullptr;

@@ -45,7 +45,7 @@ SkinApp::~SkinApp()
 void SkinApp::CloseSkin()
 {
     if (m_skinOpen)
-        m_skin.Close();
+        (void)m_skin.Close();  // read-only: nothing to write back
     m_skinOpen = 0;
     m_acceleratorTable = nullptr;
     m_acceleratorCount = 0;
@@ -250,6 +250,11 @@ bool SkinApp::SetClipboardText(const String& text)
 int SkinApp::ShowMessage(const char* text, const char* caption, SkinWindow* window)
 {
     return MessageBoxA(window ? window->GetHwnd() : nullptr, text, caption, MB_OK);
+}
+
+int SkinApp::ShowError(const char* text, SkinWindow* window)
+{
+    return ShowMessage(text, "Error!", window);
 }
 
 void SkinApp::Beep()

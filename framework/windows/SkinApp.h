@@ -54,8 +54,8 @@ public:
     static HWND FindOwnerWindow(HWND window, HWND* topLevel);
     int RunOverOwner(HINSTANCE instance, HWND owner);
 
-    bool OpenSkinFromFile(const String& path, bool checkDigest);
-    bool OpenSkinFromResource(bool checkDigest);
+    [[nodiscard]] bool OpenSkinFromFile(const String& path, bool checkDigest);
+    [[nodiscard]] bool OpenSkinFromResource(bool checkDigest);
     ResourceContainer* GetSkinContainer() { return m_skinOpen ? &m_skin : nullptr; }
     void CloseSkin();
 
@@ -65,11 +65,15 @@ public:
     void ProcessAcceleratorKey(uint8_t key, SkinWindow* window);
 
     bool HasClipboardText();
-    bool GetClipboardText(String& text);
-    bool SetClipboardText(const String& text);
-    int ShowMessage(const char* text, const char* caption, SkinWindow* window);
+    [[nodiscard]] bool GetClipboardText(String& text);
+    [[nodiscard]] bool SetClipboardText(const String& text);
+    // A message box with OK, owned by the window when one is given; it needs
+    // no application, so code outside a window's life reports the same way.
+    static int ShowMessage(const char* text, const char* caption, SkinWindow* window);
+    // The message box of a failed command: caption "Error!".
+    static int ShowError(const char* text, SkinWindow* window);
     void Beep();
-    bool UseSplitScrollArrows() const { return true; }
+    [[nodiscard]] bool UseSplitScrollArrows() const { return true; }
     uint32_t GetDoubleClickTime() const;
     uint32_t GetCaretBlinkTime() const;
     uint32_t GetTime() const;

@@ -137,7 +137,7 @@ bool SkinControl::BlitSkinImage(PlanarImage& destination, int16_t x, int16_t y, 
     if (destination.GetFormat() != kRgba || !source || w <= 0 || h <= 0)
         return true;
     if (firstRow == 0 && rowCount == 0) {
-        destination.Fill(0, 0x0F);
+        destination.Fill(0, kAllPlanes);
         rowCount = int16_t(std::min<int32_t>(h, 0x7FFF));
     }
     const size_t sourcePlane = size_t(w) * size_t(h);

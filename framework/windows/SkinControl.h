@@ -3,6 +3,7 @@
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/windows/ControlCodes.h"
@@ -11,12 +12,11 @@
 class ResourceContainer;
 class SkinWindow;
 
-// A rectangle in owner-window coordinates, right and bottom exclusive.
-struct ControlRect {
-    int32_t left = kUnsetCoord;
-    int32_t top = kUnsetCoord;
-    int32_t right = kUnsetCoord;
-    int32_t bottom = kUnsetCoord;
+// A rectangle in owner-window coordinates; unset until it is given.
+struct ControlRect : PixelRect {
+    constexpr ControlRect() : PixelRect(Unset()) {}
+    constexpr ControlRect(int32_t l, int32_t t, int32_t r, int32_t b) : PixelRect{l, t, r, b} {}
+    constexpr ControlRect(const PixelRect& rect) : PixelRect(rect) {}
 };
 
 // Base of every skinned control. A control belongs to one SkinWindow, which
@@ -24,6 +24,9 @@ struct ControlRect {
 // It reports to the window through Notify (or to a parent control).
 class SkinControl : public BaseObject {
 public:
+    // The visual states are named through every control too (Button::kStatePressed).
+    using enum VisualState;
+
     SkinControl() = default;
     ~SkinControl() override = default;
     SkinControl(const SkinControl&) = delete;
@@ -32,7 +35,7 @@ public:
     virtual void Enable(bool enable) { m_enabled = enable ? 1 : 0; }
     virtual void SetFocus(bool gain);
     virtual void SetCheck(uint8_t /*value*/, bool /*notify*/) {}
-    virtual bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin);
+    [[nodiscard]] virtual bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin);
     virtual void GetRect(ControlRect& rect) { rect = ControlRect{}; }
     virtual void Redraw() {}
     virtual bool OnTimer(uint16_t /*timer*/) { return true; }
@@ -73,32 +76,27 @@ public:
     void NotifyFocusLost();
     void NotifyRadioSelected();
 
-    bool StartTimer(uint32_t milliseconds, uint16_t timer);
+    [[nodiscard]] bool StartTimer(uint32_t milliseconds, uint16_t timer);
     bool StopTimer(uint16_t timer);
-    bool GetCursorPosition(int32_t& x, int32_t& y) const;
+    [[nodiscard]] bool GetCursorPosition(int32_t& x, int32_t& y) const;
 
     uint8_t GetType() const { return m_type; }
     const char* GetName() const { return m_name.CStr(); }
     int32_t GetId() const { return m_id; }
     SkinWindow* GetOwner() const { return m_owner; }
-    ResourceContainer* GetSkin() const { return m_skin; }
     bool IsEnabled() const { return m_enabled != 0; }
     bool IsFocused() const { return m_focused != 0; }
     bool IsCreated() const { return m_created != 0; }
     bool IsHidden() const { return m_hidden != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
-    bool IsExternallyOwned() const { return m_externallyOwned != 0; }
-    void SetExternallyOwned(bool external) { m_externallyOwned = external ? 1 : 0; }
     void SetWheelReversed(bool reversed) { m_wheelReversed = reversed ? 1 : 0; }
     bool IsWheelReversed() const { return m_wheelReversed != 0; }
-    uint8_t GetWheelStep() const { return m_wheelStep; }
     uint8_t GetGroup() const { return m_group; }
     uint8_t GetCheck() const { return m_check; }
     uint8_t GetDisabledOpacity() const { return m_disabledOpacity; }
     void SetDisabledOpacity(uint8_t opacity);
 
 protected:
-    uint8_t m_externallyOwned = 0;
     uint8_t m_type = kControlNone;
     int32_t m_id = -1;
     uint8_t m_wheelReversed = 0;

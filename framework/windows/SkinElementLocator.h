@@ -11,15 +11,15 @@ class SkinWindow;
 class SkinElementLocator {
 public:
     // The element's rectangle in window coordinates.
-    static bool FindClientRect(SkinWindow& window, const char* name, RECT& rect);
+    [[nodiscard]] static bool FindClientRect(SkinWindow& window, const char* name, RECT& rect);
     // The same in screen coordinates.
-    static bool FindScreenRect(SkinWindow& window, const char* name, RECT& rect);
+    [[nodiscard]] static bool FindScreenRect(SkinWindow& window, const char* name, RECT& rect);
     // The screen point at the middle of the element.
-    static bool FindScreenCentre(SkinWindow& window, const char* name, POINT& point);
+    [[nodiscard]] static bool FindScreenCentre(SkinWindow& window, const char* name, POINT& point);
     // The screen rectangle of the control of that name and type, where
     // controls share a name; a slider or scroll bar, which has no rectangle
     // of its own, by its normal background image in the skin.
-    static bool FindControlScreenRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
+    [[nodiscard]] static bool FindControlScreenRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
 
     // The same question asked through the window itself, for a driver that
     // does not share the window's code (a plug-in module loaded by a host):
@@ -33,6 +33,6 @@ public:
     static uint8_t TypeOfSuffix(const char* suffix);
 
 private:
-    static bool FindTypedControlRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
-    static bool FindSkinImageRect(uint8_t type, const char* name, RECT& rect);
+    [[nodiscard]] static bool FindTypedControlRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
+    [[nodiscard]] static bool FindSkinImageRect(uint8_t type, const char* name, RECT& rect);
 };

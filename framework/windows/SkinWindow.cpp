@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/base/Arith.h"
+#include "framework/base/TryGrow.h"
 #include "framework/imaging/CompressedRecord.h"
 #include "framework/windows/ControlFactory.h"
 #include "framework/windows/SkinApp.h"
@@ -103,15 +104,8 @@ SkinWindow::~SkinWindow()
 void SkinWindow::DeleteControlsAndFonts()
 {
     // Controls of their creators may be gone already: they are not touched.
-    for (uint32_t i = 0; i < m_controls.GetCount(); ++i) {
-        if (!m_external.GetAt(i))
-            delete static_cast<SkinControl*>(m_controls.GetAt(i));
-    }
-    m_controls.Clear();
-    m_external.Clear();
-    for (uint32_t i = 0; i < m_fonts.GetCount(); ++i)
-        delete static_cast<BitmapFont*>(m_fonts.GetAt(i));
-    m_fonts.Clear();
+    m_controls.clear();
+    m_fonts.clear();
     m_captured = -1;
     m_focused = -1;
 }
@@ -209,7 +203,7 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
             SetError(kErrorBadSkin);
         return false;
     }
-    const SpriteRect bounds = m_background.GetRect();
+    const PixelRect bounds = m_background.GetRect();
     const int32_t width = bounds.left + bounds.right;
     const int32_t height = bounds.top + bounds.bottom;
     if (width > 0xFFFF || height > 0xFFFF) {
@@ -224,8 +218,8 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
                                    m_background.GetWidth(), m_background.GetHeight());
         if (!m_region)
             m_regionRects.Free();
-        else
-            m_regionRects.Resize(uint32_t(sizeof(RECT)) * runs);
+        else if (!m_regionRects.Resize(uint32_t(sizeof(RECT)) * runs))
+            m_regionRects.Free();  // the shadow must not read rectangles past the runs
     } else {
         m_regionRects.Free();
     }
@@ -235,7 +229,10 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
     if (!Create(name, x, y, uint16_t(width), uint16_t(height), shadow, owner, false))
         return false;
 
-    m_background.ConvertFormat(kRgb);
+    if (!m_background.ConvertFormat(kRgb)) {
+        SetError(m_background.GetError() ? m_background.GetError() : uint16_t(kErrorOutOfMemory));
+        return false;
+    }
     AddSprite(&m_background);
 
     if (LoadSkinSprite(base + ">Caption_Active", m_activeCaption, present)) {
@@ -516,7 +513,7 @@ void SkinWindow::ShowShadow(bool show)
 bool SkinWindow::HitDragArea(int16_t x, int16_t y)
 {
     if (Sprite* caption = m_compositor.GetSprite(m_captionSprite)) {
-        const SpriteRect r = caption->GetRect();
+        const PixelRect r = caption->GetRect();
         if (caption->GetFormat() == kRgba && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
             const uint8_t* alpha = caption->GetPlane(3);
             if (alpha[size_t(y - r.top) * caption->GetWidth() + size_t(x - r.left)] > 128)
@@ -555,31 +552,14 @@ int32_t SkinWindow::AddControl(const char* name, uint8_t type)
         path.Format(folder, name);
     const bool exists = folder && skin->GetType(path) == kFolder;
     skin->ClearError();
-    SkinControl* control = exists ? ControlFactory::Create(type) : nullptr;
-    if (!control) {
+    ControlSlot slot;
+    slot.owned = exists ? ControlFactory::Create(type) : nullptr;
+    slot.control = slot.owned.get();
+    if (!slot.control) {
         SetError(kErrorBadArgument);
         return -1;
     }
-    const int32_t sprites = m_compositor.GetSpriteCount();
-    const int32_t id = m_controls.Append(control);
-    if (id < 0 || !m_external.SetAt(uint32_t(id), 0)) {
-        if (id >= 0)
-            m_controls.RemoveAt(uint32_t(id));
-        delete control;
-        SetError(kErrorOutOfMemory);
-        return -1;
-    }
-    if (!control->Create(this, id, String(name), skin)) {
-        // The compositor must forget the sprites of the control being deleted.
-        const uint16_t error = control->GetError() ? control->GetError() : uint16_t(kErrorBadSkin);
-        m_controls.RemoveAt(uint32_t(id));
-        m_external.RemoveAt(uint32_t(id));
-        m_compositor.TruncateSprites(sprites);
-        delete control;
-        SetError(error);
-        return -1;
-    }
-    return id;
+    return CreateControl(std::move(slot), name) ? GetControlCount() - 1 : -1;
 }
 
 int32_t SkinWindow::AddControlObject(SkinControl* control)
@@ -589,30 +569,37 @@ int32_t SkinWindow::AddControlObject(SkinControl* control)
         SetError(kErrorBadArgument);
         return -1;
     }
+    ControlSlot slot;
+    slot.control = control;
+    if (!CreateControl(std::move(slot), ""))
+        return -1;
+    return GetControlCount() - 1;
+}
+
+bool SkinWindow::CreateControl(ControlSlot slot, const char* name)
+{
     const int32_t sprites = m_compositor.GetSpriteCount();
-    const int32_t id = m_controls.Append(control);
-    if (id < 0 || !m_external.SetAt(uint32_t(id), 1)) {
-        if (id >= 0)
-            m_controls.RemoveAt(uint32_t(id));
+    const int32_t id = GetControlCount();
+    SkinControl* control = slot.control;
+    if (!TryPushBack(m_controls, std::move(slot))) {
         SetError(kErrorOutOfMemory);
-        return -1;
+        return false;
     }
-    if (!control->Create(this, id, String(), AppSkin())) {
-        m_controls.RemoveAt(uint32_t(id));
-        m_external.RemoveAt(uint32_t(id));
-        m_compositor.TruncateSprites(sprites);
-        SetError(control->GetError() ? control->GetError() : uint16_t(kErrorBadSkin));
-        return -1;
-    }
-    control->SetExternallyOwned(true);
-    return id;
+    if (control->Create(this, id, String(name), AppSkin()))
+        return true;
+    // The compositor must forget the sprites of a control that is deleted.
+    std::unique_ptr<SkinControl> failed = std::move(m_controls.back().owned);
+    m_controls.pop_back();
+    m_compositor.TruncateSprites(sprites);
+    SetError(control->GetError() ? control->GetError() : uint16_t(kErrorBadSkin));
+    return false;
 }
 
 SkinControl* SkinWindow::GetControl(int32_t id) const
 {
-    if (id < 0 || uint32_t(id) >= m_controls.GetCount())
+    if (id < 0 || id >= GetControlCount())
         return nullptr;
-    return static_cast<SkinControl*>(m_controls.GetAt(uint32_t(id)));
+    return m_controls[size_t(id)].control;
 }
 
 int32_t SkinWindow::FindControl(const char* name) const
@@ -663,29 +650,27 @@ int32_t SkinWindow::LoadFont(const char* name)
         SetError(kErrorBadArgument);
         return -1;
     }
-    BitmapFont* font = new (std::nothrow) BitmapFont;
+    std::unique_ptr<BitmapFont> font(new (std::nothrow) BitmapFont);
     if (!font) {
         SetError(kErrorOutOfMemory);
         return -1;
     }
     if (!font->Load(*skin, path)) {
         SetError(font->GetError());
-        delete font;
         return -1;
     }
-    const int32_t id = m_fonts.Append(font);
-    if (id < 0) {
-        delete font;
+    if (!TryPushBack(m_fonts, std::move(font))) {
         SetError(kErrorOutOfMemory);
+        return -1;
     }
-    return id;
+    return int32_t(m_fonts.size()) - 1;
 }
 
 BitmapFont* SkinWindow::GetFont(int32_t id) const
 {
-    if (id < 0 || uint32_t(id) >= m_fonts.GetCount())
+    if (id < 0 || size_t(id) >= m_fonts.size())
         return nullptr;
-    return static_cast<BitmapFont*>(m_fonts.GetAt(uint32_t(id)));
+    return m_fonts[size_t(id)].get();
 }
 
 bool SkinWindow::GetSkinRect(const char* name, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom)
@@ -750,7 +735,7 @@ bool SkinWindow::ComposeSprite(int32_t index)
         SetError(kErrorBadSpriteIndex);
         return false;
     }
-    const SpriteRect r = sprite->GetRect();
+    const PixelRect r = sprite->GetRect();
     return ComposeRect(r.left, r.top, r.right, r.bottom);
 }
 
@@ -788,7 +773,7 @@ bool SkinWindow::PaintSprite(int32_t index)
         SetError(kErrorBadSpriteIndex);
         return false;
     }
-    const SpriteRect r = sprite->GetRect();
+    const PixelRect r = sprite->GetRect();
     return PaintRect(r.left, r.top, r.right, r.bottom);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framework/base/BaseObject.h"
-#include "framework/base/ByteArray.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PointerArray.h"
 #include "framework/base/String.h"
@@ -35,10 +36,10 @@ public:
     // Virtual operations, in slot order.
     virtual void Destroy();
     virtual void OnDestroy();
-    virtual bool HitDragArea(int16_t x, int16_t y);
-    virtual bool HitDragAreaScreen(int32_t screenX, int32_t screenY);
+    [[nodiscard]] virtual bool HitDragArea(int16_t x, int16_t y);
+    [[nodiscard]] virtual bool HitDragAreaScreen(int32_t screenX, int32_t screenY);
     virtual bool OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/) { return true; }
-    virtual bool Paint(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] virtual bool Paint(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
     virtual bool OnTimer(uint16_t /*id*/) { return true; }
     virtual bool OnMouseMove(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
     virtual bool OnLButtonDown(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
@@ -50,7 +51,7 @@ public:
     virtual bool OnKeyDown(uint8_t /*key*/, uint8_t /*flags*/) { return false; }
     virtual bool OnKeyUp(uint8_t /*key*/, uint8_t /*flags*/) { return false; }
     virtual bool OnChar(uint8_t /*character*/, uint8_t /*flags*/) { return false; }
-    virtual bool UpdateCursor(int16_t x, int16_t y);
+    [[nodiscard]] virtual bool UpdateCursor(int16_t x, int16_t y);
     virtual bool OnDoubleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
     virtual bool OnTripleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
     virtual bool OnHoverControl(int32_t /*id*/) { return true; }
@@ -64,8 +65,8 @@ public:
     virtual void UncheckRadioGroup(int32_t exceptId, uint8_t group);
 
     // Creation. The flag is kept for the window's own use (GetCreateFlag).
-    bool CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner, uint8_t flag = 0);
-    bool Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,
+    [[nodiscard]] bool CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner, uint8_t flag = 0);
+    [[nodiscard]] bool Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,
                 SkinWindow* owner, bool runOnCreate);
     void Show();
     HWND GetHwnd() const { return m_hwnd; }
@@ -83,12 +84,12 @@ public:
     int32_t AddControl(const char* name, uint8_t type);
     int32_t AddControlObject(SkinControl* control);
     SkinControl* GetControl(int32_t id) const;
-    int32_t GetControlCount() const { return int32_t(m_controls.GetCount()); }
+    int32_t GetControlCount() const { return int32_t(m_controls.size()); }
     int32_t FindControl(const char* name) const;
     void SetControlHidden(bool hidden, int32_t index);
     int32_t LoadFont(const char* name);
     BitmapFont* GetFont(int32_t id) const;
-    bool GetSkinRect(const char* name, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+    [[nodiscard]] bool GetSkinRect(const char* name, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 
     // Drawing.
     int32_t AddSprite(Sprite* sprite);
@@ -101,31 +102,30 @@ public:
     bool ComposeSprite(int32_t index);
     bool PaintRect(int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                    int32_t bottom = kUnsetCoord);
-    bool PaintSprite(int32_t index);
+    [[nodiscard]] bool PaintSprite(int32_t index);
     void InvalidateArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // Copies a rectangle of any image (-32000 x 4: all of it at 0, 0) to the screen at once.
-    bool PaintImageNow(const PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] bool PaintImageNow(const PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom);
     static void SetArrowCursor();
     static void SetIBeamCursor();
     static void SetResourceCursor(uint16_t id);
 
     // Geometry.
     bool GetScreenRect(RECT& rect) const;
-    bool GetCursorPosition(int32_t& x, int32_t& y) const;
+    [[nodiscard]] bool GetCursorPosition(int32_t& x, int32_t& y) const;
     static HWND GetWindowAtPoint(int32_t screenX, int32_t screenY);
 
     // Shadow settings, before creation. A blur of 0 is refused.
-    bool SetShadowBlur(uint16_t blur);
-    void SetShadowOffset(int16_t x, int16_t y) { m_shadow.offsetX = x; m_shadow.offsetY = y; }
+    [[nodiscard]] bool SetShadowBlur(uint16_t blur);
 
     // Input, timers, modal loops.
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ShadowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    bool StartTimer(uint32_t milliseconds, uint16_t id);
+    [[nodiscard]] bool StartTimer(uint32_t milliseconds, uint16_t id);
     bool StopTimer(uint16_t id);
-    bool StartControlTimer(uint32_t milliseconds, uint16_t timer, const SkinControl* control);
+    [[nodiscard]] bool StartControlTimer(uint32_t milliseconds, uint16_t timer, const SkinControl* control);
     bool StopControlTimer(uint16_t timer, const SkinControl* control);
-    static bool ControlTimerId(uint16_t timer, int32_t index, uint16_t& id);
+    [[nodiscard]] static bool ControlTimerId(uint16_t timer, int32_t index, uint16_t& id);
     bool DispatchTimer(uint16_t id);
     static uint8_t GetModifierKeys();
     int32_t RunModal();
@@ -133,7 +133,6 @@ public:
     bool IsModal() const { return m_modal != 0; }
     bool IsInLoop() const { return m_inLoop != 0; }
     void SetInLoop(bool inLoop) { m_inLoop = inLoop ? 1 : 0; }
-    int32_t GetExitCode() const { return m_exitCode; }
     void EnableOwnerWindows(bool enable, PointerArray& list);
     void PumpMessages(SkinWindow* window, bool allowTimers, bool allowPaint, bool allowKeys, bool allowMouse);
     static void FlushInput();
@@ -154,11 +153,11 @@ public:
     bool HandleChar(uint8_t character, uint8_t flags);
 
 private:
-    bool LoadSkinSprite(const String& path, Sprite& sprite, bool& present);
+    [[nodiscard]] bool LoadSkinSprite(const String& path, Sprite& sprite, bool& present);
     bool RegisterClasses();
     void PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t height) const;
-    bool CreateShadowWindow(int32_t x, int32_t y);
-    bool BuildShadowRegion();
+    [[nodiscard]] bool CreateShadowWindow(int32_t x, int32_t y);
+    [[nodiscard]] bool BuildShadowRegion();
     void ReleaseRegions();
     void DestroySystemWindow();
     void DeleteControlsAndFonts();
@@ -195,11 +194,19 @@ private:
     int32_t m_dragTop = 0;
     int32_t m_dragRight = 0;
     int32_t m_dragBottom = 0;
-    PointerArray m_controls;
-    ByteArray m_external;  // 1 where the control belongs to its creator, not to the window
+    // A control of the window; it owns those it made by type, not those
+    // its creator handed it.
+    struct ControlSlot {
+        SkinControl* control = nullptr;
+        std::unique_ptr<SkinControl> owned;
+    };
+    // Appends the control and calls its Create; on failure the control
+    // leaves the list again and the compositor forgets the sprites it added.
+    [[nodiscard]] bool CreateControl(ControlSlot slot, const char* name);
+    std::vector<ControlSlot> m_controls;
     int32_t m_captured = -1;
     int32_t m_focused = -1;
-    PointerArray m_fonts;
+    std::vector<std::unique_ptr<BitmapFont>> m_fonts;
     ClickCounter m_clicks;
     int32_t m_hovered = -16;
     uint8_t m_destroyed = 0;

@@ -146,7 +146,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         if (!m_destroyed)
-            Paint(reinterpret_cast<HDC>(wParam), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+            (void)Paint(reinterpret_cast<HDC>(wParam), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);  // the next paint redraws
         return 1;
     case WM_ACTIVATEAPP:
         ShowShadow(wParam != 0);
@@ -163,7 +163,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         int16_t cx = 0;
         int16_t cy = 0;
         CursorClientPosition(cx, cy);
-        UpdateCursor(cx, cy);
+        (void)UpdateCursor(cx, cy);  // the cursor only stays as it was
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {
@@ -186,7 +186,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         int16_t cx = 0;
         int16_t cy = 0;
         CursorClientPosition(cx, cy);
-        UpdateCursor(cx, cy);
+        (void)UpdateCursor(cx, cy);  // the cursor only stays as it was
         if (message == WM_SYSKEYDOWN && wParam == VK_F10) {
             OfferAccelerator(kKeyF10);
             return 0;
@@ -241,7 +241,7 @@ void SkinWindow::OnActivate(bool active)
     if (m_activeCaptionLoaded && m_inactiveCaptionLoaded) {
         m_activeCaption.SetVisible(active);
         m_inactiveCaption.SetVisible(!active);
-        const SpriteRect r = m_activeCaption.GetRect();
+        const PixelRect r = m_activeCaption.GetRect();
         ComposeRect(r.left, r.top, r.right, r.bottom);
         PaintRect(r.left, r.top, r.right, r.bottom);
     }
@@ -260,7 +260,7 @@ LRESULT SkinWindow::HandleKey(UINT message, WPARAM wParam, LPARAM lParam)
     int16_t cx = 0;
     int16_t cy = 0;
     CursorClientPosition(cx, cy);
-    UpdateCursor(cx, cy);
+    (void)UpdateCursor(cx, cy);  // the cursor only stays as it was
     const bool down = message == WM_KEYDOWN;
     const uint32_t virtualKey = uint32_t(wParam);
     if (down) {

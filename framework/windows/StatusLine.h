@@ -15,5 +15,5 @@ public:
     // True when the user asked to stop (an Escape key press waiting in the
     // queue); the asking input is then dropped so that it does not reach
     // the window afterwards.
-    virtual bool TakeEscape() = 0;
+    [[nodiscard]] virtual bool TakeEscape() = 0;
 };

@@ -25,6 +25,6 @@ public:
     // Renders the shadow of a shape (rectangles in window coordinates) into
     // a BGRA buffer of width x height whose row y starts at bgra + y x stride
     // (a negative stride for a bottom-up bitmap). False for blur 0 or no memory.
-    bool Render(const RECT* rects, uint32_t count, int32_t windowWidth, int32_t windowHeight, int32_t width,
+    [[nodiscard]] bool Render(const RECT* rects, uint32_t count, int32_t windowWidth, int32_t windowHeight, int32_t width,
                 int32_t height, uint8_t* bgra, int32_t stride) const;
 };

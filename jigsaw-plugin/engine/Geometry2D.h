@@ -27,16 +27,16 @@ public:
         m_fillSpan = fill;
     }
 
-    static bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+    [[nodiscard]] static bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                   double y4);
     // Distance from the point to its foot on the line; true when the foot
     // lies on the segment (t in 0..1). A zero-length segment gives t = 0,
     // distance 0 and false.
-    static bool PointSegmentDistance(double x1, double y1, double x2, double y2, double px, double py,
+    [[nodiscard]] static bool PointSegmentDistance(double x1, double y1, double x2, double y2, double px, double py,
                                      double& distance, double& t);
     // The point's foot parameter t and its signed distance from the line in
     // lengths of the segment. False (nothing written) for a zero-length line.
-    static bool ProjectOnLine(double x1, double y1, double x2, double y2, double px, double py,
+    [[nodiscard]] static bool ProjectOnLine(double x1, double y1, double x2, double y2, double px, double py,
                               double& signedDistance, double& t);
     // start + u x (end - start) + v x the segment turned a quarter turn
     // clockwise on screen. False when the two points coincide.
@@ -44,10 +44,10 @@ public:
 
     // Two Bezier control points per span of the curve through n >= 3
     // anchors, (x, y) pairs into the buffer (grown when smaller).
-    bool SmoothControlPoints(const CurveAnchor* anchors, int32_t n, MemoryBuffer& out, int32_t& count);
+    [[nodiscard]] bool SmoothControlPoints(const CurveAnchor* anchors, int32_t n, MemoryBuffer& out, int32_t& count);
     // The curve through n >= 3 anchors as (x, y) pairs, with each point's
     // span index (i32) when spanIndexes is given.
-    bool FlattenCurve(const CurveAnchor* anchors, int32_t n, double tolerance, MemoryBuffer& out, int32_t& count,
+    [[nodiscard]] bool FlattenCurve(const CurveAnchor* anchors, int32_t n, double tolerance, MemoryBuffer& out, int32_t& count,
                       MemoryBuffer* spanIndexes);
 
     // Fills the 4-connected area around the seed through the callbacks.
@@ -66,7 +66,7 @@ public:
     template <typename Test>
     struct PixelArea {
         Test boundary;
-        bool Boundary(int32_t x, int32_t y) { return boundary(x, y); }
+        [[nodiscard]] bool Boundary(int32_t x, int32_t y) { return boundary(x, y); }
         int32_t RunLeft(int32_t x, int32_t y)
         {
             while (!boundary(x - 1, y)) {
@@ -103,7 +103,7 @@ private:
     };
     static Point FirstControl(const CurveAnchor* anchors, int32_t n, int32_t span, bool clampStart);
     static Point SecondControl(const CurveAnchor* anchors, int32_t n, int32_t span, bool clampEnd);
-    bool GrowStack();
+    [[nodiscard]] bool GrowStack();
 
     BoundaryTest m_boundaryTest = nullptr;
     FillSpan m_fillSpan = nullptr;

@@ -101,16 +101,16 @@ public:
     // each knife with its flips and the knob size applied (hidden knives
     // switched off); thickness and anti-aliasing. False when the layout's
     // counts disagree, with the engine unchanged.
-    bool SetLayout(const KnifeLayout& layout);
+    [[nodiscard]] bool SetLayout(const KnifeLayout& layout);
     // Reads a layout blob into the engine: whether it was saved in Layout
     // mode and its piece records. A malformed blob, or a listed piece list
     // that is cut short, is refused with the engine unchanged.
-    bool LoadLayoutBlob(const uint8_t* data, size_t size, bool& layoutMode, std::vector<PieceEffects>& records);
+    [[nodiscard]] bool LoadLayoutBlob(const uint8_t* data, size_t size, bool& layoutMode, std::vector<PieceEffects>& records);
 
     // --- Knives ---
     // Clears height x stride bytes and draws every knife: coverage 0..255
     // (or bits, while the canvas is in its 1-bit mode).
-    bool RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride, uint8_t progressFrom,
+    [[nodiscard]] bool RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride, uint8_t progressFrom,
                          uint8_t progressTo);
     void BuildKnifeCurve(const KnifeCurve* knife, double x0, double y0, double x1, double y1);
     // Reports from + (to - from) x percent / 100, truncated, when it differs
@@ -119,10 +119,10 @@ public:
     MaskCanvas& Canvas() { return m_canvas; }
 
     // --- Pieces ---
-    bool CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
+    [[nodiscard]] bool CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, uint8_t progressFrom,
                    uint8_t progressTo, bool applyEffects);
-    bool AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top, int32_t right,
+    [[nodiscard]] bool AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top, int32_t right,
                   int32_t bottom, bool clearMap, const uint8_t* const* planes, int32_t planeStride,
                   uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride);
     void FreePieces();
@@ -140,36 +140,36 @@ public:
     // The flood fill's callbacks over a FillContext.
     static bool IsBoundaryByte(int32_t x, int32_t y, void* context);
     static bool IsBoundaryBit(int32_t x, int32_t y, void* context);
-    static bool FillSpan(int32_t x, int32_t y, int32_t length, void* context);
+    [[nodiscard]] static bool FillSpan(int32_t x, int32_t y, int32_t length, void* context);
 
     // --- Rendering ---
     // Runs the piece's current effects on its pixels into its own image.
-    bool ApplyPieceEffects(uint32_t index);
+    [[nodiscard]] bool ApplyPieceEffects(uint32_t index);
     // The resampler's sides: the work planes and the piece's image planes.
     void BindPieceBuffers(bool fromWork, uint32_t index);
     // Lays the shown pieces into the caller's planes (the last one alpha)
     // within the rectangle (all four -32000: the whole image). The alpha
     // there starts from 0, also when there are no pieces.
-    bool Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride, uint8_t planeCount,
+    [[nodiscard]] bool Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride, uint8_t planeCount,
                    const uint8_t* coverage, int32_t coverageStride, int32_t left, int32_t top, int32_t right,
                    int32_t bottom, uint8_t accumulate, uint8_t progressFrom, uint8_t progressTo);
     ImageResampler& Resampler() { return m_resampler; }
 
 private:
-    bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
+    [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
     static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
 
     // Steps of the cut (JigsawEngineCut.cpp).
-    bool CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to);
-    bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from, double to);
-    bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
+    [[nodiscard]] bool CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to);
+    [[nodiscard]] bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from, double to);
+    [[nodiscard]] bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
                        const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
                        int32_t planeStride, uint8_t planeCount);
-    bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+    [[nodiscard]] bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from, double to);
-    bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+    [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                      const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
-    bool GrowWorkBuffer();
+    [[nodiscard]] bool GrowWorkBuffer();
     // The colour bytes an effect takes from a colour block for these planes.
     void EffectColor(const HostColor& color, uint8_t* out) const;
 

@@ -280,8 +280,9 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     StepProgress(100, from, to);
     (void)Cancelled();
     if (applyEffects) {
+        // A piece whose effects cannot run keeps its plain pixels; the cut itself stands.
         for (uint32_t i = 0; i < GetPieceCount(); ++i) {
-            ApplyPieceEffects(i);
+            (void)ApplyPieceEffects(i);
         }
     }
     return true;

@@ -46,12 +46,13 @@ void JigsawEngine::BindPieceBuffers(bool fromWork, uint32_t index)
     const int32_t height = piece.Height();
     uint8_t* own[kMaxPlanes] = {};
     std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
+    // The piece fits the work planes (ApplyPieceEffects checks), so the binding cannot be refused.
     if (fromWork) {
-        m_resampler.SetSource(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
-        m_resampler.SetDestination(own, piece.Width(), m_planeCount, 1, width, height);
+        (void)m_resampler.SetSource(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
+        (void)m_resampler.SetDestination(own, piece.Width(), m_planeCount, 1, width, height);
     } else {
-        m_resampler.SetSource(own, piece.Width(), m_planeCount, 1, width, height);
-        m_resampler.SetDestination(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
+        (void)m_resampler.SetSource(own, piece.Width(), m_planeCount, 1, width, height);
+        (void)m_resampler.SetDestination(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
     }
 }
 
@@ -73,7 +74,7 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     // The pixels alternate between the work planes and the piece's own: each
     // effect that runs reads one side and writes the other. The effects
     // report their own failures through the resampler; the next effect goes
-    // on from what the last one left.
+    // on from what the last one left, so their results are not looked at.
     bool inWork = true;
     const auto bind = [&]() {
         BindPieceBuffers(inWork, index);
@@ -85,28 +86,28 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(current.overlay.color, color);
         blursAllowed = current.overlay.opacity < 255;
         bind();
-        m_resampler.ColorOverlay(color, current.overlay.opacity);
+        (void)m_resampler.ColorOverlay(color, current.overlay.opacity);
     }
     rendered.overlay = current.overlay;
     if (current.hsl.enabled && m_imageMode == 1) {
         bind();
-        m_resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
+        (void)m_resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
     }
     rendered.hsl = current.hsl;
     if (current.brightnessContrast.enabled) {
         bind();
-        m_resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
+        (void)m_resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
                                        128);
     }
     rendered.brightnessContrast = current.brightnessContrast;
     if (current.motionBlur.enabled && blursAllowed) {
         bind();
-        m_resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
+        (void)m_resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
     }
     rendered.motionBlur = current.motionBlur;
     if (current.blur.enabled && blursAllowed) {
         bind();
-        m_resampler.GaussianBlur(current.blur.radius, false, true);
+        (void)m_resampler.GaussianBlur(current.blur.radius, false, true);
     }
     rendered.blur = current.blur;
     if (current.bevel.enabled) {
@@ -116,7 +117,7 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(bevel.highlight, highlight);
         EffectColor(bevel.shadow, shadow);
         bind();
-        m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ, highlight,
+        (void)m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ, highlight,
                           bevel.highlightOpacity, shadow, bevel.shadowOpacity);
     }
     rendered.bevel = current.bevel;

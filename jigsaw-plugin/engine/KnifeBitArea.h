@@ -11,7 +11,7 @@ public:
     {
     }
 
-    bool Boundary(int32_t x, int32_t y) const
+    [[nodiscard]] bool Boundary(int32_t x, int32_t y) const
     {
         return x < 0 || y < 0 || x >= m_width || y >= m_height || (Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
     }

@@ -19,11 +19,11 @@ public:
     // every one cleared: knots at their crossings, knives straight, shown,
     // unselected and unflipped. Line positions are left as they were.
     // False for a count above 100.
-    bool SetCounts(uint16_t verticalLines, uint16_t horizontalLines);
+    [[nodiscard]] bool SetCounts(uint16_t verticalLines, uint16_t horizontalLines);
     // An even grid of columns x rows pieces (each at most 101): the lines
     // evenly spaced, every knife straight or, with knobs, of the default
     // knife shape. False for a count outside 1..101.
-    bool SetEvenGrid(uint16_t columns, uint16_t rows, bool knobs);
+    [[nodiscard]] bool SetEvenGrid(uint16_t columns, uint16_t rows, bool knobs);
 
     // Positions (i + 1) / (count + 1), summed in single precision as the
     // grid rebuild spaces its lines.

@@ -29,7 +29,7 @@ public:
     // released.
     void CopyShape(const KnifeSegment& other);
     // Same flags, anchor count, anchors and mean U, bit for bit.
-    bool SameShape(const KnifeSegment& other) const;
+    [[nodiscard]] bool SameShape(const KnifeSegment& other) const;
     // Straight, shown, unselected and unflipped, without a curve.
     void Reset();
     // The default knife shape: five anchors forming a knob (U steps back

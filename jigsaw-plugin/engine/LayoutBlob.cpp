@@ -255,7 +255,9 @@ bool LayoutBlob::Read(const uint8_t* data, size_t size, Contents& out)
         return false;
     }
     KnifeLayout& layout = parsed.layout;
-    layout.SetCounts(a, b);
+    if (!layout.SetCounts(a, b)) {
+        return false;
+    }
     for (uint16_t j = 0; j < b; ++j) {
         if (!in.F32(layout.hLinePos[j], 0.0f, 1.0f)) return false;
     }

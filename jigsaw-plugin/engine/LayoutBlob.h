@@ -34,7 +34,7 @@ public:
     // length. Records are written only in Puzzle mode. False when the
     // layout cannot be stored (error 1) or the buffer cannot grow (its
     // error).
-    static bool Write(const KnifeLayout& layout, bool puzzle, const PieceEffects* records, uint32_t recordCount,
+    [[nodiscard]] static bool Write(const KnifeLayout& layout, bool puzzle, const PieceEffects* records, uint32_t recordCount,
                       MemoryBuffer& buffer, uint32_t& length);
 
     // Reads a whole blob. Every count must match the line counts (read
@@ -44,5 +44,5 @@ public:
     // 0..1, H -3..3, S -2..2, thickness and knob size 0..100, effect values
     // as PieceEffects::Load does. False for a malformed blob. A piece list that is cut short or longer
     // than 99,999 records is dropped (recordsDropped), the layout kept.
-    static bool Read(const uint8_t* data, size_t size, Contents& out);
+    [[nodiscard]] static bool Read(const uint8_t* data, size_t size, Contents& out);
 };

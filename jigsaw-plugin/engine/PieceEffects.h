@@ -20,5 +20,5 @@ struct PieceEffects {
     // is clamped to the range the effect windows give it; a light vector
     // that is not finite makes the record malformed (false, nothing
     // changed).
-    bool Load(const uint8_t* in);
+    [[nodiscard]] bool Load(const uint8_t* in);
 };

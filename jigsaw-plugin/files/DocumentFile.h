@@ -19,7 +19,7 @@ public:
     enum class ReadResult { kOk, kUnknownFormat, kReadError, kNoMemory };
 
     // Writes the magic and the blob; false when either write falls short.
-    static bool Write(File& file, const uint8_t* blob, uint32_t length);
+    [[nodiscard]] static bool Write(File& file, const uint8_t* blob, uint32_t length);
     // Reads the blob that follows the magic into the buffer (left as it was
     // unless the whole blob arrived).
     static ReadResult Read(File& file, MemoryBuffer& blob);

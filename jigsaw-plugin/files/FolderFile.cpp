@@ -87,7 +87,7 @@ bool FolderFile::Write(const uint8_t* data, uint32_t length)
         const bool written = (length == 0 || file.Write(data, int32_t(length)) == int32_t(length)) && file.Close();
         if (!written) {
             SetError(file.HasError() ? file.GetError() : uint16_t(kErrorFileWrite));
-            file.Close();
+            (void)file.Close();
             DeleteFileA(temporary.CStr());
             return false;
         }

@@ -23,10 +23,10 @@ public:
     // The whole file into the buffer (emptied for an empty file); false
     // with the file's or buffer's error when it cannot be read whole, the
     // buffer then as it was.
-    bool Read(MemoryBuffer& buffer);
+    [[nodiscard]] bool Read(MemoryBuffer& buffer);
     // Replaces the file with the bytes; false with the error, the old file
     // kept.
-    bool Write(const uint8_t* data, uint32_t length);
+    [[nodiscard]] bool Write(const uint8_t* data, uint32_t length);
 
 private:
     String m_path;

@@ -55,7 +55,7 @@ void JigsawPreferences::Read(ResourceContainer& store)
 
 bool JigsawPreferences::Write(ResourceContainer& store) const
 {
-    store.CreateFolder(String(kFolder));
+    (void)store.CreateFolder(String(kFolder));  // may be there already; the writes below report a refusing store
     bool ok = true;
     for (const ByteKey& key : kByteKeys)
         ok = store.SetByte(String(key.path), this->*key.value) && ok;

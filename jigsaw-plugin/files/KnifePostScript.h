@@ -46,7 +46,7 @@ public:
 
     // The whole file of one knife shape; false when its curve cannot be
     // computed or the text cannot be held.
-    bool BuildShape(const KnifeShape& shape, Format format);
+    [[nodiscard]] bool BuildShape(const KnifeShape& shape, Format format);
     // The whole file of the layout's knives on an image of width x height
     // pixels at `resolution` dots per inch: the selected knives when any is
     // selected, else all, never hidden ones. Progress goes to the sink in
@@ -56,10 +56,10 @@ public:
                        ProgressSink* progress);
     const PostScriptText& GetText() const { return m_text; }
     // The built text in one write.
-    bool WriteText(File& file);
+    [[nodiscard]] bool WriteText(File& file);
 
     // Build and write, for the save dialogs' writers.
-    static bool WriteShape(File& file, const KnifeShape& shape, Format format);
+    [[nodiscard]] static bool WriteShape(File& file, const KnifeShape& shape, Format format);
     static Result WriteLayout(File& file, const KnifeLayout& layout, int32_t width, int32_t height,
                               double resolution, Format format, ProgressSink* progress);
     // The message the user sees, or null (a missing resolution says nothing).
@@ -72,9 +72,9 @@ private:
                          const float* s, int32_t count);
     // One stroked path through the placed points, every coordinate less
     // the shift.
-    bool AppendPath(int32_t points, double lineWidth, double shiftX, double shiftY, Format format);
+    [[nodiscard]] bool AppendPath(int32_t points, double lineWidth, double shiftX, double shiftY, Format format);
     // The layout's knife from p0 to p1 with its flips and knob size.
-    bool AppendLayoutKnife(const KnifeSegment& knife, double knob, double x0, double y0, double x1, double y1,
+    [[nodiscard]] bool AppendLayoutKnife(const KnifeSegment& knife, double knob, double x0, double y0, double x1, double y1,
                            double lineWidth, Format format);
     void AppendHeader(Format format, double width, double height);
     void AppendTrailer(Format format);

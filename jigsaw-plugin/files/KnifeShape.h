@@ -28,7 +28,7 @@ public:
 
     // An anchor from outside (a file, the settings): false for a value that
     // is not finite; otherwise U, H and S are clamped to their ranges.
-    static bool Sanitize(double& u, double& h, double& s);
+    [[nodiscard]] static bool Sanitize(double& u, double& h, double& s);
 
     uint8_t count = 0;
     Point points[kMaxAnchors] = {};

@@ -79,7 +79,7 @@ bool KnifeShapeFile::ReadContainer(const uint8_t* data, uint32_t size, KnifeShap
         read.points[i] = {h, u};
         read.s[i] = s;
     }
-    container.Close();
+    (void)container.Close();  // opened to read: nothing to write back
     shape = read;
     return true;
 }

@@ -38,7 +38,7 @@ public:
 
     // Writes the shape as a 2.0 container over the opened, empty file
     // (closing it with the digest). False when anything cannot be written.
-    static bool Write(File& file, const KnifeShape& shape);
+    [[nodiscard]] static bool Write(File& file, const KnifeShape& shape);
 
     // The 1.2 knob: m scales the whole knob, a and b place its foot and
     // neck along the knife, c and d its neck and head across it, s is the
@@ -46,5 +46,5 @@ public:
     static void ConvertLegacy(int32_t m, int32_t a, int32_t b, int32_t c, int32_t d, int32_t s, KnifeShape& shape);
 
 private:
-    static bool ReadContainer(const uint8_t* data, uint32_t size, KnifeShape& shape);
+    [[nodiscard]] static bool ReadContainer(const uint8_t* data, uint32_t size, KnifeShape& shape);
 };

@@ -21,13 +21,19 @@ bool LastShapeSettings::Save(ResourceContainer* store, const KnifeShape& shape)
         return false;
     }
     // An existing folder stays as it is.
-    store->CreateFolder(kFolder);
+    if (!store->CreateFolder(kFolder) && store->GetError() != kErrorPathExists) {
+        return false;
+    }
     const uint32_t count = std::min<uint32_t>(shape.count, KnifeShape::kMaxAnchors);
-    store->SetShort(kCountKey, int16_t(count));
+    if (!store->SetShort(kCountKey, int16_t(count))) {
+        return false;
+    }
     for (uint32_t i = 0; i < count; ++i) {
-        store->SetDouble(AnchorKey("H", i), shape.points[i].h);
-        store->SetDouble(AnchorKey("U", i), shape.points[i].u);
-        store->SetDouble(AnchorKey("S", i), shape.s[i]);
+        if (!store->SetDouble(AnchorKey("H", i), shape.points[i].h) ||
+            !store->SetDouble(AnchorKey("U", i), shape.points[i].u) ||
+            !store->SetDouble(AnchorKey("S", i), shape.s[i])) {
+            return false;
+        }
     }
     return true;
 }

@@ -13,10 +13,10 @@ public:
 
     // False without a settings store; failures of the single keys are not
     // reported.
-    static bool Save(ResourceContainer* store, const KnifeShape& shape);
+    [[nodiscard]] static bool Save(ResourceContainer* store, const KnifeShape& shape);
     // The stored shape with every anchor selected, or the default shape
     // (false) when there is no store or a key is missing, of another type
     // or holds a value that is not finite. U, H and S are clamped to their
     // ranges.
-    static bool Load(ResourceContainer* store, KnifeShape& shape);
+    [[nodiscard]] static bool Load(ResourceContainer* store, KnifeShape& shape);
 };

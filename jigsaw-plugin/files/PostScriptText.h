@@ -38,7 +38,7 @@ public:
 private:
     // Room for `more` characters past the end; false (and failed) when the
     // storage cannot grow.
-    bool MakeRoom(uint64_t more);
+    [[nodiscard]] bool MakeRoom(uint64_t more);
 
     MemoryBuffer m_storage;
     uint32_t m_length = 0;

@@ -35,37 +35,37 @@ public:
     // The record's name (NUL-terminated within its 64 bytes), or null
     // beyond the count.
     const char* NameAt(uint32_t index) const;
-    bool GetAt(uint32_t index, ShapePreset& preset) const;
-    bool SetAt(uint32_t index, const ShapePreset& preset);
+    [[nodiscard]] bool GetAt(uint32_t index, ShapePreset& preset) const;
+    [[nodiscard]] bool SetAt(uint32_t index, const ShapePreset& preset);
     // The first 63 characters of the name; an empty name is kept.
-    bool Rename(uint32_t index, const char* name);
+    [[nodiscard]] bool Rename(uint32_t index, const char* name);
     // The records as ckss.data stores them.
     const uint8_t* GetBytes() const { return m_records.GetData(); }
     uint32_t GetByteSize() const { return m_count * ShapePreset::kSize; }
 
     // Takes the records of a ckss.data image.
-    bool LoadBytes(const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool LoadBytes(const uint8_t* data, uint32_t size);
     // Reads ckss.data from the plug-in folder (ending in a backslash). A
     // missing file gives an empty library; a file that exists but cannot
     // be read empties the library and answers false with its error.
-    bool ReadFile(const String& folder);
+    [[nodiscard]] bool ReadFile(const String& folder);
     // Replaces ckss.data with the library; false with the error, the old
     // file kept.
-    bool WriteFile(const String& folder);
+    [[nodiscard]] bool WriteFile(const String& folder);
 
     void Clear();
     // `count` records, every one without name or anchors.
-    bool Reset(uint32_t count);
+    [[nodiscard]] bool Reset(uint32_t count);
     void Swap(PresetLibrary& other);
-    bool Append(const ShapePreset& preset);
+    [[nodiscard]] bool Append(const ShapePreset& preset);
     // The other library's records after these.
-    bool AppendLibrary(const PresetLibrary& other);
+    [[nodiscard]] bool AppendLibrary(const PresetLibrary& other);
     // Removes the records whose flag is set (records without a flag stay).
-    bool Delete(const std::vector<uint8_t>& selected);
+    [[nodiscard]] bool Delete(const std::vector<uint8_t>& selected);
     // Sorts by name: unsigned bytes, case-sensitive, a name that begins
     // another first, by the exchange sort (equal names keep whatever order
     // it gives). order[i] is the old index of the record now at i.
-    bool SortByName(std::vector<uint32_t>& order);
+    [[nodiscard]] bool SortByName(std::vector<uint32_t>& order);
 
     // The Cutter's "Add to presets...": appends the shape under the name to
     // ckss.data in the folder without touching any open library.
@@ -76,7 +76,7 @@ public:
 private:
     uint8_t* RecordAt(uint32_t index) const { return m_records.GetData() + size_t(index) * ShapePreset::kSize; }
     // Room for `count` records in a new buffer, or false with error 17.
-    bool AllocateRecords(MemoryBuffer& buffer, uint64_t count);
+    [[nodiscard]] bool AllocateRecords(MemoryBuffer& buffer, uint64_t count);
 
     MemoryBuffer m_records;
     uint32_t m_count = 0;

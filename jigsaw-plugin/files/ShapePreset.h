@@ -29,7 +29,7 @@ public:
     void Store(uint8_t* bytes) const;
     // The blob of a shape set; false when it is shorter than its count asks
     // or counts more than 64 anchors.
-    bool LoadBlob(const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool LoadBlob(const uint8_t* data, uint32_t size);
     // BlobSize(count) bytes.
     void StoreBlob(uint8_t* out) const;
 

@@ -42,7 +42,7 @@ bool ShapeSetFile::Write(File& file, const PresetLibrary& library, const std::ve
         if (i >= selected.size() || !selected[i]) {
             continue;
         }
-        library.GetAt(i, preset);
+        (void)library.GetAt(i, preset);  // i is below the count
         preset.StoreBlob(blob);
         String text;
         text.Format("Writing shape %u of %u", written + 1, total);
@@ -69,7 +69,7 @@ ShapeSetFile::ReadResult ShapeSetFile::Read(File& file, PresetLibrary& shapes)
         return ReadResult::kReadError;
     }
     const ReadResult result = ReadShapes(container, shapes);
-    container.Close();
+    (void)container.Close();  // opened to read: nothing to write back
     return result;
 }
 
@@ -102,7 +102,7 @@ ShapeSetFile::ReadResult ShapeSetFile::ReadShapes(ResourceContainer& container, 
         if (!preset.LoadBlob(blob.GetData(), blob.GetSize())) {
             return ReadResult::kCorrupt;
         }
-        read.SetAt(d, preset);
+        (void)read.SetAt(d, preset);  // the library was sized to the count
     }
     shapes.Swap(read);
     return ReadResult::kOk;

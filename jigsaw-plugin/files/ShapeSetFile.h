@@ -41,7 +41,7 @@ public:
     // Writes the library's selected records (selected[i] set) in library
     // order over the opened, empty file, closing it with the digest. False
     // when nothing is selected or anything cannot be written.
-    static bool Write(File& file, const PresetLibrary& library, const std::vector<uint8_t>& selected,
+    [[nodiscard]] static bool Write(File& file, const PresetLibrary& library, const std::vector<uint8_t>& selected,
                       StatusCallback status, void* user);
 
     // Reads the set from the file's current position. The shapes replace

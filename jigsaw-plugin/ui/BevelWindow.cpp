@@ -351,7 +351,8 @@ void BevelWindow::RenderPreview()
                                   grey ? b.highlight.grey : b.highlight.blue};
     const uint8_t shadow[3] = {grey ? b.shadow.grey : b.shadow.red, grey ? b.shadow.grey : b.shadow.green,
                                grey ? b.shadow.grey : b.shadow.blue};
-    Resampler().Bevel(b.size, b.depth, double(b.soften), b.lightX, b.lightY, b.lightZ, highlight, b.highlightOpacity,
+    // A failed pass leaves the preview as it was.
+    (void)Resampler().Bevel(b.size, b.depth, double(b.soften), b.lightX, b.lightY, b.lightZ, highlight, b.highlightOpacity,
                       shadow, b.shadowOpacity);
     RedrawPreviewArea();
 }

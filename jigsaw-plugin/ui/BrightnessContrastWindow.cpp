@@ -52,6 +52,7 @@ void BrightnessContrastWindow::RenderPreview()
         return;
     EffectBlocks block;
     PreviewBlock(block);
-    Resampler().BrightnessContrast(block.brightnessContrast.brightness, block.brightnessContrast.contrast, kMid);
+    // A failed pass leaves the preview as it was.
+    (void)Resampler().BrightnessContrast(block.brightnessContrast.brightness, block.brightnessContrast.contrast, kMid);
     RedrawPreviewArea();
 }

@@ -100,7 +100,7 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (!FillList())
         return false;
     m_list->Select(0, 0, true, false, true, true, true);
-    StartTimer(kStatusEvery, kStatusTimer);
+    (void)StartTimer(kStatusEvery, kStatusTimer);  // fails only without a window, which has nothing to time then
     OnHoverControl(-1);
     return true;
 }
@@ -244,17 +244,20 @@ void ChannelListWindow::Accept()
     EndModal(1);
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void ChannelListWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
     ControlRect rect;
     GetControl(m_helpId)->GetRect(rect);
-    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
 }
 
 bool ChannelListWindow::OnTimer(uint16_t id)
@@ -309,7 +312,7 @@ bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* /
         if (value == kMenuAbout)
             AboutWindow::RunOver(this);
         else if (value == kMenuHelp)
-            PluginApp::ShowGlobalHelp();
+            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
     }
     if (type == kControlButton) {

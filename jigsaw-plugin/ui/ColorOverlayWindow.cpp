@@ -154,6 +154,6 @@ void ColorOverlayWindow::RenderPreview()
     const HostColor& c = block.overlay.color;
     const uint8_t colour[3] = {GetImageMode() == 0 ? c.grey : c.red, GetImageMode() == 0 ? c.grey : c.green,
                                GetImageMode() == 0 ? c.grey : c.blue};
-    Resampler().ColorOverlay(colour, block.overlay.opacity);
+    (void)Resampler().ColorOverlay(colour, block.overlay.opacity);  // a failed pass leaves the preview as it was
     RedrawPreviewArea();
 }

@@ -148,7 +148,7 @@ bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     RenderPreview();
     ResetUndo();
     m_created = 1;
-    StartTimer(kStatusTimerPeriod, kStatusTimer);
+    (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
     UpdateState();
     JigsawMainWindow* main = Main();
     JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
@@ -191,7 +191,7 @@ bool CutterWindow::BuildControls()
         GetControl(id)->Enable(false);
     }
     m_progressBar = static_cast<ProgressBar*>(GetControl(m_progressId));
-    m_progressBar->SetVisible(false);
+    (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
     return true;
 }
 
@@ -433,7 +433,7 @@ bool CutterWindow::HandleMenuCommand(uint16_t value)
 {
     switch (value) {
     case kCommandAbout: AboutWindow::RunOver(this); break;
-    case kCommandHelp: PluginApp::ShowGlobalHelp(); break;
+    case kCommandHelp: (void)PluginApp::ShowGlobalHelp(); break;  // it tells the user itself when there is no help
     case kCommandAddToPresets: AddToPresets(); break;
     case kCommandPresetManager: OpenPresetsManager(); break;
     case kCommandSaveShape: SaveShapeDialog(); break;
@@ -469,15 +469,18 @@ bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
     }
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void CutterWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kCommandAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kCommandHelp, false, false, nullptr);
-    menu.Track(this, kCutterHelpX, kCutterHelpY, true);
+    (void)menu.AddItem("About Plug-in...", kCommandAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kCommandHelp, false, false, nullptr);
+    (void)menu.Track(this, kCutterHelpX, kCutterHelpY, true);
 }
 
 void CutterWindow::ShowSaveMenu()
@@ -485,11 +488,11 @@ void CutterWindow::ShowSaveMenu()
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("...as Tarnell Knife Shape 2.0...", kCommandSaveShape, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("...as Encapsulated PostScript [.eps]...", kCommandSaveEps, false, false, nullptr);
-    menu.AddItem("...as Adobe Illustrator [.ai]...", kCommandSaveAi, false, false, nullptr);
-    menu.Track(this, kCutterSaveX, kCutterSaveY, true);
+    (void)menu.AddItem("...as Tarnell Knife Shape 2.0...", kCommandSaveShape, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("...as Encapsulated PostScript [.eps]...", kCommandSaveEps, false, false, nullptr);
+    (void)menu.AddItem("...as Adobe Illustrator [.ai]...", kCommandSaveAi, false, false, nullptr);
+    (void)menu.Track(this, kCutterSaveX, kCutterSaveY, true);
 }
 
 void CutterWindow::ShowPresetsMenu(int32_t x, int32_t y)
@@ -497,10 +500,10 @@ void CutterWindow::ShowPresetsMenu(int32_t x, int32_t y)
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("Add to presets...", kCommandAddToPresets, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Preset Manager...", kCommandPresetManager, false, false, nullptr);
-    menu.Track(this, x, y, true);
+    (void)menu.AddItem("Add to presets...", kCommandAddToPresets, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Preset Manager...", kCommandPresetManager, false, false, nullptr);
+    (void)menu.Track(this, x, y, true);
 }
 
 void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
@@ -510,19 +513,19 @@ void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
     if (!menu.Create())
         return;
     const bool extras = m_overlaySprite.IsVisible();
-    menu.AddItemWithShortcut("Select All", kCommandSelectAll, false, false, true, false, false, "A");
-    menu.AddItemWithShortcut("Deselect", kCommandDeselect, false, false, true, false, false, "D");
-    menu.AddItemWithShortcut("Inverse Selection", kCommandInverse, false, false, true, true, false, "I");
-    menu.AddSeparator();
-    menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
-    menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false, false,
+    (void)menu.AddItemWithShortcut("Select All", kCommandSelectAll, false, false, true, false, false, "A");
+    (void)menu.AddItemWithShortcut("Deselect", kCommandDeselect, false, false, true, false, false, "D");
+    (void)menu.AddItemWithShortcut("Inverse Selection", kCommandInverse, false, false, true, true, false, "I");
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
+    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false, false,
                              true, false, "H");
     if (fromKey)
-        menu.Track(this, m_previewRect.left, m_previewRect.top, true);
+        (void)menu.Track(this, m_previewRect.left, m_previewRect.top, true);
     else
-        menu.Track(this, x, y, false);
+        (void)menu.Track(this, x, y, false);
 }
 
 bool CutterWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)

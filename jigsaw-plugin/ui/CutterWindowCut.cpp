@@ -58,7 +58,7 @@ bool CutterWindow::Cut()
         return false;
     m_cancelAllowed = 0;
     EnableCloseButtons(false);
-    m_progressBar->SetVisible(true);
+    (void)m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
     GetControl(m_coverId)->Enable(true);
     GetControl(m_abortId)->Enable(true);
     SetControlsHidden(true);
@@ -136,7 +136,7 @@ bool CutterWindow::Cut()
 void CutterWindow::EndCutting()
 {
     SetControlsHidden(false);
-    m_progressBar->SetVisible(false);
+    (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
     GetControl(m_coverId)->Enable(false);
     GetControl(m_abortId)->Enable(false);
     m_cutting = 0;

@@ -91,7 +91,8 @@ void CutterWindow::LoadLastShape()
     JigsawMainWindow* main = Main();
     JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
     KnifeShape record;
-    LastShapeSettings::Load(filter != nullptr ? filter->GetConfigStore() : nullptr, record);
+    // Nothing stored (or damaged): the default shape.
+    (void)LastShapeSettings::Load(filter != nullptr ? filter->GetConfigStore() : nullptr, record);
     SetCurrentShape(record);
 }
 
@@ -100,7 +101,8 @@ void CutterWindow::SaveLastShape()
     JigsawMainWindow* main = Main();
     JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
     if (filter != nullptr)
-        LastShapeSettings::Save(filter->GetConfigStore(), CurrentShape());
+        // A shape that cannot be stored is only not remembered.
+        (void)LastShapeSettings::Save(filter->GetConfigStore(), CurrentShape());
 }
 
 bool CutterWindow::SaveShapeDialog()
@@ -148,7 +150,7 @@ bool CutterWindow::LoadShapeDialog()
         return false;
     KnifeShape record;
     const KnifeShapeFile::ReadResult result = KnifeShapeFile::Read(file, record);
-    file.Close();
+    (void)file.Close();  // read to the end: nothing to write back
     if (result != KnifeShapeFile::ReadResult::kOk) {
         ReportShapeError(KnifeShapeFile::MessageFor(result), this);
         return false;

@@ -115,8 +115,8 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     if (m_targets.GetCount() == 1)
         m_autoAdjust->Enable(false);
     ReadAutoPreviewFlag();
-    StartTimer(kBusyPeriod, kBusyTimer);
-    StartTimer(kFadePeriod, kFadeTimer);
+    (void)StartTimer(kBusyPeriod, kBusyTimer);  // fails only without a window, which has nothing to time then
+    (void)StartTimer(kFadePeriod, kFadeTimer);  // fails only without a window, which has nothing to time then
     OnHoverControl(-1);
     return true;
 }
@@ -257,7 +257,7 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         if (*static_cast<uint16_t*>(extra) == kMenuAbout)
             AboutWindow::RunOver(this);
         else if (*static_cast<uint16_t*>(extra) == kMenuHelp)
-            PluginApp::ShowGlobalHelp();
+            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
     default:
         break;
@@ -300,6 +300,9 @@ bool EffectWindow::HandleButton(int32_t id)
     return true;
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void EffectWindow::ShowHelpMenu()
 {
     ControlRect rect;
@@ -307,10 +310,10 @@ void EffectWindow::ShowHelpMenu()
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-    menu.Track(this, rect.left + kHelpMenuDx, kHelpMenuY, true);
+    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    (void)menu.Track(this, rect.left + kHelpMenuDx, kHelpMenuY, true);
 }
 
 bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
@@ -537,5 +540,6 @@ void EffectWindow::StorePlacement()
     if (GetScreenRect(rect))
         filter->WriteWindowPos(SkinName(), String(kPositionOpener), rect.left, rect.top);
     if (ResourceContainer* store = filter->GetConfigStore())
-        store->SetByte(ConfigKey(), IsAutoPreview() ? 1 : 0);
+        // A preference that cannot be stored is only not remembered.
+        (void)store->SetByte(ConfigKey(), IsAutoPreview() ? 1 : 0);
 }

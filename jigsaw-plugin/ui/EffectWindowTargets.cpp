@@ -166,19 +166,20 @@ void EffectWindow::ScheduleUpdate(uint16_t delay)
     StopTimer(kUpdateTimer);
     ComputePieceValues();
     if (delay == kUpdateLater) {
-        StartTimer(kUpdateDelay, kUpdateTimer);
+        (void)StartTimer(kUpdateDelay, kUpdateTimer);  // fails only without a window, which has nothing to time then
     } else if (delay == 0) {
         // Until the window is up (the main window has not yet disabled its
         // own controls) the push waits for the timer: a rendering that pumps
         // messages must not run inside the window's creation.
         if (m_created == 0 || m_inCreate != 0) {
-            StartTimer(kUpdateDelay, kUpdateTimer);
+            // Fails only without a window, which has nothing to time then.
+            (void)StartTimer(kUpdateDelay, kUpdateTimer);
         } else if (IsAutoPreview()) {
             EnableOkCancel(false);
             PushToMainPreview(false);
         }
     } else {
-        StartTimer(delay, kUpdateTimer);
+        (void)StartTimer(delay, kUpdateTimer);  // fails only without a window, which has nothing to time then
     }
 }
 

@@ -22,6 +22,6 @@ void GaussianBlurWindow::RenderPreview()
     if (Engine() == nullptr)
         return;
     const uint8_t radius = (IsShowingEnd() ? m_end : m_start).blur.radius;
-    Resampler().GaussianBlur(double(radius), false, true);
+    (void)Resampler().GaussianBlur(double(radius), false, true);  // a failed pass leaves the preview as it was
     RedrawPreviewArea();
 }

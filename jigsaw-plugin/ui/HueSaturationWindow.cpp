@@ -46,6 +46,7 @@ void HueSaturationWindow::RenderPreview()
         return;
     EffectBlocks block;
     PreviewBlock(block);
-    Resampler().HueSaturationLightness(block.hsl.hue, block.hsl.saturation, block.hsl.lightness, kLightnessFirst);
+    // A failed pass leaves the preview as it was.
+    (void)Resampler().HueSaturationLightness(block.hsl.hue, block.hsl.saturation, block.hsl.lightness, kLightnessFirst);
     RedrawPreviewArea();
 }

@@ -91,7 +91,8 @@ bool ImageView::Attach(int32_t left, int32_t top, int32_t right, int32_t bottom,
     LinkCompanions(verticalBar, horizontalBar, navigator);
     Layout();
     UpdateScrollBars(false);
-    StartTimer(kCursorCheckPeriod, kTimerCursorCheck);
+    // Fails only without a window, which has nothing to time then.
+    (void)StartTimer(kCursorCheckPeriod, kTimerCursorCheck);
     return true;
 }
 
@@ -276,7 +277,8 @@ void ImageView::RefreshView(bool full, bool highQuality)
     if (full) {
         if (m_zoom < kZoomActualSize && !highQuality) {
             StopTimer(kTimerHighQuality);
-            StartTimer(kHighQualityDelay, kTimerHighQuality);
+            // Fails only without a window, which has nothing to time then.
+            (void)StartTimer(kHighQualityDelay, kTimerHighQuality);
         }
         Notify(kNotifyViewRedrawn, &m_scroll);
         ComposeAndPaintView();
@@ -284,7 +286,8 @@ void ImageView::RefreshView(bool full, bool highQuality)
     } else {
         Notify(kNotifyViewScrolling, &m_scroll);
         if (m_owner)
-            m_owner->PaintImageNow(*m_targetSprite, m_viewRect.left, m_viewRect.top, m_viewRect.right,
+            // The next paint shows the view anyway.
+            (void)m_owner->PaintImageNow(*m_targetSprite, m_viewRect.left, m_viewRect.top, m_viewRect.right,
                                    m_viewRect.bottom);
         m_composePending = 1;
     }

@@ -101,7 +101,7 @@ void ImageView::AverageRow(int32_t imageY, int32_t from, int32_t to)
 // diagonal of the view.
 void ImageView::RenderRows(bool dim, const uint8_t* mask)
 {
-    const SpriteRect target = m_targetSprite->GetRect();
+    const PixelRect target = m_targetSprite->GetRect();
     const int32_t x0 = std::max(m_viewRect.left, target.left) - m_viewRect.left;
     const int32_t x1 = std::min(m_viewRect.right, target.right) - m_viewRect.left;
     const int32_t y0 = std::max(m_viewRect.top, target.top) - m_viewRect.top;

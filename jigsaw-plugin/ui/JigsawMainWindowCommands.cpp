@@ -314,7 +314,7 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         ShowAbout();
         return true;
     case kMenuHelp:
-        PluginApp::ShowGlobalHelp();
+        (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
     case kMenuSelectAll:
     case kMenuDeselect:
@@ -458,6 +458,9 @@ void JigsawMainWindow::SetRulerUnitByMenu(uint8_t unit)
     m_imageView.RefreshView(true, false);
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 bool JigsawMainWindow::HandleButton(int32_t id)
 {
     if (id < 0)
@@ -474,10 +477,10 @@ bool JigsawMainWindow::HandleButton(int32_t id)
     } else if (id == m_helpButton) {
         PopupMenu menu;
         if (menu.Create()) {
-            menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-            menu.AddSeparator();
-            menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-            menu.Track(this, kHelpMenuX, kHelpMenuY, true);
+            (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+            (void)menu.AddSeparator();
+            (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+            (void)menu.Track(this, kHelpMenuX, kHelpMenuY, true);
         }
     } else if (id == m_rulerButton) {
         ShowPreviewMenu(kNoPoint, kNoPoint);

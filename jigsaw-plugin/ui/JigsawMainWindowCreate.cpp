@@ -39,10 +39,12 @@ void JigsawMainWindow::ReadPreferences()
     ResourceContainer* store = Filter() != nullptr ? Filter()->GetConfigStore() : nullptr;
     if (store == nullptr)
         return;
-    store->GetByte(String("Preferences>OnLoadZoom"), m_fitOnLoad);
-    store->GetByte(String("Preferences>DelKnifeOpacity"), m_hiddenKnifeAlpha);
-    store->GetByte(String("Preferences>AlphaSolid"), m_alphaSolid);
-    store->GetByte(String("Preferences>ExtAlphaSolid"), m_extAlphaSolid);
+    (void)store->GetByte(String("Preferences>OnLoadZoom"), m_fitOnLoad);  // a missing key keeps the value set before
+    // A missing key keeps the value set before.
+    (void)store->GetByte(String("Preferences>DelKnifeOpacity"), m_hiddenKnifeAlpha);
+    (void)store->GetByte(String("Preferences>AlphaSolid"), m_alphaSolid);  // a missing key keeps the value set before
+    // A missing key keeps the value set before.
+    (void)store->GetByte(String("Preferences>ExtAlphaSolid"), m_extAlphaSolid);
     ReadColour(store, "Preferences>AlphaColor1", m_alphaColor1);
     ReadColour(store, "Preferences>AlphaColor2", m_alphaColor2);
     ReadColour(store, "Preferences>AlphaColorSolid", m_alphaColorSolid);
@@ -209,7 +211,7 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
     m_selectedKnifeLayer.Fill(kRedClear, kEveryPlane);
     m_knotHandles.resize(std::max<size_t>(m_knotHandles.size(), m_layout.knots.size()));
     LoadLastData();
-    StartTimer(kStatusTimerPeriod, kStatusTimer);
+    (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
     Relayout();
     return true;
 }
@@ -323,7 +325,8 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
     uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
                           m_puzzleImage.GetPlane(3)};
     const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
-    engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
+    // A failed composite leaves the preview as it was.
+    (void)engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
                      int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
     m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
     m_extras = 1;

@@ -109,7 +109,8 @@ void JigsawMainWindow::BuildSegmentCurve(KnifeSegment& knife, double ax, double 
         m_knifeCanvas.DrawSegment(ax, ay, bx, by, width, 1, 1, 1);
     }
     // The splitter calculation draws the rest of the knives into the normal layer.
-    m_knifeCanvas.AttachImage(m_knifeLayer);
+    // Without the layer the knives are not drawn, nothing else depends on it.
+    (void)m_knifeCanvas.AttachImage(m_knifeLayer);
 }
 
 void JigsawMainWindow::DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs,
@@ -125,7 +126,8 @@ void JigsawMainWindow::DrawStraightLines(uint16_t verticalCount, uint16_t horizo
         if (m_scrollY > 0)
             oy += m_scrollY % step;
     }
-    m_knifeCanvas.AttachImage(m_knifeLayer);
+    // Without the layer the knives are not drawn, nothing else depends on it.
+    (void)m_knifeCanvas.AttachImage(m_knifeLayer);
     m_knifeCanvas.SetClipRect(view.left, view.top, view.right, view.bottom);
     m_knifeCanvas.SetSmooth(true);
     m_knifeCanvas.SetDrawValue(255);

@@ -118,7 +118,8 @@ void JigsawMainWindow::RecomputeSplitter(const ControlRect& view, const ControlR
     }
     const double wz = ZoomedWidth();
     const double hz = ZoomedHeight();
-    m_knifeCanvas.AttachImage(m_knifeLayer);
+    // Without the layer the knives are not drawn, nothing else depends on it.
+    (void)m_knifeCanvas.AttachImage(m_knifeLayer);
     m_knifeCanvas.SetClipRect(view.left, view.top, view.right, view.bottom);
     m_selectedKnifeLayer.SetVisible(false);
 

@@ -16,16 +16,19 @@ constexpr int32_t kButtonMenuY = 37;
 constexpr int32_t kViewMenuX = 82;
 constexpr int32_t kViewMenuY = 68;
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 // Shortcut labels: C = Ctrl, S = Shift, A = Alt.
 void Item(PopupMenu& menu, const char* text, uint16_t value, bool disabled = false, bool ticked = false,
           const char* mods = nullptr, const char* key = nullptr)
 {
     if (key == nullptr) {
-        menu.AddItem(text, value, ticked, disabled, nullptr);
+        (void)menu.AddItem(text, value, ticked, disabled, nullptr);
         return;
     }
     const std::string m = mods != nullptr ? mods : "";
-    menu.AddItemWithShortcut(text, value, ticked, disabled, m.find('C') != std::string::npos,
+    (void)menu.AddItemWithShortcut(text, value, ticked, disabled, m.find('C') != std::string::npos,
                              m.find('S') != std::string::npos, m.find('A') != std::string::npos, key);
 }
 
@@ -56,10 +59,10 @@ void JigsawMainWindow::ShowMainMenu()
         return;
     const bool layout = m_layoutMode != 0;
     Item(menu, "Undo", kMenuUndo, layout ? m_layoutUndoEmpty != 0 : m_pieceUndoEmpty != 0, false, "C", "Z");
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Save...", kMenuSave, false, false, "C", "S");
     Item(menu, "Load...", kMenuLoad, false, false, "C", "L");
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     if (layout) {
         const HostImageInfo* info = ImageInfo();
         const bool off = (m_layout.vLineCount == 0 && m_layout.hLineCount == 0) || info == nullptr ||
@@ -70,14 +73,14 @@ void JigsawMainWindow::ShowMainMenu()
         Item(menu, "Save Selected Pieces As PSD...", kMenuSavePsd, !(IsRgbDocument() && PieceSelectionState() != 0),
              false, "CS", "S");
     }
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Relayout...", kMenuRelayout, layout);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, layout ? "Apply [Draw Splitter]" : "Apply", layout ? kMenuApplyLayout : kMenuApply);
     Item(menu, "Cancel", kMenuCancel);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Preferences...", kMenuPreferences);
-    menu.Track(this, kMainMenuX, kButtonMenuY, true);
+    (void)menu.Track(this, kMainMenuX, kButtonMenuY, true);
 }
 
 void JigsawMainWindow::ShowSelectMenu()
@@ -93,30 +96,30 @@ void JigsawMainWindow::ShowSelectMenu()
     Item(menu, "Select All", kMenuSelectAll, !canSelect, false, "C", "A");
     Item(menu, "Deselect", kMenuDeselect, !canDeselect, false, "C", "D");
     Item(menu, "Inverse Selection", kMenuInverse, adjust, false, "CS", "I");
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Select All Hidden", kMenuSelectHidden, adjust);
     Item(menu, "Select All Shown", kMenuSelectShown, adjust);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     if (layout) {
         Item(menu, "Select All Vertical", kMenuSelectVertical, adjust);
         Item(menu, "Select All Horizontal", kMenuSelectHorizontal, adjust);
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
     }
     Item(menu, "Add Random to Selection", kMenuAddRandom, !canSelect, false, "C", "[");
     Item(menu, "Deselect Random", kMenuDeselectRandom, !canDeselect, false, "C", "]");
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     if (!layout) {
         const bool noSplitter = m_layout.knifeThickness == 0;
         Item(menu, "Add Splitter to Selection", kMenuAddSplitter, noSplitter, false, "C", "P");
         Item(menu, "Deselect Splitter", kMenuDeselectSplitter, noSplitter, false, "CA", "P");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
     }
     Item(menu, "Load Selection...", kMenuLoadSelection, adjust);
     if (!layout) {
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Extras", kMenuExtras, false, m_extras != 0, "C", "H");
     }
-    menu.Track(this, kSelectMenuX, kButtonMenuY, true);
+    (void)menu.Track(this, kSelectMenuX, kButtonMenuY, true);
 }
 
 void JigsawMainWindow::ShowAdjustMenu()
@@ -127,36 +130,36 @@ void JigsawMainWindow::ShowAdjustMenu()
     const bool layout = m_layoutMode != 0;
     Item(menu, "Show", kMenuShow);
     Item(menu, "Hide", kMenuHide);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     Item(menu, "Reverse Shown-Hidden", kMenuReverseShown);
-    menu.AddSeparator();
+    (void)menu.AddSeparator();
     if (layout) {
         Item(menu, "Copy Knife's Shape", kMenuCopy, false, false, "C", "C");
         Item(menu, "Paste Knife's Shape", kMenuPaste, m_knifeClipboardEmpty != 0, false, "C", "V");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Flip H", kMenuFlipH, false, false, "C", "F");
         Item(menu, "Flip U", kMenuFlipU, false, false, "CS", "F");
         Item(menu, "Flip HU", kMenuFlipHU, false, false, "CAS", "F");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Random Flip H", kMenuRandomFlipH, false, false, "C", "M");
         Item(menu, "Random Flip U", kMenuRandomFlipU, false, false, "CS", "M");
         Item(menu, "Random Flip HU", kMenuRandomFlipHU, false, false, "CAS", "M");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Interleaved H", kMenuInterleavedH);
         Item(menu, "Interleaved U", kMenuInterleavedU);
         Item(menu, "Interleaved HU", kMenuInterleavedHU);
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Non-Interleaved H", kMenuNonInterleavedH);
         Item(menu, "Non-Interleaved U", kMenuNonInterleavedU);
         Item(menu, "Non-Interleaved HU", kMenuNonInterleavedHU);
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Knots Manual Adjustment", kMenuAdjust, false, m_adjustMode != 0, "C", "K");
     } else {
         Item(menu, "Copy Effects", kMenuCopy, false, false, "C", "C");
         Item(menu, "Paste Effects", kMenuPaste, m_effectsClipboardEmpty != 0, false, "C", "V");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Reset Effects", kMenuResetEffects);
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Bevel...", kMenuBevel, false, false, "C", "B");
         Item(menu, "Hue/Saturation...", kMenuHsl, !IsRgbDocument(), false, "C", "U");
         Item(menu, "Brightness/Contrast...", kMenuBrightnessContrast, false, false, "CS", "U");
@@ -164,13 +167,13 @@ void JigsawMainWindow::ShowAdjustMenu()
         Item(menu, "Motion Blur...", kMenuMotionBlur, false, false, "CS", "R");
         Item(menu, "Opacity...", kMenuOpacity, false, false, "C", "O");
         Item(menu, "Color Overlay...", kMenuColorOverlay, false, false, "C", "E");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         const uint8_t flags = EffectFlags(-1);
         AddEnableItems(menu, flags);
         m_cachedEffectFlags = flags;
         m_contextPiece = -1;
     }
-    menu.Track(this, kAdjustMenuX, kButtonMenuY, true);
+    (void)menu.Track(this, kAdjustMenuX, kButtonMenuY, true);
 }
 
 void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
@@ -188,17 +191,17 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
                 Item(menu, "Deselect", kMenuPieceDeselect);
             else
                 Item(menu, "Add to Selection", kMenuPieceAdd);
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
             if (piece->shown)
                 Item(menu, "Hide", kMenuPieceHide);
             else
                 Item(menu, "Show", kMenuPieceShow);
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
             Item(menu, "Copy Effects", kMenuPieceCopy);
             Item(menu, "Paste Effects", kMenuPiecePaste, m_effectsClipboardEmpty != 0);
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
             AddEnableItems(menu, EffectFlags(m_contextPiece));
-            menu.Track(this, x, y, false);
+            (void)menu.Track(this, x, y, false);
             return;
         }
     }
@@ -210,15 +213,15 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
             if (!m_adjustMode) {
                 Item(menu, "Add to Selection", kMenuKnifeAdd);
                 Item(menu, "Deselect", kMenuKnifeDeselect);
-                menu.AddSeparator();
+                (void)menu.AddSeparator();
             }
             Item(menu, "Flip H", kMenuKnifeFlipH);
             Item(menu, "Flip U", kMenuKnifeFlipU);
             Item(menu, "Flip HU", kMenuKnifeFlipHU);
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
             Item(menu, "Show", kMenuKnifeShow);
             Item(menu, "Hide", kMenuKnifeHide);
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
             Item(menu, "Copy Knife's Shape", kMenuKnifeCopy, m_contextKnives.GetCount() > 1);
             Item(menu, "Paste Knife's Shape", kMenuKnifePaste, m_knifeClipboardEmpty != 0);
         }
@@ -231,12 +234,12 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
             }
         if (m_contextKnot >= 0) {
             if (knives)
-                menu.AddSeparator();
+                (void)menu.AddSeparator();
             const GridNode& knot = m_layout.knots[size_t(m_contextKnot)];
             Item(menu, "Reset Knot Position", kMenuResetKnot, knot.dx == 0.0f && knot.dy == 0.0f);
         }
         if (knives || m_contextKnot >= 0) {
-            menu.Track(this, x, y, false);
+            (void)menu.Track(this, x, y, false);
             return;
         }
     }
@@ -249,26 +252,26 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
     Item(menu, "Zoom In", kMenuZoomIn, false, false, "C", "+");
     Item(menu, "Zoom Out", kMenuZoomOut, false, false, "C", "-");
     if (!m_effectWindowOpen) {
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Select All", kMenuSelectAll, !canSelect, false, "C", "A");
         Item(menu, "Deselect", kMenuDeselect, !canDeselect, false, "C", "D");
         Item(menu, "Inverse Selection", kMenuInverse, adjust, false, "CA", "I");
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         if (!m_layoutMode) {
             const bool noSplitter = m_layout.knifeThickness == 0;
             Item(menu, "Add Splitter to Selection", kMenuAddSplitter, noSplitter, false, "C", "P");
             Item(menu, "Deselect Splitter", kMenuDeselectSplitter, noSplitter, false, "CA", "P");
-            menu.AddSeparator();
+            (void)menu.AddSeparator();
         }
         Item(menu, "Add Random to Selection", kMenuAddRandom, !canSelect, false, "C", "[");
         Item(menu, "Deselect Random", kMenuDeselectRandom, !canDeselect, false, "C", "]");
     }
     if (!m_layoutMode) {
-        menu.AddSeparator();
+        (void)menu.AddSeparator();
         Item(menu, "Extras", kMenuExtras, false, m_extras != 0, "C", "H");
     }
     if (atPoint)
-        menu.Track(this, x, y, false);
+        (void)menu.Track(this, x, y, false);
     else
-        menu.Track(this, kViewMenuX, kViewMenuY, true);
+        (void)menu.Track(this, kViewMenuX, kViewMenuY, true);
 }

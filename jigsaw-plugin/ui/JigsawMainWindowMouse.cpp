@@ -430,6 +430,9 @@ bool JigsawMainWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
     return m_layoutMode ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void JigsawMainWindow::ShowRulerMenu(bool left, int32_t x, int32_t y)
 {
     const ControlRect& strip = left ? m_leftStripRect : m_topStripRect;
@@ -448,19 +451,19 @@ void JigsawMainWindow::ShowRulerMenu(bool left, int32_t x, int32_t y)
     m_rulerMenuLeft = left ? 1 : 0;
     if (marker >= 0) {
         m_rulerMenuLine = left ? m_leftMarkerLines[marker] : m_topMarkerLines[marker];
-        menu.AddItem("Center", kMenuCenter, false, false, nullptr);
-        menu.AddSeparator();
-        menu.AddItem("Select", kMenuSelectLine, false, false, nullptr);
-        menu.AddItem("Deselect", kMenuDeselectLine, false, false, nullptr);
-        menu.AddSeparator();
-        menu.AddItem("Delete", kMenuDelete, false, false, nullptr);
+        (void)menu.AddItem("Center", kMenuCenter, false, false, nullptr);
+        (void)menu.AddSeparator();
+        (void)menu.AddItem("Select", kMenuSelectLine, false, false, nullptr);
+        (void)menu.AddItem("Deselect", kMenuDeselectLine, false, false, nullptr);
+        (void)menu.AddSeparator();
+        (void)menu.AddItem("Delete", kMenuDelete, false, false, nullptr);
     } else {
         m_rulerMenuX = x;
         m_rulerMenuY = y;
         const bool noLines = (left ? m_layout.hLineCount : m_layout.vLineCount) == 0;
-        menu.AddItem("Arrange", kMenuArrange, false, noLines, nullptr);
-        menu.AddSeparator();
-        menu.AddItem("Insert", kMenuInsert, false, !CanInsertLine(!left, int16_t(x), int16_t(y)), nullptr);
+        (void)menu.AddItem("Arrange", kMenuArrange, false, noLines, nullptr);
+        (void)menu.AddSeparator();
+        (void)menu.AddItem("Insert", kMenuInsert, false, !CanInsertLine(!left, int16_t(x), int16_t(y)), nullptr);
     }
-    menu.Track(this, x, y, false);
+    (void)menu.Track(this, x, y, false);
 }

@@ -103,7 +103,8 @@ void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, in
         uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
                               m_puzzleImage.GetPlane(3)};
         const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
-        engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter, from,
+        // A failed composite leaves the preview as it was.
+        (void)engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter, from,
                           to);
     }
     m_statusFade = kFadeOut;

@@ -515,7 +515,8 @@ void JigsawMainWindow::PrepareSelectionOverlay()
     Sprite* background = GetSprite(0);
     if (background == nullptr)
         return;
-    m_selectedKnifeLayer.Blit(background, m_previewRect.left, m_previewRect.top);
+    // A background of another size keeps its picture.
+    (void)m_selectedKnifeLayer.Blit(background, m_previewRect.left, m_previewRect.top);
     const size_t size = m_selectedKnifeLayer.GetPlaneSize();
     for (int plane = 0; plane < 3; ++plane) {
         uint8_t* p = m_selectedKnifeLayer.GetPlane(plane);

@@ -388,6 +388,9 @@ bool JigsawMainWindow::TakeEscape()
     return true;
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void JigsawMainWindow::ShowUnitsMenu(int32_t x, int32_t y)
 {
     static const char* const kUnits[] = {"Pixels", "Inches", "Centimeters", "Millimeters", "Percent"};
@@ -395,12 +398,12 @@ void JigsawMainWindow::ShowUnitsMenu(int32_t x, int32_t y)
     if (!menu.Create())
         return;
     for (uint16_t i = 0; i < 5; ++i)
-        menu.AddItem(kUnits[i], uint16_t(kUnitMenuFirst + i), m_rulerUnit == i + 1, false, nullptr);
+        (void)menu.AddItem(kUnits[i], uint16_t(kUnitMenuFirst + i), m_rulerUnit == i + 1, false, nullptr);
     if (x == kNoPoint && y == kNoPoint) {
         x = kUnitsMenuX;
         y = kUnitsMenuY;
     }
-    menu.Track(this, x, y, false);
+    (void)menu.Track(this, x, y, false);
 }
 
 void JigsawMainWindow::ShowAbout()

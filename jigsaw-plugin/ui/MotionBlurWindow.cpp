@@ -114,6 +114,7 @@ void MotionBlurWindow::RenderPreview()
         return;
     EffectBlocks block;
     PreviewBlock(block);
-    Resampler().MotionBlur(double(block.motionBlur.angle), double(block.motionBlur.radius), false, true);
+    // A failed pass leaves the preview as it was.
+    (void)Resampler().MotionBlur(double(block.motionBlur.angle), double(block.motionBlur.radius), false, true);
     RedrawPreviewArea();
 }

@@ -89,7 +89,7 @@ bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     m_infoFont = LoadFont("Info Font");
     if (m_editFont < 0 || m_infoFont < 0 || !BuildControls() || !BuildSprites())
         return false;
-    StartTimer(kStatusEvery, kStatusTimer);
+    (void)StartTimer(kStatusEvery, kStatusTimer);  // fails only without a window, which has nothing to time then
     DrawPreviews();
     OnHoverControl(-1);
     return true;
@@ -296,17 +296,20 @@ void PreferencesWindow::ClearFocusedControl(int32_t id)
     m_opacity->SetText(text, true);
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void PreferencesWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
     ControlRect rect;
     GetControl(m_helpId)->GetRect(rect);
-    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
 }
 
 bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
@@ -316,7 +319,7 @@ bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /
         if (value == kMenuAbout)
             AboutWindow::RunOver(this);
         else if (value == kMenuHelp)
-            PluginApp::ShowGlobalHelp();
+            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
     }
     if (type == kControlButton) {

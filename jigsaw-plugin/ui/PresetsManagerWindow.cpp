@@ -67,7 +67,7 @@ void PresetsManagerWindow::Destroy()
         m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
     SkinWindow::Destroy();
     if (m_bridge != nullptr)
-        m_library.WriteFile(Folder());
+        (void)m_library.WriteFile(Folder());  // the window is gone: nobody is left to tell
 }
 
 bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
@@ -80,7 +80,7 @@ bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width
     if (m_infoFont < 0 || m_listFont < 0 || m_smallFont < 0 || !BuildControls() || !BuildLayers())
         return false;
     ReloadList();
-    StartTimer(kStatusEvery, kStatusTimer);
+    (void)StartTimer(kStatusEvery, kStatusTimer);  // fails only without a window, which has nothing to time then
     OnHoverControl(-1);
     return true;
 }
@@ -232,17 +232,20 @@ bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
     return false;
 }
 
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
 void PresetsManagerWindow::ShowHelpMenu()
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    menu.AddSeparator();
-    menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
+    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
+    (void)menu.AddSeparator();
+    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
     ControlRect rect;
     GetControl(m_helpId)->GetRect(rect);
-    menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
+    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
 }
 
 void PresetsManagerWindow::ShowError(const char* text) const
@@ -266,7 +269,7 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
         if (value == kMenuAbout)
             AboutWindow::RunOver(this);
         else if (value == kMenuHelp)
-            PluginApp::ShowGlobalHelp();
+            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
     }
     if (type == kControlButton) {

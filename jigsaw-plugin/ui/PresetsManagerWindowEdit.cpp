@@ -87,8 +87,10 @@ void PresetsManagerWindow::RenameShape(int32_t index)
     String name(m_library.NameAt(uint32_t(index)));
     if (!ShapeNameDialog::Run(this, *m_bridge, kPositionName, name))
         return;
-    m_library.Rename(uint32_t(index), name.CStr());
-    m_list->SetItem(index, m_library.NameAt(uint32_t(index)), nullptr, nullptr, true);
+    // A refused name leaves the old one, which the list then shows.
+    (void)m_library.Rename(uint32_t(index), name.CStr());
+    // The index was checked above.
+    (void)m_list->SetItem(index, m_library.NameAt(uint32_t(index)), nullptr, nullptr, true);
     RefreshIcons();
 }
 
@@ -128,7 +130,7 @@ void PresetsManagerWindow::LoadShapeFile()
         return;
     KnifeShape shape;
     const KnifeShapeFile::ReadResult result = KnifeShapeFile::Read(file, shape);
-    file.Close();
+    (void)file.Close();  // read to the end: nothing to write back
     if (result != KnifeShapeFile::ReadResult::kOk) {
         ShowError(KnifeShapeFile::MessageFor(result));
         return;
@@ -163,7 +165,7 @@ void PresetsManagerWindow::LoadSetFile(bool replace)
         return;
     PresetLibrary shapes;
     const ShapeSetFile::ReadResult result = ShapeSetFile::Read(file, shapes);
-    file.Close();
+    (void)file.Close();  // read to the end: nothing to write back
     if (result == ShapeSetFile::ReadResult::kEmpty)
         return;
     if (result != ShapeSetFile::ReadResult::kOk) {
@@ -212,5 +214,6 @@ void PresetsManagerWindow::SaveSetDialog()
     dialog.SetInitialDirectory(String(ShapeSetFile::kFolder));
     dialog.SetFileName(String(ShapeSetFile::kDefaultName));
     dialog.SetTitle(String(ShapeSetFile::kSaveTitle));
-    dialog.RunSave(&PresetsManagerWindow::WriteSet, this, this);
+    // WriteSet reports its own failures; a cancel is no error.
+    (void)dialog.RunSave(&PresetsManagerWindow::WriteSet, this, this);
 }

@@ -67,7 +67,8 @@ std::vector<uint8_t> PresetsManagerWindow::SelectedFlags() const
 {
     std::vector<uint8_t> flags(size_t(m_list->GetCount()), 0);
     for (int32_t i = 0; i < m_list->GetCount(); ++i)
-        m_list->GetItem(i, nullptr, &flags[size_t(i)], nullptr);
+        // Indices inside the count: the flag stays 0 otherwise.
+        (void)m_list->GetItem(i, nullptr, &flags[size_t(i)], nullptr);
     return flags;
 }
 
@@ -116,7 +117,8 @@ void PresetsManagerWindow::RefreshIcons()
         if (m_library.GetAt(i, preset))
             DrawShapeIcon(local, preset);
         uint8_t selected = 0;
-        m_list->GetItem(int32_t(i), nullptr, &selected, nullptr);
+        // Indices inside the count: the flag stays 0 otherwise.
+        (void)m_list->GetItem(int32_t(i), nullptr, &selected, nullptr);
         if (selected) {
             const Box& frame = SelectionBox(k);
             const int32_t l = frame.left - ox, t = frame.top - oy, r = frame.right - ox, b = frame.bottom - oy;

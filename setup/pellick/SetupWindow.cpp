@@ -209,7 +209,7 @@ void SetupWindow::CreateControls()
     m_progress = static_cast<ProgressBar*>(GetControlOf(kProgress));
 
     if (skin)
-        skin->GetString("Product>FullSetupName", m_setupName);
+        (void)skin->GetString("Product>FullSetupName", m_setupName);  // a missing key keeps the value set before
     for (const TextSpec& spec : kTexts) {
         auto* text = static_cast<StaticText*>(GetControlOf(spec.control));
         if (!text)
@@ -226,13 +226,13 @@ void SetupWindow::CreateControls()
     if (auto* notes = static_cast<StaticText*>(GetControlOf(kSetupTxtNotes))) {
         String text;
         if (skin)
-            skin->GetString("Product>Notes", text);
+            (void)skin->GetString("Product>Notes", text);  // a missing key keeps the value set before
         notes->SetText(text.CStr(), 5, 15, 14);
     }
     if (m_progress) {
         m_progress->SetRange(0.0, 100.0);
         m_progress->SetValue(0.0);
-        m_progress->SetVisible(false);
+        (void)m_progress->SetVisible(false);  // showing or hiding the bar cannot fail
     }
     // The check first: a check box that changes shows itself (enabled)
     // again, so the box is set before everything is hidden.
@@ -255,12 +255,13 @@ bool SetupWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint1
         m_destination = "C:\\";
     m_additionalFolder = String();
     if (ResourceContainer* skin = m_app.GetSkinContainer())
-        skin->GetString("Product>DefaultAdditionalFolder", m_additionalFolder);
+        // A missing key keeps the value set before.
+        (void)skin->GetString("Product>DefaultAdditionalFolder", m_additionalFolder);
     m_destination = JoinDestination(m_destination, m_additionalFolder);
     m_requiredKb = m_app.GetTotalSize() >> 10;
     CreateControls();
-    StartTimer(700, kTimerIntro);
-    StartTimer(100, kTimerTick);
+    (void)StartTimer(700, kTimerIntro);  // fails only without a window, which has nothing to time then
+    (void)StartTimer(100, kTimerTick);  // fails only without a window, which has nothing to time then
     return true;
 }
 

@@ -72,7 +72,7 @@ void SetupWindow::ReadDefaults()
     ResourceContainer* skin = m_app.GetSkinContainer();
     if (!skin)
         return;
-    skin->GetString("Product>DefaultShortcutGroupName", m_groupName);
+    (void)skin->GetString("Product>DefaultShortcutGroupName", m_groupName);  // a missing key keeps the value set before
     String text;
     if (skin->GetString("Product>Defaults", text))
         m_defaults.Parse(text);

@@ -144,7 +144,7 @@ bool SetupWindow::WriteUninstallRecord(const String& destination, const char* lo
 {
     String product("product");
     if (ResourceContainer* skin = m_app.GetSkinContainer())
-        skin->GetString("Product>FullProductName", product);
+        (void)skin->GetString("Product>FullProductName", product);  // a missing key keeps the value set before
     record.SetProduct(product);
     record.SetPathLog(log);
     const String path = destination + UninstallRecord::kFileName;
@@ -167,9 +167,12 @@ void SetupWindow::RegisterUninstaller(const String& product, const String& unins
     const String icon = uninstaller + ",0";
     // Quoted, so that a path with spaces starts the uninstaller and not its first word.
     const String command = "\"" + uninstaller + "\"";
-    registry.WriteString(kRegistryLocalMachine, (key + "\\DisplayName").CStr(), name.CStr());
-    registry.WriteString(kRegistryLocalMachine, (key + "\\DisplayIcon").CStr(), icon.CStr());
-    registry.WriteString(kRegistryLocalMachine, (key + "\\UninstallString").CStr(), command.CStr());
+    // The entry only lists the uninstaller; the install stands without it.
+    (void)registry.WriteString(kRegistryLocalMachine, (key + "\\DisplayName").CStr(), name.CStr());
+    // The entry only lists the uninstaller; the install stands without it.
+    (void)registry.WriteString(kRegistryLocalMachine, (key + "\\DisplayIcon").CStr(), icon.CStr());
+    // The entry only lists the uninstaller; the install stands without it.
+    (void)registry.WriteString(kRegistryLocalMachine, (key + "\\UninstallString").CStr(), command.CStr());
 }
 
 InstallResult SetupWindow::Install()

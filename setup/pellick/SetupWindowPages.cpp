@@ -37,7 +37,7 @@ void SetupWindow::LoadPage(const char* key)
 {
     m_pageText = String();
     if (ResourceContainer* skin = m_app.GetSkinContainer())
-        skin->GetString(key, m_pageText);
+        (void)skin->GetString(key, m_pageText);  // a missing key keeps the value set before
     SplitTextLines();
     ShowBigText(0);
     if (m_scroll) {
@@ -117,7 +117,7 @@ void SetupWindow::OnInstallClicked()
     ShowControl(kProgCover);
     if (m_progress) {
         m_progress->SetValue(0.0);
-        m_progress->SetVisible(true);
+        (void)m_progress->SetVisible(true);  // showing or hiding the bar cannot fail
         ShowControl(kProgress);
     }
     ShowControl(kInstStatus);
@@ -128,7 +128,7 @@ void SetupWindow::OnInstallClicked()
         HideControl(kFinish);
         HideControl(kProgCover);
         if (m_progress)
-            m_progress->SetVisible(false);
+            (void)m_progress->SetVisible(false);  // showing or hiding the bar cannot fail
         HideControl(kProgress);
         HideControl(kInstStatus);
         ShowControl(kInstall);
@@ -160,12 +160,12 @@ void SetupWindow::StartExit()
     HideControl(kBrowse);
     HideControl(kFinish);
     if (m_progress)
-        m_progress->SetVisible(false);
+        (void)m_progress->SetVisible(false);  // showing or hiding the bar cannot fail
     HideControl(kProgress);
     HideControl(kProgCover);
     HideControl(kInstStatus);
-    StartTimer(700, kTimerCoolerOff);
-    StartTimer(300, kTimerLcdOff);
+    (void)StartTimer(700, kTimerCoolerOff);  // fails only without a window, which has nothing to time then
+    (void)StartTimer(300, kTimerLcdOff);  // fails only without a window, which has nothing to time then
     m_coolerOn = 0;
 }
 
@@ -192,7 +192,7 @@ void SetupWindow::TickTesting()
     if (++m_testingBlinks >= 20) {
         StopTimer(kTimerTesting);
         ShowControl(kStartingMsg);
-        StartTimer(1500, kTimerCooler);
+        (void)StartTimer(1500, kTimerCooler);  // fails only without a window, which has nothing to time then
     }
 }
 
@@ -228,7 +228,7 @@ void SetupWindow::TickMain()
         ShowAgreement();
     }
     if (m_lcdOff && m_coolerOff) {
-        StartTimer(1000, kTimerGone);
+        (void)StartTimer(1000, kTimerGone);  // fails only without a window, which has nothing to time then
         m_introDone = 0;
         StopTimer(kTimerTick);
         return;
@@ -244,7 +244,7 @@ bool SetupWindow::OnTimer(uint16_t id)
         ShowControl(kLcd);
         ShowControl(kLogo);
         m_lcdOn = 1;
-        StartTimer(50, kTimerTesting);
+        (void)StartTimer(50, kTimerTesting);  // fails only without a window, which has nothing to time then
         return true;
     case kTimerTesting:
         TickTesting();
@@ -254,7 +254,7 @@ bool SetupWindow::OnTimer(uint16_t id)
         ShowControl(kCooler);
         HideControl(kStartingMsg);
         m_coolerOn = 1;
-        StartTimer(50, kTimerLogo);
+        (void)StartTimer(50, kTimerLogo);  // fails only without a window, which has nothing to time then
         return true;
     case kTimerLogo:
         TickLogo();

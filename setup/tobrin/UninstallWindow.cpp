@@ -179,7 +179,7 @@ bool UninstallWindow::RemoveShortcuts()
         removed = DeleteFileA(link.c_str()) && removed;
     }
     // Other files in the group are the user's: the folder then stays.
-    shortcuts.RemoveGroupIfEmpty(group);
+    (void)shortcuts.RemoveGroupIfEmpty(group);  // a group folder that stays is no failure of the uninstall
     return removed;
 }
 

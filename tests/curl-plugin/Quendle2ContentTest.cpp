@@ -23,7 +23,7 @@ constexpr int32_t kBackY = 20;
 HostImage Solid(int16_t mode, int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, bool alpha)
 {
     HostImage image;
-    image.Create(mode, width, height, alpha);
+    EXPECT_TRUE(image.Create(mode, width, height, alpha));
     const uint8_t rgb[3] = {r, g, b};
     uint8_t colour[4] = {};
     RgbToModeColor(mode, rgb, colour);

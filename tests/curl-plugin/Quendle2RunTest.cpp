@@ -27,7 +27,7 @@ TEST_F(Quendle2Fixture, UnknownSelectorAnswersBadParameters)
     ASSERT_TRUE(host.BeginSession());
     EXPECT_EQ(host.Call(6), kHostBadParameters);
     EXPECT_EQ(host.Call(-2), kHostBadParameters);
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
 }
 
 TEST_F(Quendle2Fixture, UnsupportedModeAnswersBadModeAndWritesNothing)

@@ -37,11 +37,11 @@ protected:
         if (!descriptor.Load(host.settings.scriptFile, error))
             return false;
         ScriptedParams scripted;
-        scripted.BeginAssembly();
+        EXPECT_TRUE(scripted.BeginAssembly());
         for (const DescriptorItem& item : descriptor.items) {
             uint8_t text[256] = {static_cast<uint8_t>(item.value.size())};
             std::copy(item.value.begin(), item.value.end(), text + 1);
-            scripted.AddPiece(text);
+            EXPECT_TRUE(scripted.AddPiece(text));
         }
         MemoryBuffer blob;
         if (!scripted.Decode(blob))

@@ -11,7 +11,7 @@ namespace {
 class WindowPosition : public ::testing::Test {
 protected:
     void SetUp() override { plugin.SetPluginFolder(String(folder.WindowsFolder().c_str())); }
-    void TearDown() override { plugin.CloseConfigStore(); }
+    void TearDown() override { (void)plugin.CloseConfigStore(); }  // each test checks what it needs of the store
 
     TempFolder folder;
     CurlPlugin plugin;

@@ -22,7 +22,7 @@ public:
     }
     ~FuzzSkin()
     {
-        m_container.Close();
+        (void)m_container.Close();  // the file is thrown away next
         std::remove(m_path.c_str());
     }
 
@@ -69,7 +69,7 @@ private:
         for (size_t at = path.find('>'); at != std::string::npos; at = path.find('>', at + 1)) {
             const String parent(path.substr(0, at).c_str());
             if (m_container.GetType(parent) != kFolder)
-                m_container.CreateFolder(parent);
+                (void)m_container.CreateFolder(parent);  // a refused folder fails the write below, as fuzzing expects
             m_container.ClearError();
         }
     }

@@ -19,13 +19,14 @@ void ReadEverything(ResourceContainer& c)
         uint8_t type = c.GetType(path);
         void* slot = nullptr;
         uint8_t scratch[8];
-        c.GetValue(path, (type == kString || type == kBlob) ? static_cast<void*>(&slot) : scratch);
+        // A damaged file may refuse any read; the sweep looks for crashes and leaks.
+        (void)c.GetValue(path, (type == kString || type == kBlob) ? static_cast<void*>(&slot) : scratch);
         String text;
         MemoryBuffer blob;
         double d;
-        c.GetString(path, text);
-        c.GetBlob(path, blob);
-        c.GetDouble(path, d);
+        (void)c.GetString(path, text);
+        (void)c.GetBlob(path, blob);
+        (void)c.GetDouble(path, d);
     }
 }
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResourceContainer memory;
     if (memory.OpenFromMemory(data, static_cast<uint32_t>(size)))
         ReadEverything(memory);
-    memory.VerifyDigest(data, static_cast<uint32_t>(size));
+    (void)memory.VerifyDigest(data, static_cast<uint32_t>(size));
 
     static const std::string path = "/tmp/qx-container-fuzz-" + std::to_string(getpid());
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -54,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ResourceContainer attached;
         if (attached.OpenFromFileObject(&object, kReadOnly))
             ReadEverything(attached);
-        attached.Close();
-        object.Close();
+        (void)attached.Close();  // read only: nothing to write back
+        (void)object.Close();
     }
     return 0;
 }

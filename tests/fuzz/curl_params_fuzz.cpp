@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     uint8_t block[CurlParams::kStoredSize];
     const CurlSettingsFile::ReadResult result = CurlSettingsFile::Read(file, block);
-    file.Close();
+    (void)file.Close();  // read only: nothing to write back
     Check((result == CurlSettingsFile::ReadResult::kOk) == (CurlSettingsFile::MessageFor(result) == nullptr));
     if (result == CurlSettingsFile::ReadResult::kOk) {
         Check(size == CurlSettingsFile::kFileSize);

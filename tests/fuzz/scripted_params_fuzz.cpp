@@ -22,7 +22,7 @@ bool Decode(const uint8_t* data, size_t size, MemoryBuffer& blob)
     for (size_t at = 0; at < size; at += kPiece) {
         uint8_t text[kPiece] = {};
         std::memcpy(text, data + at, size - at < kPiece ? size - at : kPiece);
-        params.AddPiece(text);
+        (void)params.AddPiece(text);  // a refused piece makes the decode below fail
     }
     return params.Decode(blob);
 }
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (blob.GetSize() == CurlParams::kStoredSize) {
         CurlParams params;
         params.SetDefaults();
-        if (params.Load(blob.GetData(), blob.GetSize()) && !params.IsValid())
+        // Every block of the stored size loads; only unrenderable fields are replaced.
+        if (!params.Load(blob.GetData(), blob.GetSize()))
             __builtin_trap();
     }
     if (blob.GetSize() == 0)

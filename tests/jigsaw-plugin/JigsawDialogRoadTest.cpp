@@ -428,7 +428,7 @@ TEST(JigsawFilterTest, WindowPositionsAreClampedToTheirLimits)
     int32_t left = 0;
     EXPECT_TRUE(store->GetInt(String("Windows Positions>CUTTER>MAIN>Left"), left));
     EXPECT_EQ(left, -100);
-    filter.CloseConfigStore();
+    EXPECT_TRUE(filter.CloseConfigStore());
 }
 
 }  // namespace

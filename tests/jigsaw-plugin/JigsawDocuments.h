@@ -47,7 +47,7 @@ inline std::vector<uint8_t> ModeColor(int16_t mode, uint8_t r, uint8_t g, uint8_
 inline KnifeLayout StraightGrid(uint16_t columns, uint16_t rows, uint32_t thickness = 0)
 {
     KnifeLayout layout;
-    layout.SetEvenGrid(columns, rows, false);
+    EXPECT_TRUE(layout.SetEvenGrid(columns, rows, false));
     layout.knifeThickness = thickness;
     layout.antiAliasing = 0;
     return layout;

@@ -292,7 +292,7 @@ TEST_F(Varnix2Fixture, ZeroPiecesLeaveTheTransparencyClear)
 TEST_F(Varnix2Fixture, AnAbortWhileCuttingOrDrawingLeavesTheImageUntouched)
 {
     KnifeLayout knobs;
-    knobs.SetEvenGrid(8, 6, true);
+    EXPECT_TRUE(knobs.SetEvenGrid(8, 6, true));
     for (bool puzzle : {true, false}) {
         SCOPED_TRACE(puzzle ? "puzzle" : "layout");
         Save(knobs, puzzle);

@@ -55,7 +55,7 @@ TEST_F(UninstallRecordTest, WrittenRecordReadsBackInItsOrder)
     EXPECT_EQ(total, 4);  // the three files and the record itself
     ASSERT_TRUE(raw.GetString("File_3", last));
     EXPECT_STREQ(last.CStr(), kConf);
-    raw.Close();
+    EXPECT_TRUE(raw.Close());
 
     UninstallRecord read;
     ASSERT_TRUE(read.Read(kConf));

@@ -32,7 +32,7 @@ public:
     }
     ~TestSkin()
     {
-        m_container.Close();
+        (void)m_container.Close();  // a test that needs the file whole calls Close() itself
         std::filesystem::remove(m_path);
     }
 
@@ -48,7 +48,7 @@ public:
         for (size_t at = path.find('>'); at != std::string::npos; at = path.find('>', at + 1)) {
             const String parent(path.substr(0, at).c_str());
             if (m_container.GetType(parent) != kFolder)
-                m_container.CreateFolder(parent);
+                (void)m_container.CreateFolder(parent);  // without it the write that follows fails and says so
         }
     }
     bool Folder(const std::string& path)

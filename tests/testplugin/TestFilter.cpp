@@ -46,7 +46,7 @@ void TestFilter::OnStart()
             SetResultCancelled();
             return;
         }
-        ReportProgress(plane, colourPlanes);
+        (void)ReportProgress(plane, colourPlanes);  // the bar is optional; TestAbort asks about cancelling
         if (!InvertPlane(plane, buffer)) {
             if (GetResult() == kHostNoError) {
                 SetResultCancelled();
@@ -54,7 +54,7 @@ void TestFilter::OnStart()
             return;
         }
     }
-    ReportProgress(colourPlanes, colourPlanes);
+    (void)ReportProgress(colourPlanes, colourPlanes);
 }
 
 bool TestFilter::InvertPlane(uint8_t plane, std::vector<uint8_t>& buffer)
@@ -72,7 +72,7 @@ bool TestFilter::InvertPlane(uint8_t plane, std::vector<uint8_t>& buffer)
 
 void TestFilter::OnFinish()
 {
-    WriteScriptParams(reinterpret_cast<const uint8_t*>(&runs), sizeof runs);
+    (void)WriteScriptParams(reinterpret_cast<const uint8_t*>(&runs), sizeof runs);  // a host without descriptors keeps nothing
     HostBridge::OnFinish();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,7 @@ protected:
         input = Path("in.png");
         output = Path("out.png");
         HostImage image;
-        image.Create(kHostModeRGB, 32, 20, true);
+        EXPECT_TRUE(image.Create(kHostModeRGB, 32, 20, true));
         for (size_t i = 0; i < image.PixelCount(); ++i) {
             image.Plane(0)[i] = static_cast<uint8_t>(i);
             image.Plane(1)[i] = 40;
@@ -81,6 +82,32 @@ TEST_F(FilterHostCommandTest, DefaultRunInvertsColoursAndKeepsAlpha)
         EXPECT_EQ(result.Plane(2)[i], 55);
         EXPECT_EQ(result.Alpha()[i], source.Alpha()[i]);
     }
+}
+
+TEST_F(FilterHostCommandTest, TimingsAndTheSmallestPng)
+{
+    ASSERT_EQ(Run({"--in", input, "--out", output, "--timings"}), 0) << err.str();
+    const std::string printed = out.str();
+    for (const char* line : {"Finish: 0\n", "time read: ", "time Prepare: ", "time Start: ", "time Finish: ",
+                             "time write: "}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
+    }
+    const HostImage fast = ReadOutput();
+    const auto fastSize = std::filesystem::file_size(output);
+
+    ASSERT_EQ(Run({"--in", input, "--out", output, "--smallest-png"}), 0) << err.str();
+    EXPECT_EQ(out.str().find("time "), std::string::npos);
+    const HostImage smallest = ReadOutput();
+    EXPECT_LE(std::filesystem::file_size(output), fastSize);
+    ASSERT_EQ(smallest.PixelCount(), fast.PixelCount());
+    ASSERT_EQ(smallest.PlaneCount(), fast.PlaneCount());
+    for (int p = 0; p < fast.PlaneCount(); ++p) {
+        EXPECT_TRUE(std::equal(fast.Plane(p), fast.Plane(p) + fast.PixelCount(), smallest.Plane(p))) << p;
+    }
+
+    ASSERT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("--timings"), std::string::npos);
+    EXPECT_NE(out.str().find("--smallest-png"), std::string::npos);
 }
 
 TEST_F(FilterHostCommandTest, DocumentVariationsFromOptions)

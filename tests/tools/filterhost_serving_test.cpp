@@ -21,7 +21,7 @@ void TestEntry(int16_t selector, void* record, intptr_t*, int16_t* result)
 HostImage MakeLayer(int32_t width, int32_t height)
 {
     HostImage image;
-    image.Create(kHostModeRGB, width, height, true);
+    EXPECT_TRUE(image.Create(kHostModeRGB, width, height, true));
     for (int k = 0; k < 3; ++k) {
         for (size_t i = 0; i < image.PixelCount(); ++i) {
             image.Plane(k)[i] = static_cast<uint8_t>(i * (k + 1));
@@ -134,7 +134,7 @@ TEST_F(FilterHostServing, FilterCasesDecideTransparencyAndSelection)
 TEST_F(FilterHostServing, SelectionLimitsTheFilterAndBlendsTheResult)
 {
     host.settings.filterCase = kFilterCaseEditableTransparencyWithSelection;
-    host.document.SelectRect(10, 5, 20, 9);
+    EXPECT_TRUE(host.document.SelectRect(10, 5, 20, 9));
     host.document.selection[static_cast<size_t>(5 * 40 + 10)] = 128;
     ASSERT_EQ(host.RunFilter(), kHostNoError);
     const HostRect16 filter = host.Record().filterRect;

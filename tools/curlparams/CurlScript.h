@@ -9,5 +9,5 @@ class CurlScript {
 public:
     // False with a message when the block cannot be encoded or the file
     // cannot be written.
-    static bool Write(const std::string& path, const CurlParams& params, std::string& error);
+    [[nodiscard]] static bool Write(const std::string& path, const CurlParams& params, std::string& error);
 };

@@ -26,7 +26,7 @@ class ChannelPortsServer {
 public:
     // Describes the document: the merged composite and transparency, and
     // every layer bottom to top (the target layer at its place).
-    bool Build(const HostDocument& document);
+    [[nodiscard]] bool Build(const HostDocument& document);
     ReadImageDocumentDesc* DocumentInfo() { return m_built ? &m_document : nullptr; }
 
     static const ChannelPortsSuite2* Suite();

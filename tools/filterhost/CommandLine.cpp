@@ -81,6 +81,8 @@ const char* CommandLine::Usage()
            "  --advance-fail-after N      advanceState fails from its Nth call\n"
            "  --fault null-data|short-rows   serve faulty buffers\n"
            "  --progress                  print the progress reports\n"
+           "  --timings                   print the milliseconds of reading, each selector and writing\n"
+           "  --smallest-png              write the smallest PNG (slow) in place of a fast one\n"
            "  --force                     run even where the plug-in's property list says no\n"
            "Windows:\n"
            "  --dialog                    Parameters first, and the plug-in's window driven by the UI script\n"
@@ -387,7 +389,8 @@ bool CommandLine::HostOption(const std::string& option, CommandOptions& options,
         {"--no-channel-ports", &s.channelPorts, false},    {"--no-icc-use", &s.canUseIccProfiles, false},
         {"--no-color-services", &s.colorServices, false},  {"--color-conversion-fails", &s.colorConversionFails, true},
         {"--parameters", &s.parameters, true},             {"--progress", &options.printProgress, true},
-        {"--force", &options.force, true},
+        {"--force", &options.force, true},                 {"--timings", &options.printTimings, true},
+        {"--smallest-png", &options.smallestPng, true},
     };
     for (const Switch& entry : switches) {
         if (option == entry.name) {

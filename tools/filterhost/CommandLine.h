@@ -8,17 +8,17 @@
 
 class CommandLine {
 public:
-    bool Parse(const std::vector<std::string>& args, CommandOptions& options, std::string& error);
+    [[nodiscard]] bool Parse(const std::vector<std::string>& args, CommandOptions& options, std::string& error);
     static const char* Usage();
 
 private:
-    bool Next(const std::string& option, std::string& value);
-    bool Option(const std::string& option, CommandOptions& options);
-    bool DocumentOption(const std::string& option, CommandOptions& options, bool& known);
-    bool HostOption(const std::string& option, CommandOptions& options, bool& known);
-    bool DialogOption(const std::string& option, CommandOptions& options, bool& known);
-    bool Number(const std::string& option, int64_t low, int64_t high, int64_t& value);
-    bool Numbers(const std::string& option, size_t count, int64_t low, int64_t high, std::vector<int64_t>& values);
+    [[nodiscard]] bool Next(const std::string& option, std::string& value);
+    [[nodiscard]] bool Option(const std::string& option, CommandOptions& options);
+    [[nodiscard]] bool DocumentOption(const std::string& option, CommandOptions& options, bool& known);
+    [[nodiscard]] bool HostOption(const std::string& option, CommandOptions& options, bool& known);
+    [[nodiscard]] bool DialogOption(const std::string& option, CommandOptions& options, bool& known);
+    [[nodiscard]] bool Number(const std::string& option, int64_t low, int64_t high, int64_t& value);
+    [[nodiscard]] bool Numbers(const std::string& option, size_t count, int64_t low, int64_t high, std::vector<int64_t>& values);
     bool Fail(const std::string& message);
 
     std::vector<std::string> m_args;

@@ -52,7 +52,10 @@ struct CommandOptions {
     int32_t targetIndex = 0;
 
     bool printProgress = false;
+    bool printTimings = false;
     bool force = false;
+    // The output PNG: fast by default, or as small as libpng can make it.
+    bool smallestPng = false;
 
     // The plug-in's window, run through the stand-in by a UI script.
     bool dialog = false;

@@ -20,6 +20,7 @@
 struct SelectorCall {
     int16_t selector = 0;
     int16_t result = 0;
+    double milliseconds = 0;
 };
 
 struct ProgressReport {
@@ -68,16 +69,16 @@ public:
     int16_t RunFilter();
 
     // Step by step: a session serves one run of selectors.
-    bool BeginSession();
+    [[nodiscard]] bool BeginSession();
     int16_t Call(int16_t selector);
-    bool InSession() const { return m_inSession; }
+    [[nodiscard]] bool InSession() const { return m_inSession; }
     // Serves the pending requests as the host does between Start and
     // Continue; false when a request is wrong (result in `error`).
-    bool ServePendingRequests(int16_t& error);
-    bool RequestsPending() const;
+    [[nodiscard]] bool ServePendingRequests(int16_t& error);
+    [[nodiscard]] bool RequestsPending() const;
     // Writes the output back into the document (success) and keeps the
     // scripting descriptor; then releases the session.
-    bool EndSession(bool success);
+    [[nodiscard]] bool EndSession(bool success);
 
     FilterRecord& Record() { return m_record; }
     DescriptorParameters& Descriptor() { return m_descriptor; }
@@ -106,7 +107,7 @@ public:
     int16_t OnAdvanceState();
     int16_t OnColorServices(ColorServicesInfo* info);
     int16_t OnGetProperty(uint32_t signature, uint32_t key, int32_t index, intptr_t* simple, HostHandle* complex);
-    bool ChannelPortsOffered() const { return settings.channelPorts && m_inSession; }
+    [[nodiscard]] bool ChannelPortsOffered() const { return settings.channelPorts && m_inSession; }
     WriteDescriptorRef OnOpenWriteDescriptor();
     int16_t OnCloseWriteDescriptor(WriteDescriptorRef writer, HostHandle* newDescriptor);
     int16_t OnPutString(WriteDescriptorRef writer, uint32_t key, const uint8_t* text);
@@ -130,17 +131,19 @@ private:
         int32_t rowBytes = 0;
     };
 
-    bool PrepareSource();
+    // The basic suite the host offers (one table for every host).
+    static BasicSuite* BasicSuiteTable();
+    [[nodiscard]] bool PrepareSource();
     void FillRecord();
     void FillDescriptorParameters();
-    bool LoadScriptDescriptor();
-    bool SaveScriptDescriptor();
+    [[nodiscard]] bool LoadScriptDescriptor();
+    [[nodiscard]] bool SaveScriptDescriptor();
     int16_t ServeRequests();
     int16_t ServeInput();
     int16_t ServeOutput();
     int16_t ServeMask();
-    bool CheckRect(const HostRect16& rect, int32_t width, int32_t height) const;
-    bool CheckPlanes(int16_t lo, int16_t hi, bool absolute) const;
+    [[nodiscard]] bool CheckRect(const HostRect16& rect, int32_t width, int32_t height) const;
+    [[nodiscard]] bool CheckPlanes(int16_t lo, int16_t hi, bool absolute) const;
     int32_t RowBytesFor(int32_t width, int planes) const;
     int16_t Refuse(const std::string& why, int16_t code);
     HostDescriptorWriter* FindWriter(WriteDescriptorRef writer) const;

@@ -1,5 +1,6 @@
 #include "tools/filterhost/FilterHostCommand.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -53,6 +54,23 @@ bool ReadProfile(const std::string& path, std::vector<uint8_t>& bytes, std::stri
     in.seekg(0);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
+}
+
+// Milliseconds since a moment, for --timings.
+class Stopwatch {
+public:
+    double Milliseconds() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+void PrintMilliseconds(std::ostream& out, const std::string& what, double milliseconds)
+{
+    out << "time " << what << ": " << static_cast<long long>(milliseconds + 0.5) << " ms\n";
 }
 
 bool CaseHasSelection(int16_t filterCase)
@@ -229,10 +247,12 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         const bool scripted = FinishScript(script, options, out, err);
         return result == kHostNoError && scripted ? kDone : kPluginFailed;
     }
+    const Stopwatch reading;
     if (!BuildDocument(options, host.document, error)) {
         err << "filterhost: " << error << "\n";
         return kBadArguments;
     }
+    const double readMilliseconds = reading.Milliseconds();
     const int16_t reportedMode = options.settings.reportedImageMode >= 0 ? options.settings.reportedImageMode
                                                                          : options.imageMode;
     if (!options.force && !module.Pipl().Accepts(reportedMode, options.settings.filterCase, error)) {
@@ -256,9 +276,18 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         err << "; nothing written\n";
         return kPluginFailed;
     }
-    if (!ImageFiles::SavePng(options.output, host.document.target, error)) {
+    const Stopwatch writing;
+    const PngCompression compression = options.smallestPng ? PngCompression::kSmallest : PngCompression::kFast;
+    if (!ImageFiles::SavePng(options.output, host.document.target, compression, error)) {
         err << "filterhost: " << error << "\n";
         return kBadArguments;
+    }
+    if (options.printTimings) {
+        PrintMilliseconds(out, "read", readMilliseconds);
+        for (const SelectorCall& call : host.Calls()) {
+            PrintMilliseconds(out, SelectorName(call.selector), call.milliseconds);
+        }
+        PrintMilliseconds(out, "write", writing.Milliseconds());
     }
     return kDone;
 }

@@ -18,14 +18,14 @@ public:
     int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
     // Builds the host's document from the options; false with a message.
-    static bool BuildDocument(const CommandOptions& options, HostDocument& document, std::string& error);
+    [[nodiscard]] static bool BuildDocument(const CommandOptions& options, HostDocument& document, std::string& error);
 
 private:
-    static bool BuildSelection(const CommandOptions& options, HostDocument& document, std::string& error);
-    static bool BuildLayers(const CommandOptions& options, HostDocument& document, std::string& error);
-    static bool BuildChannels(const CommandOptions& options, HostDocument& document, std::string& error);
+    [[nodiscard]] static bool BuildSelection(const CommandOptions& options, HostDocument& document, std::string& error);
+    [[nodiscard]] static bool BuildLayers(const CommandOptions& options, HostDocument& document, std::string& error);
+    [[nodiscard]] static bool BuildChannels(const CommandOptions& options, HostDocument& document, std::string& error);
     static void Report(const FilterHost& host, const CommandOptions& options, std::ostream& out);
     // The UI script's verdict after a run with windows; false with a message.
-    static bool FinishScript(UiScript& script, const CommandOptions& options, std::ostream& out,
+    [[nodiscard]] static bool FinishScript(UiScript& script, const CommandOptions& options, std::ostream& out,
                              std::ostream& err);
 };

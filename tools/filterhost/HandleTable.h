@@ -24,10 +24,10 @@ public:
 
     // -1 for an unknown handle.
     int32_t Size(HostHandle handle);
-    bool SetSize(HostHandle handle, int32_t size);
+    [[nodiscard]] bool SetSize(HostHandle handle, int32_t size);
     void* Lock(HostHandle handle);
     void Unlock(HostHandle handle);
-    bool Bytes(HostHandle handle, std::vector<uint8_t>& out) const;
+    [[nodiscard]] bool Bytes(HostHandle handle, std::vector<uint8_t>& out) const;
 
     size_t LiveCount() const { return m_blocks.size(); }
     int BadCalls() const { return m_badCalls; }

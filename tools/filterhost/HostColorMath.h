@@ -21,4 +21,4 @@ void CmykToRgb(const uint8_t cmyk[4], uint8_t out[3]);
 void RgbToModeColor(int16_t imageMode, const uint8_t rgb[3], uint8_t out[4]);
 
 // The opposite; false for a mode the host does not serve.
-bool ModeColorToRgb(int16_t imageMode, const uint8_t mode[4], uint8_t out[3]);
+[[nodiscard]] bool ModeColorToRgb(int16_t imageMode, const uint8_t mode[4], uint8_t out[3]);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/imaging/OpaqueBounds.h"
+
 namespace {
 
 const char* const kGreyNames[] = {"Gray"};
@@ -62,26 +64,14 @@ bool HostDocument::SelectionBounds(int32_t& left, int32_t& top, int32_t& right, 
     if (selection.empty()) {
         return true;
     }
-    int32_t minX = target.Width(), minY = target.Height(), maxX = -1, maxY = -1;
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const uint8_t* row = selection.data() + static_cast<size_t>(y) * static_cast<size_t>(target.Width());
-        for (int32_t x = 0; x < target.Width(); ++x) {
-            if (row[x] == 0) {
-                continue;
-            }
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
-    if (maxX < 0) {
+    PixelRect box;
+    if (!FindOpaqueBounds(selection.data(), target.Width(), target.Height(), box)) {
         return false;
     }
-    left = minX;
-    top = minY;
-    right = maxX + 1;
-    bottom = maxY + 1;
+    left = box.left;
+    top = box.top;
+    right = box.right;
+    bottom = box.bottom;
     return true;
 }
 

@@ -76,11 +76,11 @@ public:
 
     // A rectangular selection (left, top, right, bottom, exclusive) over
     // the target; false when it does not meet the layer.
-    bool SelectRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] bool SelectRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     // The selection's bounding box over non-zero bytes; the whole layer
     // without a selection. False when the selection is empty.
-    bool SelectionBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    [[nodiscard]] bool SelectionBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
 
     // Names of the document's channels as the host reports them.
     std::vector<ChannelNameSpec> ReportedChannelNames() const;
@@ -88,5 +88,5 @@ public:
 
     // Composites the layers (target included, at its place) into the
     // merged image of the document's size, with its transparency.
-    bool BuildMerged(HostImage& merged) const;
+    [[nodiscard]] bool BuildMerged(HostImage& merged) const;
 };

@@ -89,8 +89,9 @@ void HostImage::ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, s
         for (int k = 0; k < m_colorPlanes; ++k) {
             mode[k] = m_planes[static_cast<size_t>(k)][i];
         }
-        uint8_t rgb[3];
-        ModeColorToRgb(m_mode, mode, rgb);
+        uint8_t rgb[3] = {0, 0, 0};
+        // The host makes only grey, RGB and CMYK images; any other stays black.
+        (void)ModeColorToRgb(m_mode, mode, rgb);
         red[i] = rgb[0];
         green[i] = rgb[1];
         blue[i] = rgb[2];

@@ -10,11 +10,11 @@ class HostImage {
 public:
     // Every plane filled with 255 (white, opaque). False for an unserved
     // mode or a size outside 1..30000.
-    bool Create(int16_t imageMode, int32_t width, int32_t height, bool withAlpha);
+    [[nodiscard]] bool Create(int16_t imageMode, int32_t width, int32_t height, bool withAlpha);
 
     // Builds the image from RGBA planes (width x height each); alpha may be
     // null for opaque input.
-    bool CreateFromRgba(int16_t imageMode, int32_t width, int32_t height, const uint8_t* red,
+    [[nodiscard]] bool CreateFromRgba(int16_t imageMode, int32_t width, int32_t height, const uint8_t* red,
                         const uint8_t* green, const uint8_t* blue, const uint8_t* alpha, bool withAlpha);
 
     int16_t Mode() const { return m_mode; }

@@ -1,7 +1,10 @@
 #include "tools/filterhost/ImageFiles.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -12,6 +15,60 @@
 #include "tools/filterhost/HostColorMath.h"
 
 namespace {
+
+// zlib's fastest level and its best one.
+constexpr int kFastZlibLevel = 1;
+constexpr int kSmallestZlibLevel = 9;
+
+struct PngWriteError {
+    char message[256] = "out of memory";
+};
+
+void OnPngError(png_structp png, png_const_charp message)
+{
+    auto* failure = static_cast<PngWriteError*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng leaves this frame by longjmp on an error, so only plain data lives here.
+bool WritePngRows(FILE* file, const uint8_t* pixels, uint32_t width, uint32_t height, bool grey,
+                  PngCompression compression, PngWriteError& failure)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    const bool fast = compression == PngCompression::kFast;
+    png_set_compression_level(png, fast ? kFastZlibLevel : kSmallestZlibLevel);
+    // Runs only: on a photograph's noise longer matches are rare, and looking
+    // for them is most of deflate's time.
+    if (fast)
+        png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, fast ? PNG_FILTER_SUB : PNG_ALL_FILTERS);
+    png_set_IHDR(png, info, width, height, 8, grey ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(width) * (grey ? 2 : 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        png_write_row(png, pixels + rowBytes * y);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 // Input files beyond this are refused before they are read.
 constexpr std::streamoff kMaxFileSize = std::streamoff(1) << 30;
@@ -85,7 +142,10 @@ bool ImageFiles::Load(const std::string& path, int16_t imageMode, HostImage& ima
         return false;
     }
     uint16_t width = 0, height = 0;
-    reader->GetSize(width, height);
+    if (!reader->GetSize(width, height)) {
+        error = "'" + path + "' is damaged or of an unsupported kind (no image size)";
+        return false;
+    }
     const uint8_t fileMode = reader->GetColorMode();
     const uint8_t* alpha = reader->GetChannelData(kAlphaChannel);
     if (!image.Create(imageMode, width, height, alpha != nullptr)) {
@@ -143,7 +203,8 @@ bool ImageFiles::LoadGreyPlane(const std::string& path, int32_t width, int32_t h
     return true;
 }
 
-bool ImageFiles::SavePng(const std::string& path, const HostImage& image, std::string& error)
+bool ImageFiles::SavePng(const std::string& path, const HostImage& image, PngCompression compression,
+                         std::string& error)
 {
     if (image.IsEmpty()) {
         error = "nothing to write to '" + path + "'";
@@ -167,15 +228,18 @@ bool ImageFiles::SavePng(const std::string& path, const HostImage& image, std::s
             pixel[3] = alpha[i];
         }
     }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.Width());
-    png.height = static_cast<png_uint_32>(image.Height());
-    png.format = grey ? PNG_FORMAT_GA : PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-        error = "cannot write '" + path + "': " + png.message;
-        png_image_free(&png);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write '" + path + "'";
+        return false;
+    }
+    PngWriteError failure;
+    const bool written = WritePngRows(file, pixels.data(), static_cast<uint32_t>(image.Width()),
+                                      static_cast<uint32_t>(image.Height()), grey, compression, failure);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot write '" + path + "': " + (written ? "the file cannot be closed" : failure.message);
+        std::remove(path.c_str());
         return false;
     }
     return true;

@@ -8,17 +8,27 @@
 
 #include "tools/filterhost/HostImage.h"
 
+// How hard the PNG writer compresses: kFast (zlib level 1, the Sub filter on
+// every row) writes a photograph several times faster than libpng's default;
+// kSmallest (level 9, the best filter per row) gives the smallest file.
+enum class PngCompression { kFast, kSmallest };
+
 class ImageFiles {
 public:
     // Reads the file into an image of the given mode; the file's alpha is
     // kept. False with a message naming the file.
-    static bool Load(const std::string& path, int16_t imageMode, HostImage& image, std::string& error);
+    [[nodiscard]] static bool Load(const std::string& path, int16_t imageMode, HostImage& image, std::string& error);
 
     // Reads the file as one grey plane of exactly width x height (a
     // selection or a channel).
-    static bool LoadGreyPlane(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& plane,
+    [[nodiscard]] static bool LoadGreyPlane(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& plane,
                               std::string& error);
 
     // Writes the image as RGBA (grey as grey with alpha), converting CMYK.
-    static bool SavePng(const std::string& path, const HostImage& image, std::string& error);
+    [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, PngCompression compression,
+                                      std::string& error);
+    [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, std::string& error)
+    {
+        return SavePng(path, image, PngCompression::kFast, error);
+    }
 };

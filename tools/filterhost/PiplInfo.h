@@ -9,7 +9,7 @@
 class PiplInfo {
 public:
     // Parses the resource bytes; false with a message for a damaged list.
-    bool Parse(const uint8_t* data, size_t size, std::string& error);
+    [[nodiscard]] bool Parse(const uint8_t* data, size_t size, std::string& error);
 
     uint32_t kind = 0;
     std::string name;
@@ -28,5 +28,5 @@ public:
     bool IsRunnableFilter(std::string& why) const;
 
 private:
-    bool TakeProperty(uint32_t key, const uint8_t* data, uint32_t length, std::string& error);
+    [[nodiscard]] bool TakeProperty(uint32_t key, const uint8_t* data, uint32_t length, std::string& error);
 };

@@ -18,7 +18,7 @@ public:
     // path: a Linux path. False with a message for a module that cannot be
     // loaded, carries no readable property list, is no runnable filter, or
     // lacks its entry point.
-    bool Load(const std::string& path, std::string& error);
+    [[nodiscard]] bool Load(const std::string& path, std::string& error);
     void Unload();
 
     bool IsLoaded() const { return m_module != nullptr; }
@@ -31,7 +31,7 @@ public:
 private:
     typedef BOOL (*DllMainProc)(HINSTANCE, DWORD, LPVOID);
 
-    bool ReadPipl(std::string& error);
+    [[nodiscard]] bool ReadPipl(std::string& error);
 
     HMODULE m_module = nullptr;
     PluginEntryProc m_entry = nullptr;

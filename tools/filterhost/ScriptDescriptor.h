@@ -20,10 +20,22 @@ public:
     // The bytes a descriptor handle holds: "QXSD", u32 count, then per item
     // u32 key, u32 type, u32 length and the value, little-endian.
     std::vector<uint8_t> Serialize() const;
-    bool Parse(const std::vector<uint8_t>& bytes);
+    [[nodiscard]] bool Parse(const std::vector<uint8_t>& bytes);
 
     // The text file kept between runs. Load fails with a message naming
     // the line that is wrong; Save with one naming the file.
-    bool Load(const std::string& path, std::string& error);
-    bool Save(const std::string& path, std::string& error) const;
+    [[nodiscard]] bool Load(const std::string& path, std::string& error);
+    [[nodiscard]] bool Save(const std::string& path, std::string& error) const;
+};
+
+// The host's side of the interface's descriptor references: a descriptor
+// being written, and one being read with the item the last key named.
+struct HostDescriptorWriter {
+    ScriptDescriptor descriptor;
+};
+
+struct HostDescriptorReader {
+    ScriptDescriptor descriptor;
+    size_t next = 0;
+    const DescriptorItem* current = nullptr;
 };

@@ -81,7 +81,10 @@ bool FontRasterizer::Render(uint32_t pixelSize, uint8_t first, uint8_t last, Mem
         return false;
     }
     FontBlob blob;
-    blob.Begin(first, last);
+    if (!blob.Begin(first, last)) {
+        m_error = "the first character comes after the last";
+        return false;
+    }
     std::vector<uint8_t> coverage;
     for (int code = first; code <= last; ++code) {
         const uint32_t unicode = Cp1252ToUnicode(uint8_t(code));
@@ -111,7 +114,10 @@ bool FontRasterizer::Render(uint32_t pixelSize, uint8_t first, uint8_t last, Mem
             header.leftBearing = 0;
             header.spacingAfter = ClampI8(advance);
         }
-        blob.SetGlyph(uint8_t(code), header, coverage.empty() ? nullptr : coverage.data());
+        if (!blob.SetGlyph(uint8_t(code), header, coverage.empty() ? nullptr : coverage.data())) {
+            m_error = "a glyph cannot be stored";
+            return false;
+        }
     }
     if (!blob.Build(out)) {
         m_error = "out of memory";

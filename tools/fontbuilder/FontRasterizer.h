@@ -13,9 +13,9 @@ public:
     FontRasterizer(const FontRasterizer&) = delete;
     FontRasterizer& operator=(const FontRasterizer&) = delete;
 
-    bool Open(const std::string& fontFile);
+    [[nodiscard]] bool Open(const std::string& fontFile);
     // Builds the uncompressed blob for codes first..last at the pixel size.
-    bool Render(uint32_t pixelSize, uint8_t first, uint8_t last, MemoryBuffer& out);
+    [[nodiscard]] bool Render(uint32_t pixelSize, uint8_t first, uint8_t last, MemoryBuffer& out);
     const std::string& GetLastError() const { return m_error; }
 
     // The Unicode character of a Windows-1252 byte, 0 for the five unused bytes.

@@ -81,7 +81,8 @@ int main(int argc, char** argv)
         return Usage();
 
     KnifeLayout layout;
-    layout.SetEvenGrid(uint16_t(columns), uint16_t(rows), knobs);
+    if (!layout.SetEvenGrid(uint16_t(columns), uint16_t(rows), knobs))
+        return Usage();
     layout.knifeThickness = uint32_t(thickness);
     layout.knobSize = uint32_t(knob);
     layout.antiAliasing = antiAliasing ? 1 : 0;

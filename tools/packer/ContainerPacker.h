@@ -9,11 +9,11 @@
 class ContainerPacker {
 public:
     // Writes the plain form with its digest, or the indexed form.
-    bool Build(const PackDescription& description, const std::string& output, bool indexed);
-    bool List(const std::string& container, std::string& out);
-    bool Dump(const std::string& container, std::string& out);
+    [[nodiscard]] bool Build(const PackDescription& description, const std::string& output, bool indexed);
+    [[nodiscard]] bool List(const std::string& container, std::string& out);
+    [[nodiscard]] bool Dump(const std::string& container, std::string& out);
     // The digest, then every record read back; `out` says what was found.
-    bool Verify(const std::string& container, std::string& out);
+    [[nodiscard]] bool Verify(const std::string& container, std::string& out);
 
     const std::string& Error() const { return m_error; }
 

@@ -34,8 +34,8 @@ public:
     };
 
     // Reads and checks the whole description; false with Error() set.
-    bool Parse(const std::string& text, const std::string& baseFolder);
-    bool ParseFile(const std::string& path);
+    [[nodiscard]] bool Parse(const std::string& text, const std::string& baseFolder);
+    [[nodiscard]] bool ParseFile(const std::string& path);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     // Every file the description reads, for build dependencies.
@@ -43,11 +43,11 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    bool ParseLine(const std::string& line, int number);
-    bool ParseValue(Entry& entry, const std::string& value);
-    bool ReadInput(const std::string& name, std::vector<uint8_t>& out);
-    bool FileSize(Entry& entry, const std::string& name);
-    bool Include(const std::string& rest, int line);
+    [[nodiscard]] bool ParseLine(const std::string& line, int number);
+    [[nodiscard]] bool ParseValue(Entry& entry, const std::string& value);
+    [[nodiscard]] bool ReadInput(const std::string& name, std::vector<uint8_t>& out);
+    [[nodiscard]] bool FileSize(Entry& entry, const std::string& name);
+    [[nodiscard]] bool Include(const std::string& rest, int line);
     bool Fail(int line, const std::string& message);
 
     std::string m_base;

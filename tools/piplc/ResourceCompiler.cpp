@@ -326,7 +326,8 @@ bool ResourceCompiler::TerminologyLine(const Line& line)
         if (w.size() != 4 || !ParseCode(w[1], c1) || !isText(2) || !ParseNumber(w[3], 0, 0xFFFF, a))
             return Fail(line, "expected: " + head + " TYPE \"DESCRIPTION\" FLAGS");
         PutU32(m_out, c1);
-        PutPascal(m_out, w[2].substr(1));
+        if (!PutPascal(m_out, w[2].substr(1)))
+            return Fail(line, "text longer than 255 characters");
         PutU16(m_out, static_cast<uint32_t>(a));
         if (head == "direct") {
             m_paramCountAt = m_out.size();
@@ -339,10 +340,12 @@ bool ResourceCompiler::TerminologyLine(const Line& line)
             !ParseNumber(w[5], 0, 0xFFFF, a) || m_paramCountAt == 0)
             return Fail(line, "expected after direct: param \"NAME\" KEY TYPE \"DESCRIPTION\" FLAGS");
         Patch16(m_out, m_paramCountAt, m_out[m_paramCountAt] + 1u);
-        PutPascal(m_out, w[1].substr(1));
+        if (!PutPascal(m_out, w[1].substr(1)))
+            return Fail(line, "text longer than 255 characters");
         PutU32(m_out, c1);
         PutU32(m_out, c2);
-        PutPascal(m_out, w[4].substr(1));
+        if (!PutPascal(m_out, w[4].substr(1)))
+            return Fail(line, "text longer than 255 characters");
         PutU16(m_out, static_cast<uint32_t>(a));
         return true;
     }

@@ -8,8 +8,8 @@
 // down at the top of each description in resources/.
 class ResourceCompiler {
 public:
-    bool CompilePropertyList(const std::string& text);
-    bool CompileTerminology(const std::string& text);
+    [[nodiscard]] bool CompilePropertyList(const std::string& text);
+    [[nodiscard]] bool CompileTerminology(const std::string& text);
 
     const std::vector<uint8_t>& Output() const { return m_out; }
     const std::string& Error() const { return m_error; }
@@ -20,17 +20,17 @@ private:
         std::vector<std::string> words;
     };
 
-    bool Tokenize(const std::string& text);
+    [[nodiscard]] bool Tokenize(const std::string& text);
     bool Fail(const Line& line, const std::string& message);
-    bool Property(const Line& line, std::vector<uint8_t>& data);
-    bool PropertyData(const Line& line, const std::string& type, std::vector<uint8_t>& data);
-    bool TerminologyLine(const Line& line);
+    [[nodiscard]] bool Property(const Line& line, std::vector<uint8_t>& data);
+    [[nodiscard]] bool PropertyData(const Line& line, const std::string& type, std::vector<uint8_t>& data);
+    [[nodiscard]] bool TerminologyLine(const Line& line);
 
-    static bool ParseCode(const std::string& word, uint32_t& code);
-    static bool ParseNumber(const std::string& word, int64_t low, int64_t high, int64_t& value);
+    [[nodiscard]] static bool ParseCode(const std::string& word, uint32_t& code);
+    [[nodiscard]] static bool ParseNumber(const std::string& word, int64_t low, int64_t high, int64_t& value);
     static void PutU16(std::vector<uint8_t>& out, uint32_t v);
     static void PutU32(std::vector<uint8_t>& out, uint32_t v);
-    static bool PutPascal(std::vector<uint8_t>& out, const std::string& s);
+    [[nodiscard]] static bool PutPascal(std::vector<uint8_t>& out, const std::string& s);
     static void PutCString(std::vector<uint8_t>& out, const std::string& s);
 
     std::vector<Line> m_lines;

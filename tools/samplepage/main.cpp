@@ -1,11 +1,14 @@
-// qx_samplepage OUT.png [WIDTH HEIGHT]: a procedural picture to try filters
-// on: a sky gradient, a sun, rolling hills and a striped field, with a thin
-// grid so that distortions show.
+// qx_samplepage OUT.png [WIDTH HEIGHT [--grain]]: a procedural picture to try
+// filters on: a sky gradient, a sun, rolling hills and a striped field, with a
+// thin grid so that distortions show. --grain adds a camera's sensor noise, so
+// that the picture compresses like a photograph (for timing image writers).
 #include <png.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,16 +57,36 @@ Rgb Shade(double x, double y, double aspect)
     return c;
 }
 
+// Noise of about +-12 levels from a fixed sequence, so every run draws the same picture.
+class Grain {
+public:
+    int Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return int((m_state >> 24) % 25) - 12;
+    }
+
+private:
+    uint32_t m_state = 12345u;
+};
+
+png_byte Level(double value, int grain)
+{
+    const int level = int(Clamp01(value) * 255.0) + grain;
+    return static_cast<png_byte>(level < 0 ? 0 : (level > 255 ? 255 : level));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: qx_samplepage OUT.png [WIDTH HEIGHT]\n");
+    const bool grainy = argc == 5 && std::string(argv[4]) == "--grain";
+    if (argc != 2 && argc != 4 && !grainy) {
+        std::fprintf(stderr, "usage: qx_samplepage OUT.png [WIDTH HEIGHT [--grain]]\n");
         return 2;
     }
-    const int width = argc == 4 ? std::atoi(argv[2]) : 800;
-    const int height = argc == 4 ? std::atoi(argv[3]) : 600;
+    const int width = argc >= 4 ? std::atoi(argv[2]) : 800;
+    const int height = argc >= 4 ? std::atoi(argv[3]) : 600;
     if (width < 1 || height < 1 || width > 30000 || height > 30000) {
         std::fprintf(stderr, "qx_samplepage: size must be 1..30000\n");
         return 2;
@@ -86,12 +109,13 @@ int main(int argc, char** argv)
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    Grain grain;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgb c = Shade((x + 0.5) / width, (y + 0.5) / height, double(width) / height);
-            row[x * 3 + 0] = static_cast<png_byte>(Clamp01(c.r) * 255.0);
-            row[x * 3 + 1] = static_cast<png_byte>(Clamp01(c.g) * 255.0);
-            row[x * 3 + 2] = static_cast<png_byte>(Clamp01(c.b) * 255.0);
+            row[x * 3 + 0] = Level(c.r, grainy ? grain.Next() : 0);
+            row[x * 3 + 1] = Level(c.g, grainy ? grain.Next() : 0);
+            row[x * 3 + 2] = Level(c.b, grainy ? grain.Next() : 0);
         }
         png_write_row(png, row.data());
     }

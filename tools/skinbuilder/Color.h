@@ -15,7 +15,7 @@ struct Color {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }
     // "#rrggbb" or "#rrggbbaa"; false for anything else.
-    static bool Parse(const std::string& text, Color& out);
+    [[nodiscard]] static bool Parse(const std::string& text, Color& out);
     // The value of a hexadecimal digit, -1 for any other character.
     static int HexDigit(char c);
 

@@ -24,8 +24,8 @@ public:
 
     static bool IsElement(const std::string& keyword);
     // What an element adds to the window's background (edit frames).
-    bool DrawBackground(const DescriptionLine& line, WindowArt& art);
-    bool PaintElement(const DescriptionLine& line, WindowArt& art);
+    [[nodiscard]] bool DrawBackground(const DescriptionLine& line, WindowArt& art);
+    [[nodiscard]] bool PaintElement(const DescriptionLine& line, WindowArt& art);
 
     // Edits show the programs' own colours in previews.
     void SetEditColors(const Color& fill, const Color& text) { m_editFill = fill, m_editText = text; }
@@ -44,40 +44,40 @@ private:
         size_t count;
     };
 
-    bool Dispatch(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool Dispatch(LineReader& r, WindowArt& art);
     // Buttons, check boxes and radio buttons: state images, hit mask, group.
-    bool FaceControl(LineReader& r, WindowArt& art, const FaceKind& kind);
-    bool Button(LineReader& r, WindowArt& art);
-    bool CheckBox(LineReader& r, WindowArt& art);
-    bool RadioButton(LineReader& r, WindowArt& art);
-    bool Edit(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool FaceControl(LineReader& r, WindowArt& art, const FaceKind& kind);
+    [[nodiscard]] bool Button(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool CheckBox(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool RadioButton(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool Edit(LineReader& r, WindowArt& art);
     void DrawPiecePicture(Canvas& canvas, float l, float t, float r, float b);
     void DrawKnob(Canvas& canvas, float l, float t, float r, float b);
-    bool PillOrFrame(LineReader& r, Canvas& normal, const PixelRect& rect);
-    bool Cells(LineReader& r, Canvas& normal, const PixelRect& rect);
-    bool StaticText(LineReader& r, WindowArt& art);
-    bool StaticImage(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool PillOrFrame(LineReader& r, Canvas& normal, const PixelRect& rect);
+    [[nodiscard]] bool Cells(LineReader& r, Canvas& normal, const PixelRect& rect);
+    [[nodiscard]] bool StaticText(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool StaticImage(LineReader& r, WindowArt& art);
     void Badge(Canvas& normal, const PixelRect& rect, const std::string& title, const std::string& text);
-    bool DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& rect);
-    bool Slider(LineReader& r, WindowArt& art);
-    bool ScrollBar(LineReader& r, WindowArt& art);
-    bool ListBox(LineReader& r, WindowArt& art);
-    bool Progress(LineReader& r, WindowArt& art);
-    bool Ruler(LineReader& r, WindowArt& art);
-    bool NamedRect(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& rect);
+    [[nodiscard]] bool Slider(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool ScrollBar(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool ListBox(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool Progress(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool Ruler(LineReader& r, WindowArt& art);
+    [[nodiscard]] bool NamedRect(LineReader& r, WindowArt& art);
 
     // "UIResources>FOLDER>NAME", refused when the window already has it.
-    bool Folder(LineReader& r, WindowArt& art, const char* kind, std::string& out);
-    bool Image(const std::string& path, const Canvas& canvas, const PixelRect& rect);
-    bool Mask(const std::string& path, const Shape& shape, const PixelRect& rect);
-    bool RectRecords(const std::string& folder, const PixelRect& rect);
-    bool ReadButtonLook(LineReader& r, ButtonStyle fallback, ButtonStyle& style, SegmentPart& part,
+    [[nodiscard]] bool Folder(LineReader& r, WindowArt& art, const char* kind, std::string& out);
+    [[nodiscard]] bool Image(const std::string& path, const Canvas& canvas, const PixelRect& rect);
+    [[nodiscard]] bool Mask(const std::string& path, const Shape& shape, const PixelRect& rect);
+    void RectRecords(const std::string& folder, const PixelRect& rect);
+    [[nodiscard]] bool ReadButtonLook(LineReader& r, ButtonStyle fallback, ButtonStyle& style, SegmentPart& part,
                         ButtonContent& content);
     // A face drawn into a canvas of the rectangle.
     Canvas Face(const PixelRect& rect, ButtonStyle style, SegmentPart part, VisualState state, bool on,
                 const ButtonContent& content);
     // The hit mask: `hit=` rectangle (disc or rounded) or the face itself.
-    bool HitMask(LineReader& r, const std::string& folder, const PixelRect& rect, ButtonStyle style, SegmentPart part,
+    [[nodiscard]] bool HitMask(LineReader& r, const std::string& folder, const PixelRect& rect, ButtonStyle style, SegmentPart part,
                  WindowArt& art);
     // Draws a text into the alpha of a canvas whose colours are already set,
     // as a static text shows it.

@@ -14,6 +14,16 @@ bool LineReader::Fail(const std::string& message)
     return false;
 }
 
+std::vector<std::string> LineReader::Split(const std::string& text, char separator)
+{
+    std::vector<std::string> items;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, separator))
+        items.push_back(item);
+    return items;
+}
+
 bool LineReader::IsOneOf(const std::string& word, const char* const* names)
 {
     for (; *names; ++names) {

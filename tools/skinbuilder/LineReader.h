@@ -5,27 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/PixelRect.h"
 #include "tools/skinbuilder/SkinDescription.h"
-
-struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && y >= top && x < right && y < bottom; }
-};
 
 class LineReader {
 public:
     LineReader(const DescriptionLine& line, std::string& error);
 
-    bool Ok() const { return m_error.empty(); }
+    [[nodiscard]] bool Ok() const { return m_error.empty(); }
     int Number() const { return m_line.number; }
     const std::string& Keyword() const { return m_line.keyword; }
     bool Fail(const std::string& message);
 
     size_t ArgCount() const { return m_line.args.size(); }
     // Requires between `least` and `most` positional values.
-    bool ExpectArgs(size_t least, size_t most);
+    [[nodiscard]] bool ExpectArgs(size_t least, size_t most);
     std::string Text(size_t index);
     int Int(size_t index, int low, int high);
     double Number(size_t index, double low, double high);
@@ -42,12 +36,14 @@ public:
     std::vector<int> AttrInts(const char* name, size_t count, int low, int high);
     PixelRect AttrRect(const char* name, const PixelRect& fallback);
     // Attributes nobody asked for are misspellings: the first one fails.
-    bool CheckAllUsed();
+    [[nodiscard]] bool CheckAllUsed();
 
-    static bool ParseInt(const std::string& text, long long& out);
+    [[nodiscard]] static bool ParseInt(const std::string& text, long long& out);
     // Whether `word` is one of a null-terminated list of names.
     static bool IsOneOf(const std::string& word, const char* const* names);
-    static bool ParseNumber(const std::string& text, double& out);
+    [[nodiscard]] static bool ParseNumber(const std::string& text, double& out);
+    // The pieces of a text between separators (an empty text gives none).
+    static std::vector<std::string> Split(const std::string& text, char separator);
 
 private:
     const std::string* FindAttr(const char* name);

@@ -6,7 +6,7 @@
 
 class PngFile {
 public:
-    static bool Write(const std::string& path, const Canvas& canvas, std::string& error);
+    [[nodiscard]] static bool Write(const std::string& path, const Canvas& canvas, std::string& error);
     // Reads a PNG into a canvas placed at (left, top).
-    static bool Read(const std::string& path, int left, int top, Canvas& out, std::string& error);
+    [[nodiscard]] static bool Read(const std::string& path, int left, int top, Canvas& out, std::string& error);
 };

@@ -18,10 +18,10 @@ public:
     // description, then in this folder.
     void SetFontFolder(const std::string& folder) { m_fontFolder = folder; }
 
-    bool Build(const SkinDescription& description);
-    bool Write(const std::string& output, bool indexed);
+    [[nodiscard]] bool Build(const SkinDescription& description);
+    [[nodiscard]] bool Write(const std::string& output, bool indexed);
     // The window at rest on a neutral backdrop with its shadow, as a PNG.
-    bool WritePreview(const std::string& window, const std::string& pngPath);
+    [[nodiscard]] bool WritePreview(const std::string& window, const std::string& pngPath);
 
     const SkinRecords& Records() const { return m_records; }
     // Every file the description made the build read.
@@ -35,10 +35,10 @@ private:
         Shape outline = Shape::Rect(0, 0, 0, 0);
     };
 
-    bool Global(const DescriptionLine& line);
-    bool Font(const DescriptionLine& line, bool record);
-    bool Accelerator(const DescriptionLine& line);
-    bool CheckTheme();
+    [[nodiscard]] bool Global(const DescriptionLine& line);
+    [[nodiscard]] bool Font(const DescriptionLine& line, bool record);
+    [[nodiscard]] bool Accelerator(const DescriptionLine& line);
+    [[nodiscard]] bool CheckTheme();
     std::string FindFontFile(const std::string& name) const;
 
     std::string m_base = ".";

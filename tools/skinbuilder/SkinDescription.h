@@ -41,8 +41,8 @@ struct WindowBlock {
 
 class SkinDescription {
 public:
-    bool Parse(const std::string& text, const std::string& baseFolder);
-    bool ParseFile(const std::string& path);
+    [[nodiscard]] bool Parse(const std::string& text, const std::string& baseFolder);
+    [[nodiscard]] bool ParseFile(const std::string& path);
 
     const std::vector<DescriptionLine>& Globals() const { return m_globals; }
     const std::vector<WindowBlock>& Windows() const { return m_windows; }
@@ -58,9 +58,9 @@ private:
     // Nested includes deeper than this are taken for a cycle.
     static constexpr int kMaxIncludeDepth = 16;
 
-    bool ParseText(const std::string& text, const std::string& file, const std::string& folder, int depth);
-    bool Include(const DescriptionLine& line, const std::string& folder, int depth);
-    bool Tokenize(const std::string& text, int number, DescriptionLine& out);
+    [[nodiscard]] bool ParseText(const std::string& text, const std::string& file, const std::string& folder, int depth);
+    [[nodiscard]] bool Include(const DescriptionLine& line, const std::string& folder, int depth);
+    [[nodiscard]] bool Tokenize(const std::string& text, int number, DescriptionLine& out);
     bool Fail(int line, const std::string& message);
 
     std::string m_base;

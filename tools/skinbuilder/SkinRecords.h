@@ -20,10 +20,10 @@ public:
     void AddInt(const std::string& path, int32_t value);
     void AddBlob(const std::string& path, std::vector<uint8_t> bytes);
     // A compressed blob of the raw bytes; false when compression fails.
-    bool AddCompressed(const std::string& path, const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool AddCompressed(const std::string& path, const uint8_t* data, uint32_t size);
     // A SkinImageBlob: header (left, top, right, bottom as big-endian u16),
     // then the planes; compressed.
-    bool AddImage(const std::string& path, int left, int top, int right, int bottom, const std::vector<uint8_t>& planes);
+    [[nodiscard]] bool AddImage(const std::string& path, int left, int top, int right, int bottom, const std::vector<uint8_t>& planes);
 
     bool Has(const std::string& path) const;
     const std::vector<SkinRecord>& All() const { return m_records; }

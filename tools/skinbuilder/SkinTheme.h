@@ -15,9 +15,9 @@ public:
     void SetColor(const std::string& name, const Color& color) { m_colors[name] = color; }
     bool HasColor(const std::string& name) const { return m_colors.count(name) != 0; }
     // A palette name or "#rrggbb[aa]", optionally followed by "@opacity".
-    bool ParseColor(const std::string& text, Color& out) const;
+    [[nodiscard]] bool ParseColor(const std::string& text, Color& out) const;
     // A colour, "top..bottom" (vertical gradient) or "left>>right" over the box.
-    bool ParsePaint(const std::string& text, float left, float top, float right, float bottom, Paint& out) const;
+    [[nodiscard]] bool ParsePaint(const std::string& text, float left, float top, float right, float bottom, Paint& out) const;
     // Palette colour by name; the painters ask only for names the builder checked.
     Color Get(const std::string& name) const;
 

@@ -24,7 +24,7 @@ public:
     void SetDial(float cx, float cy, float radius, float gap);
     void SetPlaceByValue(bool byValue) { m_byValue = byValue; }
     // Checks and stores the points and values; false with a message.
-    bool SetPoints(int count, int32_t first, int32_t last, std::vector<SliderKey> keys, std::string& error);
+    [[nodiscard]] bool SetPoints(int count, int32_t first, int32_t last, std::vector<SliderKey> keys, std::string& error);
 
     int Count() const { return m_count; }
     int32_t First() const { return m_first; }

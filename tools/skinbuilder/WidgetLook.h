@@ -29,12 +29,12 @@ class WidgetLook {
 public:
     explicit WidgetLook(const SkinTheme& theme) : m_theme(theme), m_icons(theme) {}
 
-    static bool ParseStyle(const std::string& text, ButtonStyle& out);
+    [[nodiscard]] static bool ParseStyle(const std::string& text, ButtonStyle& out);
     static bool NeedsLcdColors(ButtonStyle style)
     {
         return style == ButtonStyle::kLcd || style == ButtonStyle::kLcdPrimary || style == ButtonStyle::kLcdCheck;
     }
-    static bool ParseSegment(const std::string& text, SegmentPart& out);
+    [[nodiscard]] static bool ParseSegment(const std::string& text, SegmentPart& out);
 
     // The face's outline; hit masks default to it.
     Shape FaceShape(const PixelRect& rect, ButtonStyle style, SegmentPart part) const;

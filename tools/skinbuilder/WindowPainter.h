@@ -21,7 +21,7 @@ public:
         m_folder = folder;
         m_inputs = inputs;
     }
-    bool PaintWindow(const WindowBlock& block);
+    [[nodiscard]] bool PaintWindow(const WindowBlock& block);
 
     const std::string& Name() const { return m_art.name; }
     // The window as it first appears: background, active caption, controls.
@@ -31,9 +31,9 @@ public:
 
 private:
     static bool IsDecoration(const std::string& keyword);
-    bool Decorate(const DescriptionLine& line);
-    bool Caption(const DescriptionLine& line, const Canvas& background);
-    bool DragArea(const DescriptionLine& line);
+    [[nodiscard]] bool Decorate(const DescriptionLine& line);
+    [[nodiscard]] bool Caption(const DescriptionLine& line, const Canvas& background);
+    [[nodiscard]] bool DragArea(const DescriptionLine& line);
     std::string Resolve(const std::string& file);
 
     const SkinTheme& m_theme;

@@ -99,8 +99,9 @@ protected:
         params.SetDefaults();
         ResourceContainer conf;
         MemoryBuffer blob;
-        if (OpenConf(conf) && conf.GetBlob(String("Values>AllCurlParams"), blob))
-            params.Load(blob.GetData(), blob.GetSize());
+        if (OpenConf(conf) && conf.GetBlob(String("Values>AllCurlParams"), blob)) {
+            EXPECT_TRUE(params.Load(blob.GetData(), blob.GetSize()));
+        }
         return params;
     }
 

@@ -43,7 +43,7 @@ DocumentLayer SolidLayer(const std::string& name, int32_t id, int32_t width, int
     DocumentLayer layer;
     layer.name = name;
     layer.sheetId = id;
-    layer.image.Create(mode, width, height, false);
+    EXPECT_TRUE(layer.image.Create(mode, width, height, false));
     const uint8_t colour[3] = {r, g, b};
     for (int k = 0; k < layer.image.ColorPlanes(); ++k)
         std::fill_n(layer.image.Plane(k), size_t(width) * size_t(height), colour[k]);
@@ -113,7 +113,7 @@ protected:
         std::vector<std::string> texts;
         for (int32_t i = 0; i < window.GetList()->GetCount(); ++i) {
             String text;
-            window.GetList()->GetItem(i, &text, nullptr, nullptr);
+            EXPECT_TRUE(window.GetList()->GetItem(i, &text, nullptr, nullptr));
             texts.push_back(text.CStr());
         }
         return texts;
@@ -131,8 +131,8 @@ protected:
         int32_t left = -1;
         int32_t top = -1;
         if (conf.Open(String((plugin.folder + "plugin.conf").c_str()), kReadOnly)) {
-            conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left);
-            conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Top"), top);
+            EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left));
+            EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Top"), top));
         }
         return {left, top};
     }

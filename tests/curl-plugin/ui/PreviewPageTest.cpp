@@ -10,16 +10,6 @@ uint8_t Sample(PlanarImage& image, int x, int y, int plane)
     return image.GetPlane(plane)[y * image.GetWidth() + x];
 }
 
-TEST(PreviewPage, RoundsHalvesTowardZero)
-{
-    const struct {
-        float in;
-        int32_t out;
-    } cases[] = {{2.5f, 2}, {-2.5f, -2}, {2.6f, 3}, {-2.6f, -3}, {0.4f, 0}, {299.538f, 300}, {0.5f, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(PreviewPage::RoundToInt(c.in), c.out) << c.in;
-}
-
 TEST(PreviewPage, FitsTheDiagonalAndNeverEnlarges)
 {
     const struct {

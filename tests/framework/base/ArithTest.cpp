@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "framework/base/Arith.h"
 
@@ -40,6 +42,25 @@ TEST(Arith, TruncToInt)
     EXPECT_EQ(TruncToInt(2.7), 2);
     EXPECT_EQ(TruncToInt(1e12), INT32_MAX);
     EXPECT_EQ(TruncToInt(-1e12), INT32_MIN);
+}
+
+TEST(Arith, RoundToIntTakesHalvesTowardZero)
+{
+    const struct { double in; int32_t out; } cases[] = {
+        {2.5f, 2}, {-2.5f, -2}, {2.6f, 3}, {-2.6f, -3}, {0.4f, 0}, {299.538f, 300}, {0.5f, 0},
+        {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {NAN, 0}, {INFINITY, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
+    }
+}
+
+TEST(Arith, AnglesConvertBothWays)
+{
+    EXPECT_DOUBLE_EQ(DegreesToRadians(180.0), std::numbers::pi);
+    EXPECT_DOUBLE_EQ(DegreesToRadians(-90.0), -std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(RadiansToDegrees(std::numbers::pi / 4), 45.0);
+    EXPECT_DOUBLE_EQ(RadiansToDegrees(DegreesToRadians(331.0)), 331.0);
 }
 
 TEST(Arith, MulDivRoundsHalvesAwayFromZero)

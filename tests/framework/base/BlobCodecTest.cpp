@@ -198,7 +198,7 @@ TEST(BlobCodec, CompressFailures)
 TEST(BlobCodec, StringInputAndOwnedOutput)
 {
     BlobCodec pack;
-    pack.SetInputString(String("Values>AllCurlParams"));
+    ASSERT_TRUE(pack.SetInputString(String("Values>AllCurlParams")));
     ASSERT_TRUE(pack.Process());
     MemoryBuffer* blob = pack.GetOutput();
 

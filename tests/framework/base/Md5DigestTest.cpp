@@ -26,7 +26,7 @@ std::string Hex(const uint8_t* digest)
 std::string DigestOf(const std::string& text)
 {
     Md5Digest md5;
-    md5.SetInputString(String(text.c_str(), static_cast<uint32_t>(text.size())));
+    EXPECT_TRUE(md5.SetInputString(String(text.c_str(), static_cast<uint32_t>(text.size()))));
     EXPECT_TRUE(md5.Process());
     EXPECT_EQ(md5.GetOutput()->GetSize(), 16u);
     return Hex(md5.GetOutput()->GetData());

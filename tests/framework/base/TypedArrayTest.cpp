@@ -33,7 +33,7 @@ TEST(TypedArray, GrowthByTenAndSetAtPastTheEnd)
     EXPECT_EQ(sparse.GetAt(25), 7);
     EXPECT_EQ(sparse.GetAt(30), 0);  // between count and capacity: the stored zero
     EXPECT_EQ(sparse.GetAt(35), 0);  // past the capacity
-    sparse.SetValueAt(30, 0x12345);
+    EXPECT_TRUE(sparse.SetValueAt(30, 0x12345));
     EXPECT_EQ(sparse.GetAt(30), 0x2345);
     EXPECT_EQ(sparse.GetCount(), 31u);
 }
@@ -68,11 +68,19 @@ TEST(TypedArray, RemoveAtMovesLaterElementsDown)
     for (uint32_t v : {10u, 20u, 30u, 40u}) {
         array.Append(v);
     }
-    array.RemoveAt(1);
+    EXPECT_EQ(array.RemoveAt(1), 4u);  // the count it had before
+    EXPECT_EQ(array.GetCount(), 3u);
     const uint32_t expected[] = {10, 30, 40};
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(array.GetAt(i), expected[i]);
     }
+    // The freed slot keeps the value that moved down out of it.
+    EXPECT_EQ(array.GetAt(3), 40u);
+    EXPECT_EQ(array.GetCapacity(), 10u);
+    // An index at the count changes nothing.
+    EXPECT_EQ(array.RemoveAt(3), 3u);
+    EXPECT_EQ(array.GetCount(), 3u);
+    EXPECT_EQ(array.GetAt(2), 40u);
 }
 
 TEST(TypedArray, ReserveComputesSizesIn64Bits)
@@ -134,10 +142,10 @@ TEST(TypedArray, SortOrders)
     for (uint32_t v : {3u, 4294967295u, 2u}) {
         uints.Append(v);
     }
-    uints.Sort(true);
+    EXPECT_TRUE(uints.Sort(true));
     EXPECT_EQ(uints.GetAt(0), 2u);
     EXPECT_EQ(uints.GetAt(2), 4294967295u);
-    uints.Sort(false);
+    EXPECT_TRUE(uints.Sort(false));
     EXPECT_EQ(uints.GetAt(0), 4294967295u);
     EXPECT_EQ(uints.GetAt(2), 2u);
 
@@ -145,7 +153,7 @@ TEST(TypedArray, SortOrders)
     for (uint8_t v : {200, 1, 128}) {
         bytes.Append(v);
     }
-    bytes.Sort(true);
+    EXPECT_TRUE(bytes.Sort(true));
     EXPECT_EQ(bytes.GetAt(0), 1);
     EXPECT_EQ(bytes.GetAt(2), 200);
 
@@ -155,7 +163,7 @@ TEST(TypedArray, SortOrders)
     for (int* p : {&c, &a, &b}) {
         pointers.Append(p);
     }
-    pointers.Sort(true);
+    EXPECT_TRUE(pointers.Sort(true));
     EXPECT_EQ(pointers.GetAt(0), &c);
     EXPECT_EQ(pointers.GetAt(1), &a);
     EXPECT_EQ(pointers.GetAt(2), &b);
@@ -203,9 +211,9 @@ TEST(StringArray, SortAndFind)
     for (const char* t : {"b", "a", "c"}) {
         array.Append(String(t), 0);
     }
-    array.Sort(false);
+    EXPECT_TRUE(array.Sort(false));
     EXPECT_EQ(Texts(array), (std::vector<std::string>{"c", "b", "a"}));
-    array.Sort(true);
+    EXPECT_TRUE(array.Sort(true));
     EXPECT_EQ(Texts(array), (std::vector<std::string>{"a", "b", "c"}));
 
     EXPECT_EQ(array.Find(String("B"), true), -1);
@@ -228,7 +236,7 @@ TEST(StringArray, SortAndFind)
     for (const char* t : {"ab\xe9", "abc", "ab", "a"}) {
         paths.Append(String(t), 0);
     }
-    paths.Sort(true);
+    EXPECT_TRUE(paths.Sort(true));
     EXPECT_EQ(Texts(paths), (std::vector<std::string>{"a", "ab", "abc", "ab\xe9"}));
     EXPECT_EQ(paths.Find(String("ab\xe9"), true), 3);
 }
@@ -251,7 +259,7 @@ TEST(StringArray, RemoveSetAtAndClearOwnTheStrings)
     EXPECT_STREQ(array.GetAt(0).CStr(), "TWO");
     EXPECT_EQ(array.GetAt(3).GetTag(), 5);
     EXPECT_EQ(array.GetItem(1), nullptr);
-    array.Sort(true);  // null slots sort as the empty text
+    EXPECT_TRUE(array.Sort(true));  // null slots sort as the empty text
     EXPECT_EQ(Texts(array), (std::vector<std::string>{"", "", "TWO", "four"}));
 
     array.Clear();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "container_fixture.h"
@@ -43,12 +44,13 @@ void ReadEverything(ResourceContainer& c)
         c.GetValue(path, (type == kString || type == kBlob) ? static_cast<void*>(&slot) : scratch);
         String text;
         MemoryBuffer blob;
-        c.GetString(path, text);
-        c.GetBlob(path, blob);
+        // A damaged file may refuse any read; the sweep looks for crashes and leaks.
+        (void)c.GetString(path, text);
+        (void)c.GetBlob(path, blob);
         int32_t n;
-        c.GetInt(path, n);
+        (void)c.GetInt(path, n);
         double d;
-        c.GetDouble(path, d);
+        (void)c.GetDouble(path, d);
     }
 }
 
@@ -71,6 +73,25 @@ TEST_F(ContainerDamage, EveryTruncationFailsCleanly)
             EXPECT_EQ(file.GetError(), length == 0 ? kErrorBadArgument : kErrorNotContainer) << length;
             EXPECT_FALSE(memory.OpenFromMemory(cut.data(), static_cast<uint32_t>(cut.size()))) << length;
             EXPECT_EQ(memory.GetError(), kErrorNotContainer) << length;
+        }
+    }
+}
+
+// An indexed file shorter than its header and trailer holds no room for an
+// index, whatever its length word says (a wrapped subtraction once let any
+// length pass and sized a 4 GB buffer).
+TEST_F(ContainerDamage, IndexedFilesTooShortForTheirTrailerAreRefused)
+{
+    for (size_t extra = 0; extra < 4; ++extra) {
+        for (uint8_t fill : {uint8_t(0x00), uint8_t(0x01), uint8_t(0xFF)}) {
+            Bytes file = ImageOf({}, 0, 0);
+            file[7] = 'S';
+            file.insert(file.end() - 8, extra, fill);
+            std::fill(file.end() - 8 - 4, file.end() - 8, fill);
+            Save("short", file);
+            ResourceContainer c;
+            EXPECT_FALSE(c.Open(PathOf("short").c_str(), kReadOnly)) << file.size() << " " << int(fill);
+            EXPECT_EQ(c.GetError(), kErrorNotContainer) << file.size() << " " << int(fill);
         }
     }
 }

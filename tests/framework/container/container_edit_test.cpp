@@ -282,7 +282,7 @@ TEST_F(ContainerEdit, FileObjectStaysTheCallers)
     ASSERT_TRUE(c.OpenFromFileObject(&file, kCreate));
     ASSERT_TRUE(c.SetInt("Version", 2));
     ASSERT_TRUE(c.Close());
-    file.Close();
+    EXPECT_TRUE(file.Close());
     ResourceContainer check;
     EXPECT_TRUE(check.VerifyFile(PathOf("shape").c_str()));
     ASSERT_TRUE(check.Open(PathOf("shape").c_str(), kReadOnly));

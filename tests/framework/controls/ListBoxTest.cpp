@@ -50,7 +50,7 @@ protected:
         std::string out;
         for (int i = 0; i < list->GetCount(); ++i) {
             uint8_t selected = 0;
-            list->GetItem(i, nullptr, &selected, nullptr);
+            EXPECT_TRUE(list->GetItem(i, nullptr, &selected, nullptr));
             if (selected)
                 out += std::to_string(i) + " ";
         }

@@ -62,7 +62,7 @@ TEST_F(BandTransfer, TooLittleSpaceForOneRowFails)
               }),
               kHostBadParameters);
     EXPECT_TRUE(host.Requests().empty());
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
 
     host.settings.maxSpace = 0;
     EXPECT_EQ(RunStart([&](HostBridge& b) { EXPECT_FALSE(b.FillPlane(0, 0, 0, 10, 1, 0)); }), kHostBadParameters);
@@ -86,7 +86,7 @@ TEST_F(BandTransfer, EmptyRectanglesFailWithoutTouchingTheResult)
 TEST_F(BandTransfer, Plane255ReadsTheMask)
 {
     host.settings.filterCase = kFilterCaseEditableTransparencyWithSelection;
-    host.document.SelectRect(10, 10, 30, 20);
+    EXPECT_TRUE(host.document.SelectRect(10, 10, 30, 20));
     RunStart([](HostBridge& b) {
         FilterRecord* r = b.GetFilterRecord();
         r->inLoPlane = r->inHiPlane = 2;
@@ -116,7 +116,7 @@ TEST_F(BandTransfer, HostsThatGiveNoBufferOrShortRowsFail)
                       EXPECT_FALSE(b.FillPlane(0, 0, 0, 64, 48, 3));
                   }),
                   kHostBadParameters);
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(BandTransfer, AdvanceStateResults)
               }),
               kHostUserCanceled);
     EXPECT_EQ(host.AdvanceCalls(), 2);
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.advanceFailAfter = 0;
     RunStart([](HostBridge& b) {
         b.GetFilterRecord()->advanceState = nullptr;
@@ -152,7 +152,7 @@ TEST_F(BandTransfer, AbsoluteChannelsAndWantsAbsolute)
         EXPECT_EQ(b.GetFilterRecord()->wantsAbsolute, 0);
         EXPECT_EQ(channel[1], 1);
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.supportsAbsolute = false;
     RunStart([](HostBridge& b) {
         uint8_t byte = 0;

@@ -26,13 +26,16 @@ void BridgeFixture::SetUp()
 void BridgeFixture::TearDown()
 {
     g_body = nullptr;
-    host.EndSession(false);
+    // A test may have ended its session itself.
+    if (host.InSession()) {
+        EXPECT_TRUE(host.EndSession(false));
+    }
 }
 
 HostImage BridgeFixture::MakeLayer(int16_t mode, int32_t width, int32_t height, bool alpha)
 {
     HostImage image;
-    image.Create(mode, width, height, alpha);
+    EXPECT_TRUE(image.Create(mode, width, height, alpha));
     for (int k = 0; k < image.ColorPlanes(); ++k) {
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {

@@ -91,7 +91,7 @@ TEST_F(DocumentLayers, ScaledReadsConvertToRgb)
     for (const Case& c : cases) {
         HostImage layer;
         std::vector<uint8_t> r(800, c.red), g(800, c.green), bl(800, c.blue), a(800, 128);
-        layer.CreateFromRgba(c.mode, 40, 20, r.data(), g.data(), bl.data(), a.data(), true);
+        EXPECT_TRUE(layer.CreateFromRgba(c.mode, 40, 20, r.data(), g.data(), bl.data(), a.data(), true));
         host.document.target = MakeLayer(c.mode, 64, 48, true);
         host.document.layers[0].image = layer;
         RunStart([&](HostBridge& b) {
@@ -103,7 +103,7 @@ TEST_F(DocumentLayers, ScaledReadsConvertToRgb)
             EXPECT_EQ(image.GetPlane(2)[7], c.blue);
             EXPECT_EQ(image.GetPlane(3)[7], 128);
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(DocumentLayers, MergedDocumentAndHostsWithoutLayers)
         EXPECT_GT(image.GetPlane(3)[6 * 64 + 12], 200) << "two layers over each other";
         EXPECT_FALSE(b.ReadLayerScaled(8, image, 0, 0, 64, 48)) << "not pixel based";
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.channelPorts = false;
     HostBridge fresh;
     host.SetEntry([](int16_t, void*, intptr_t*, int16_t*) {});
@@ -139,7 +139,7 @@ TEST_F(DocumentLayers, SuiteIsReleasedWhenTheBridgeGoes)
             ASSERT_TRUE(local.AcquireChannelPorts());
         });
         // The record of the last call is gone before the bridge.
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
         host.Record() = {};
         local.SetCallRecords(kFilterSelectorFinish, nullptr, nullptr, nullptr);
     }

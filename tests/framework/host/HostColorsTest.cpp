@@ -23,7 +23,7 @@ TEST_F(HostColors, GreyAndCmykWithAndWithoutColourServices)
                   (std::vector<int>{255, 0, 0, 255}));
         EXPECT_FALSE(b.FillGreyAndCmyk(nullptr));
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.colorServices = true;
     RunStart([](HostBridge& b) {
         HostColor colour;
@@ -34,7 +34,7 @@ TEST_F(HostColors, GreyAndCmykWithAndWithoutColourServices)
         EXPECT_EQ((std::vector<int>{colour.cyan, colour.magenta, colour.yellow, colour.black}),
                   (std::vector<int>{255, 0, 0, 255}));
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.colorConversionFails = true;
     RunStart([](HostBridge& b) {
         HostColor colour;
@@ -70,7 +70,7 @@ TEST_F(HostColors, ForegroundAndBackgroundAsRgb)
                 EXPECT_EQ(back, 0xFFFFFFFFu);
             }
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(HostColors, CmykPlanesToRgbKeepPaperWhite)
         EXPECT_EQ((std::vector<int>{r[1], g[1], bl[1]}), (std::vector<int>{128, 255, 0}));
         EXPECT_EQ((std::vector<int>{r[2], g[2], bl[2]}), (std::vector<int>{0, 128, 5}));
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.reportedImageMode = kHostModeLab;
     RunStart([](HostBridge& b) {
         uint8_t plane[1] = {0};

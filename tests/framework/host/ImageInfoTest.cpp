@@ -21,7 +21,7 @@ TEST_F(ImageInfo, FilterCasesGiveTransparencyEditabilityAndSelection)
         host.settings.filterCase = c.filterCase;
         host.document.selection.clear();
         if (c.haveMask) {
-            host.document.SelectRect(4, 4, 20, 20);
+            EXPECT_TRUE(host.document.SelectRect(4, 4, 20, 20));
         }
         ASSERT_TRUE(host.BeginSession());
         RunStart([&](HostBridge& b) {
@@ -33,7 +33,7 @@ TEST_F(ImageInfo, FilterCasesGiveTransparencyEditabilityAndSelection)
             EXPECT_EQ(info->hasSelection, c.hasSelection) << "case " << c.filterCase;
             EXPECT_EQ(info->hostMask, c.haveMask ? 1 : 0) << "case " << c.filterCase;
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(ImageInfo, OtherHostsAddTransparencyFromTheirMasks)
             EXPECT_EQ(b.GetImageInfo()->hasTransparency, c.hasTransparency);
             EXPECT_EQ(b.GetImageInfo()->transparencyEditable, c.editable);
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(ImageInfo, UnsupportedModesAndCasesFailWith48)
             EXPECT_FALSE(b.ReadHostImageInfo());
             EXPECT_EQ(b.GetError(), kErrorUnsupportedImage);
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
     host.settings.reportedImageMode = -1;
     host.settings.filterCase = 8;
@@ -84,7 +84,7 @@ TEST_F(ImageInfo, UnsupportedModesAndCasesFailWith48)
         EXPECT_FALSE(b.ReadHostImageInfo());
         EXPECT_EQ(b.GetError(), kErrorUnsupportedImage);
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     bridge.SetCallRecords(kFilterSelectorStart, nullptr, nullptr, nullptr);
     EXPECT_FALSE(bridge.ReadHostImageInfo());
     EXPECT_EQ(bridge.GetError(), kErrorBadArgument);
@@ -113,12 +113,12 @@ TEST_F(ImageInfo, ModesSizesAndFloatingOffset)
         EXPECT_EQ(info->floatY, 9);
         EXPECT_EQ(info->filterRect.right, 30);
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     // Without wholeSize the sizes come from the filter rectangle.
     host.settings.reportWholeSize = false;
     host.settings.filterCase = kFilterCaseFlatImageWithSelection;
     host.document.floating = false;
-    host.document.SelectRect(2, 3, 12, 8);
+    EXPECT_TRUE(host.document.SelectRect(2, 3, 12, 8));
     RunStart([](HostBridge& b) {
         ASSERT_TRUE(b.ReadHostImageInfo());
         const HostImageInfo* info = b.GetImageInfo();
@@ -144,7 +144,7 @@ TEST_F(ImageInfo, ResolutionsFillEachOther)
             EXPECT_DOUBLE_EQ(b.GetImageInfo()->horizontalResolution, c.wantH);
             EXPECT_DOUBLE_EQ(b.GetImageInfo()->verticalResolution, c.wantV);
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(ImageInfo, RulerUnitsAreMapped)
             ASSERT_TRUE(b.ReadHostImageInfo());
             EXPECT_EQ(b.GetImageInfo()->rulerUnits, expected[i]) << "host unit " << given[i];
         });
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
     host.settings.rulerUnit = 2;
     host.settings.rulerProperty = false;
@@ -184,7 +184,7 @@ TEST_F(ImageInfo, ChannelNamesWithUndeliverableOnes)
             EXPECT_EQ(name->GetTag(), static_cast<int32_t>(i));
         }
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     // Without absolute channels, or without a count, no names are read.
     host.settings.supportsAbsolute = false;
     RunStart([](HostBridge& b) {
@@ -192,7 +192,7 @@ TEST_F(ImageInfo, ChannelNamesWithUndeliverableOnes)
         EXPECT_EQ(b.GetImageInfo()->channelNamesKnown, 0);
         EXPECT_EQ(b.GetImageInfo()->channelNames.GetCount(), 0u);
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.supportsAbsolute = true;
     host.settings.channelCountProperty = false;
     RunStart([](HostBridge& b) {
@@ -216,7 +216,7 @@ TEST_F(ImageInfo, IccProfileIsCopiedThroughTheHandleProcs)
         EXPECT_EQ(info->backgroundColor[2], 20);
         EXPECT_EQ(info->documentLayers, 1);
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.canUseIccProfiles = false;
     host.settings.channelPorts = false;
     RunStart([](HostBridge& b) {

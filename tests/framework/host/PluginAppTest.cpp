@@ -271,7 +271,7 @@ protected:
     }
     void TearDown() override
     {
-        bridge.CloseConfigStore();
+        EXPECT_TRUE(bridge.CloseConfigStore());
         AboutWindowTest::TearDown();
     }
 

@@ -102,8 +102,8 @@ protected:
     }
     void TearDown() override
     {
-        host.EndSession(false);
-        filter.CloseConfigStore();
+        EXPECT_TRUE(host.EndSession(false));
+        EXPECT_TRUE(filter.CloseConfigStore());
     }
 
     bool RectsClear()
@@ -202,7 +202,7 @@ TEST_F(PluginFilterTest, BaseDialogIsNotShown)
     windowless.showDialog = true;
     EXPECT_EQ(host.Call(kFilterSelectorStart), kHostUserCanceled);
     EXPECT_EQ(windowless.steps, (Steps{"load", "prepare+mask", "end"}));
-    windowless.CloseConfigStore();
+    EXPECT_TRUE(windowless.CloseConfigStore());
 }
 
 } // namespace

@@ -50,7 +50,12 @@ protected:
         host.SetHostWindow(reinterpret_cast<HWND>(0x1234));
         ASSERT_TRUE(host.BeginSession()) << host.LastError();
     }
-    void TearDown() override { host.EndSession(false); }
+    void TearDown() override
+    {
+        if (host.InSession()) {
+            EXPECT_TRUE(host.EndSession(false));
+        }
+    }
 
     bool RectsZero()
     {

@@ -155,7 +155,7 @@ TEST_F(ScriptParams, DamagedDescriptorsAreRejected)
         {"cut short", {"A" + hex.substr(0, 40)}},
     };
     for (const Case& c : cases) {
-        host.BeginSession();
+        EXPECT_TRUE(host.BeginSession());
         PutPieces(host, c.pieces);
         RunStart([&](HostBridge& b) {
             MemoryBuffer blob;
@@ -163,7 +163,7 @@ TEST_F(ScriptParams, DamagedDescriptorsAreRejected)
             EXPECT_FALSE(b.ReadScriptParams(&blob, show)) << c.what;
         });
         EXPECT_EQ(host.Descriptor().descriptor, nullptr) << c.what;
-        host.EndSession(false);
+        EXPECT_TRUE(host.EndSession(false));
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ScriptParams, HostsWithoutDescriptorsOrHandles)
         bool show = false;
         EXPECT_FALSE(b.ReadScriptParams(&blob, show));
     });
-    host.EndSession(false);
+    EXPECT_TRUE(host.EndSession(false));
     host.settings.descriptorProcs = true;
     host.settings.handleProcs = false;
     RunStart([&](HostBridge& b) {

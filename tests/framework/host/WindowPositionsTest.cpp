@@ -13,7 +13,7 @@ constexpr int32_t kUnset = WindowPositions::kUnsetCoord;
 class WindowPositionsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(store.Open(String(folder.PathOf("plugin.conf").c_str()), kCreate)); }
-    void TearDown() override { store.Close(); }
+    void TearDown() override { (void)store.Close(); }  // each test checks what it needs of the store
 
     TempFolder folder;
     ResourceContainer store;

@@ -129,6 +129,6 @@ TEST(BitmapFontTest, LoadsACompressedFontFromAContainer)
     EXPECT_FALSE(font.IsLoaded());
     EXPECT_FALSE(font.Load(container, String("Fonts>Raw")));  // not a compressed blob
     EXPECT_NE(font.GetError(), kErrorNone);
-    container.Close();
+    EXPECT_TRUE(container.Close());
     std::filesystem::remove(file);
 }

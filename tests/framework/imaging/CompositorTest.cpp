@@ -22,7 +22,7 @@ struct Fixture {
     Sprite background;
     Fixture(uint16_t w, uint16_t h, uint32_t colour)
     {
-        compositor.Resize(w, h);
+        EXPECT_TRUE(compositor.Resize(w, h));
         MakeSprite(background, 0, 0, w, h, kRgb, colour);
         compositor.AddSprite(&background);
     }

@@ -43,7 +43,7 @@ TEST(ImageDocumentTest, ReaderLoadsWholeFile) {
     ASSERT_TRUE(file.Open(folder.PathOf("a.png").c_str(), kFileRead));
     ASSERT_TRUE(reader.ReadHeaderFromFile(file));
     uint16_t width = 0, height = 0;
-    reader.GetSize(width, height);
+    EXPECT_TRUE(reader.GetSize(width, height));
     EXPECT_EQ(width, 3);
     ASSERT_TRUE(reader.DecodeLoaded());
     EXPECT_EQ(reader.GetChannelData(0)[5], 6);
@@ -84,7 +84,7 @@ TEST(ImageDocumentTest, WriterPositionedWritesComeBack) {
     ASSERT_TRUE(writer.WriteBytes("!", 1));
     EXPECT_EQ(writer.SeekOutput(2), 9);
     ASSERT_TRUE(writer.WriteBytes("?", 1));
-    out.Close();
+    EXPECT_TRUE(out.Close());
     const std::vector<uint8_t> bytes = ReadFile(folder.LinuxPath("out.bin"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("\0L?Nbody!", 9));
 }

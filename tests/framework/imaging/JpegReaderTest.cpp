@@ -62,7 +62,7 @@ TEST(JpegReaderTest, DecodesGreyRgbAndCmyk) {
         EXPECT_EQ(reader.GetColorMode(), c.mode) << label;
         ASSERT_TRUE(reader.Decode(file.data(), uint32_t(file.size()))) << label;
         uint16_t width = 0, height = 0;
-        reader.GetSize(width, height);
+        EXPECT_TRUE(reader.GetSize(width, height));
         EXPECT_EQ(width, 21);
         EXPECT_EQ(height, 17);
         EXPECT_EQ(reader.GetDepth(), 8);
@@ -124,7 +124,7 @@ TEST(JpegReaderTest, HugeDeclaredSizeWithoutDataFails) {
     JpegReader reader;
     ASSERT_TRUE(reader.ReadHeader(file.data(), uint32_t(file.size())));
     uint16_t width = 0, height = 0;
-    reader.GetSize(width, height);
+    EXPECT_TRUE(reader.GetSize(width, height));
     EXPECT_EQ(width, 20000);
     EXPECT_FALSE(reader.Decode(file.data(), uint32_t(file.size())));
     EXPECT_EQ(reader.GetError(), kErrorCorruptImage);

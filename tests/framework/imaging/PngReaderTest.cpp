@@ -140,7 +140,7 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
                 EXPECT_EQ(reader.GetDepth(), 8) << label;
                 ASSERT_TRUE(reader.Decode(file.data(), uint32_t(file.size()))) << label;
                 uint16_t width = 0, height = 0;
-                reader.GetSize(width, height);
+                EXPECT_TRUE(reader.GetSize(width, height));
                 EXPECT_EQ(width, 13);
                 EXPECT_EQ(height, 9);
                 const bool grey =

@@ -112,12 +112,12 @@ Written WritePsd(const TempFolder& folder, const std::string& name, const PsdDoc
     File file;
     EXPECT_TRUE(file.Open(folder.PathOf(name).c_str(), kFileWrite));
     EXPECT_TRUE(codec.SetOutput(&file));
-    codec.SetDocumentInfo(info);
+    EXPECT_TRUE(codec.SetDocumentInfo(info));
     for (const TestLayer* layer : layers) {
         EXPECT_TRUE(layer->Add(codec));
     }
     EXPECT_TRUE(codec.Write()) << codec.GetError();
-    file.Close();
+    EXPECT_TRUE(file.Close());
     return {folder.LinuxPath(name), ReadFile(folder.LinuxPath(name))};
 }
 
@@ -166,7 +166,7 @@ TEST(PsdCodecTest, PackBits) {
     for (const Case& c : cases) {
         uint8_t out[400];
         uint32_t length = 99;
-        ASSERT_TRUE(PsdCodec::PackBitsEncode(c.row.data(), int32_t(c.row.size()), out, length));
+        PsdCodec::PackBitsEncode(c.row.data(), int32_t(c.row.size()), out, length);
         EXPECT_EQ(std::vector<uint8_t>(out, out + length), c.packed);
         std::vector<uint8_t> back(c.row.size() + 1, 0xAB);
         uint32_t consumed = 0;
@@ -367,11 +367,11 @@ TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite) {
     File file;
     ASSERT_TRUE(file.Open(folder.PathOf("bad.psd").c_str(), kFileWrite));
     ASSERT_TRUE(codec.SetOutput(&file));
-    codec.SetDocumentInfo(Document(4, 4, 7));
+    EXPECT_TRUE(codec.SetDocumentInfo(Document(4, 4, 7)));
     EXPECT_FALSE(codec.Write());
     EXPECT_EQ(codec.GetError(), kErrorBadArgument);
 
-    codec.SetDocumentInfo(Document(4, 4, kColorModeRgb));
+    EXPECT_TRUE(codec.SetDocumentInfo(Document(4, 4, kColorModeRgb)));
     PsdLayerInfo info;
     info.width = 1;
     info.height = 1;
@@ -425,7 +425,7 @@ TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
     };
     for (const Case& c : cases) {
         PsdCodec codec;
-        codec.SetDocumentInfo(Document(5, 3, c.mode));
+        EXPECT_TRUE(codec.SetDocumentInfo(Document(5, 3, c.mode))) << c.name;
         EXPECT_EQ(codec.AddImageLayer(*c.info, *c.image), c.added) << c.name;
         EXPECT_EQ(codec.GetError(), c.added ? 0 : kErrorBadArgument) << c.name;
         EXPECT_EQ(codec.GetOutputLayerCount(), c.added ? 1 : 0) << c.name;
@@ -436,10 +436,10 @@ TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
     File file;
     ASSERT_TRUE(file.Open(folder.PathOf("image.psd").c_str(), kFileWrite));
     ASSERT_TRUE(codec.SetOutput(&file));
-    codec.SetDocumentInfo(Document(5, 3, kColorModeRgb));
+    ASSERT_TRUE(codec.SetDocumentInfo(Document(5, 3, kColorModeRgb)));
     ASSERT_TRUE(codec.AddImageLayer(fits, image));
     ASSERT_TRUE(codec.Write());
-    file.Close();
+    ASSERT_TRUE(file.Close());
     const std::vector<uint8_t> bytes = ReadFile(folder.LinuxPath("image.psd"));
     PsdCodec reader;
     ASSERT_TRUE(reader.ReadLayers(bytes.data(), uint32_t(bytes.size())));
@@ -459,7 +459,7 @@ TEST(PsdCodecTest, FullDeviceFailsWithFileCode) {
     TestLayer layer("x", 0, 0, 300, 300, 4, 3);
     PsdCodec codec;
     ASSERT_TRUE(codec.SetOutput(&full));
-    codec.SetDocumentInfo(Document(300, 300, kColorModeRgb));
+    EXPECT_TRUE(codec.SetDocumentInfo(Document(300, 300, kColorModeRgb)));
     ASSERT_TRUE(layer.Add(codec));
     EXPECT_FALSE(codec.Write());
     EXPECT_NE(codec.GetError(), 0);
@@ -488,8 +488,8 @@ TEST(PsdCodecTest, ProgressAndCancel) {
         codec.SetProgressSink(&sink);
         File file;
         ASSERT_TRUE(file.Open(folder.PathOf("p.psd").c_str(), kFileWrite));
-        codec.SetOutput(&file);
-        codec.SetDocumentInfo(Document(5, 5, kColorModeRgb));
+        EXPECT_TRUE(codec.SetOutput(&file));
+        EXPECT_TRUE(codec.SetDocumentInfo(Document(5, 5, kColorModeRgb)));
         a.Add(codec);
         b.Add(codec);
         EXPECT_EQ(codec.Write(), cancelAt < 0) << cancelAt;
@@ -630,7 +630,7 @@ TEST(PsdCodecTest, DamagedFilesFailCleanly) {
             if (!codec.ReadLayers(damaged.data(), uint32_t(damaged.size()))) {
                 EXPECT_NE(codec.GetError(), 0) << at;
             }
-            codec.Decode(damaged.data(), uint32_t(damaged.size()));
+            (void)codec.Decode(damaged.data(), uint32_t(damaged.size()));  // refused or not: no crash
         }
     }
 }
@@ -806,7 +806,7 @@ TEST(PsdCodecTest, ImageMagickReadsAndWrites) {
     PsdCodec codec;
     ASSERT_TRUE(codec.Decode(bytes.data(), uint32_t(bytes.size()))) << codec.GetError();
     uint16_t width = 0, height = 0;
-    codec.GetSize(width, height);
+    EXPECT_TRUE(codec.GetSize(width, height));
     EXPECT_EQ(width, 6);
     EXPECT_EQ(height, 4);
     EXPECT_EQ(Bytes(codec.GetChannel(2)), std::vector<uint8_t>(24, 30));

@@ -8,7 +8,7 @@ TEST(SpriteTest, RowSpanPointsIntoThePlanesAtTheFirstCoveredPixel)
     ASSERT_TRUE(sprite.CreateRect(10, 5, 14, 7, kRgba));
     EXPECT_EQ(sprite.GetX(), 10);
     EXPECT_EQ(sprite.GetWidth(), 4);
-    const SpriteRect rect = sprite.GetRect();
+    const PixelRect rect = sprite.GetRect();
     EXPECT_EQ(rect.right, 14);
     EXPECT_EQ(rect.bottom, 7);
 

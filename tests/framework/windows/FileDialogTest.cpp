@@ -101,6 +101,22 @@ TEST_F(FileDialogTest, FilterListIsBuiltAndBounded)
     dialog.AddFilter(huge, second);
     EXPECT_EQ(dialog.GetFilterBytesUsed(), before);
     EXPECT_STREQ(dialog.GetDefaultExtension().CStr(), "png");
+
+    // A filter counts its description, a NUL, "*.ext" and ';' for each
+    // extension and two NULs: 30 bytes used + 960 + 10 reach 1000, one less fits.
+    StringArray third;
+    Extensions(third, {"qdst"});
+    String longest;
+    longest.SetLength(960);
+    dialog.AddFilter(longest, third);
+    EXPECT_EQ(dialog.GetFilterBytesUsed(), before);
+    EXPECT_STREQ(dialog.GetDefaultExtension().CStr(), "png");
+    longest.SetLength(959);
+    dialog.AddFilter(longest, third);
+    ASSERT_EQ(dialog.GetFilterBytesUsed(), before + 959 + 1 + 6 + 1);
+    EXPECT_STREQ(dialog.GetDefaultExtension().CStr(), "qdst");
+    const auto* bytes = reinterpret_cast<const char*>(dialog.GetFilterBytes());
+    EXPECT_EQ(std::string(bytes + before + 959, 9), std::string("\0*.qdst\0\0", 9));
 }
 
 TEST_F(FileDialogTest, SaveWritesTheChosenFileAndKeepsTheOldOneWhenTheWriterFails)

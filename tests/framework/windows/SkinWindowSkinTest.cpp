@@ -15,12 +15,12 @@ public:
     SkinnedButton() : TestControl(0, 0, 1, 1) {}
     bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override
     {
-        SkinControl::Create(owner, id, name, skin);
+        EXPECT_TRUE(SkinControl::Create(owner, id, name, skin));
         ControlRect rect;
         const uint8_t* planes = LoadSkinImage(String("UIResources>Buttons>") + name + ">Normal", rect, image, 4);
         // Registers its sprite first, then fails when the image is missing.
-        sprite.Create(int16_t(rect.left == kUnsetCoord ? 0 : rect.left),
-                      int16_t(rect.top == kUnsetCoord ? 0 : rect.top), 4, 4, kRgba);
+        EXPECT_TRUE(sprite.Create(int16_t(rect.left == kUnsetCoord ? 0 : rect.left),
+                                  int16_t(rect.top == kUnsetCoord ? 0 : rect.top), 4, 4, kRgba));
         owner->AddSprite(&sprite);
         if (!planes) {
             SetError(kErrorBadSkin);
@@ -97,10 +97,17 @@ TEST_F(SkinWindowSkinTest, RegionFollowsTheBackgroundAlpha)
 
 TEST_F(SkinWindowSkinTest, RegionOfTooManyRunsFallsBackToTheRectangle)
 {
-    // Alternating columns: 129 runs a row; 31 rows make 3999, one more row 4128.
-    const auto stripes = [](int x, int) -> uint32_t { return x % 2 ? 0x00000000 : kGrey; };
-    ASSERT_TRUE(skin->Window("Fits", 258, 31, stripes));
-    ASSERT_TRUE(skin->Window("TooMany", 258, 32, stripes));
+    // Alternating columns: 129 runs a row, so 31 rows make 3999 runs, the
+    // most a region takes. A last row of one run makes 4000: the rectangle.
+    const auto stripes = [](int lastRowRuns) {
+        return [lastRowRuns](int x, int y) -> uint32_t {
+            if (y < 31)
+                return x % 2 ? 0x00000000 : kGrey;
+            return x < 2 * lastRowRuns && x % 2 == 0 ? kGrey : 0x00000000;
+        };
+    };
+    ASSERT_TRUE(skin->Window("Fits", 258, 32, stripes(0)));
+    ASSERT_TRUE(skin->Window("TooMany", 258, 32, stripes(1)));
     OpenSkin();
     RecordingWindow fits, tooMany;
     ASSERT_TRUE(fits.CreateFromSkin("Fits", 0, 0, nullptr));
@@ -109,8 +116,13 @@ TEST_F(SkinWindowSkinTest, RegionOfTooManyRunsFallsBackToTheRectangle)
     tooMany.Show();
     EXPECT_NE(WindowFromPoint(POINT{1, 5}), fits.GetHwnd());
     EXPECT_EQ(WindowFromPoint(POINT{2, 5}), fits.GetHwnd());
+    EXPECT_EQ(WindowFromPoint(POINT{0, 30}), fits.GetHwnd());
+    EXPECT_NE(WindowFromPoint(POINT{1, 30}), fits.GetHwnd());
     EXPECT_EQ(WindowFromPoint(POINT{1, 105}), tooMany.GetHwnd());
-    EXPECT_NE(WindowFromPoint(POINT{257, 105}), tooMany.GetHwnd());  // the last column is outside
+    EXPECT_EQ(WindowFromPoint(POINT{1, 130}), tooMany.GetHwnd());
+    // The rectangle leaves out the last column and the last row.
+    EXPECT_NE(WindowFromPoint(POINT{257, 105}), tooMany.GetHwnd());
+    EXPECT_NE(WindowFromPoint(POINT{0, 131}), tooMany.GetHwnd());
 }
 
 TEST_F(SkinWindowSkinTest, CaptionsSwapWithActivationAndDragTheWindow)
@@ -237,14 +249,14 @@ TEST_F(SkinWindowSkinTest, ControlsFontsAndRectsComeFromTheSkin)
     ASSERT_TRUE(skin->Rect("Main_Preview", 5, 6, 50, 40));
     MemoryBuffer font;
     FontBlob blob;
-    blob.Begin(65, 66);
+    EXPECT_TRUE(blob.Begin(65, 66));
     const uint8_t ink[4] = {255, 255, 255, 255};
     GlyphHeader glyph;
     glyph.width = 2;
     glyph.height = 2;
     glyph.topOffset = -2;
-    blob.SetGlyph(65, glyph, ink);
-    blob.Build(font);
+    EXPECT_TRUE(blob.SetGlyph(65, glyph, ink));
+    EXPECT_TRUE(blob.Build(font));
     ASSERT_TRUE(skin->Font("Small", font));
     ASSERT_TRUE(skin->Raw("UIResources>Fonts>Broken", {9, 9, 9}));
     OpenSkin();
@@ -344,7 +356,7 @@ TEST_F(SkinWindowSkinTest, LoadSkinImageChecksTheLengthForItsPlaneCount)
     OpenSkin();
 
     TestControl control(0, 0, 1, 1);
-    control.SkinControl::Create(nullptr, 0, String("B"), app->GetSkinContainer());
+    EXPECT_TRUE(control.SkinControl::Create(nullptr, 0, String("B"), app->GetSkinContainer()));
     MemoryBuffer buffer;
     ControlRect rect;
     ASSERT_NE(control.LoadSkinImage(String("UIResources>Buttons>B>Normal"), rect, buffer, 4), nullptr);
@@ -377,8 +389,8 @@ TEST(SkinControlTest, NotificationsGoToTheOwnerOrTheParent)
 {
     RecordingWindow window;
     TestControl parent(0, 0, 1, 1), child(0, 0, 1, 1);
-    parent.SkinControl::Create(&window, 0, String("Parent"), nullptr);
-    child.SkinControl::Create(&window, 1, String("Child"), nullptr);
+    EXPECT_TRUE(parent.SkinControl::Create(&window, 0, String("Parent"), nullptr));
+    EXPECT_TRUE(child.SkinControl::Create(&window, 1, String("Child"), nullptr));
     EXPECT_TRUE(child.Notify(kNotifyClicked, nullptr));
     EXPECT_EQ(window.Take(), "notify 272 1 Child 5");
     child.SetNotifyParent(true);

@@ -72,7 +72,7 @@ TEST_F(SkinWindowTest, PaintsTheBackbufferAndShapesThePlainRegion)
 
     // A sprite change shows after compose and paint of its rectangle.
     Sprite dot;
-    dot.Create(10, 10, 4, 4, kRgb);
+    EXPECT_TRUE(dot.Create(10, 10, 4, 4, kRgb));
     dot.Fill(0x000000FF, 0x0F);
     const int32_t index = window.AddSprite(&dot);
     ASSERT_TRUE(window.ComposeSprite(index));
@@ -85,7 +85,7 @@ TEST_F(SkinWindowTest, PaintsTheBackbufferAndShapesThePlainRegion)
     window.InvalidateArea(0, 0, 8, 8);
     EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Pixel(2, 2) & 0x00FFFFFF, 0x0000FF00u);
     PlanarImage picture;
-    picture.Create(60, 50, kRgb);
+    EXPECT_TRUE(picture.Create(60, 50, kRgb));
     picture.Fill(0x00FF0000, 0x0F);
     ASSERT_TRUE(window.PaintImageNow(picture, 20, 20, 30, 30));
     EXPECT_EQ(qx::driver::CaptureWindow(window.GetHwnd()).Pixel(25, 25) & 0x00FFFFFF, 0x00FF0000u);

@@ -26,7 +26,7 @@ public:
 
     bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override
     {
-        SkinControl::Create(owner, id, name, skin);
+        EXPECT_TRUE(SkinControl::Create(owner, id, name, skin));
         if (failCreate) {
             SetError(kErrorBadSkin);
             return false;
@@ -189,7 +189,7 @@ protected:
     {
         if (!window.Create("Test", x, y, w, h, shadow, owner, false))
             return false;
-        background.Create(0, 0, w, h, kRgb);
+        EXPECT_TRUE(background.Create(0, 0, w, h, kRgb));
         background.Fill(0x00808080, 0x0F);
         window.AddSprite(&background);
         window.ComposeRect();

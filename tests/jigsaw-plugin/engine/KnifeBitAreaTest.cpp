@@ -163,7 +163,7 @@ TEST(KnifeBitAreaTest, FineFillSpanAddsSamplesAsDescribed)
         const int32_t y = CrtRandom::Next() % (4 * h);
         const int32_t x = CrtRandom::Next() % (4 * w + 4) - 2;
         const int32_t length = 1 + CrtRandom::Next() % 40;
-        JigsawEngine::FillSpan(x, y, length, &a);
+        EXPECT_TRUE(JigsawEngine::FillSpan(x, y, length, &a));
         ReferenceFineSpan(b, x, y, length);
         ASSERT_EQ(mapA, mapB) << round;
         ASSERT_EQ(mask.bits, other.bits) << round;

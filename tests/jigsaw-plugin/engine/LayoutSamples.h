@@ -1,5 +1,7 @@
 #pragma once
 // Layouts and records the jigsaw tests build through the engine's own types.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,7 +18,7 @@ namespace jigsaw_test {
 inline KnifeLayout EvenLayout(uint16_t columns, uint16_t rows, bool knobs)
 {
     KnifeLayout layout;
-    layout.SetEvenGrid(columns, rows, knobs);
+    EXPECT_TRUE(layout.SetEvenGrid(columns, rows, knobs));
     return layout;
 }
 

@@ -165,27 +165,27 @@ struct Effect {
 
 const Effect kEffects[] = {
     {"overlay", [](EffectBlocks& b) { return &b.overlay.enabled; },
-     [](ImageResampler& r, const EffectBlocks& b, const uint8_t* c) { r.ColorOverlay(c, b.overlay.opacity); }},
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t* c) { EXPECT_TRUE(r.ColorOverlay(c, b.overlay.opacity)); }},
     {"hue/saturation", [](EffectBlocks& b) { return &b.hsl.enabled; },
      [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
-         r.HueSaturationLightness(b.hsl.hue, b.hsl.saturation, b.hsl.lightness, 1);
+         EXPECT_TRUE(r.HueSaturationLightness(b.hsl.hue, b.hsl.saturation, b.hsl.lightness, 1));
      }},
     {"brightness/contrast", [](EffectBlocks& b) { return &b.brightnessContrast.enabled; },
      [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
-         r.BrightnessContrast(b.brightnessContrast.brightness, b.brightnessContrast.contrast, 128);
+         EXPECT_TRUE(r.BrightnessContrast(b.brightnessContrast.brightness, b.brightnessContrast.contrast, 128));
      }},
     {"motion blur", [](EffectBlocks& b) { return &b.motionBlur.enabled; },
      [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
-         r.MotionBlur(b.motionBlur.angle, b.motionBlur.radius, false, true);
+         EXPECT_TRUE(r.MotionBlur(b.motionBlur.angle, b.motionBlur.radius, false, true));
      }},
     {"Gaussian blur", [](EffectBlocks& b) { return &b.blur.enabled; },
-     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) { r.GaussianBlur(b.blur.radius, false, true); }},
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) { EXPECT_TRUE(r.GaussianBlur(b.blur.radius, false, true)); }},
     {"bevel", [](EffectBlocks& b) { return &b.bevel.enabled; },
      [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
          const uint8_t white[4] = {255, 255, 255, 0};
          const uint8_t black[4] = {0, 0, 0, 0};
-         r.Bevel(b.bevel.size, b.bevel.depth, b.bevel.soften, b.bevel.lightX, b.bevel.lightY, b.bevel.lightZ, white,
-                 b.bevel.highlightOpacity, black, b.bevel.shadowOpacity);
+         EXPECT_TRUE(r.Bevel(b.bevel.size, b.bevel.depth, b.bevel.soften, b.bevel.lightX, b.bevel.lightY,
+                             b.bevel.lightZ, white, b.bevel.highlightOpacity, black, b.bevel.shadowOpacity));
      }},
 };
 
@@ -297,9 +297,9 @@ struct TwoPieces {
         static const uint8_t kSource[4] = {0, 0, 0, 0};
         planes[0] = planes[1] = planes[2] = kSource;
         region[0] = region[1] = region[2] = 1;
-        engine.AddPiece(region.data(), 4, 1, 0, 0, 3, 1, true, planes, 4, 3, nullptr, 0);
+        EXPECT_TRUE(engine.AddPiece(region.data(), 4, 1, 0, 0, 3, 1, true, planes, 4, 3, nullptr, 0));
         region[1] = region[2] = region[3] = 1;
-        engine.AddPiece(region.data(), 4, 1, 1, 0, 4, 1, true, planes, 4, 3, nullptr, 0);
+        EXPECT_TRUE(engine.AddPiece(region.data(), 4, 1, 1, 0, 4, 1, true, planes, 4, 3, nullptr, 0));
         Paint(0, 100, a);
         Paint(1, 200, b);
     }
@@ -406,7 +406,7 @@ TEST(PieceRenderTest, CompositeCanBeCancelled)
     Planes source(80, 60, 3, 0);
     CutPattern(engine, source, 4, 3, false);
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
-        engine.ApplyPieceEffects(i);
+        EXPECT_TRUE(engine.ApplyPieceEffects(i));
     }
     RecordingProgress sink;
     sink.cancelAtReport = 3;
@@ -446,7 +446,7 @@ TEST(PieceRenderTest, PictureOfTheCutPiecesComposited)
             case 10: p.current.brightnessContrast = {1, -40, 60}; break;
             default: break;
         }
-        engine.ApplyPieceEffects(i);
+        EXPECT_TRUE(engine.ApplyPieceEffects(i));
     }
     Planes out(w, h, 4, 0);
     ASSERT_TRUE(engine.Composite(w, h, out.pointers.data(), w, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 0,

@@ -44,7 +44,7 @@ inline Bytes MakeContainer(const TempFolder& folder, const std::function<void(Re
             return {};
         }
         fill(container);
-        container.Close();
+        EXPECT_TRUE(container.Close());
     }
     return ReadLinux(folder.LinuxPath(name));
 }

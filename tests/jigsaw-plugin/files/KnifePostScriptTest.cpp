@@ -307,7 +307,7 @@ TEST(KnifePostScriptTest, AFailedWriteIsReported)
     File shape;
     ASSERT_TRUE(shape.Open(String(folder.PathOf("shape.ai").c_str()), kFileWriteUpdate));
     EXPECT_TRUE(KnifePostScript::WriteShape(shape, OneAnchor(0.5, 0.5), Format::kIllustrator));
-    shape.Close();
+    EXPECT_TRUE(shape.Close());
     EXPECT_EQ(ReadLinux(folder.LinuxPath("shape.ai")).front(), '%');
 }
 

@@ -56,13 +56,13 @@ Bytes ShapeContainer(const TempFolder& folder, const char* version, uint8_t node
                      const std::vector<std::array<double, 3>>& anchors)
 {
     return MakeContainer(folder, [&](ResourceContainer& c) {
-        c.SetString("Version", version);
-        c.SetByte("Nodes", nodes);
+        EXPECT_TRUE(c.SetString("Version", version));
+        EXPECT_TRUE(c.SetByte("Nodes", nodes));
         for (size_t i = 0; i < anchors.size(); ++i) {
             String key;
-            c.SetDouble(key.Format("Node_U_%zu", i), anchors[i][0]);
-            c.SetDouble(key.Format("Node_H_%zu", i), anchors[i][1]);
-            c.SetDouble(key.Format("Node_S_%zu", i), anchors[i][2]);
+            EXPECT_TRUE(c.SetDouble(key.Format("Node_U_%zu", i), anchors[i][0]));
+            EXPECT_TRUE(c.SetDouble(key.Format("Node_H_%zu", i), anchors[i][1]));
+            EXPECT_TRUE(c.SetDouble(key.Format("Node_S_%zu", i), anchors[i][2]));
         }
     });
 }
@@ -198,8 +198,8 @@ TEST_F(KnifeShapeFilesTest, DamagedFilesAreRefusedOrHeldToRange)
 {
     const Bytes good = [&] {
         File file;
-        file.Open(String(folder.PathOf("good.vxsh").c_str()), kFileWriteUpdate);
-        KnifeShapeFile::Write(file, FullShape(6));
+        EXPECT_TRUE(file.Open(String(folder.PathOf("good.vxsh").c_str()), kFileWriteUpdate));
+        EXPECT_TRUE(KnifeShapeFile::Write(file, FullShape(6)));
         return ReadLinux(folder.LinuxPath("good.vxsh"));
     }();
     ASSERT_FALSE(good.empty());
@@ -278,14 +278,22 @@ TEST_F(KnifeShapeFilesTest, LastShapeIsKeptInTheSettings)
     };
     const Case cases[] = {
         {"count -1 reads as 65535, then 64, then a key is missing",
-         [](ResourceContainer& c) { c.SetShort("LastShape>NodesCount", -1); }, false},
+         [](ResourceContainer& c) { ASSERT_TRUE(c.SetShort("LastShape>NodesCount", -1)); }, false},
         {"count of another type",
-         [](ResourceContainer& c) { c.DeletePath("LastShape>NodesCount"); c.SetInt("LastShape>NodesCount", 2); },
+         [](ResourceContainer& c) {
+             ASSERT_TRUE(c.DeletePath("LastShape>NodesCount"));
+             ASSERT_TRUE(c.SetInt("LastShape>NodesCount", 2));
+         },
          false},
-        {"NaN", [](ResourceContainer& c) { c.SetDouble("LastShape>H1", std::nan("")); }, false},
-        {"infinity", [](ResourceContainer& c) { c.SetDouble("LastShape>S0", HUGE_VAL); }, false},
-        {"a missing key", [](ResourceContainer& c) { c.DeletePath("LastShape>S1"); }, false},
-        {"out of range", [](ResourceContainer& c) { c.SetDouble("LastShape>U1", 40.0); c.SetDouble("LastShape>H0", -1e200); }, true},
+        {"NaN", [](ResourceContainer& c) { ASSERT_TRUE(c.SetDouble("LastShape>H1", std::nan(""))); }, false},
+        {"infinity", [](ResourceContainer& c) { ASSERT_TRUE(c.SetDouble("LastShape>S0", HUGE_VAL)); }, false},
+        {"a missing key", [](ResourceContainer& c) { ASSERT_TRUE(c.DeletePath("LastShape>S1")); }, false},
+        {"out of range",
+         [](ResourceContainer& c) {
+             ASSERT_TRUE(c.SetDouble("LastShape>U1", 40.0));
+             ASSERT_TRUE(c.SetDouble("LastShape>H0", -1e200));
+         },
+         true},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -108,7 +108,7 @@ protected:
         PiecePsdExport exporter = Export();
         EXPECT_EQ(exporter.Write(file, progress), expected) << exporter.GetError();
         error = exporter.GetError();
-        file.Close();
+        (void)file.Close();  // a write expected to fail may leave the close failing too
         return folder.LinuxPath("pieces.psd");
     }
     std::vector<uint8_t> PlanesOf(uint32_t index) const
@@ -342,7 +342,7 @@ TEST_F(PiecePsdExportTest, SelectionDecidesDialogWarningOrRefusal)
         ASSERT_TRUE(file.Open(folder.PathOf("limit.psd").c_str(), kFileWriteUpdate));
         PiecePsdExport exporter(many, small, one, record);
         ASSERT_TRUE(exporter.Write(file, nullptr)) << exporter.GetError();
-        file.Close();
+        ASSERT_TRUE(file.Close());
         const Bytes bytes = ReadLinux(folder.LinuxPath("limit.psd"));
         PsdCodec reader;
         ASSERT_TRUE(reader.ReadLayers(bytes.data(), uint32_t(bytes.size())));
@@ -369,7 +369,7 @@ TEST_F(PiecePsdExportTest, SelectionDecidesDialogWarningOrRefusal)
         PiecePsdExport exporter(many, small, one, record);
         EXPECT_FALSE(exporter.Write(file, nullptr)) << c.name;
         EXPECT_EQ(exporter.GetError(), kErrorUnsupportedImage) << c.name;
-        file.Close();
+        (void)file.Close();  // nothing was written: the check below looks at the file
         EXPECT_TRUE(ReadLinux(folder.LinuxPath("over.psd")).empty()) << c.name;
         EXPECT_TRUE(many.GetPiece(0)->shown) << c.name;
     }
@@ -405,7 +405,7 @@ TEST_F(PiecePsdExportTest, FailuresLeaveThePiecesShown)
         } else {
             EXPECT_NE(exporter.GetError(), 0) << c.name;
         }
-        file.Close();
+        (void)file.Close();  // a refused write may leave the close failing too
         for (uint32_t i = 0; i < 6; ++i)
             EXPECT_TRUE(engine.GetPiece(i)->shown) << c.name << " piece " << i;
         // A failed write still shows the pieces again.

@@ -53,7 +53,7 @@ PresetLibrary& Fill(PresetLibrary& library, const std::vector<const char*>& name
 {
     library.Clear();
     for (size_t i = 0; i < names.size(); ++i) {
-        library.Append(Preset(names[i], uint8_t(i + 1), float(i)));
+        EXPECT_TRUE(library.Append(Preset(names[i], uint8_t(i + 1), float(i))));
     }
     return library;
 }
@@ -181,7 +181,7 @@ TEST_F(PresetsTest, SortingIsAnExchangeSortByBytes)
     EXPECT_EQ(Names(library), (std::vector<std::string>{"B", "a", "ab", "b"}));
     EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 3, 0}));
     ShapePreset moved;
-    library.GetAt(0, moved);
+    EXPECT_TRUE(library.GetAt(0, moved));
     EXPECT_EQ(moved.count, 2);  // the record moved with its name
 
     // Two equal names: the exchange sort puts the second x first.

@@ -46,13 +46,13 @@ Bytes SetContainer(const TempFolder& folder, const char* version, const std::vec
                    bool withTotal = true)
 {
     return MakeContainer(folder, [&](ResourceContainer& c) {
-        c.SetString("Version", version);
+        EXPECT_TRUE(c.SetString("Version", version));
         for (size_t i = 0; i < blobs.size(); ++i) {
             String key;
-            c.SetBlob(key.Format("Shape_%zu", i), blobs[i].data(), uint32_t(blobs[i].size()));
+            EXPECT_TRUE(c.SetBlob(key.Format("Shape_%zu", i), blobs[i].data(), uint32_t(blobs[i].size())));
         }
         if (withTotal) {
-            c.SetInt("TotalShapes", total);
+            EXPECT_TRUE(c.SetInt("TotalShapes", total));
         }
     });
 }
@@ -120,8 +120,8 @@ TEST_F(ShapeSetFileTest, TheSelectedShapesTravelInOrder)
     ASSERT_EQ(read.GetCount(), 2u);
     for (uint32_t i = 0; i < 2; ++i) {
         ShapePreset a, b;
-        read.GetAt(i, a);
-        library.GetAt(2 * i + 1, b);
+        EXPECT_TRUE(read.GetAt(i, a));
+        EXPECT_TRUE(library.GetAt(2 * i + 1, b));
         Bytes ra(ShapePreset::kSize), rb(ShapePreset::kSize);
         a.Store(ra.data());
         b.Store(rb.data());
@@ -195,7 +195,7 @@ TEST_F(ShapeSetFileTest, SetsAreCheckedBeforeAnythingIsTaken)
     PresetLibrary shapes;
     ASSERT_EQ(ReadSet(SetContainer(folder, ShapeSetFile::kVersion, {odd}, 1), shapes), R::kOk);
     ShapePreset preset;
-    shapes.GetAt(0, preset);
+    EXPECT_TRUE(shapes.GetAt(0, preset));
     EXPECT_EQ(std::strlen(preset.name), 63u);
     EXPECT_EQ(preset.count, 5);
     EXPECT_EQ(preset.h[2], 0.0f);
@@ -221,7 +221,7 @@ TEST_F(ShapeSetFileTest, DamagedSetsNeverGiveBadRecords)
         ASSERT_LE(shapes.GetCount(), 3u);
         for (uint32_t i = 0; i < shapes.GetCount(); ++i) {
             ShapePreset preset;
-            shapes.GetAt(i, preset);
+            EXPECT_TRUE(shapes.GetAt(i, preset));
             ASSERT_LE(preset.count, 64);
             ASSERT_LT(std::strlen(shapes.NameAt(i)), 64u);
         }

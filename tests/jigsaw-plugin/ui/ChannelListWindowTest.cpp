@@ -24,7 +24,7 @@ std::vector<std::string> ListTexts(const ChannelListWindow& window)
     std::vector<std::string> texts;
     for (int32_t i = 0; i < window.GetList()->GetCount(); ++i) {
         String text;
-        window.GetList()->GetItem(i, &text, nullptr, nullptr);
+        EXPECT_TRUE(window.GetList()->GetItem(i, &text, nullptr, nullptr));
         texts.emplace_back(text.CStr());
     }
     return texts;
@@ -86,8 +86,9 @@ TEST_F(ChannelListTest, ListsTheChannelsByTheDocumentWhenTheHostGivesNoNames)
         if (c.filterCase >= 4)
             std::fill_n(host.document.target.Plane(host.document.target.ColorPlanes()), kWidth * kHeight, 255);
         host.document.selection.clear();
-        if (c.filterCase == kFilterCaseEditableTransparencyWithSelection)
-            host.document.SelectRect(0, 0, kWidth, kHeight);
+        if (c.filterCase == kFilterCaseEditableTransparencyWithSelection) {
+            EXPECT_TRUE(host.document.SelectRect(0, 0, kWidth, kHeight));
+        }
         host.settings.filterCase = c.filterCase;
         std::vector<std::string> items;
         int32_t first = -1, value = 0;
@@ -95,7 +96,7 @@ TEST_F(ChannelListTest, ListsTheChannelsByTheDocumentWhenTheHostGivesNoNames)
         steps.Add([&] {
             items = ListTexts(*Window());
             first = Window()->GetList()->GetFirstSelected();
-            Window()->GetList()->GetItem(Window()->GetList()->GetCount() - 1, nullptr, nullptr, &value);
+            EXPECT_TRUE(Window()->GetList()->GetItem(Window()->GetList()->GetCount() - 1, nullptr, nullptr, &value));
             ClickIn(kSkin, "ChannelList_Cancel");
         });
         Outcome outcome;

@@ -187,7 +187,7 @@ TEST_F(CutterTest, DamagedLastShapeSettingsGiveTheDefaultKnob)
         // A count of -1 reads as 65535, taken as 64, and the keys are missing.
         ResourceContainer* store = filter.GetConfigStore();
         ASSERT_NE(store, nullptr);
-        store->CreateFolder(String("LastShape"));
+        EXPECT_TRUE(store->CreateFolder(String("LastShape")));
         ASSERT_TRUE(store->SetShort(String("LastShape>NodesCount"), -1));
         CutterWindow& c = CutterOf(w);
         c.LoadShape(SpreadShape(2), false);
@@ -195,10 +195,10 @@ TEST_F(CutterTest, DamagedLastShapeSettingsGiveTheDefaultKnob)
         EXPECT_EQ(c.shape.count, 5u);
         EXPECT_DOUBLE_EQ(c.shape.u[0], 0.434);
         // A value that is not finite is no shape either.
-        store->SetShort(String("LastShape>NodesCount"), 1);
-        store->SetDouble(String("LastShape>H0"), std::numeric_limits<double>::infinity());
-        store->SetDouble(String("LastShape>U0"), 0.5);
-        store->SetDouble(String("LastShape>S0"), 0.5);
+        EXPECT_TRUE(store->SetShort(String("LastShape>NodesCount"), 1));
+        EXPECT_TRUE(store->SetDouble(String("LastShape>H0"), std::numeric_limits<double>::infinity()));
+        EXPECT_TRUE(store->SetDouble(String("LastShape>U0"), 0.5));
+        EXPECT_TRUE(store->SetDouble(String("LastShape>S0"), 0.5));
         c.LoadShape(SpreadShape(2), false);
         c.LoadLastShape();
         EXPECT_EQ(c.shape.count, 5u);

@@ -43,7 +43,7 @@ public:
         call.pump = pump;
         for (uint32_t i = 0; i < pieces.GetCount(); ++i) {
             call.pieces.push_back(pieces.GetAt(i));
-            m_filter.GetEngine().ApplyPieceEffects(pieces.GetAt(i));
+            EXPECT_TRUE(m_filter.GetEngine().ApplyPieceEffects(pieces.GetAt(i)));
         }
         renders.push_back(call);
         if (onRender)

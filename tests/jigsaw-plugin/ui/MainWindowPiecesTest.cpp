@@ -213,7 +213,7 @@ protected:
         auto window = std::make_unique<SliderWindow>(this, m_requests);
         if (!window->CreateFromSkin("About", kUnsetCoord, kUnsetCoord, this, 0))
             return nullptr;
-        window->StartTimer(1, 1);
+        EXPECT_TRUE(window->StartTimer(1, 1));
         return window;
     }
 

@@ -40,7 +40,7 @@ std::vector<std::string> ListNames(const PresetsManagerWindow& window)
     std::vector<std::string> names;
     for (int32_t i = 0; i < window.GetList()->GetCount(); ++i) {
         String text;
-        window.GetList()->GetItem(i, &text, nullptr, nullptr);
+        EXPECT_TRUE(window.GetList()->GetItem(i, &text, nullptr, nullptr));
         names.emplace_back(text.CStr());
     }
     return names;
@@ -51,7 +51,7 @@ std::vector<int32_t> Selected(const PresetsManagerWindow& window)
     std::vector<int32_t> selected;
     for (int32_t i = 0; i < window.GetList()->GetCount(); ++i) {
         uint8_t flag = 0;
-        window.GetList()->GetItem(i, nullptr, &flag, nullptr);
+        EXPECT_TRUE(window.GetList()->GetItem(i, nullptr, &flag, nullptr));
         if (flag)
             selected.push_back(i);
     }

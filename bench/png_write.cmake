@@ -1,0 +1,1 @@
+qx_bench(png_write LIBS qx_filterhost)
