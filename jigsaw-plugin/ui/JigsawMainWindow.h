@@ -18,6 +18,7 @@
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/ImageView.h"
@@ -461,6 +462,9 @@ private:
     void StartView();
     bool BuildControls();
     void ReadPreferences();
+    // "Preferences...": the window over the values in use; after OK they
+    // are shown at once and written to plugin.conf.
+    void EditPreferences();
     void ApplyViewColours();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
@@ -590,16 +594,7 @@ private:
     uint8_t m_statusFade = kFadeIdle;
 
     // [Preferences]
-    uint8_t m_fitOnLoad = 1;
-    uint8_t m_hiddenKnifeAlpha = kHiddenKnifeAlpha;
-    uint32_t m_alphaColor1 = 0xFFFFFFFF;
-    uint32_t m_alphaColor2 = 0xFFC0C0C0;
-    uint32_t m_alphaColorSolid = 0xFFFFFFFF;
-    uint32_t m_extAlphaColor1 = 0xFFCCCCCC;
-    uint32_t m_extAlphaColor2 = 0xFFC8C8C8;
-    uint32_t m_extAlphaColorSolid = 0xFFC8C8C8;
-    uint8_t m_alphaSolid = 0;
-    uint8_t m_extAlphaSolid = 0;
+    JigsawPreferences m_preferences;
     HostImageInfo* m_imageInfo = nullptr;
 
     // [Images]

@@ -383,6 +383,11 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         else
             PieceUndo();
         return true;
+    case kMenuPreferences:
+        if (m_effectWindowOpen)
+            return false;
+        EditPreferences();
+        return true;
     case kMenuSave:
     case kMenuLoad:
         if (m_effectWindowOpen)
