@@ -48,7 +48,8 @@ struct HostImageInfo;
 // editing (Lines), drawing (Drawing), knots and the Cutter's operations
 // (Knots), layout undo (Undo), layout blobs and last.data (Blob), cursor,
 // info and status lines (Status), creation, modes and timers (Create),
-// the notification handler (Notify), and the Cutter seam (Cutter).
+// the notification handler (Notify), the Cutter seam (Cutter), and the
+// layout's files (Files).
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
@@ -372,6 +373,9 @@ public:
     void ShowPreviewMenu(int32_t x, int32_t y);
     // The layered PSD export of the selected pieces.
     void SavePiecesPsdDialog();
+    // The layout's selected knives (all when none is) as an EPS or
+    // Illustrator drawing.
+    void SaveLayoutPostScript(bool illustrator);
 
     // --- Creation, modes, timers ---
     bool Relayout();

@@ -388,6 +388,11 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
             return false;
         EditPreferences();
         return true;
+    case kMenuSaveEps:
+    case kMenuSaveAi:
+        if (layout && !m_adjustMode && !m_effectWindowOpen)
+            SaveLayoutPostScript(value == kMenuSaveAi);
+        return true;
     case kMenuSave:
     case kMenuLoad:
         if (m_effectWindowOpen)

@@ -1,11 +1,13 @@
 // The main window's file commands through the desktop: the selected pieces
-// as a layered PSD document.
+// as a layered PSD document, the layout's knives as EPS and Illustrator
+// drawings.
 #include "MainWindowPuzzleSupport.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "framework/windows/ControlCodes.h"
+#include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/files/PiecePsdExport.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
 
@@ -60,6 +62,43 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
         EXPECT_EQ(LastMessage(), PiecePsdExport::kWarningText);
         EXPECT_EQ(qx::driver::JournalOf(qx::driver::kSaveFile).size(), 2u);
         EXPECT_GT(ReadBytes(many).size(), 26u);
+    });
+    Run(steps);
+}
+
+TEST_F(MainFilesTest, TheSelectedKnivesAreSavedAsEpsAndIllustratorDrawings)
+{
+    host.document.horizontalDpi = 144.0;
+    const std::filesystem::path eps = Folder() / "knives.eps";
+    const std::filesystem::path ai = Folder() / "knives.ai";
+    std::string expectedEps, expectedAi;
+    Steps steps;
+    steps.Add([&](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        w.Layout().vSegments[1].selected = 1;
+        w.Layout().hSegments[2].selected = 1;
+        for (auto [format, text] : {std::pair{KnifePostScript::Format::kEps, &expectedEps},
+                                    std::pair{KnifePostScript::Format::kIllustrator, &expectedAi}}) {
+            KnifePostScript drawing;
+            ASSERT_EQ(drawing.BuildLayout(w.Layout(), 600, 400, 144.0, format, nullptr),
+                      KnifePostScript::Result::kOk);
+            *text = std::string(drawing.GetText().GetData(), drawing.GetText().GetLength());
+        }
+        AnswerFile(qx::driver::kSaveFile, eps);
+        EXPECT_TRUE(Menu(w, kMenuSaveEps));
+        AnswerFile(qx::driver::kSaveFile, ai);
+        EXPECT_TRUE(Menu(w, kMenuSaveAi));
+    });
+    steps.Add([&](JigsawMainWindow&) {
+        const std::vector<qx::driver::JournalEntry> dialogs = qx::driver::JournalOf(qx::driver::kSaveFile);
+        ASSERT_EQ(dialogs.size(), 2u);
+        EXPECT_EQ(dialogs[0].Field("title"), KnifePostScript::kLayoutTitle);
+        const std::vector<uint8_t> epsBytes = ReadBytes(eps);
+        const std::vector<uint8_t> aiBytes = ReadBytes(ai);
+        EXPECT_EQ(std::string(epsBytes.begin(), epsBytes.end()), expectedEps);
+        EXPECT_EQ(std::string(aiBytes.begin(), aiBytes.end()), expectedAi);
+        EXPECT_NE(expectedEps, expectedAi);
+        EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kMessageBox).empty());
     });
     Run(steps);
 }
