@@ -376,6 +376,10 @@ public:
     // The layout's selected knives (all when none is) as an EPS or
     // Illustrator drawing.
     void SaveLayoutPostScript(bool illustrator);
+    // The layout as a document, and a document's layout loaded in Layout
+    // mode.
+    void SaveDocument();
+    void LoadDocument();
 
     // --- Creation, modes, timers ---
     bool Relayout();

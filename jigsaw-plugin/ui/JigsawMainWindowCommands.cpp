@@ -397,7 +397,11 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuLoad:
         if (m_effectWindowOpen)
             return false;
-        return true;  // the document files join with their own unit
+        if (value == kMenuSave)
+            SaveDocument();
+        else
+            LoadDocument();
+        return true;
     case kMenuSavePsd:
         if (!layout && !m_effectWindowOpen)
             SavePiecesPsdDialog();

@@ -1,12 +1,14 @@
 // The main window's file commands through the desktop: the selected pieces
 // as a layered PSD document, the layout's knives as EPS and Illustrator
-// drawings.
+// drawings, and the layout as a document saved and loaded back (from Puzzle
+// mode through the Cutter, damaged documents refused).
 #include "MainWindowPuzzleSupport.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "framework/windows/ControlCodes.h"
+#include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/files/PiecePsdExport.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
@@ -100,6 +102,75 @@ TEST_F(MainFilesTest, TheSelectedKnivesAreSavedAsEpsAndIllustratorDrawings)
         EXPECT_NE(expectedEps, expectedAi);
         EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kMessageBox).empty());
     });
+    Run(steps);
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST_F(MainFilesTest, ADocumentSavedInPuzzleModeLoadsBackIntoTheCutter)
+{
+    MakeTarget(kHostModeRGB, 300, 200);
+    const std::filesystem::path path = Folder() / "puzzle.vxdc";
+    Steps steps;
+    steps.Add([this, &path](JigsawMainWindow& w) {
+        CutInto(w, filter, 3, 2, 2);
+        AnswerFile(qx::driver::kSaveFile, path);
+        EXPECT_TRUE(Menu(w, kMenuSave));
+    });
+    steps.Add([&path](JigsawMainWindow& w) {
+        EXPECT_EQ(qx::driver::JournalOf(qx::driver::kSaveFile).back().Field("title"), "Save Document...");
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_GT(bytes.size(), 10u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), DocumentFile::kMagic);
+        AnswerFile(qx::driver::kOpenFile, path);
+        EXPECT_TRUE(Menu(w, kMenuLoad));
+    });
+    steps.Add([this](JigsawMainWindow& w) {
+        EXPECT_EQ(qx::driver::JournalOf(qx::driver::kOpenFile).back().Field("title"), "Load Document...");
+        ASSERT_TRUE(w.IsLayoutMode());
+        ASSERT_NE(w.GetCutter(), nullptr);
+        EXPECT_EQ(w.Layout().vLineCount, 2u);
+        EXPECT_EQ(w.Layout().hLineCount, 1u);
+        EXPECT_EQ(w.GetCutter()->columns, 3);
+        EXPECT_EQ(w.GetCutter()->rows, 2);
+        EXPECT_EQ(w.GetCutter()->knifeThickness, 2);
+        EXPECT_EQ(w.GetCutter()->documentEffects.size(), filter.GetEngine().GetPieceCount());
+        EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kMessageBox).empty());
+    });
+    Run(steps);
+}
+
+TEST_F(MainFilesTest, DamagedDocumentsAreRefusedWithTheLayoutKept)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"short.vxdc", {'Q', 'X', 'V', 'X', '2', '0', 1, 2}},
+        {"other.vxdc", std::vector<uint8_t>(40, 'x')},
+    };
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.SetKnifeCounts(4, 3)); });
+    for (const Case& c : cases) {
+        steps.Add([&c, this](JigsawMainWindow& w) {
+            WriteBytes(Folder() / c.name, c.bytes);
+            AnswerMessage();
+            AnswerFile(qx::driver::kOpenFile, Folder() / c.name);
+            EXPECT_TRUE(Menu(w, kMenuLoad));
+        });
+        steps.Add([&c](JigsawMainWindow& w) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(LastMessage(), "Unknow file format or file corrupt...");
+            EXPECT_EQ(qx::driver::JournalOf(qx::driver::kMessageBox).back().Field("caption"), "Error!");
+            EXPECT_EQ(w.Layout().vLineCount, 3u);
+            EXPECT_EQ(w.Layout().hLineCount, 2u);
+        });
+    }
     Run(steps);
 }
 
