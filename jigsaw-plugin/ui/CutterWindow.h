@@ -11,6 +11,7 @@
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/files/KnifeShape.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/ShapeTarget.h"
 
 class Button;
 class CheckBox;
@@ -32,7 +33,7 @@ class StaticText;
 // LastShape settings (Shapes), the preview and the history (Preview), mouse
 // editing and the shape commands (Editing), and the presets' windows
 // (Presets).
-class CutterWindow : public CutterBase {
+class CutterWindow : public CutterBase, public ShapeTarget {
 public:
     static constexpr uint16_t kStatusTimer = 1;
     static constexpr uint32_t kStatusTimerPeriod = 30;
@@ -152,7 +153,7 @@ public:
     bool IsCutting() const { return m_cutting != 0; }
 
     // --- Shape files and settings ---
-    void LoadShape(const KnifeShape& shape, bool clone);
+    void LoadShape(const KnifeShape& shape, bool clone) override;
     void LoadLastShape();
     bool SaveShapeDialog();
     bool LoadShapeDialog();

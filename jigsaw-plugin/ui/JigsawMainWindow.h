@@ -18,6 +18,7 @@
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/ImageView.h"
@@ -47,7 +48,8 @@ struct HostImageInfo;
 // editing (Lines), drawing (Drawing), knots and the Cutter's operations
 // (Knots), layout undo (Undo), layout blobs and last.data (Blob), cursor,
 // info and status lines (Status), creation, modes and timers (Create),
-// the notification handler (Notify), and the Cutter seam (Cutter).
+// the notification handler (Notify), the Cutter seam (Cutter), and the
+// layout's files (Files).
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
@@ -371,6 +373,13 @@ public:
     void ShowPreviewMenu(int32_t x, int32_t y);
     // The layered PSD export of the selected pieces.
     void SavePiecesPsdDialog();
+    // The layout's selected knives (all when none is) as an EPS or
+    // Illustrator drawing.
+    void SaveLayoutPostScript(bool illustrator);
+    // The layout as a document, and a document's layout loaded in Layout
+    // mode.
+    void SaveDocument();
+    void LoadDocument();
 
     // --- Creation, modes, timers ---
     bool Relayout();
@@ -461,6 +470,9 @@ private:
     void StartView();
     bool BuildControls();
     void ReadPreferences();
+    // "Preferences...": the window over the values in use; after OK they
+    // are shown at once and written to plugin.conf.
+    void EditPreferences();
     void ApplyViewColours();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
@@ -590,16 +602,7 @@ private:
     uint8_t m_statusFade = kFadeIdle;
 
     // [Preferences]
-    uint8_t m_fitOnLoad = 1;
-    uint8_t m_hiddenKnifeAlpha = kHiddenKnifeAlpha;
-    uint32_t m_alphaColor1 = 0xFFFFFFFF;
-    uint32_t m_alphaColor2 = 0xFFC0C0C0;
-    uint32_t m_alphaColorSolid = 0xFFFFFFFF;
-    uint32_t m_extAlphaColor1 = 0xFFCCCCCC;
-    uint32_t m_extAlphaColor2 = 0xFFC8C8C8;
-    uint32_t m_extAlphaColorSolid = 0xFFC8C8C8;
-    uint8_t m_alphaSolid = 0;
-    uint8_t m_extAlphaSolid = 0;
+    JigsawPreferences m_preferences;
     HostImageInfo* m_imageInfo = nullptr;
 
     // [Images]

@@ -13,6 +13,7 @@
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/PreferencesWindow.h"
 
 namespace {
 
@@ -23,34 +24,30 @@ constexpr uint8_t kFadeInStep = 40;
 constexpr uint8_t kFadeOutStep = 65;
 constexpr uint8_t kDefaultZoom = 4;
 
-void ReadColour(ResourceContainer* store, const char* key, uint32_t& colour)
-{
-    MemoryBuffer blob;
-    if (store->GetBlob(String(key), blob) && blob.GetSize() == 4) {
-        const uint8_t* b = blob.GetData();
-        colour = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    }
-}
-
 }  // namespace
 
 void JigsawMainWindow::ReadPreferences()
 {
-    ResourceContainer* store = Filter() != nullptr ? Filter()->GetConfigStore() : nullptr;
-    if (store == nullptr)
+    if (ResourceContainer* store = Filter() != nullptr ? Filter()->GetConfigStore() : nullptr)
+        m_preferences.Read(*store);
+}
+
+void JigsawMainWindow::EditPreferences()
+{
+    JigsawFilter* filter = Filter();
+    if (filter == nullptr)
         return;
-    (void)store->GetByte(String("Preferences>OnLoadZoom"), m_fitOnLoad);  // a missing key keeps the value set before
-    // A missing key keeps the value set before.
-    (void)store->GetByte(String("Preferences>DelKnifeOpacity"), m_hiddenKnifeAlpha);
-    (void)store->GetByte(String("Preferences>AlphaSolid"), m_alphaSolid);  // a missing key keeps the value set before
-    // A missing key keeps the value set before.
-    (void)store->GetByte(String("Preferences>ExtAlphaSolid"), m_extAlphaSolid);
-    ReadColour(store, "Preferences>AlphaColor1", m_alphaColor1);
-    ReadColour(store, "Preferences>AlphaColor2", m_alphaColor2);
-    ReadColour(store, "Preferences>AlphaColorSolid", m_alphaColorSolid);
-    ReadColour(store, "Preferences>ExtAlphaColor1", m_extAlphaColor1);
-    ReadColour(store, "Preferences>ExtAlphaColor2", m_extAlphaColor2);
-    ReadColour(store, "Preferences>ExtAlphaColorSolid", m_extAlphaColorSolid);
+    JigsawPreferences values = m_preferences;
+    if (!PreferencesWindow::Run(this, *filter, values))
+        return;
+    m_preferences = values;
+    ApplyViewColours();
+    // The hidden knives take the new opacity.
+    if (m_layoutMode)
+        RedrawLayout();
+    m_imageView.RefreshView(true, true);
+    if (ResourceContainer* store = filter->GetConfigStore())
+        m_preferences.Write(*store);
 }
 
 bool JigsawMainWindow::BuildControls()
@@ -132,10 +129,10 @@ bool JigsawMainWindow::BuildControls()
 
 void JigsawMainWindow::ApplyViewColours()
 {
-    const uint32_t image1 = m_alphaSolid ? m_alphaColorSolid : m_alphaColor1;
-    const uint32_t image2 = m_alphaSolid ? m_alphaColorSolid : m_alphaColor2;
-    const uint32_t margin1 = m_extAlphaSolid ? m_extAlphaColorSolid : m_extAlphaColor1;
-    const uint32_t margin2 = m_extAlphaSolid ? m_extAlphaColorSolid : m_extAlphaColor2;
+    const uint32_t image1 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
+    const uint32_t image2 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
+    const uint32_t margin1 = m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor1;
+    const uint32_t margin2 = m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor2;
     m_imageView.SetCheckerColors(image1, image2, margin1, margin2);
 }
 
@@ -153,7 +150,7 @@ void JigsawMainWindow::StartView()
 void JigsawMainWindow::FitZoomOnOpen()
 {
     int32_t k = 0;
-    if (m_fitOnLoad) {
+    if (m_preferences.fitOnLoad) {
         const int32_t w = m_workingImage.GetWidth();
         const int32_t h = m_workingImage.GetHeight();
         const int32_t vw = m_previewRect.right - m_previewRect.left;

@@ -84,7 +84,7 @@ void JigsawMainWindow::BuildSegmentCurve(KnifeSegment& knife, double ax, double 
     if (!m_knifeCanvas.AttachImage(layer))
         return;
     m_knifeCanvas.SetSmooth(m_layout.antiAliasing == 1);
-    m_knifeCanvas.SetDrawValue(knife.hidden ? m_hiddenKnifeAlpha : 255);
+    m_knifeCanvas.SetDrawValue(knife.hidden ? m_preferences.delKnifeOpacity : 255);
     if (!knife.curve) {
         knife.curve = std::make_unique<MemoryBuffer>();
         knife.curvePointCount = 0;

@@ -38,6 +38,6 @@ std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType effect)
 
 void JigsawMainWindow::GetImageCheckerColors(uint32_t& first, uint32_t& second) const
 {
-    first = m_alphaSolid ? m_alphaColorSolid : m_alphaColor1;
-    second = m_alphaSolid ? m_alphaColorSolid : m_alphaColor2;
+    first = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
+    second = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
 }
