@@ -591,5 +591,6 @@ void JigsawMainWindow::SavePiecesPsdDialog()
     dialog.AddFilter(String(PiecePsdExport::kFilterText), extensions);
     dialog.SetFileName(String(PiecePsdExport::kInitialName));
     dialog.SetTitle(String(PiecePsdExport::kDialogTitle));
-    dialog.RunSave(&WritePiecesPsd, &job, this);
+    // The writer says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&WritePiecesPsd, &job, this);
 }

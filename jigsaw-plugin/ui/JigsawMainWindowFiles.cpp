@@ -98,7 +98,8 @@ void JigsawMainWindow::SaveLayoutPostScript(bool illustrator)
         dialog.SetFileName(String(KnifePostScript::kEpsDefaultName));
     }
     dialog.SetTitle(String(KnifePostScript::kLayoutTitle));
-    dialog.RunSave(&WriteLayoutDrawing, &job, this);
+    // The writer says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&WriteLayoutDrawing, &job, this);
 }
 
 void JigsawMainWindow::SaveDocument()
@@ -107,7 +108,8 @@ void JigsawMainWindow::SaveDocument()
     AddSingleFilter(dialog, DocumentFile::kFilterName, DocumentFile::kExtension, kDocumentFileType);
     dialog.SetFileName(String(DocumentFile::kDefaultName));
     dialog.SetTitle(String(kSaveDocumentTitle));
-    dialog.RunSave(&WriteDocumentFile, this, this, kDocumentFileType);
+    // The writer says why it failed; a cancelled dialog needs no word.
+    (void)dialog.RunSave(&WriteDocumentFile, this, this, kDocumentFileType);
 }
 
 // A document is loaded into Layout mode: from Puzzle mode the window first
@@ -125,7 +127,7 @@ void JigsawMainWindow::LoadDocument()
         return;
     MemoryBuffer blob;
     const DocumentFile::ReadResult result = DocumentFile::Read(file, blob);
-    file.Close();
+    (void)file.Close();  // read only: the data is already checked
     if (result != DocumentFile::ReadResult::kOk) {
         ShowFileError(DocumentFile::MessageFor(result), this);
         return;
