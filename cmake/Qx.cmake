@@ -32,8 +32,7 @@ function(qx_test_folder dir label)
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE
     QX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # The executable is a second label, so that a pass can run some of them.
-  gtest_discover_tests(${exe} PROPERTIES LABELS "${label};${exe}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # qx_plugin(NAME [SOURCES...] [DEPS libs...]): a filter plug-in module,

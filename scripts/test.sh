@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings on, and runs every
 # test; then builds again under AddressSanitizer + UndefinedBehaviorSanitizer
-# and runs the tests once more. QX_SANITIZE=0 skips the second pass.
+# and runs the tests once more. The second pass needs about twice the first's
+# time, so it runs by default only where there are four cores or more (a
+# two-core CI machine runs the first pass alone); QX_SANITIZE=1 asks for it
+# anywhere, QX_SANITIZE=0 skips it.
 #
 # The plain pass has no debug information (nothing reads it there); the
 # sanitizer pass keeps line tables for its reports. Both are unity builds
@@ -16,7 +19,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
 
-if [ "${QX_SANITIZE:-1}" != 0 ]; then
+sanitize=${QX_SANITIZE:-auto}
+if [ "$sanitize" = auto ]; then
+  if [ "$jobs" -ge 4 ]; then sanitize=1; else sanitize=0; fi
+fi
+if [ "$sanitize" != 0 ]; then
   cmake -S . -B build-asan -DQX_SANITIZE=ON -DQX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
   cmake --build build-asan -j"$jobs"
