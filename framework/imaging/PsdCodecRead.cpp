@@ -179,6 +179,12 @@ bool PsdCodec::DecodeMerged(Cursor& cursor) {
         SetError(kErrorCorruptImage);
         return false;
     }
+    // The row-length table must be there before planes as large as the
+    // header says are allocated: a few damaged bytes may claim gigabytes.
+    if (compression == 1 && !cursor.Skip(uint64_t(m_height) * m_fileChannels * 2)) {
+        SetError(kErrorCorruptImage);
+        return false;
+    }
     FreeChannels();
     for (int c = 0; c < colourChannels; ++c) {
         if (!AllocateChannel(c)) {
@@ -186,10 +192,6 @@ bool PsdCodec::DecodeMerged(Cursor& cursor) {
         }
     }
     const uint64_t planeSize = uint64_t(m_width) * m_height;
-    if (compression == 1 && !cursor.Skip(uint64_t(m_height) * m_fileChannels * 2)) {
-        SetError(kErrorCorruptImage);
-        return false;
-    }
     for (int c = 0; c < colourChannels; ++c) {
         const uint64_t available = compression == 0 ? std::min(planeSize, cursor.Left()) : cursor.Left();
         uint32_t consumed = 0;

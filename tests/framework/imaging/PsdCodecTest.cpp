@@ -358,6 +358,23 @@ TEST(PsdCodecTest, MergedImageEdgeCases) {
     }
 }
 
+// 45 bytes claiming a 4098 x 63775 CMYK image of 20 RLE channels: the
+// row-length table is missing, so nothing as large as the header says may
+// be allocated before the refusal (a fuzzer found it taking seconds).
+TEST(PsdCodecTest, ShortRleFileIsRefusedBeforeItsPlanesAreAllocated) {
+    const std::vector<uint8_t> file = {0x38, 0x42, 0x50, 0x53, 0x00, 0x01, 0x00, 0xf9, 0x00, 0x14, 0x00, 0xf9,
+                                       0x00, 0x14, 0x00, 0x00, 0xf9, 0x1f, 0x00, 0x00, 0x10, 0x02, 0x00, 0x08,
+                                       0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0x00, 0x01, 0x05, 0x00, 0x00, 0x00, 0x2b};
+    PsdCodec codec;
+    EXPECT_FALSE(codec.Decode(file.data(), uint32_t(file.size())));
+    EXPECT_EQ(codec.GetError(), kErrorCorruptImage);
+    for (int p = 0; p < 4; ++p) {
+        const MemoryBuffer* channel = codec.GetChannel(int8_t(p));
+        EXPECT_TRUE(channel == nullptr || channel->GetSize() == 0) << p;
+    }
+}
+
 TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite) {
     TempFolder folder;
     PsdCodec codec;
