@@ -18,7 +18,7 @@ using Binding = SliderEditBinding;
 // The mode a row's box serves when two rows share it.
 constexpr int8_t kAnyMode = -1;
 
-struct RowSpec {
+struct RowDesc {
     CurlMainWindow::SliderSlot slider;
     CurlMainWindow::EditSlot edit;
     int8_t mode;
@@ -27,7 +27,7 @@ struct RowSpec {
 
 // Level and Torsion move in half steps on sliders of twice the value;
 // Obliquity's slider runs 0..200 for -100..100; the angle dial wraps.
-constexpr RowSpec kRows[CurlMainWindow::kRowCount] = {
+constexpr RowDesc kRows[CurlMainWindow::kRowCount] = {
     {CurlMainWindow::kSliderAngle, CurlMainWindow::kEditAngle, kAnyMode, {.range = kAngle, .closed = true}},
     {CurlMainWindow::kSliderLevel, CurlMainWindow::kEditLevel, kAnyMode,
      {.range = kPercent, .scale = 0.5, .decimals = 1}},

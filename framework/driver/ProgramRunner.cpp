@@ -13,7 +13,7 @@ std::string ProgramRunner::Usage() const
     return "usage: " + m_name +
            " [--ui-script FILE] [--screenshot FILE] [--drives FOLDER] [--log] [ARGS...]\n"
            "  --ui-script FILE   works the windows from a script of one action a line: click NAME,\n"
-           "                     move NAME, drag NAME X Y, key SPEC, type TEXT, menu N|TEXT,\n"
+           "                     move NAME, drag NAME X Y, key KEYS, type TEXT, menu N|TEXT,\n"
            "                     answer KIND VALUE, wait MS, shot FILE\n"
            "  --screenshot FILE  writes the top window as it last looked, as a PNG file\n"
            "  --drives FOLDER    the folder that holds one folder per drive letter (C, D, ...)\n"

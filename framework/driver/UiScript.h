@@ -9,7 +9,7 @@
 //   move NAME            move the pointer over it
 //   drag NAME X Y        drag from its middle to X, Y of the window; +N or
 //                        -N are offsets from the element's middle
-//   key SPEC             a key with modifiers: Enter, Ctrl+H, Ctrl+Shift+S
+//   key KEYS             a key with modifiers: Enter, Ctrl+H, Ctrl+Shift+S
 //   type TEXT            the rest of the line as key strokes
 //   menu N | TEXT        the next popup menu chooses item N (1-based) or the
 //                        item of that text; "menu none" dismisses it

@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t kBevelPlanes = 0x0F;
 constexpr uint32_t kBevelSwatchClear = 0x000000FF;
 constexpr int32_t kThumbRepaintMargin = 15;
-constexpr EffectWindow::RowSpec kBevelRows[] = {
+constexpr EffectWindow::RowDesc kBevelRows[] = {
     {"_Size1", "_Size2", "_Size", nullptr, "_RangeSize", 0, {.range = {0.0, 200.0}}, false, 200, 0, 200},
     {"_Depth1", "_Depth2", "_Depth", nullptr, "_RangeDepth", 1, {.range = {0.0, 999.0}}, false, 0, 0, 999},
     {"_Soften1", "_Soften2", "_Soften", nullptr, "_RangeSoften", 2, {.range = {0.0, 20.0}}, false, 20, 0, 20},

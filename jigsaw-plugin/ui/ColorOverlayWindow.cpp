@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint8_t kSwatchPlanes = 0x0F;
 constexpr uint8_t kDisabledSwatchOpacity = 50;
-constexpr EffectWindow::RowSpec kOverlayRows[] = {
+constexpr EffectWindow::RowDesc kOverlayRows[] = {
     {"_Opacity", "_Opacity2", "_Opacity", nullptr, "_RangeOpacity", ColorOverlayWindow::kOpacityBox,
      {.range = {0.0, 100.0}}, true, 100, 0, 255},
 };

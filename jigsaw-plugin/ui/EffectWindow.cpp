@@ -473,7 +473,7 @@ void EffectWindow::EnableAutoControls(bool on)
     }
     for (size_t r = 0; r < m_rows.size(); ++r) {
         Row& row = m_rows[r];
-        if (on && row.spec.autoBox != kNoAutoBox)
+        if (on && row.desc.autoBox != kNoAutoBox)
             continue;  // the box's handler did it
         if (row.startSlider != nullptr)
             row.startSlider->Enable(true);

@@ -70,7 +70,7 @@ public:
     // One parameter that varies from a start to an end value. Names are
     // suffixes of the window's skin name. The binding's options say what the
     // edit accepts and how slider values show (offset, dial).
-    struct RowSpec {
+    struct RowDesc {
         const char* startSlider;
         const char* endSlider;
         const char* edit;
@@ -196,7 +196,7 @@ protected:
 
     // The derived OnCreate: the base part, then its rows and A boxes, then
     // its own elements, then FinishCreate.
-    bool AddRows(const RowSpec* rows, int rowCount, const char* const* autoBoxes, int boxCount);
+    bool AddRows(const RowDesc* rows, int rowCount, const char* const* autoBoxes, int boxCount);
     bool FinishCreate();
     bool AddNumericEdit(const char* suffix, Edit*& edit, int32_t& id);
     void SetUpEdit(Edit* edit);
@@ -236,7 +236,7 @@ protected:
 
 private:
     struct Row {
-        RowSpec spec{};
+        RowDesc desc{};
         int32_t startSliderId = -1;
         int32_t endSliderId = -1;
         int32_t editId = -1;

@@ -10,17 +10,17 @@
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "jigsaw-plugin/ui/EffectWindow.h"
 
-bool EffectWindow::AddRows(const RowSpec* rows, int rowCount, const char* const* autoBoxes, int boxCount)
+bool EffectWindow::AddRows(const RowDesc* rows, int rowCount, const char* const* autoBoxes, int boxCount)
 {
     m_rows.clear();
     m_autoBoxes.clear();
     m_rows.resize(size_t(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         Row& row = m_rows[size_t(r)];
-        row.spec = rows[r];
-        if (row.spec.zone != nullptr) {
+        row.desc = rows[r];
+        if (row.desc.zone != nullptr) {
             row.zone = std::make_unique<RangeZone>();
-            if (!row.zone->Create(*this, ElementName(row.spec.zone).CStr()))
+            if (!row.zone->Create(*this, ElementName(row.desc.zone).CStr()))
                 return false;
             row.zone->SetVisible(false);
         }
@@ -35,17 +35,17 @@ bool EffectWindow::AddRows(const RowSpec* rows, int rowCount, const char* const*
     for (Row& row : m_rows) {
         Edit* edit = nullptr;
         Edit* endEdit = nullptr;
-        if (!AddNumericEdit(row.spec.edit, edit, row.editId))
+        if (!AddNumericEdit(row.desc.edit, edit, row.editId))
             return false;
-        if (row.spec.endEdit != nullptr && !AddNumericEdit(row.spec.endEdit, endEdit, row.endEditId))
+        if (row.desc.endEdit != nullptr && !AddNumericEdit(row.desc.endEdit, endEdit, row.endEditId))
             return false;
-        if ((row.startSliderId = AddControl(ElementName(row.spec.startSlider).CStr(), kControlSlider)) < 0 ||
-            (row.endSliderId = AddControl(ElementName(row.spec.endSlider).CStr(), kControlSlider)) < 0)
+        if ((row.startSliderId = AddControl(ElementName(row.desc.startSlider).CStr(), kControlSlider)) < 0 ||
+            (row.endSliderId = AddControl(ElementName(row.desc.endSlider).CStr(), kControlSlider)) < 0)
             return false;
         row.startSlider = static_cast<Slider*>(GetControl(row.startSliderId));
         row.endSlider = static_cast<Slider*>(GetControl(row.endSliderId));
-        row.startBinding.Attach(edit, row.startSlider, row.spec.options);
-        row.endBinding.Attach(endEdit != nullptr ? endEdit : edit, row.endSlider, row.spec.options);
+        row.startBinding.Attach(edit, row.startSlider, row.desc.options);
+        row.endBinding.Attach(endEdit != nullptr ? endEdit : edit, row.endSlider, row.desc.options);
     }
     return true;
 }
@@ -69,7 +69,7 @@ bool EffectWindow::IsBoxOn(int box) const
 // on, or always when it has none.
 bool EffectWindow::IsRowVaried(int row) const
 {
-    const int8_t box = m_rows[size_t(row)].spec.autoBox;
+    const int8_t box = m_rows[size_t(row)].desc.autoBox;
     return box == kNoAutoBox || IsBoxOn(box);
 }
 
@@ -77,15 +77,15 @@ int32_t EffectWindow::BlockValue(int row, int32_t sliderValue) const
 {
     const Row& r = m_rows[size_t(row)];
     const int32_t shown = int32_t(r.startBinding.FromSlider(sliderValue));
-    const int32_t value = r.spec.percent ? ByteOfPercent(shown) : shown;
-    return std::clamp(value, r.spec.low, r.spec.high);
+    const int32_t value = r.desc.percent ? ByteOfPercent(shown) : shown;
+    return std::clamp(value, r.desc.low, r.desc.high);
 }
 
 int32_t EffectWindow::SliderValueOf(int row, int32_t blockValue) const
 {
     const Row& r = m_rows[size_t(row)];
-    const int32_t shown = r.spec.percent ? PercentOfByte(blockValue) : blockValue;
-    return r.startBinding.ToSlider(r.spec.options.range.Clamp(shown));
+    const int32_t shown = r.desc.percent ? PercentOfByte(blockValue) : blockValue;
+    return r.startBinding.ToSlider(r.desc.options.range.Clamp(shown));
 }
 
 int32_t EffectWindow::PercentOfByte(int32_t value)
@@ -149,8 +149,8 @@ void EffectWindow::DrawRangeZones()
             continue;
         const int32_t a = row.startSlider->GetValue();
         const int32_t b = row.endSlider->GetValue();
-        if (row.spec.zoneRange > 0)
-            row.zone->Draw(a, b, row.spec.zoneRange);
+        if (row.desc.zoneRange > 0)
+            row.zone->Draw(a, b, row.desc.zoneRange);
         else
             row.zone->DrawSplit(a, b);
     }
@@ -224,7 +224,7 @@ bool EffectWindow::HandleRowNotify(uint16_t code, int32_t id, uint8_t type, void
                 continue;
             const bool on = m_autoBoxes[b].box->GetCheck() != 0;
             for (Row& row : m_rows) {
-                if (row.spec.autoBox != int8_t(b))
+                if (row.desc.autoBox != int8_t(b))
                     continue;
                 row.startSlider->Enable(on);
                 row.endSlider->Enable(on);
@@ -268,7 +268,7 @@ void EffectWindow::LoadFromPiece()
         SetParam(m_start, int(row), BlockValue(int(row), r.startSlider->GetValue()));
         SetParam(m_end, int(row), BlockValue(int(row), r.endSlider->GetValue()));
         r.startBinding.OnSliderMoved(r.startSlider->GetValue());
-        if (r.spec.endEdit != nullptr)
+        if (r.desc.endEdit != nullptr)
             r.endBinding.OnSliderMoved(r.endSlider->GetValue());
     }
     OnLoaded();

@@ -95,9 +95,9 @@ void EffectWindow::InterpolateBlock(double t, EffectBlocks& out) const
 {
     CopyEffect(out, m_start);
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        const RowSpec& spec = m_rows[row].spec;
+        const RowDesc& desc = m_rows[row].desc;
         SetParam(out, int(row),
-                 Interpolate(GetParam(m_start, int(row)), GetParam(m_end, int(row)), t, spec.low, spec.high));
+                 Interpolate(GetParam(m_start, int(row)), GetParam(m_end, int(row)), t, desc.low, desc.high));
     }
     InterpolateExtra(t, out);
     SetEnabled(out);

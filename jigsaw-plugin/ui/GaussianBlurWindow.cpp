@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr EffectWindow::RowSpec kRadiusRow[] = {
+constexpr EffectWindow::RowDesc kRadiusRow[] = {
     {"_Radius", "_Radius2", "_Radius", nullptr, "_RangeRadius", EffectWindow::kNoAutoBox, {.range = {0.0, 100.0}},
      false, 100, 0, 100},
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr EffectWindow::RowSpec kOpacityRow[] = {
+constexpr EffectWindow::RowDesc kOpacityRow[] = {
     {"_Opacity", "_Opacity2", "_Opacity", nullptr, "_RangeOpacity", EffectWindow::kNoAutoBox,
      {.range = {0.0, 100.0}}, true, 100, 0, 255},
 };

@@ -32,7 +32,7 @@ const ControlSpec kControls[SetupWindow::kControlCount] = {
 };
 
 // A fixed text of a static text: its font and place within the control.
-struct TextSpec {
+struct TextDesc {
     SetupWindow::Control control;
     int fontSlot;  // 0 header, 1 regular, 2 bold
     int16_t marginX;
@@ -40,7 +40,7 @@ struct TextSpec {
     uint16_t lineHeight;
 };
 
-const TextSpec kTexts[] = {
+const TextDesc kTexts[] = {
     {SetupWindow::kHeader, 0, 8, 10, 20},         {SetupWindow::kBigText, 1, 0, 0, 14},
     {SetupWindow::kSetupTxtDest, 2, 5, 15, 20},   {SetupWindow::kSetupTxtSpace, 2, 5, 3, 15},
     {SetupWindow::kSetupTxtAddIcons, 2, 4, 6, 20}, {SetupWindow::kSetupTxtNotes, 1, 5, 15, 14},
@@ -210,12 +210,12 @@ void SetupWindow::CreateControls()
 
     if (skin)
         (void)skin->GetString("Product>FullSetupName", m_setupName);  // a missing key keeps the value set before
-    for (const TextSpec& spec : kTexts) {
-        auto* text = static_cast<StaticText*>(GetControlOf(spec.control));
+    for (const TextDesc& desc : kTexts) {
+        auto* text = static_cast<StaticText*>(GetControlOf(desc.control));
         if (!text)
             continue;
-        text->SetFont(GetFont(fonts[spec.fontSlot]));
-        text->SetText("", spec.marginX, spec.marginY, spec.lineHeight);
+        text->SetFont(GetFont(fonts[desc.fontSlot]));
+        text->SetText("", desc.marginX, desc.marginY, desc.lineHeight);
     }
     if (auto* header = static_cast<StaticText*>(GetControlOf(kHeader)))
         header->SetText(m_setupName.CStr(), 8, 10, 20);

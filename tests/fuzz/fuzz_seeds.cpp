@@ -241,21 +241,21 @@ void SkinControlSeeds()
 
 void ImageSeeds()
 {
-    encoded::PngSpec rgb;
+    encoded::PngDesc rgb;
     rgb.width = 7;
     rgb.height = 5;
     rgb.samples.assign(7 * 5 * 3, 0);
     for (size_t i = 0; i < rgb.samples.size(); ++i)
         rgb.samples[i] = uint16_t(i * 11 % 256);
     Save("png_fuzz", "rgb", encoded::EncodePng(rgb));
-    encoded::PngSpec interlaced = rgb;
+    encoded::PngDesc interlaced = rgb;
     interlaced.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     interlaced.interlaced = true;
     interlaced.samples.assign(7 * 5 * 4, 0);
     for (size_t i = 0; i < interlaced.samples.size(); ++i)
         interlaced.samples[i] = uint16_t(i * 5 % 256);
     Save("png_fuzz", "rgba-interlaced", encoded::EncodePng(interlaced));
-    encoded::PngSpec palette;
+    encoded::PngDesc palette;
     palette.width = 9;
     palette.height = 3;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -266,7 +266,7 @@ void ImageSeeds()
     for (size_t i = 0; i < palette.samples.size(); ++i)
         palette.samples[i] = uint16_t(i % 3);
     Save("png_fuzz", "palette", encoded::EncodePng(palette));
-    encoded::PngSpec grey;
+    encoded::PngDesc grey;
     grey.width = 4;
     grey.height = 4;
     grey.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;

@@ -12,7 +12,7 @@
 
 namespace encoded {
 
-struct PngSpec {
+struct PngDesc {
     int width = 0;
     int height = 0;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -47,7 +47,7 @@ inline int ChannelsOf(int colorType) {
 }
 
 // Packs one row of samples at the file's depth, big-endian, most significant bits first.
-inline std::vector<uint8_t> PackRow(const PngSpec& layout, int y) {
+inline std::vector<uint8_t> PackRow(const PngDesc& layout, int y) {
     const int channels = ChannelsOf(layout.colorType);
     const int count = layout.width * channels;
     std::vector<uint8_t> row;
@@ -74,7 +74,7 @@ inline std::vector<uint8_t> PackRow(const PngSpec& layout, int y) {
     return row;
 }
 
-inline std::vector<uint8_t> EncodePng(const PngSpec& layout) {
+inline std::vector<uint8_t> EncodePng(const PngDesc& layout) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -110,7 +110,7 @@ inline std::vector<uint8_t> EncodePng(const PngSpec& layout) {
 // file, for tests that keep a picture to look at.
 inline bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba)
 {
-    PngSpec layout;
+    PngDesc layout;
     layout.width = width;
     layout.height = height;
     layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -162,12 +162,12 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_
 // data is that of a 1 x 1 image, so only a reader that trusts the header
 // before decoding spends memory on it.
 inline std::vector<uint8_t> PngDeclaring(uint32_t width, uint32_t height) {
-    PngSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples = {128};
-    std::vector<uint8_t> file = EncodePng(spec);
+    PngDesc desc;
+    desc.width = 1;
+    desc.height = 1;
+    desc.colorType = PNG_COLOR_TYPE_GRAY;
+    desc.samples = {128};
+    std::vector<uint8_t> file = EncodePng(desc);
     constexpr size_t kIhdr = 8;  // the chunk after the signature
     const uint32_t sides[2] = {width, height};
     for (int s = 0; s < 2; ++s) {

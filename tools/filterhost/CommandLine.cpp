@@ -87,7 +87,7 @@ const char* CommandLine::Usage()
            "Windows:\n"
            "  --dialog                    Parameters first, and the plug-in's window driven by the UI script\n"
            "  --ui-script FILE            actions, one a line: click NAME [right], move NAME, drag NAME X Y,\n"
-           "                              key SPEC, type TEXT, menu N|TEXT|none, answer KIND VALUE,\n"
+           "                              key KEYS, type TEXT, menu N|TEXT|none, answer KIND VALUE,\n"
            "                              wait MS, shot FILE (with --dialog or --about)\n"
            "  --screenshot FILE           the plug-in's window as it last looked, as PNG\n";
 }

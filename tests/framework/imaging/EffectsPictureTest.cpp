@@ -72,7 +72,7 @@ TEST(EffectsPicture, EachEffectOnOnePieceIsWrittenForALook) {
     };
     const int32_t width = int32_t(panels.size()) * (kSide + kGap) + kGap;
     const int32_t height = kSide + 2 * kGap;
-    encoded::PngSpec png;
+    encoded::PngDesc png;
     png.width = width;
     png.height = height;
     png.colorType = PNG_COLOR_TYPE_RGB;

@@ -30,7 +30,7 @@ class PlainWriter : public ImageWriter {};
 
 TEST(ImageDocumentTest, ReaderLoadsWholeFile) {
     TempFolder folder;
-    encoded::PngSpec layout;
+    encoded::PngDesc layout;
     layout.width = 3;
     layout.height = 2;
     layout.colorType = PNG_COLOR_TYPE_GRAY;

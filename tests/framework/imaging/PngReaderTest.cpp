@@ -10,7 +10,7 @@
 
 #include "support/EncodedImages.h"
 
-using encoded::PngSpec;
+using encoded::PngDesc;
 
 namespace {
 
@@ -31,7 +31,7 @@ uint8_t ScaleTo8(uint16_t value, int bitDepth) {
 }
 
 // Pseudo-random samples for the layout's type and depth, and the 8-bit planes a reader must give.
-Expected Fill(PngSpec& layout) {
+Expected Fill(PngDesc& layout) {
     const int channels = encoded::ChannelsOf(layout.colorType);
     const int maxValue = (1 << layout.bitDepth) - 1;
     uint32_t seed = 12345u + uint32_t(layout.colorType * 100 + layout.bitDepth);
@@ -124,7 +124,7 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
     for (const Type& type : types) {
         for (int depth : type.depths) {
             for (bool interlaced : {false, true}) {
-                PngSpec layout;
+                PngDesc layout;
                 layout.width = 13;
                 layout.height = 9;
                 layout.colorType = type.colorType;
@@ -158,7 +158,7 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
 
 TEST(PngReaderTest, TransparentColourBecomesAlpha) {
     for (int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
-        PngSpec layout;
+        PngDesc layout;
         layout.width = 6;
         layout.height = 5;
         layout.colorType = colorType;
@@ -180,7 +180,7 @@ TEST(PngReaderTest, TransparentColourBecomesAlpha) {
 }
 
 TEST(PngReaderTest, GreyPixelWithoutTransparency) {
-    PngSpec layout;
+    PngDesc layout;
     layout.width = 1;
     layout.height = 1;
     layout.colorType = PNG_COLOR_TYPE_GRAY;
@@ -197,7 +197,7 @@ TEST(PngReaderTest, GreyPixelWithoutTransparency) {
 }
 
 TEST(PngReaderTest, DamagedDataFailsCleanly) {
-    PngSpec layout;
+    PngDesc layout;
     layout.width = 40;
     layout.height = 30;
     layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -232,7 +232,7 @@ TEST(PngReaderTest, DamagedDataFailsCleanly) {
 }
 
 TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused) {
-    PngSpec layout;
+    PngDesc layout;
     layout.width = 2;
     layout.height = 2;
     layout.colorType = PNG_COLOR_TYPE_GRAY;
@@ -254,7 +254,7 @@ TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused) {
 }
 
 TEST(PngReaderTest, ProgressAndCancel) {
-    PngSpec layout;
+    PngDesc layout;
     layout.width = 20;
     layout.height = 50;
     layout.colorType = PNG_COLOR_TYPE_RGB;
