@@ -197,11 +197,13 @@ bool CurlMainWindow::CreateControls()
     if (statusId < 0)
         return false;
     m_statusId = statusId;
-    m_status = static_cast<StaticText*>(GetControl(statusId));
-    m_status->SetFont(GetFont(m_statusFont));
-    m_status->AddTabStop(kStatusTabStop);
-    m_status->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
-    m_status->SetWrap(true);
+    m_statusLine = static_cast<StaticText*>(GetControl(statusId));
+    m_statusLine->SetFont(GetFont(m_statusFont));
+    m_statusLine->AddTabStop(kStatusTabStop);
+    m_statusLine->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
+    m_statusLine->SetWrap(true);
+    m_status.Attach(m_statusLine);
+    m_status.SetMatch(StatusFade::kExactCase);
     const int32_t qualityId = AddControl("Main_Quality", kControlStaticText);
     if (qualityId < 0)
         return false;

@@ -8,6 +8,7 @@
 #include "framework/windows/StatusLine.h"
 #include "framework/base/String.h"
 #include "framework/controls/SliderEditBinding.h"
+#include "framework/controls/StatusFade.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
@@ -118,8 +119,8 @@ public:
     void SetStatusText(const char* text);
 
     // What tests and the owner look at.
-    const String& GetStatusText() const { return m_statusText; }
-    uint8_t GetFadeState() const { return m_fadeState; }
+    const String& GetStatusText() const { return m_status.GetPending(); }
+    uint8_t GetFadeState() const { return m_status.GetState(); }
     bool IsReady() const { return m_ready != 0; }
     bool IsHqShown() const { return m_hqShown != 0; }
     bool IsAutoPreview() const { return m_autoPreview != 0; }
@@ -269,7 +270,6 @@ private:
 
     // Status line.
     void ShowHint(const char* name, uint8_t type);
-    void FadeStep();
 
     CurlPlugin* m_plugin = nullptr;
     HostImageInfo* m_info = nullptr;
@@ -281,7 +281,7 @@ private:
     int32_t m_checkIds[kCheckCount];
     int32_t m_radioIds[kRadioCount];
     int32_t m_statusId = -1;
-    StaticText* m_status = nullptr;
+    StaticText* m_statusLine = nullptr;
     int32_t m_qualityId = -1;
     StaticText* m_quality = nullptr;
     int32_t m_editIds[kEditCount];
@@ -331,8 +331,7 @@ private:
     uint32_t m_solidColor = 0xFFFFFFFF;
     PreviewBackdrop m_backdrop;
     uint32_t m_clippingColor = 0xFFE4E4FF;
-    String m_statusText;
-    uint8_t m_fadeState = 0;
+    StatusFade m_status;
     // An Escape a progress pump found, kept for the next cancel poll.
     uint8_t m_escapeSeen = 0;
     // The high-quality preview's sink is never cancelled, so that Escape

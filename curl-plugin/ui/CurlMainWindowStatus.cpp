@@ -1,6 +1,5 @@
 // The main window's status line: hints for what the pointer is over, faded
 // in and out on a window timer, and the progress of long work.
-#include <algorithm>
 
 #include "curl-plugin/ui/CurlHints.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
@@ -9,11 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kFadeIdle = 0;
-constexpr uint8_t kFadingIn = 1;
-constexpr uint8_t kFadingOut = 2;
-constexpr uint8_t kFadeInStep = 40;
-constexpr uint8_t kFadeOutStep = 65;
 constexpr uint8_t kNoZone = 255;
 // Hint type of an empty place: no control there.
 constexpr uint8_t kNothingType = 128;
@@ -35,10 +29,8 @@ uint8_t CurlMainWindow::GetRememberedZone()
 
 void CurlMainWindow::SetStatusText(const char* text)
 {
-    if (text == nullptr || m_statusText == String(text))
-        return;
-    m_statusText = String(text);
-    m_fadeState = kFadingOut;
+    if (text != nullptr)
+        m_status.SetText(text);
 }
 
 void CurlMainWindow::ShowHint(const char* name, uint8_t type)
@@ -91,46 +83,20 @@ bool CurlMainWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 bool CurlMainWindow::OnTimer(uint16_t id)
 {
     if (id == kMainStatusFadeTimer)
-        FadeStep();
+        (void)m_status.Step();  // a changed look repaints itself
     return false;
-}
-
-void CurlMainWindow::FadeStep()
-{
-    if (m_status == nullptr)
-        return;
-    const uint8_t opacity = m_status->GetTextOpacity();
-    switch (m_fadeState) {
-    case kFadingIn:
-        if (opacity == 255)
-            m_fadeState = kFadeIdle;
-        else
-            m_status->SetTextOpacity(static_cast<uint8_t>(std::min(opacity + kFadeInStep, 255)));
-        return;
-    case kFadingOut:
-        if (opacity == 0) {
-            m_fadeState = kFadingIn;
-            m_status->UpdateText(m_statusText.CStr());
-        } else {
-            m_status->SetTextOpacity(static_cast<uint8_t>(std::max(opacity - kFadeOutStep, 0)));
-        }
-        return;
-    default:
-        return;
-    }
 }
 
 void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
 {
-    if (m_status == nullptr)
+    if (m_statusLine == nullptr)
         return;
     char line[kProgressLineSize];
     CurlHints::FormatProgressLine(text != nullptr ? text : "", percent, line, kProgressLineSize);
-    m_fadeState = kFadingOut;
-    m_status->SetTextOpacity(255);
-    m_status->UpdateText(line);
+    // The last hint fades back in once the timers run again.
+    m_status.ShowPassing(line, true);
     ControlRect rect;
-    m_status->GetRect(rect);
+    m_statusLine->GetRect(rect);
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
     if (percent % 2 == 0)
@@ -141,13 +107,12 @@ void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
 
 void CurlMainWindow::ClearProgressLine()
 {
-    if (m_status == nullptr)
+    if (m_statusLine == nullptr)
         return;
-    m_fadeState = kFadeIdle;
-    m_status->SetTextOpacity(255);
-    m_status->UpdateText(m_statusText.CStr());
+    const String hint = m_status.GetPending();
+    m_status.ShowNow(hint.CStr());
     ControlRect rect;
-    m_status->GetRect(rect);
+    m_statusLine->GetRect(rect);
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
 }

@@ -12,10 +12,19 @@ constexpr uint8_t kOpaque = 255;
 
 }  // namespace
 
+void StatusFade::SetLayout(int16_t marginX, int16_t marginY, uint16_t lineHeight)
+{
+    m_ownLayout = true;
+    m_marginX = marginX;
+    m_marginY = marginY;
+    m_lineHeight = lineHeight;
+}
+
 void StatusFade::SetText(const char* text)
 {
     const String next(text != nullptr ? text : "");
-    if (m_pending.CompareNoCase(next) == 0)
+    const bool same = m_match == kExactCase ? m_pending == next : m_pending.CompareNoCase(next) == 0;
+    if (same)
         return;
     m_pending = next;
     m_state = kFadingOut;
@@ -28,7 +37,24 @@ void StatusFade::ShowNow(const char* text)
     if (m_text == nullptr)
         return;
     m_text->SetTextOpacity(kOpaque);
-    m_text->UpdateText(m_pending.CStr());
+    Show(m_pending.CStr());
+}
+
+void StatusFade::ShowPassing(const char* text, bool fadeBack)
+{
+    m_state = fadeBack ? kFadingOut : kIdle;
+    if (m_text == nullptr)
+        return;
+    m_text->SetTextOpacity(kOpaque);
+    Show(text != nullptr ? text : "");
+}
+
+void StatusFade::Show(const char* text)
+{
+    if (m_ownLayout)
+        m_text->SetText(text, m_marginX, m_marginY, m_lineHeight);
+    else
+        m_text->UpdateText(text);
     m_text->Redraw();
 }
 
@@ -45,7 +71,7 @@ bool StatusFade::Step()
         return m_state != kIdle;
     }
     if (opacity == 0) {
-        m_text->UpdateText(m_pending.CStr());
+        Show(m_pending.CStr());
         m_state = kFadingIn;
     } else {
         m_text->SetTextOpacity(uint8_t(std::max(opacity - kFadeOutStep, 0)));

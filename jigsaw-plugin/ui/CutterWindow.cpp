@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr uint8_t kStatusIdle = 0;
-constexpr uint8_t kStatusFadingIn = 1;
-constexpr uint8_t kStatusFadingOut = 2;
-constexpr uint8_t kStatusFadeInStep = 40;
-constexpr uint8_t kStatusFadeOutStep = 65;
 // The curve's colour: orange, transparent until drawn.
 constexpr uint32_t kCurveColour = 0x001991FF;
 // The layout undo tag of a reset to the opening's layout.
@@ -210,6 +205,8 @@ bool CutterWindow::BuildValueControls()
     // The hints are long for the window: they take the small font.
     m_statusText->SetFont(GetFont(m_smallFont));
     m_statusText->SetText("", 1, 0, 11);
+    m_status.Attach(m_statusText);
+    m_status.SetLayout(0, 0, 12);
 
     for (uint8_t i = 0; i < kValueCount; ++i) {
         if ((m_editIds[i] = AddControl(kValueNames[i], kControlEdit)) < 0)
@@ -283,10 +280,8 @@ void CutterWindow::SavePosition()
 
 void CutterWindow::SetStatusText(const char* text)
 {
-    if (text == nullptr || m_pendingStatus.CompareTextNoCase(text) == 0)
-        return;
-    m_pendingStatus = text;
-    m_statusFade = kStatusFadingOut;
+    if (text != nullptr)
+        m_status.SetText(text);
 }
 
 void CutterWindow::ShowHint(const char* element, uint8_t enabled, uint8_t type)
@@ -311,23 +306,8 @@ bool CutterWindow::OnHoverControl(int32_t id)
 
 bool CutterWindow::OnTimer(uint16_t id)
 {
-    if (id != kStatusTimer || m_statusText == nullptr)
-        return false;
-    const uint8_t opacity = m_statusText->GetTextOpacity();
-    if (m_statusFade == kStatusFadingOut) {
-        if (opacity == 0) {
-            m_statusText->SetText(m_pendingStatus.CStr(), 0, 0, 12);
-            m_statusText->Redraw();
-            m_statusFade = kStatusFadingIn;
-        } else {
-            m_statusText->SetTextOpacity(uint8_t(std::max(opacity - kStatusFadeOutStep, 0)));
-        }
-    } else if (m_statusFade == kStatusFadingIn) {
-        if (opacity == 255)
-            m_statusFade = kStatusIdle;
-        else
-            m_statusText->SetTextOpacity(uint8_t(std::min(opacity + kStatusFadeInStep, 255)));
-    }
+    if (id == kStatusTimer)
+        (void)m_status.Step();  // a changed look repaints itself
     return false;
 }
 

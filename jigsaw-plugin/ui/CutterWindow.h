@@ -5,6 +5,7 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
 #include "framework/controls/SliderEditBinding.h"
+#include "framework/controls/StatusFade.h"
 #include "framework/imaging/MaskCanvas.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
@@ -206,7 +207,7 @@ public:
     const HandleRect& GetBoxHandle(uint32_t index) const { return m_boxHandles[index]; }
     bool IsCancelAllowed() const { return m_cancelAllowed != 0; }
     double GetInsertSmoothness() const { return m_insertSmoothness; }
-    const String& GetPendingStatus() const { return m_pendingStatus; }
+    const String& GetPendingStatus() const { return m_status.GetPending(); }
     Sprite& GetCurveSprite() { return m_curveSprite; }
     Sprite& GetOverlaySprite() { return m_overlaySprite; }
     uint32_t GetCurvePointCount() const { return m_curvePointCount; }
@@ -286,8 +287,7 @@ private:
     bool MouseOperationRunning() const { return m_dragging != 0 || m_bandActive != 0 || m_scaling != 0; }
 
     // [Status]
-    String m_pendingStatus;
-    uint8_t m_statusFade = 0;
+    StatusFade m_status;
 
     // [Fonts and controls]
     int32_t m_smallFont = -1;

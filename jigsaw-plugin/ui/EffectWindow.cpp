@@ -3,7 +3,6 @@
 #include "jigsaw-plugin/ui/EffectWindow.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "framework/container/ResourceContainer.h"
 #include "framework/controls/Button.h"
@@ -22,14 +21,8 @@
 
 namespace {
 
-constexpr uint8_t kEveryPlane = 0x0F;
 constexpr uint8_t kAlphaPlane = 3;
 constexpr uint32_t kCheckerCell = 4;
-constexpr uint8_t kFadeOutStep = 65;
-constexpr uint8_t kFadeInStep = 40;
-constexpr uint8_t kFadeIdle = 0;
-constexpr uint8_t kFadeIn = 1;
-constexpr uint8_t kFadeOut = 2;
 constexpr uint8_t kHoverNothingType = 0x80;
 constexpr uint16_t kMenuAbout = 1;
 constexpr uint16_t kMenuHelp = 2;
@@ -152,9 +145,10 @@ bool EffectWindow::BuildCommonControls()
     static_cast<Button*>(GetControl(m_helpButton))->SetNotifyOnPress(true);
     m_autoPreview = static_cast<CheckBox*>(GetControl(m_autoPreviewId));
     m_autoAdjust = static_cast<CheckBox*>(GetControl(m_autoAdjustId));
-    m_status = static_cast<StaticText*>(GetControl(m_statusId));
-    m_status->SetFont(GetFont(m_infoFont));
-    m_status->SetText("", 1, -1, 11);
+    m_statusLine = static_cast<StaticText*>(GetControl(m_statusId));
+    m_statusLine->SetFont(GetFont(m_infoFont));
+    m_statusLine->SetText("", 1, -1, 11);
+    m_status.Attach(m_statusLine);
     return true;
 }
 
@@ -337,10 +331,8 @@ bool EffectWindow::OnHoverControl(int32_t id)
 
 void EffectWindow::SetStatusText(const char* text)
 {
-    if (text == nullptr || strcasecmp(text, m_statusText.CStr()) == 0)
-        return;
-    m_statusText = String(text);
-    m_fadeState = kFadeOut;
+    if (text != nullptr)
+        m_status.SetText(text);
 }
 
 // ---- Timers
@@ -349,7 +341,7 @@ bool EffectWindow::OnTimer(uint16_t id)
 {
     switch (id) {
     case kFadeTimer:
-        StepFade();
+        (void)m_status.Step();  // a changed look repaints itself
         return false;
     case kUpdateTimer:
         StopTimer(kUpdateTimer);
@@ -367,23 +359,6 @@ bool EffectWindow::OnTimer(uint16_t id)
     }
     default:
         return SkinWindow::OnTimer(id);
-    }
-}
-
-void EffectWindow::StepFade()
-{
-    if (m_fadeState == kFadeOut) {
-        m_textOpacity = uint8_t(std::max(0, m_textOpacity - kFadeOutStep));
-        if (m_textOpacity == 0) {
-            m_status->UpdateText(m_statusText.CStr());
-            m_fadeState = kFadeIn;
-        }
-        m_status->SetTextOpacity(m_textOpacity);
-    } else if (m_fadeState == kFadeIn) {
-        m_textOpacity = uint8_t(std::min(255, m_textOpacity + kFadeInStep));
-        if (m_textOpacity == 255)
-            m_fadeState = kFadeIdle;
-        m_status->SetTextOpacity(m_textOpacity);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "framework/base/String.h"
 #include "framework/base/UInt32Array.h"
 #include "framework/controls/SliderEditBinding.h"
+#include "framework/controls/StatusFade.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
@@ -163,7 +164,7 @@ public:
     const EffectBlocks& GetComputed(uint32_t i) const { return m_computed[i]; }
     bool IsAutoAdjust() const;
     bool IsAutoPreview() const;
-    const String& GetStatusText() const { return m_statusText; }
+    const String& GetStatusText() const { return m_status.GetPending(); }
     const ControlRect& GetPreviewRect() const { return m_previewRect; }
     const RangeZone* GetZone(int row) const;
     uint8_t GetImageMode() const { return m_imageMode; }
@@ -259,7 +260,6 @@ private:
     bool HandleButton(int32_t id);
     bool HandleRowNotify(uint16_t code, int32_t id, uint8_t type, void* extra);
     void ShowHelpMenu();
-    void StepFade();
     void StorePlacement();
     void ComputeAutoBlock(uint32_t piece, double t, EffectBlocks& out) const;
 public:
@@ -306,7 +306,7 @@ private:
     int32_t m_autoAdjustId = -1;
     CheckBox* m_autoAdjust = nullptr;
     int32_t m_statusId = -1;
-    StaticText* m_status = nullptr;
+    StaticText* m_statusLine = nullptr;
     ControlRect m_previewRect;
     int32_t m_backdropSprite = -1;
     int32_t m_previewSprite = -1;
@@ -317,9 +317,7 @@ private:
     UInt32Array m_targets;
     uint8_t m_showEnd = 0;
     double m_centreBox[4] = {0.0, 0.0, 0.0, 0.0};
-    String m_statusText;
-    uint8_t m_fadeState = 0;
-    uint8_t m_textOpacity = 255;
+    StatusFade m_status;
     MemoryBuffer m_computedBuffer;
     std::vector<Row> m_rows;
     std::vector<AutoBox> m_autoBoxes;

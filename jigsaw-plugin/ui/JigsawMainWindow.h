@@ -8,6 +8,7 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
 #include "framework/base/UInt32Array.h"
+#include "framework/controls/StatusFade.h"
 #include "framework/imaging/MaskCanvas.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
@@ -101,9 +102,6 @@ public:
         kTagCutterShape = 3,
         kTagPasteShape = 5,
     };
-
-    // Status fade: idle, fading in, fading out.
-    enum StatusFade : uint8_t { kFadeIdle = 0, kFadeIn = 1, kFadeOut = 2 };
 
     // A line marker on a split ruler: its position along the strip and its
     // half width (x, 3 on the top strip; 3, y on the left one).
@@ -420,8 +418,8 @@ public:
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);
     float GetKnotRandomness() const { return m_knotRandomness; }
-    const String& GetStatusText() const { return m_statusText; }
-    uint8_t GetStatusFade() const { return m_statusFade; }
+    const String& GetStatusText() const { return m_status.GetPending(); }
+    StatusFade::State GetStatusFade() const { return m_status.GetState(); }
     StaticText* GetInfoLine() const { return m_infoLine; }
     StaticText* GetStatusLine() const { return m_statusLine; }
     const std::vector<PieceEffects>& GetPendingEffects() const { return m_pendingEffects; }
@@ -483,7 +481,6 @@ private:
     // the default effects as one piece undo step, and the message saying so.
     void ResetEffectsAfterCut();
     void PollCursor();
-    void StepStatusFade();
     bool HandleButton(int32_t id);
     bool HandleMenuCommand(uint16_t value);
     bool HandleAccelerator(int32_t id);
@@ -598,8 +595,7 @@ private:
     int32_t m_contextKnot = -1;
     uint8_t m_rulerUnit = 1;
     int32_t m_infoPoint[2] = {-1, -1};
-    String m_statusText;
-    uint8_t m_statusFade = kFadeIdle;
+    StatusFade m_status;
 
     // [Preferences]
     JigsawPreferences m_preferences;

@@ -17,11 +17,8 @@
 
 namespace {
 
-constexpr uint8_t kEveryPlane = 0x0F;
 constexpr uint32_t kRedClear = 255;
 constexpr uint8_t kPollEvery = 5;
-constexpr uint8_t kFadeInStep = 40;
-constexpr uint8_t kFadeOutStep = 65;
 constexpr uint8_t kDefaultZoom = 4;
 
 }  // namespace
@@ -79,6 +76,8 @@ bool JigsawMainWindow::BuildControls()
     m_statusLine = static_cast<StaticText*>(GetControl(m_statusLineId));
     m_infoLine->SetFont(info);
     m_statusLine->SetFont(info);
+    m_status.Attach(m_statusLine);
+    m_status.SetLayout(0, 0, 12);
 
     if ((m_zoomSliderId = AddControl("Main_Zoom", kControlSlider)) < 0)
         return false;
@@ -185,8 +184,8 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
         !m_leftStrip.CreateRect(m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
                                 m_leftStripRect.bottom, kRgba))
         return false;
-    m_topStrip.Fill(0, kEveryPlane);
-    m_leftStrip.Fill(0, kEveryPlane);
+    m_topStrip.Fill(0, kAllPlanes);
+    m_leftStrip.Fill(0, kAllPlanes);
     AddSprite(&m_topStrip);
     AddSprite(&m_leftStrip);
     m_zoomSlider->SetValue(kDefaultZoom, false);
@@ -204,8 +203,8 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
         layer->SetVisible(false);
         AddSprite(layer);
     }
-    m_knifeLayer.Fill(0, kEveryPlane);
-    m_selectedKnifeLayer.Fill(kRedClear, kEveryPlane);
+    m_knifeLayer.Fill(0, kAllPlanes);
+    m_selectedKnifeLayer.Fill(kRedClear, kAllPlanes);
     m_knotHandles.resize(std::max<size_t>(m_knotHandles.size(), m_layout.knots.size()));
     LoadLastData();
     (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
@@ -251,7 +250,7 @@ bool JigsawMainWindow::Relayout()
     m_knotRandomness = 0.0f;
     m_imageView.SetDim(true);
     m_knifeLayer.SetVisible(true);
-    m_selectedKnifeLayer.Fill(m_adjustMode ? 0 : kRedClear, kEveryPlane);
+    m_selectedKnifeLayer.Fill(m_adjustMode ? 0 : kRedClear, kAllPlanes);
     m_layoutMode = 1;
     m_layoutUndoEmpty = 1;
     ShowModeIndicator();
@@ -397,27 +396,6 @@ void JigsawMainWindow::PollCursor()
         UpdateCursor(int16_t(x), int16_t(y));
 }
 
-void JigsawMainWindow::StepStatusFade()
-{
-    if (m_statusLine == nullptr)
-        return;
-    const uint8_t opacity = m_statusLine->GetTextOpacity();
-    if (m_statusFade == kFadeIn) {
-        if (opacity == 255)
-            m_statusFade = kFadeIdle;
-        else
-            m_statusLine->SetTextOpacity(uint8_t(std::min(opacity + kFadeInStep, 255)));
-    } else if (m_statusFade == kFadeOut) {
-        if (opacity == 0) {
-            m_statusFade = kFadeIn;
-            m_statusLine->SetText(m_statusText.CStr(), 0, 0, 12);
-            m_statusLine->Redraw();
-        } else {
-            m_statusLine->SetTextOpacity(uint8_t(std::max(opacity - kFadeOutStep, 0)));
-        }
-    }
-}
-
 bool JigsawMainWindow::OnTimer(uint16_t id)
 {
     if (id != kStatusTimer)
@@ -425,6 +403,6 @@ bool JigsawMainWindow::OnTimer(uint16_t id)
     if (m_timerTick == 0)
         PollCursor();
     m_timerTick = uint8_t((m_timerTick + 1) % kPollEvery);
-    StepStatusFade();
+    (void)m_status.Step();  // a changed look repaints itself
     return false;
 }

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint8_t kAlphaPlane = 8;
-constexpr uint8_t kEveryPlane = 0x0F;
 constexpr double kMinKnifeLengthSquared = 1e-7;
 constexpr double kMaxStrokeWidth = 1600.0;
 constexpr double kFlattenTolerance = 8.0;
@@ -222,8 +221,8 @@ void JigsawMainWindow::DrawMarkersOfStrip(bool left)
 void JigsawMainWindow::DrawRulerMarkers()
 {
     const uint32_t colour = m_layoutMode ? kMarkerLayout : kMarkerPuzzle;
-    m_topStrip.Fill(colour, kEveryPlane);
-    m_leftStrip.Fill(colour, kEveryPlane);
+    m_topStrip.Fill(colour, kAllPlanes);
+    m_leftStrip.Fill(colour, kAllPlanes);
     ControlRect view;
     ControlRect image;
     VisiblePart(view, image);
@@ -244,7 +243,7 @@ void JigsawMainWindow::DrawRulerMarkers()
 
 void JigsawMainWindow::ApplyKnifeColours()
 {
-    m_knifeLayer.Fill(m_adjustMode ? kBlue : kBlack, kEveryPlane);
-    m_selectedKnifeLayer.Fill(m_adjustMode ? kBlack : kRed, kEveryPlane);
+    m_knifeLayer.Fill(m_adjustMode ? kBlue : kBlack, kAllPlanes);
+    m_selectedKnifeLayer.Fill(m_adjustMode ? kBlack : kRed, kAllPlanes);
     RedrawLayout();
 }

@@ -185,8 +185,8 @@ void JigsawMainWindow::RecomputeSplitter(const ControlRect& view, const ControlR
         }
     }
     if (shownOnce) {
-        m_statusText = String("");
-        m_statusFade = kFadeOut;
+        m_status.SetText("");
+        m_status.FadeBack();
     }
 }
 

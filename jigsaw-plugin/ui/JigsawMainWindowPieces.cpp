@@ -107,7 +107,7 @@ void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, in
         (void)engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter, from,
                           to);
     }
-    m_statusFade = kFadeOut;
+    m_status.FadeBack();
     if (redraw)
         m_imageView.RefreshView(true, true);
 }
@@ -180,7 +180,7 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
     progress.OnProgress(100, line);
     m_renderBusy = 0;
     m_renderPending.clear();
-    m_statusFade = kFadeOut;
+    m_status.FadeBack();
     return ok;
 }
 
@@ -611,7 +611,7 @@ void JigsawMainWindow::PieceUndo()
         if (PieceNeedsRender(i)) {
             if (!engine->ApplyPieceEffects(i)) {
                 progress.OnProgress(100, line);
-                m_statusFade = kFadeOut;
+                m_status.FadeBack();
                 return;
             }
             region.Join(*piece);
@@ -626,7 +626,7 @@ void JigsawMainWindow::PieceUndo()
         m_imageView.RefreshView(true, true);
     }
     progress.OnProgress(100, line);
-    m_statusFade = kFadeOut;
+    m_status.FadeBack();
 }
 
 // After a cut that changed the number of pieces: the default effects as

@@ -215,7 +215,7 @@ void JigsawMainWindow::RandomPieceSelection(bool add, bool redraw)
             RedrawSelection();
     }
     progress.OnProgress(100, line);
-    m_statusFade = kFadeOut;
+    m_status.FadeBack();
 }
 
 ControlRect JigsawMainWindow::PieceBounds(uint32_t index) const
@@ -372,7 +372,7 @@ void JigsawMainWindow::SelectPiecesInLasso(const int32_t* xs, const int32_t* ys,
     lasso.bottom = *std::max_element(ys, ys + count) + 1;
     const ControlRect image{0, 0, m_puzzleImage.GetWidth(), m_puzzleImage.GetHeight()};
     if (!Intersect(lasso, image)) {
-        m_statusFade = kFadeOut;
+        m_status.FadeBack();
         return;
     }
     progress.OnProgress(5, line);
@@ -407,7 +407,7 @@ void JigsawMainWindow::SelectPiecesInLasso(const int32_t* xs, const int32_t* ys,
     }
     if (redraw)
         RedrawSelection();
-    m_statusFade = kFadeOut;
+    m_status.FadeBack();
 }
 
 uint32_t JigsawMainWindow::PackLassoPoint(int32_t x, int32_t y)
@@ -495,7 +495,7 @@ void JigsawMainWindow::SelectPiecesByChannelData(const uint8_t* channel, uint8_t
     }
     if (redraw)
         RedrawSelection();
-    m_statusFade = kFadeOut;
+    m_status.FadeBack();
 }
 
 uint8_t JigsawMainWindow::PieceSelectionState() const

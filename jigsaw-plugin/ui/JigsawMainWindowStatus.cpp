@@ -335,18 +335,13 @@ bool JigsawMainWindow::OnHoverControl(int32_t id)
 
 void JigsawMainWindow::SetStatusText(const char* text)
 {
-    const String next(text != nullptr ? text : "");
-    if (m_statusText.CompareNoCase(next) == 0)
-        return;
-    m_statusText = next;
-    m_statusFade = kFadeOut;
+    m_status.SetText(text);
 }
 
 void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
 {
     if (m_statusLine == nullptr)
         return;
-    m_statusFade = kFadeIdle;
     char line[kProgressLineMax];
     int used = std::snprintf(line, sizeof line, "%s %d%%\n", text != nullptr ? text : "", int(percent));
     used = std::clamp(used, 0, kProgressLineMax - 1);
@@ -355,9 +350,7 @@ void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
             line[used++] = (i % 2 == 0 && i < percent) ? '|' : ' ';
         line[used] = '\0';
     }
-    m_statusLine->SetTextOpacity(255);
-    m_statusLine->SetText(line, 0, 0, 12);
-    m_statusLine->Redraw();
+    m_status.ShowPassing(line, false);
     if (percent % 10 == 0) {
         ControlRect rect;
         m_statusLine->GetRect(rect);

@@ -117,7 +117,7 @@ TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
         EXPECT_STREQ(w.GetStatusText().CStr(),
                      "Click to draw the Splitter using hosts\x92 foreground color.\nThe plug-in closes. Disabled in the "
                      "Adjust mode.");
-        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeOut);
+        EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
         const POINT relayout = CentreOf(w, "Main_Relayout", kControlButton);
         qx::driver::MouseMove(relayout.x, relayout.y);
     });
@@ -128,12 +128,12 @@ TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
     for (int tick = 0; tick < 16; ++tick)
         steps.Add([](JigsawMainWindow&) { qx::driver::AdvanceClock(30); });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeIdle);
+        EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
         EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "Enabled in the Puzzle mode only.");
         EXPECT_EQ(w.GetStatusLine()->GetTextOpacity(), 255);
         // A text that differs only in case does not fade again.
         w.SetStatusText("ENABLED IN THE PUZZLE MODE ONLY.");
-        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeIdle);
+        EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
     });
     Run(steps);
 }
@@ -144,14 +144,14 @@ TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
     steps.Add([](JigsawMainWindow& w) {
         w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 5);
         EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "The Splitter's calculation is in progress: 5%\n| | | ");
-        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeIdle);
+        EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
         w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
         EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
         // A large grid shows the calculation's progress and fades it out after.
         ASSERT_TRUE(w.SetKnifeCounts(8, 10));
         w.RefreshKnives();
         EXPECT_EQ(std::string(w.GetStatusLine()->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0), 0u);
-        EXPECT_EQ(w.GetStatusFade(), JigsawMainWindow::kFadeOut);
+        EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
     });
     Run(steps);
 }
