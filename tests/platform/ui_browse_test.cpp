@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "UiTestWindows.h"
+#include "ui_fixture.h"
 #include "sys_fixture.h"
 
 namespace {

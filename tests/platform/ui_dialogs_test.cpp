@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "UiTestWindows.h"
+#include "ui_fixture.h"
 
 using namespace uitest;
 using qx::driver::Answer;

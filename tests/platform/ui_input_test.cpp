@@ -1,4 +1,4 @@
-#include "UiTestWindows.h"
+#include "ui_fixture.h"
 
 using namespace uitest;
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <random>
 
-#include "container_fixture.h"
+#include "ContainerFixture.h"
 #include "framework/base/File.h"
 #include "framework/container/ContainerIndexer.h"
 #include "platform/sys_control.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "container_fixture.h"
+#include "ContainerFixture.h"
 #include "framework/base/BlobCodec.h"
 #include "framework/container/ContainerIndexer.h"
 

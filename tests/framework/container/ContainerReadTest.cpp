@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "container_fixture.h"
+#include "ContainerFixture.h"
 #include "framework/base/File.h"
 
 using ContainerRead = ContainerTest;
