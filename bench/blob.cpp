@@ -77,6 +77,6 @@ void BM_BlobDecompress(benchmark::State& state)
 }
 BENCHMARK(BM_BlobDecompress)->Unit(benchmark::kMillisecond);
 
-}
+}  // namespace
 
 BENCHMARK_MAIN();

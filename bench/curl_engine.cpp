@@ -49,8 +49,8 @@ bool BuildDefault(CurlModel& model, int32_t w, int32_t h, int32_t& outW, int32_t
     model.GetBounds(minX, minY, maxX, maxY);
     outW = static_cast<int32_t>(maxX - minX + 6);
     outH = static_cast<int32_t>(maxY - minY + 6);
-    model.Translate(static_cast<float>(static_cast<int32_t>(-minX + 3)), static_cast<float>(static_cast<int32_t>(-minY + 3)),
-                    0.0f);
+    model.Translate(static_cast<float>(static_cast<int32_t>(-minX + 3)),
+                    static_cast<float>(static_cast<int32_t>(-minY + 3)), 0.0f);
     return true;
 }
 

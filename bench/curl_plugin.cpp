@@ -12,9 +12,9 @@
 
 #include "BenchCheck.h"
 #include "curl-plugin/CurlParams.h"
+#include "tools/curlparams/CurlScript.h"
 #include "tools/filterhost/FilterHost.h"
 #include "tools/filterhost/PluginModule.h"
-#include "tools/curlparams/CurlScript.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ void StartToWrittenBack(benchmark::State& state)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("quendle2_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(QX_QUENDLE2, folder / "Quendle2.8bf",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(QX_QUENDLE2, folder / "Quendle2.8bf", std::filesystem::copy_options::overwrite_existing);
     PluginModule module;
     std::string error;
     if (!module.Load((folder / "Quendle2.8bf").string(), error)) {
@@ -94,7 +93,7 @@ void StartToWrittenBack(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(StartToWrittenBack)
     ->ArgName("quality")

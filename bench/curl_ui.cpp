@@ -88,8 +88,7 @@ struct PreviewRig {
         }
         return compositor.Compose(scene.preview.left, scene.preview.top, scene.preview.right, scene.preview.bottom) &&
                surface.CopyFromImage(compositor.GetBackbuffer(), scene.preview.left, scene.preview.top,
-                                     scene.preview.left, scene.preview.top, scene.preview.right,
-                                     scene.preview.bottom);
+                                     scene.preview.left, scene.preview.top, scene.preview.right, scene.preview.bottom);
     }
 };
 
@@ -128,6 +127,6 @@ void BM_HighQualityPreview(benchmark::State& state)
 }
 BENCHMARK(BM_HighQualityPreview)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -20,7 +20,8 @@ const uint8_t kBlack[4] = {0, 0, 0, 0};
 // An RGBA piece: photo-like colour planes, an alpha shaped like a rounded
 // piece with a knob, and a destination of the same shape.
 struct Piece {
-    Piece(int32_t w, int32_t h) : width(w), height(h) {
+    Piece(int32_t w, int32_t h) : width(w), height(h)
+    {
         const size_t plane = size_t(w) * h;
         source.resize(plane * 4);
         destination.resize(plane * 4);
@@ -42,7 +43,8 @@ struct Piece {
             }
         }
     }
-    void Bind(ImageResampler& resampler) {
+    void Bind(ImageResampler& resampler)
+    {
         const size_t plane = size_t(width) * height;
         uint8_t* from[PlaneSet::kMaxPlanes] = {};
         uint8_t* to[PlaneSet::kMaxPlanes] = {};
@@ -61,12 +63,14 @@ struct Piece {
 
 using Effect = std::function<bool(ImageResampler&)>;
 
-void SetPerMegapixel(benchmark::State& state, double pixels) {
+void SetPerMegapixel(benchmark::State& state, double pixels)
+{
     state.counters["per_MP"] =
         benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void RunOnePiece(benchmark::State& state, int32_t width, int32_t height, const Effect& effect) {
+void RunOnePiece(benchmark::State& state, int32_t width, int32_t height, const Effect& effect)
+{
     Piece piece(width, height);
     ImageResampler resampler;
     piece.Bind(resampler);
@@ -80,11 +84,18 @@ void RunOnePiece(benchmark::State& state, int32_t width, int32_t height, const E
     SetPerMegapixel(state, double(width) * height);
 }
 
-void Large(benchmark::State& state, const Effect& effect) { RunOnePiece(state, 4000, 3000, effect); }
+void Large(benchmark::State& state, const Effect& effect)
+{
+    RunOnePiece(state, 4000, 3000, effect);
+}
 
-void Preview(benchmark::State& state, const Effect& effect) { RunOnePiece(state, 200, 200, effect); }
+void Preview(benchmark::State& state, const Effect& effect)
+{
+    RunOnePiece(state, 200, 200, effect);
+}
 
-void ThousandPieces(benchmark::State& state, const Effect& effect) {
+void ThousandPieces(benchmark::State& state, const Effect& effect)
+{
     std::vector<Piece> pieces;
     for (int i = 0; i < 1000; ++i) {
         pieces.emplace_back(120, 120);
@@ -103,43 +114,53 @@ void ThousandPieces(benchmark::State& state, const Effect& effect) {
     SetPerMegapixel(state, 1000.0 * 120 * 120);
 }
 
-Effect Brightness() { return [](ImageResampler& r) { return r.BrightnessContrast(20, 40, 128); }; }
-Effect Overlay() { return [](ImageResampler& r) { return r.ColorOverlay(kColour, 128); }; }
-Effect Opacity() { return [](ImageResampler& r) { return r.CompositeWithOpacity(128, true); }; }
-Effect Hsl() { return [](ImageResampler& r) { return r.HueSaturationLightness(40, 30, 10, 1); }; }
-Effect Gaussian(double sigma) {
+Effect Brightness()
+{
+    return [](ImageResampler& r) { return r.BrightnessContrast(20, 40, 128); };
+}
+Effect Overlay()
+{
+    return [](ImageResampler& r) { return r.ColorOverlay(kColour, 128); };
+}
+Effect Opacity()
+{
+    return [](ImageResampler& r) { return r.CompositeWithOpacity(128, true); };
+}
+Effect Hsl()
+{
+    return [](ImageResampler& r) { return r.HueSaturationLightness(40, 30, 10, 1); };
+}
+Effect Gaussian(double sigma)
+{
     return [sigma](ImageResampler& r) { return r.GaussianBlur(sigma, false, true); };
 }
-Effect Motion(double angle) {
+Effect Motion(double angle)
+{
     return [angle](ImageResampler& r) { return r.MotionBlur(angle, 20, false, true); };
 }
-Effect Bevel(uint16_t size, double soften) {
+Effect Bevel(uint16_t size, double soften)
+{
     return [size, soften](ImageResampler& r) {
         return r.Bevel(size, 3, soften, -0.468293f, 0.749269f, 0.468293f, kWhite, 191, kBlack, 191);
     };
 }
 
-void Register(const char* shape, void (*run)(benchmark::State&, const Effect&)) {
+void Register(const char* shape, void (*run)(benchmark::State&, const Effect&))
+{
     const std::pair<std::string, Effect> effects[] = {
-        {"BrightnessContrast", Brightness()},
-        {"ColorOverlay", Overlay()},
-        {"CompositeWithOpacity", Opacity()},
-        {"HueSaturationLightness", Hsl()},
-        {"GaussianBlur/sigma:1", Gaussian(1)},
-        {"GaussianBlur/sigma:2", Gaussian(2)},
-        {"GaussianBlur/sigma:10", Gaussian(10)},
-        {"GaussianBlur/sigma:100", Gaussian(100)},
-        {"MotionBlur/angle:0", Motion(0)},
-        {"MotionBlur/angle:30", Motion(30)},
-        {"MotionBlur/angle:90", Motion(90)},
-        {"MotionBlur/angle:150", Motion(150)},
-        {"Bevel/size:2", Bevel(2, 0)},
-        {"Bevel/size:200/soften:20", Bevel(200, 20)},
+        {"BrightnessContrast", Brightness()},    {"ColorOverlay", Overlay()},
+        {"CompositeWithOpacity", Opacity()},     {"HueSaturationLightness", Hsl()},
+        {"GaussianBlur/sigma:1", Gaussian(1)},   {"GaussianBlur/sigma:2", Gaussian(2)},
+        {"GaussianBlur/sigma:10", Gaussian(10)}, {"GaussianBlur/sigma:100", Gaussian(100)},
+        {"MotionBlur/angle:0", Motion(0)},       {"MotionBlur/angle:30", Motion(30)},
+        {"MotionBlur/angle:90", Motion(90)},     {"MotionBlur/angle:150", Motion(150)},
+        {"Bevel/size:2", Bevel(2, 0)},           {"Bevel/size:200/soften:20", Bevel(200, 20)},
     };
     for (const auto& [name, effect] : effects) {
-        benchmark::RegisterBenchmark((std::string(shape) + "/" + name).c_str(),
-                                     [run, effect = effect](benchmark::State& state) { run(state, effect); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(shape) + "/" + name).c_str(), [run, effect = effect](
+                                                                                    benchmark::State& state) {
+            run(state, effect);
+        })->Unit(benchmark::kMillisecond);
     }
 }
 

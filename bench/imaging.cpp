@@ -23,7 +23,8 @@
 namespace {
 
 // A photo-like test picture: smooth gradients with a little noise.
-void FillPicture(PlanarImage& image) {
+void FillPicture(PlanarImage& image)
+{
     uint32_t seed = 1;
     for (int p = 0; p < image.GetPlaneCount(); ++p) {
         uint8_t* plane = image.GetPlane(p);
@@ -37,7 +38,8 @@ void FillPicture(PlanarImage& image) {
     }
 }
 
-std::vector<uint8_t> Interleaved(int width, int height, int components) {
+std::vector<uint8_t> Interleaved(int width, int height, int components)
+{
     std::vector<uint8_t> pixels(size_t(width) * height * components);
     uint32_t seed = 3;
     for (int y = 0; y < height; ++y) {
@@ -52,14 +54,16 @@ std::vector<uint8_t> Interleaved(int width, int height, int components) {
     return pixels;
 }
 
-void Append(png_structp png, png_bytep data, size_t length) {
+void Append(png_structp png, png_bytep data, size_t length)
+{
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
 void NoFlush(png_structp) {}
 
-const std::vector<uint8_t>& PngFile() {
+const std::vector<uint8_t>& PngFile()
+{
     static const std::vector<uint8_t> file = [] {
         const int width = 4000, height = 3000;
         const std::vector<uint8_t> pixels = Interleaved(width, height, 4);
@@ -81,7 +85,8 @@ const std::vector<uint8_t>& PngFile() {
     return file;
 }
 
-const std::vector<uint8_t>& JpegFile() {
+const std::vector<uint8_t>& JpegFile()
+{
     static const std::vector<uint8_t> file = [] {
         const int width = 4000, height = 3000;
         const std::vector<uint8_t> pixels = Interleaved(width, height, 3);
@@ -118,14 +123,16 @@ struct PngInput {
     size_t position;
 };
 
-void ReadInput(png_structp png, png_bytep out, size_t length) {
+void ReadInput(png_structp png, png_bytep out, size_t length)
+{
     auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
     std::memcpy(out, input->data + input->position, length);
     input->position += length;
 }
 
 // libpng alone: the same transformations, the whole image into one interleaved block.
-void DecodeWithLibpng(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows) {
+void DecodeWithLibpng(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows)
+{
     PngInput input{file.data(), file.size(), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -146,7 +153,8 @@ void DecodeWithLibpng(const std::vector<uint8_t>& file, std::vector<uint8_t>& pi
     png_destroy_read_struct(&png, &info, nullptr);
 }
 
-void DecodeWithLibjpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels) {
+void DecodeWithLibjpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels)
+{
     jpeg_decompress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -164,7 +172,8 @@ void DecodeWithLibjpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& p
     jpeg_destroy_decompress(&info);
 }
 
-void BM_Resize(benchmark::State& state) {
+void BM_Resize(benchmark::State& state)
+{
     PlanarImage source, destination;
     BENCH_CHECK(source.Create(6000, 4000, kRgba));
     FillPicture(source);
@@ -178,7 +187,8 @@ void BM_Resize(benchmark::State& state) {
 }
 BENCHMARK(BM_Resize)->Unit(benchmark::kMillisecond);
 
-void BM_ResampleArea(benchmark::State& state) {
+void BM_ResampleArea(benchmark::State& state)
+{
     PlanarImage source, destination;
     BENCH_CHECK(source.Create(400, 300, kRgba));
     FillPicture(source);
@@ -192,7 +202,8 @@ void BM_ResampleArea(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleArea)->Unit(benchmark::kMillisecond);
 
-void BM_DecodePng(benchmark::State& state) {
+void BM_DecodePng(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = PngFile();
     PngReader reader;
     for (auto _ : state) {
@@ -201,7 +212,8 @@ void BM_DecodePng(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 
-void BM_DecodePngLibpngAlone(benchmark::State& state) {
+void BM_DecodePngLibpngAlone(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = PngFile();
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
@@ -212,7 +224,8 @@ void BM_DecodePngLibpngAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePngLibpngAlone)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeJpeg(benchmark::State& state) {
+void BM_DecodeJpeg(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = JpegFile();
     JpegReader reader;
     for (auto _ : state) {
@@ -221,7 +234,8 @@ void BM_DecodeJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeJpegLibjpegAlone(benchmark::State& state) {
+void BM_DecodeJpegLibjpegAlone(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = JpegFile();
     std::vector<uint8_t> pixels;
     for (auto _ : state) {
@@ -239,7 +253,8 @@ struct PsdScene {
     int32_t stride = 0;
 };
 
-void MakeScene(PsdScene& scene, int count, int16_t size) {
+void MakeScene(PsdScene& scene, int count, int16_t size)
+{
     const int16_t side = count == 1 ? 0 : size;
     if (count == 1) {
         BENCH_CHECK(scene.picture.Create(4000, 3000, kRgba));
@@ -263,9 +278,13 @@ void MakeScene(PsdScene& scene, int count, int16_t size) {
     }
 }
 
-std::string TempPath(const char* name) { return "/tmp/qx_bench_" + std::to_string(getpid()) + "_" + name; }
+std::string TempPath(const char* name)
+{
+    return "/tmp/qx_bench_" + std::to_string(getpid()) + "_" + name;
+}
 
-bool WriteScene(const PsdScene& scene, const std::string& path) {
+bool WriteScene(const PsdScene& scene, const std::string& path)
+{
     File file;
     if (!file.Open(path.c_str(), kFileWrite)) {
         return false;
@@ -283,7 +302,8 @@ bool WriteScene(const PsdScene& scene, const std::string& path) {
     return codec.Write() && file.Close();
 }
 
-std::vector<uint8_t> ReadWhole(const std::string& path) {
+std::vector<uint8_t> ReadWhole(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     if (FILE* in = std::fopen(path.c_str(), "rb")) {
         std::fseek(in, 0, SEEK_END);
@@ -295,7 +315,8 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
     return bytes;
 }
 
-void BM_PsdWrite(benchmark::State& state) {
+void BM_PsdWrite(benchmark::State& state)
+{
     PsdScene scene;
     MakeScene(scene, int(state.range(0)), 100);
     const std::string path = TempPath("write.psd");
@@ -309,7 +330,8 @@ void BM_PsdWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PsdWrite)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_PsdReadLayers(benchmark::State& state) {
+void BM_PsdReadLayers(benchmark::State& state)
+{
     PsdScene scene;
     MakeScene(scene, int(state.range(0)), 100);
     const std::string path = TempPath("read.psd");
@@ -326,7 +348,8 @@ void BM_PsdReadLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_PsdReadLayers)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_PsdDecodeMerged(benchmark::State& state) {
+void BM_PsdDecodeMerged(benchmark::State& state)
+{
     PsdScene scene;
     MakeScene(scene, int(state.range(0)), 100);
     const std::string path = TempPath("merged.psd");

@@ -93,7 +93,13 @@ void BM_CutPieces(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 // 10 x 10 and 101 x 101 pieces in fine mode; 101 x 101 with 1- and 2-pixel anti-aliased knives.
-BENCHMARK(BM_CutPieces)->Args({10, 0})->Args({101, 0})->Args({101, 1})->Args({101, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CutPieces)
+    ->Args({10, 0})
+    ->Args({101, 0})
+    ->Args({101, 1})
+    ->Args({101, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_Composite10k(benchmark::State& state)
 {

@@ -69,6 +69,6 @@ void BM_Md5sumTool(benchmark::State& state)
 }
 BENCHMARK(BM_Md5sumTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -23,8 +23,7 @@ struct Scene {
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "BenchBlit";
         RegisterClassA(&wc);
-        hwnd = CreateWindowExA(0, "BenchBlit", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
-                               nullptr);
+        hwnd = CreateWindowExA(0, "BenchBlit", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
         // A shape with rounded-off corners: one rectangle per row near the edges.
         std::vector<RECT> rows;
         for (int y = 0; y < height; ++y) {

@@ -56,8 +56,8 @@ struct Scene {
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "bench window";
         RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "bench window", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                                 nullptr);
+        window =
+            CreateWindowExA(0, "bench window", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(window, SW_SHOW);
     }
 };
@@ -86,8 +86,7 @@ void BM_ButtonRedraw(benchmark::State& state)
     scene.compositor.AddSprite(&button);
     for (auto _ : state) {
         BENCH_CHECK(scene.compositor.Compose(r.left, r.top, r.right, r.bottom));
-        scene.surface.CopyFromImage(scene.compositor.GetBackbuffer(), r.left, r.top, r.left, r.top, r.right,
-                                    r.bottom);
+        scene.surface.CopyFromImage(scene.compositor.GetBackbuffer(), r.left, r.top, r.left, r.top, r.right, r.bottom);
         scene.surface.BlitToDC(dc, r.left, r.top, r.left, r.top, r.right, r.bottom);
     }
     ReleaseDC(scene.window, dc);

@@ -41,7 +41,7 @@ bool HasSignature(int reader, const MemoryBuffer& bytes)
     return bytes.GetSize() >= sizes[reader] && std::memcmp(bytes.GetData(), signatures[reader], sizes[reader]) == 0;
 }
 
-} // namespace
+}  // namespace
 
 ContentImage::ContentImage() = default;
 ContentImage::~ContentImage() = default;
@@ -104,18 +104,10 @@ bool ContentImage::Decode(const MemoryBuffer& bytes, ProgressSink* progress)
 bool ContentImage::CheckHeader(const ImageReader& reader, bool allowCmyk)
 {
     switch (reader.GetColorMode()) {
-    case kColorModeRgb:
-        m_colorPlanes = 3;
-        break;
-    case kColorModeGrey:
-        m_colorPlanes = 1;
-        break;
-    case kColorModeCmyk:
-        m_colorPlanes = allowCmyk ? 4 : 0;
-        break;
-    default:
-        m_colorPlanes = 0;
-        break;
+    case kColorModeRgb: m_colorPlanes = 3; break;
+    case kColorModeGrey: m_colorPlanes = 1; break;
+    case kColorModeCmyk: m_colorPlanes = allowCmyk ? 4 : 0; break;
+    default: m_colorPlanes = 0; break;
     }
     uint16_t width = 0;
     uint16_t height = 0;

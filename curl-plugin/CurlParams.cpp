@@ -50,7 +50,7 @@ void ReplaceUnrenderableSide(PageContent& side, const PageContent& defaults)
     side.path[PageContent::kPathSize - 1] = '\0';
 }
 
-} // namespace
+}  // namespace
 
 void CurlParams::SetDefaults()
 {
@@ -188,9 +188,7 @@ uint8_t CurlParams::SupersamplingFactor(uint8_t quality, uint64_t outputPixels)
     case kQualityDraft:
     case kQualityLow:
     case kQualityNormal:
-    case kQualityHigh:
-        return quality;
-    default:
-        return 1;
+    case kQualityHigh: return quality;
+    default: return 1;
     }
 }

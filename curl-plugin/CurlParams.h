@@ -38,20 +38,20 @@ struct CurlParams {
 
     PageContent frontContent;
     PageContent backContent;
-    uint8_t opacity = 0;       // whole sheet, percent
-    uint8_t cOpacity = 0;      // paper, percent: below 100 each side shows through
-    float level = 0;           // percent of the page's extent along the turn
-    float angle = 0;           // degrees, 0-359
-    float radius = 0;          // percent of the page's extent, from radiusSlider
+    uint8_t opacity = 0;  // whole sheet, percent
+    uint8_t cOpacity = 0;  // paper, percent: below 100 each side shows through
+    float level = 0;  // percent of the page's extent along the turn
+    float angle = 0;  // degrees, 0-359
+    float radius = 0;  // percent of the page's extent, from radiusSlider
     int32_t radiusSlider = 0;  // pixels, 2-6200
-    float obliquity = 0;       // -100..100
-    uint8_t upward = 0;        // 1: the page turns up over the image
-    float foldAngle = 0;       // degrees, 0-180
+    float obliquity = 0;  // -100..100
+    uint8_t upward = 0;  // 1: the page turns up over the image
+    float foldAngle = 0;  // degrees, 0-180
     uint8_t fixedCurlArc = 0;  // 1: a curl turns until it leaves the page
-    float torsion = 0;         // 0-100
-    uint8_t curlMode = 0;      // CurlMode
-    float shading = 0;         // percent
-    uint8_t quality = 0;       // RenderQuality
+    float torsion = 0;  // 0-100
+    uint8_t curlMode = 0;  // CurlMode
+    float shading = 0;  // percent
+    uint8_t quality = 0;  // RenderQuality
 
     // The defaults; the colour, path and layer key of both sides stay.
     void SetDefaults();

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/base/SubProgress.h"
+#include "curl-plugin/ContentImage.h"
 #include "curl-plugin/engine/CurlModel.h"
 #include "curl-plugin/engine/MeshRenderRequest.h"
 #include "framework/base/Arith.h"
+#include "framework/base/SubProgress.h"
+#include "framework/container/ResourceContainer.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/OpaqueBounds.h"
-#include "curl-plugin/ContentImage.h"
-#include "framework/container/ResourceContainer.h"
 #include "framework/windows/SkinApp.h"
 #include "hostapi/FilterRecord.h"
 #include "platform/win32.h"
@@ -23,7 +23,7 @@ constexpr const char* kParamsFolder = "Values";
 constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
 
-} // namespace
+}  // namespace
 
 CurlPlugin::CurlPlugin()
 {
@@ -107,8 +107,8 @@ bool CurlPlugin::NarrowToTransparency()
         return false;
     }
     const uint8_t alpha = static_cast<uint8_t>(info->planeCount - 1);
-    if (!ReadPlane(alpha, info->filterRect.left, info->filterRect.top, info->filterRect.right,
-                   info->filterRect.bottom, plane.GetData(), static_cast<uint32_t>(width)))
+    if (!ReadPlane(alpha, info->filterRect.left, info->filterRect.top, info->filterRect.right, info->filterRect.bottom,
+                   plane.GetData(), static_cast<uint32_t>(width)))
         return false;
     PixelRect box;
     if (!FindOpaqueBounds(plane.GetData(), width, height, box))
@@ -242,25 +242,20 @@ bool CurlPlugin::ApplyFlips(const PageContent& side, PageTexture& texture)
     return true;
 }
 
-bool CurlPlugin::LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from,
-                          uint8_t to)
+bool CurlPlugin::LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from, uint8_t to)
 {
     SubProgress progress(parent, from, to);
     ProgressSink* sink = parent != nullptr ? &progress : nullptr;
     switch (side.kind) {
     case kContentForeground:
     case kContentBackground:
-    case kContentCustomColor:
-        return FillSideColour(side, texture);
-    case kContentActiveLayer:
-        return LoadContentFromActiveLayer(texture) && ApplyFlips(side, texture);
+    case kContentCustomColor: return FillSideColour(side, texture);
+    case kContentActiveLayer: return LoadContentFromActiveLayer(texture) && ApplyFlips(side, texture);
     case kContentFileTile:
-    case kContentFileResize:
-        return LoadContentFromFile(texture, side, sink) && ApplyFlips(side, texture);
+    case kContentFileResize: return LoadContentFromFile(texture, side, sink) && ApplyFlips(side, texture);
     case kContentLayerInPlace:
     case kContentLayerTile:
-    case kContentLayerResize:
-        return LoadContentFromLayer(texture, side, sink) && ApplyFlips(side, texture);
+    case kContentLayerResize: return LoadContentFromLayer(texture, side, sink) && ApplyFlips(side, texture);
     default:
         // Loaded blocks are validated, so no other kind reaches here.
         SetError(kErrorBadArgument);
@@ -279,9 +274,8 @@ bool Report(ProgressSink* sink, uint8_t percent)
 }
 
 // Tiles or resizes count planes of a source area onto a whole texture.
-bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes], int32_t sourceStride,
-                      int32_t width, int32_t height, PageTexture& texture, uint8_t count, bool tile,
-                      ProgressSink* sink)
+bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes], int32_t sourceStride, int32_t width,
+                      int32_t height, PageTexture& texture, uint8_t count, bool tile, ProgressSink* sink)
 {
     if (width > UINT16_MAX || height > UINT16_MAX || texture.GetWidth() > UINT16_MAX ||
         texture.GetHeight() > UINT16_MAX)
@@ -296,13 +290,13 @@ bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes]
     resampler.SetProgressSink(sink);
     if (!resampler.SetSource(source, sourceStride, count, 0, static_cast<uint16_t>(width),
                              static_cast<uint16_t>(height)) ||
-        !resampler.SetDestination(destination, texture.GetWidth(), count, 0,
-                                  static_cast<uint16_t>(texture.GetWidth()), static_cast<uint16_t>(texture.GetHeight())))
+        !resampler.SetDestination(destination, texture.GetWidth(), count, 0, static_cast<uint16_t>(texture.GetWidth()),
+                                  static_cast<uint16_t>(texture.GetHeight())))
         return false;
     return tile ? resampler.Tile() : resampler.ResampleArea(false);
 }
 
-} // namespace
+}  // namespace
 
 bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4])
 {
@@ -334,8 +328,7 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
     Report(progress, 0);
     const HostRect layerRect = GetLayerBounds(side.layerKey);
     const int32_t bounds[4] = {layerRect.left, layerRect.top, layerRect.right, layerRect.bottom};
-    if (bounds[0] == kUnsetCoord && bounds[1] == kUnsetCoord && bounds[2] == kUnsetCoord &&
-        bounds[3] == kUnsetCoord)
+    if (bounds[0] == kUnsetCoord && bounds[1] == kUnsetCoord && bounds[2] == kUnsetCoord && bounds[3] == kUnsetCoord)
         return false;
     const int32_t width = bounds[2] - bounds[0];
     const int32_t height = bounds[3] - bounds[1];
@@ -347,8 +340,7 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
     uint8_t* planes[PageTexture::kMaxPlanes];
     layer.GetPlanes(planes);
     if (!ReadLayerPlanes(side.layerKey, planes, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                         layer.GetPlaneCount(), bounds[0], bounds[1],
-                         bounds[2], bounds[3]))
+                         layer.GetPlaneCount(), bounds[0], bounds[1], bounds[2], bounds[3]))
         return false;
     PixelRect box;
     if (!FindOpaqueBounds(layer.GetPlane(layer.GetAlphaIndex()), width, height, box)) {
@@ -407,8 +399,8 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     if (!Report(progress, 1))
         return false;
     const CurlFold fold = params.GetFold();
-    if (!model.AddFold(fold.level, fold.angle, fold.radius, fold.obliquity, fold.curveAngle,
-                       fold.torsionComplement, fold.noArcLimit) ||
+    if (!model.AddFold(fold.level, fold.angle, fold.radius, fold.obliquity, fold.curveAngle, fold.torsionComplement,
+                       fold.noArcLimit) ||
         !Report(progress, 2))
         return false;
     if (!model.BuildMesh() || !Report(progress, 5))
@@ -548,9 +540,9 @@ bool CurlPlugin::WriteOutput(PageTexture& output, const OutputRect& rect, Progre
     };
     auto write = [&](uint8_t k, const uint8_t* plane) {
         // A sheet that misses the layer leaves it filled, nothing to write.
-        return !meets || WritePlane(k, static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                                    static_cast<uint32_t>(right), static_cast<uint32_t>(bottom), plane + offset,
-                                    stride);
+        return !meets ||
+               WritePlane(k, static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right),
+                          static_cast<uint32_t>(bottom), plane + offset, stride);
     };
 
     if (info->transparencyEditable) {

@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "curl-plugin/CurlParams.h"
-#include "framework/host/HostProgress.h"
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
+#include "framework/host/HostProgress.h"
 #include "framework/host/PluginFilter.h"
 
 class ProgressSink;
@@ -59,7 +59,8 @@ private:
     void FreeMask();
     [[nodiscard]] bool NarrowToTransparency();
     [[nodiscard]] bool FillMask();
-    [[nodiscard]] bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from, uint8_t to);
+    [[nodiscard]] bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from,
+                                uint8_t to);
     [[nodiscard]] bool FillSideColour(const PageContent& side, PageTexture& texture);
     [[nodiscard]] bool ApplyFlips(const PageContent& side, PageTexture& texture);
     [[nodiscard]] bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);

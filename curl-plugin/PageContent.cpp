@@ -36,7 +36,7 @@ HostColor GetColor(const uint8_t* p)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 void PageContent::Store(uint8_t* out) const
 {

@@ -7,15 +7,15 @@
 // What one side of the sheet shows. Values are stored in settings files, so
 // they never change.
 enum ContentKind : uint8_t {
-    kContentForeground = 1,    // the host's foreground colour
-    kContentBackground = 2,    // the host's background colour
-    kContentCustomColor = 3,   // the colour of the record
-    kContentActiveLayer = 4,   // the layer being filtered
-    kContentFileTile = 5,      // an image file, tiled
-    kContentFileResize = 6,    // an image file, resized to fit
+    kContentForeground = 1,  // the host's foreground colour
+    kContentBackground = 2,  // the host's background colour
+    kContentCustomColor = 3,  // the colour of the record
+    kContentActiveLayer = 4,  // the layer being filtered
+    kContentFileTile = 5,  // an image file, tiled
+    kContentFileResize = 6,  // an image file, resized to fit
     kContentLayerInPlace = 7,  // a document layer where it lies
-    kContentLayerTile = 8,     // a document layer trimmed by its transparency, tiled
-    kContentLayerResize = 9,   // the same, resized to fit
+    kContentLayerTile = 8,  // a document layer trimmed by its transparency, tiled
+    kContentLayerResize = 9,  // the same, resized to fit
 };
 
 // One side of the sheet, 272 bytes when stored.

@@ -34,4 +34,4 @@ inline float GetFloat(const uint8_t* p)
     return v;
 }
 
-} // namespace StoredBytes
+}  // namespace StoredBytes

@@ -47,8 +47,8 @@ struct ChannelPortsSuite2 {
     SuiteError (*ReadPixelsFromLevel)(ChannelReadPort port, int32_t level, HostRect32* rect,
                                       const PixelMemoryDesc* destination);
     // readRect: on return the part of the destination actually written.
-    SuiteError (*ReadScaledPixels)(ChannelReadPort port, HostRect32* readRect,
-                                   const ChannelScaling* scaling, const PixelMemoryDesc* destination);
+    SuiteError (*ReadScaledPixels)(ChannelReadPort port, HostRect32* readRect, const ChannelScaling* scaling,
+                                   const PixelMemoryDesc* destination);
 };
 
 struct ReadChannelDesc {

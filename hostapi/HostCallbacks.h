@@ -30,10 +30,10 @@ struct HandleProcs {
 
 // Property procs. A simple property comes back in simpleProperty, a complex
 // one (a text, for instance) as a new handle the caller disposes.
-typedef int16_t (*GetPropertyProc)(uint32_t signature, uint32_t key, int32_t index,
-                                   intptr_t* simpleProperty, HostHandle* complexProperty);
-typedef int16_t (*SetPropertyProc)(uint32_t signature, uint32_t key, int32_t index,
-                                   intptr_t simpleProperty, HostHandle complexProperty);
+typedef int16_t (*GetPropertyProc)(uint32_t signature, uint32_t key, int32_t index, intptr_t* simpleProperty,
+                                   HostHandle* complexProperty);
+typedef int16_t (*SetPropertyProc)(uint32_t signature, uint32_t key, int32_t index, intptr_t simpleProperty,
+                                   HostHandle complexProperty);
 
 struct PropertyProcs {
     int16_t propertyProcsVersion;

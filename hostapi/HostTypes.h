@@ -8,8 +8,8 @@
 // highest byte ("8BIM" is 0x3842494D).
 constexpr uint32_t FourCharCode(const char (&text)[5])
 {
-    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
-           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) | (uint32_t(uint8_t(text[2])) << 8) |
+           uint32_t(uint8_t(text[3]));
 }
 
 constexpr uint32_t kHostSig8BIM = FourCharCode("8BIM");

@@ -154,7 +154,8 @@ BatchInterpreter::Result BatchInterpreter::Run(uint64_t statementCap)
     uint64_t next = 0;
     if (ReadLine(0, line, next) == ReadResult::Missing) {
         m_errorLevel = 9009;
-        Print("'" + m_path + "' is not recognized as an internal or external command,\r\n"
+        Print("'" + m_path +
+              "' is not recognized as an internal or external command,\r\n"
               "operable program or batch file.");
         Stop("missing");
     }
@@ -316,7 +317,8 @@ BatchInterpreter::Flow BatchInterpreter::RunCommand(const std::string& text)
         Print("Press any key to continue . . .");
     } else {
         m_errorLevel = 9009;
-        Print("'" + command.substr(0, end) + "' is not recognized as an internal or external command,\r\n"
+        Print("'" + command.substr(0, end) +
+              "' is not recognized as an internal or external command,\r\n"
               "operable program or batch file.");
     }
     return Flow::Next;

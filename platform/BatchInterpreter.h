@@ -48,8 +48,15 @@ public:
     std::string Expand(const std::string& line) const;
 
 private:
-    enum class ReadResult { Line, End, Missing };
-    enum class Flow { Next, Stop };
+    enum class ReadResult {
+        Line,
+        End,
+        Missing
+    };
+    enum class Flow {
+        Next,
+        Stop
+    };
 
     ReadResult ReadLine(uint64_t offset, std::string& line, uint64_t& next) const;
     Flow ExecuteLine(const std::string& raw);

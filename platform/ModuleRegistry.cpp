@@ -17,8 +17,8 @@ namespace qxsys {
 namespace {
 
 const char* const kSystemModules[] = {
-    "KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "SHLWAPI.DLL", "SHELL32.DLL", "ADVAPI32.DLL",
-    "OLE32.DLL", "COMDLG32.DLL", "WINMM.DLL", "MSIMG32.DLL", "COMCTL32.DLL",
+    "KERNEL32.DLL", "USER32.DLL",   "GDI32.DLL", "SHLWAPI.DLL", "SHELL32.DLL",  "ADVAPI32.DLL",
+    "OLE32.DLL",    "COMDLG32.DLL", "WINMM.DLL", "MSIMG32.DLL", "COMCTL32.DLL",
 };
 constexpr size_t kSystemModuleCount = sizeof kSystemModules / sizeof kSystemModules[0];
 // One byte per system module: its address is the pseudo-module's handle.
@@ -226,8 +226,7 @@ void ModuleRegistry::Unregister(const QxResourceEntry* entries)
     }
 }
 
-const QxResourceEntry* ModuleRegistry::FindResource(HMODULE module, const char* name, const char* type,
-                                                    DWORD& error)
+const QxResourceEntry* ModuleRegistry::FindResource(HMODULE module, const char* name, const char* type, DWORD& error)
 {
     error = ERROR_RESOURCE_DATA_NOT_FOUND;
     for (const Table& table : m_tables) {

@@ -31,7 +31,10 @@ public:
     ProcessRecord& Add(ProcessRecord record);
     ProcessRecord* Find(DWORD id);
 
-    enum class HandleKind { Process, Thread };
+    enum class HandleKind {
+        Process,
+        Thread
+    };
     HANDLE NewHandle(HandleKind kind, DWORD id);
     // False for a handle that is not open.
     [[nodiscard]] bool Resolve(HANDLE handle, HandleKind& kind, DWORD& id) const;

@@ -87,7 +87,8 @@ public:
         if (!Bytes(length, p))
             return false;
         name.assign(reinterpret_cast<const char*>(p), length);
-        if (name.find('\0') != std::string::npos || (limit == RegistryFile::kMaxKeyName && name.find('\\') != std::string::npos))
+        if (name.find('\0') != std::string::npos ||
+            (limit == RegistryFile::kMaxKeyName && name.find('\\') != std::string::npos))
             return Fail("a name with a NUL or a backslash");
         return true;
     }

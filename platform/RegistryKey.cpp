@@ -47,8 +47,8 @@ RegistryKey* RegistryKey::AddSubkey(const std::string& keyName, bool& created)
 
 bool RegistryKey::RemoveSubkey(const std::string& keyName)
 {
-    auto at = std::find_if(subkeys.begin(), subkeys.end(),
-                           [&](const auto& key) { return EqualNoCase(key->name, keyName); });
+    auto at =
+        std::find_if(subkeys.begin(), subkeys.end(), [&](const auto& key) { return EqualNoCase(key->name, keyName); });
     if (at == subkeys.end())
         return false;
     subkeys.erase(at);

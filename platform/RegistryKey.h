@@ -33,7 +33,11 @@ public:
 };
 
 // The three roots the programs use, in the order the file stores them.
-enum class RegistryRootKey { ClassesRoot = 0, CurrentUser = 1, LocalMachine = 2 };
+enum class RegistryRootKey {
+    ClassesRoot = 0,
+    CurrentUser = 1,
+    LocalMachine = 2
+};
 inline constexpr int kRegistryRootCount = 3;
 const char* RegistryRootName(int root);
 

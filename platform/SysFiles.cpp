@@ -43,23 +43,15 @@ DWORD ErrorFromErrno(int error, const std::string& linuxPath)
         std::string parent = slash == 0 ? "/" : linuxPath.substr(0, slash);
         return IsLinuxFolder(parent) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     }
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EEXIST:
-        return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY:
-        return ERROR_DIR_NOT_EMPTY;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
-    case EDQUOT:
-        return ERROR_DISK_FULL;
-    case EBUSY:
-        return ERROR_SHARING_VIOLATION;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    case ENAMETOOLONG:
-        return ERROR_INVALID_NAME;
-    default:
-        return ERROR_ACCESS_DENIED;
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EBUSY: return ERROR_SHARING_VIOLATION;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENAMETOOLONG: return ERROR_INVALID_NAME;
+    default: return ERROR_ACCESS_DENIED;
     }
 }
 

@@ -60,7 +60,6 @@ private:
     std::string m_lastLoadError;
     std::vector<std::string> m_registryDenials;
     uint64_t m_batchStatementCap = kDefaultBatchStatementCap;
-
 };
 
 }  // namespace qxsys

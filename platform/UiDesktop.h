@@ -45,9 +45,9 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::string title;
-    RECT rect{};           // screen coordinates; a child's are relative to its parent's client area
+    RECT rect{};  // screen coordinates; a child's are relative to its parent's client area
     HWND parent = nullptr;  // child windows only
-    HWND owner = nullptr;   // top-level windows only
+    HWND owner = nullptr;  // top-level windows only
     std::vector<HWND> children;  // top of the z-order first
     LONG_PTR userData = 0;
     LONG_PTR id = 0;
@@ -57,7 +57,7 @@ struct Window {
     HFONT font = nullptr;
 
     std::optional<Region> windowRegion;  // window coordinates
-    Region update;                       // client coordinates
+    Region update;  // client coordinates
     bool erasePending = false;
     bool internalPaint = false;
 
@@ -86,7 +86,13 @@ struct Window {
 };
 using WindowPtr = std::shared_ptr<Window>;
 
-enum class GdiKind { Bitmap, Brush, Font, Region, Pen };
+enum class GdiKind {
+    Bitmap,
+    Brush,
+    Font,
+    Region,
+    Pen
+};
 
 struct GdiObject {
     GdiKind kind = GdiKind::Brush;
@@ -115,7 +121,11 @@ struct GdiObject {
     Region region;
 };
 
-enum class DcKind { Screen, Window, Memory };
+enum class DcKind {
+    Screen,
+    Window,
+    Memory
+};
 
 struct DeviceContext {
     HDC handle = nullptr;
@@ -123,7 +133,7 @@ struct DeviceContext {
     HWND window = nullptr;
     bool fromBeginPaint = false;
     std::optional<Region> paintClip;  // client coordinates
-    std::optional<Region> clip;       // SelectClipRgn, device coordinates
+    std::optional<Region> clip;  // SelectClipRgn, device coordinates
     HGDIOBJ bitmap = nullptr;
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
@@ -150,7 +160,11 @@ struct Surface {
 // One queued input event: mouse events are hit tested when the program
 // reaches them, as the real system does.
 struct InputEvent {
-    enum class Kind { Mouse, Key, Char } kind = Kind::Mouse;
+    enum class Kind {
+        Mouse,
+        Key,
+        Char
+    } kind = Kind::Mouse;
     UINT mouseMessage = 0;  // WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL
     POINT pt{};
     int wheelDelta = 0;
@@ -273,9 +287,9 @@ Window* FindWindowPtr(HWND hwnd);
 WindowPtr FindWindowShared(HWND hwnd);
 HWND RootOf(HWND hwnd);
 bool IsDescendant(HWND ancestor, HWND hwnd);  // hwnd is ancestor or below it
-bool IsOwnedBy(HWND hwnd, HWND owner);        // owner chain contains owner
-bool IsReallyVisible(HWND hwnd);              // it and all its parents
-POINT ClientOrigin(HWND hwnd);                // screen position of the client area
+bool IsOwnedBy(HWND hwnd, HWND owner);  // owner chain contains owner
+bool IsReallyVisible(HWND hwnd);  // it and all its parents
+POINT ClientOrigin(HWND hwnd);  // screen position of the client area
 void BringToTop(HWND hwnd);
 std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE instance);
 ATOM RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor);

@@ -71,11 +71,15 @@ bool KeyForChar(unsigned char c, int& vk, bool& shift, bool& ctrl)
             return true;
         }
     }
-    struct Oem { char plain; char shifted; int vk; };
-    static const Oem oem[] = {{';', ':', VK_OEM_1}, {'=', '+', VK_OEM_PLUS}, {',', '<', VK_OEM_COMMA},
+    struct Oem {
+        char plain;
+        char shifted;
+        int vk;
+    };
+    static const Oem oem[] = {{';', ':', VK_OEM_1},     {'=', '+', VK_OEM_PLUS},   {',', '<', VK_OEM_COMMA},
                               {'-', '_', VK_OEM_MINUS}, {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
-                              {'`', '~', VK_OEM_3}, {'[', '{', VK_OEM_4}, {'\\', '|', VK_OEM_5},
-                              {']', '}', VK_OEM_6}, {'\'', '"', VK_OEM_7}};
+                              {'`', '~', VK_OEM_3},     {'[', '{', VK_OEM_4},      {'\\', '|', VK_OEM_5},
+                              {']', '}', VK_OEM_6},     {'\'', '"', VK_OEM_7}};
     for (const Oem& o : oem) {
         if (c == static_cast<unsigned char>(o.plain) || c == static_cast<unsigned char>(o.shifted)) {
             vk = o.vk;
@@ -99,7 +103,10 @@ struct Canvas {
     RECT area;
     std::vector<uint8_t> px;
 
-    uint8_t* At(LONG x, LONG y) { return &px[(static_cast<size_t>(y - area.top) * (area.right - area.left) + (x - area.left)) * 4]; }
+    uint8_t* At(LONG x, LONG y)
+    {
+        return &px[(static_cast<size_t>(y - area.top) * (area.right - area.left) + (x - area.left)) * 4];
+    }
 };
 
 void Blend(uint8_t* d, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
@@ -300,14 +307,20 @@ void KeyUp(int virtualKey)
 
 void Key(int virtualKey, bool shift, bool ctrl, bool alt)
 {
-    if (ctrl) PushKey(VK_CONTROL, true);
-    if (alt) PushKey(VK_MENU, true);
-    if (shift) PushKey(VK_SHIFT, true);
+    if (ctrl)
+        PushKey(VK_CONTROL, true);
+    if (alt)
+        PushKey(VK_MENU, true);
+    if (shift)
+        PushKey(VK_SHIFT, true);
     PushKey(virtualKey, true);
     PushKey(virtualKey, false);
-    if (shift) PushKey(VK_SHIFT, false);
-    if (alt) PushKey(VK_MENU, false);
-    if (ctrl) PushKey(VK_CONTROL, false);
+    if (shift)
+        PushKey(VK_SHIFT, false);
+    if (alt)
+        PushKey(VK_MENU, false);
+    if (ctrl)
+        PushKey(VK_CONTROL, false);
 }
 
 void Type(std::string_view text)
@@ -519,8 +532,7 @@ Answer WaitForAnswer(const std::string& kind, HWND owner, const std::string& wha
             continue;
         }
         if (!(d.idleHook && d.idleHook(IdleContext::SystemUi))) {
-            Fatal(what + " waits for the user, but no answer of kind \"" + kind +
-                  "\" is queued and no default is set");
+            Fatal(what + " waits for the user, but no answer of kind \"" + kind + "\" is queued and no default is set");
         }
     }
     d.waitingUi = previous;

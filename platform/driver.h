@@ -30,7 +30,11 @@ void SetWorkArea(const RECT& work);
 
 // ---- Input ----
 
-enum class Button { Left, Right, Middle };
+enum class Button {
+    Left,
+    Right,
+    Middle
+};
 
 void MouseMove(int x, int y);
 void MouseDown(int x, int y, Button button = Button::Left);
@@ -62,7 +66,12 @@ void RunFor(uint32_t milliseconds);
 // nothing; PeekMessage found nothing (a long operation pumping, or watching
 // for Escape); a system dialog or menu waits for its answer; a window is
 // being dragged by its caption.
-enum class IdleContext { GetMessage, PeekMessage, SystemUi, MoveLoop };
+enum class IdleContext {
+    GetMessage,
+    PeekMessage,
+    SystemUi,
+    MoveLoop
+};
 // The hook returns true when it did something (input, answers, clock);
 // false lets the desktop move the clock to the next timer, or end the run
 // when there is none.
@@ -70,9 +79,9 @@ using IdleHook = std::function<bool(IdleContext)>;
 void SetIdleHook(IdleHook hook);
 
 struct Limits {
-    uint64_t messagesPerIdle = 1000000;     // a loop that never idles is a runaway
-    uint64_t idleAdvanceMs = 3600000;       // virtual time the desktop waits on its own
-    uint64_t emptyPeeks = 50000000;         // PeekMessage finding nothing, over and over
+    uint64_t messagesPerIdle = 1000000;  // a loop that never idles is a runaway
+    uint64_t idleAdvanceMs = 3600000;  // virtual time the desktop waits on its own
+    uint64_t emptyPeeks = 50000000;  // PeekMessage finding nothing, over and over
 };
 void SetLimits(const Limits& limits);
 

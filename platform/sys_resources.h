@@ -9,7 +9,7 @@ extern "C" {
 struct QxResourceEntry {
     const char* typeName;  // null: typeId
     uint32_t typeId;
-    const char* name;      // null: nameId
+    const char* name;  // null: nameId
     uint32_t nameId;
     const unsigned char* data;
     uint64_t size;
@@ -18,5 +18,4 @@ struct QxResourceEntry {
 // anchor: any address inside the module that carries the table.
 void qx_register_resources(const void* anchor, const QxResourceEntry* entries, size_t count);
 void qx_unregister_resources(const QxResourceEntry* entries);
-
 }

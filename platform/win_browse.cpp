@@ -117,11 +117,8 @@ LRESULT BrowseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case BFFM_SETSTATUSTEXTA:
         Event("BFFM_SETSTATUSTEXTA", "text", lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
         return 0;
-    case BFFM_ENABLEOK:
-        Event("BFFM_ENABLEOK", "enable", lParam ? "1" : "0");
-        return 0;
-    default:
-        return CallWindowProcA(s.previous, hwnd, message, wParam, lParam);
+    case BFFM_ENABLEOK: Event("BFFM_ENABLEOK", "enable", lParam ? "1" : "0"); return 0;
+    default: return CallWindowProcA(s.previous, hwnd, message, wParam, lParam);
     }
 }
 
@@ -208,8 +205,8 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info)
     const bool disabledOwner = owner && IsWindow(owner) && IsWindowEnabled(owner);
     if (disabledOwner)
         EnableWindow(owner, FALSE);
-    s.previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(s.dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BrowseProc)));
+    s.previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(s.dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BrowseProc)));
     if (info->lpfn) {
         Event("BFFM_INITIALIZED");
         info->lpfn(s.dialog, BFFM_INITIALIZED, 0, info->lParam);

@@ -182,8 +182,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR wi
     return static_cast<int>(out.size());
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR text, int length,
-                        LPCSTR defaultChar, BOOL* usedDefault)
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR text, int length, LPCSTR defaultChar,
+                        BOOL* usedDefault)
 {
     if (!wide || wideLength < -1 || length < 0 || !KnownCodePage(codePage)) {
         SetLastError(ERROR_INVALID_PARAMETER);

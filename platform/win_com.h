@@ -4,8 +4,8 @@
 // (CLSID_ShellLink with IShellLinkA and IPersistFile; ShellLink.h gives the
 // link file's format). Wide text is UTF-16 as on the system; the ANSI code
 // page is Windows-1252.
-#include "platform/wintypes.h"
 #include "platform/win_system.h"
+#include "platform/wintypes.h"
 
 typedef LONG HRESULT;
 typedef char16_t WCHAR;
@@ -27,8 +27,14 @@ typedef const IID& REFIID;
 typedef const CLSID& REFCLSID;
 
 bool operator==(const GUID& a, const GUID& b);
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-inline bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
+inline bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
+}
+inline bool IsEqualGUID(const GUID& a, const GUID& b)
+{
+    return a == b;
+}
 
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)
@@ -44,8 +50,7 @@ inline bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
 #define STG_E_FILENOTFOUND ((HRESULT)0x80030002L)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
-#define HRESULT_FROM_WIN32(x) \
-    ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x) & 0x0000FFFF) | 0x80070000)))
+#define HRESULT_FROM_WIN32(x) ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x)&0x0000FFFF) | 0x80070000)))
 
 #define CLSCTX_INPROC_SERVER 0x1
 #define CLSCTX_INPROC_HANDLER 0x2

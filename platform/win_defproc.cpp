@@ -68,9 +68,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    case WM_SETTEXT:
-        w->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-        return TRUE;
+    case WM_SETTEXT: w->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""; return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<char*>(lParam);
         if (buffer == nullptr || wParam == 0) {

@@ -196,8 +196,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 {
     Desktop& d = Desk();
     d.dialogError = 0;
-    if (ofn == nullptr || (ofn->lStructSize != sizeof(OPENFILENAMEA) &&
-                           ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
+    if (ofn == nullptr ||
+        (ofn->lStructSize != sizeof(OPENFILENAMEA) && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
         d.dialogError = CDERR_STRUCTSIZE;
         return FALSE;
     }

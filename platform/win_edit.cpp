@@ -15,7 +15,7 @@ const int kMargin = 1;
 struct EditState {
     std::string text;
     size_t anchor = 0;  // selection start (where it was begun)
-    size_t caret = 0;   // selection end, where the caret is
+    size_t caret = 0;  // selection end, where the caret is
     size_t scroll = 0;  // first character shown
     size_t limit = 30000;
     bool focused = false;
@@ -241,8 +241,7 @@ bool OnKeyDown(HWND hwnd, EditState& s, WPARAM key)
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     switch (key) {
     case VK_LEFT:
-        MoveCaret(hwnd, s, (!shift && SelStart(s) != SelEnd(s)) ? SelStart(s) : (s.caret > 0 ? s.caret - 1 : 0),
-                  shift);
+        MoveCaret(hwnd, s, (!shift && SelStart(s) != SelEnd(s)) ? SelStart(s) : (s.caret > 0 ? s.caret - 1 : 0), shift);
         return true;
     case VK_RIGHT:
         MoveCaret(hwnd, s, (!shift && SelStart(s) != SelEnd(s)) ? SelEnd(s) : s.caret + 1, shift);
@@ -434,8 +433,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PASTE: Paste(hwnd, *s); return 0;
     case WM_CLEAR: DeleteSelection(hwnd, *s); return 0;
     case EM_GETSEL:
-        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(*s));
-        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(*s));
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(*s));
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(*s));
         return MAKELONG(std::min<size_t>(SelStart(*s), 0xFFFF), std::min<size_t>(SelEnd(*s), 0xFFFF));
     case EM_SETSEL: {
         // -1 as the start removes the selection; -1 as the end means the end.
@@ -457,9 +458,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Changed(hwnd, *s);
         }
         return 0;
-    case EM_LIMITTEXT:
-        s->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);
-        return 0;
+    case EM_LIMITTEXT: s->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
     case EM_SETREADONLY:
         w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~static_cast<DWORD>(ES_READONLY));

@@ -476,8 +476,8 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_IN
     return TRUE;
 }
 
-BOOL GetDiskFreeSpaceA(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
-                       LPDWORD freeClusters, LPDWORD totalClusters)
+BOOL GetDiskFreeSpaceA(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,
+                       LPDWORD totalClusters)
 {
     const uint64_t kSectorSize = 512, kSectorsPerCluster = 8;
     const uint64_t kClusterSize = kSectorSize * kSectorsPerCluster;

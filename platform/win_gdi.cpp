@@ -34,8 +34,8 @@ bool SurfaceOf(DeviceContext& dc, Surface& s)
         if (w == nullptr || w->pixels.empty()) {
             return false;
         }
-        s = Surface{reinterpret_cast<uint8_t*>(w->pixels.data()), w->pixelWidth, w->pixelHeight,
-                    w->pixelWidth * 4, 32, true};
+        s = Surface{
+            reinterpret_cast<uint8_t*>(w->pixels.data()), w->pixelWidth, w->pixelHeight, w->pixelWidth * 4, 32, true};
         return true;
     }
     if (dc.kind == DcKind::Memory) {
@@ -180,15 +180,42 @@ HGDIOBJ StockObject(int index)
     auto o = std::make_unique<GdiObject>();
     o->stock = true;
     switch (index) {
-    case WHITE_BRUSH: o->kind = GdiKind::Brush; o->color = RGB(255, 255, 255); break;
-    case LTGRAY_BRUSH: o->kind = GdiKind::Brush; o->color = RGB(192, 192, 192); break;
-    case GRAY_BRUSH: o->kind = GdiKind::Brush; o->color = RGB(128, 128, 128); break;
-    case DKGRAY_BRUSH: o->kind = GdiKind::Brush; o->color = RGB(64, 64, 64); break;
-    case BLACK_BRUSH: o->kind = GdiKind::Brush; o->color = RGB(0, 0, 0); break;
-    case NULL_BRUSH: o->kind = GdiKind::Brush; o->hollow = true; break;
-    case WHITE_PEN: o->kind = GdiKind::Pen; o->color = RGB(255, 255, 255); break;
-    case BLACK_PEN: o->kind = GdiKind::Pen; o->color = RGB(0, 0, 0); break;
-    case NULL_PEN: o->kind = GdiKind::Pen; o->hollow = true; break;
+    case WHITE_BRUSH:
+        o->kind = GdiKind::Brush;
+        o->color = RGB(255, 255, 255);
+        break;
+    case LTGRAY_BRUSH:
+        o->kind = GdiKind::Brush;
+        o->color = RGB(192, 192, 192);
+        break;
+    case GRAY_BRUSH:
+        o->kind = GdiKind::Brush;
+        o->color = RGB(128, 128, 128);
+        break;
+    case DKGRAY_BRUSH:
+        o->kind = GdiKind::Brush;
+        o->color = RGB(64, 64, 64);
+        break;
+    case BLACK_BRUSH:
+        o->kind = GdiKind::Brush;
+        o->color = RGB(0, 0, 0);
+        break;
+    case NULL_BRUSH:
+        o->kind = GdiKind::Brush;
+        o->hollow = true;
+        break;
+    case WHITE_PEN:
+        o->kind = GdiKind::Pen;
+        o->color = RGB(255, 255, 255);
+        break;
+    case BLACK_PEN:
+        o->kind = GdiKind::Pen;
+        o->color = RGB(0, 0, 0);
+        break;
+    case NULL_PEN:
+        o->kind = GdiKind::Pen;
+        o->hollow = true;
+        break;
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case ANSI_VAR_FONT:
@@ -530,8 +557,8 @@ HBRUSH CreateSolidBrush(COLORREF color)
     return static_cast<HBRUSH>(NewGdiObject(std::move(o)));
 }
 
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                  DWORD, LPCSTR faceName)
+HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                  LPCSTR faceName)
 {
     auto o = std::make_unique<GdiObject>();
     o->kind = GdiKind::Font;
@@ -628,8 +655,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     return TRUE;
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop)
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop)
 {
     if (width == srcWidth && height == srcHeight) {
         return BitBlt(dst, x, y, width, height, src, srcX, srcY, rop);

@@ -62,11 +62,16 @@ WPARAM MouseKeys(UINT m)
 {
     const BYTE* k = Desk().keyState;
     WPARAM keys = 0;
-    if (k[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
-    if (k[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
-    if (k[VK_LBUTTON] & 0x80) keys |= MK_LBUTTON;
-    if (k[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
-    if (k[VK_MBUTTON] & 0x80) keys |= MK_MBUTTON;
+    if (k[VK_SHIFT] & 0x80)
+        keys |= MK_SHIFT;
+    if (k[VK_CONTROL] & 0x80)
+        keys |= MK_CONTROL;
+    if (k[VK_LBUTTON] & 0x80)
+        keys |= MK_LBUTTON;
+    if (k[VK_RBUTTON] & 0x80)
+        keys |= MK_RBUTTON;
+    if (k[VK_MBUTTON] & 0x80)
+        keys |= MK_MBUTTON;
     switch (m) {
     case WM_LBUTTONDOWN: keys |= MK_LBUTTON; break;
     case WM_LBUTTONUP: keys &= ~static_cast<WPARAM>(MK_LBUTTON); break;
@@ -154,8 +159,7 @@ bool ResolveInput(InputEvent& e)
         if (target == nullptr) {
             return false;
         }
-        e.msg = MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(m), e.wheelDelta), MAKELPARAM(e.pt.x, e.pt.y), 0,
-                    e.pt};
+        e.msg = MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(m), e.wheelDelta), MAKELPARAM(e.pt.x, e.pt.y), 0, e.pt};
         return true;
     }
     if (d.capture != nullptr) {
@@ -200,8 +204,8 @@ bool ResolveInput(InputEvent& e)
             POINT origin = ClientOrigin(h);
             e.msg = MSG{h, m, MouseKeys(m), MAKELPARAM(e.pt.x - origin.x, e.pt.y - origin.y), 0, e.pt};
         } else {
-            e.msg = MSG{h, m - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(e.pt.x, e.pt.y),
-                        0, e.pt};
+            e.msg = MSG{h,   m - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(e.pt.x, e.pt.y), 0,
+                        e.pt};
         }
         return true;
     }
@@ -361,8 +365,9 @@ void RunMoveLoop(HWND hwnd, POINT start)
             continue;
         }
         if (!IdleTurn(qx::driver::IdleContext::MoveLoop)) {
-            Fatal("a window is being dragged by its caption, but no mouse release is queued and nothing else can "
-                  "happen");
+            Fatal(
+                "a window is being dragged by its caption, but no mouse release is queued and nothing else can "
+                "happen");
         }
     }
     if (d.capture == hwnd) {

@@ -103,8 +103,8 @@ HWND OpenMenuWindow(const Menu& m, HWND owner, int x, int y)
     for (const MenuItem& item : m.items) {
         height += (item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
     }
-    HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClass, "", WS_POPUP, x, y, kMenuWidth,
-                                height, owner, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClass, "", WS_POPUP, x, y, kMenuWidth, height,
+                                owner, nullptr, nullptr, nullptr);
     if (hwnd != nullptr) {
         ShowWindow(hwnd, SW_SHOWNA);
         ValidateRect(hwnd, nullptr);
@@ -126,8 +126,8 @@ UINT Chosen(const Menu& m, const qx::driver::Answer& answer)
     if (!answer.text.empty()) {
         for (size_t i = 0; i < m.items.size(); ++i) {
             const MenuItem& item = m.items[i];
-            if ((item.flags & MF_SEPARATOR) == 0 && (strcasecmp(Label(item.text).c_str(), answer.text.c_str()) == 0 ||
-                                                      item.text == answer.text)) {
+            if ((item.flags & MF_SEPARATOR) == 0 &&
+                (strcasecmp(Label(item.text).c_str(), answer.text.c_str()) == 0 || item.text == answer.text)) {
                 index = static_cast<int>(i);
                 break;
             }

@@ -155,8 +155,8 @@ void CountRetrieved(const MSG& msg)
     if (++d.messagesSinceIdle > d.limits.messagesPerIdle) {
         Window* w = FindWindowPtr(msg.hwnd);
         Fatal("runaway message loop: " + std::to_string(d.messagesSinceIdle) +
-              " messages retrieved without the queue ever running empty (last message " +
-              std::to_string(msg.message) + " to window \"" + (w != nullptr ? w->title : std::string()) + "\")");
+              " messages retrieved without the queue ever running empty (last message " + std::to_string(msg.message) +
+              " to window \"" + (w != nullptr ? w->title : std::string()) + "\")");
     }
 }
 
@@ -187,8 +187,7 @@ bool IdleTurnFiltered(qx::driver::IdleContext context, HWND filter, bool timersA
     d.idleAdvanced += next->due - d.now;
     if (d.idleAdvanced > d.limits.idleAdvanceMs) {
         Fatal("the program has waited " + std::to_string(d.idleAdvanced) +
-              " ms with nothing but its timers to run and no script left; visible windows: " +
-              VisibleWindowsText());
+              " ms with nothing but its timers to run and no script left; visible windows: " + VisibleWindowsText());
     }
     d.now = next->due;
     return true;

@@ -49,8 +49,7 @@ std::string HandleName(HANDLE handle)
     return std::string(kind == ProcessTable::HandleKind::Process ? "process " : "thread ") + std::to_string(id);
 }
 
-void Journal(const std::string& call, HANDLE handle, const std::string& name, const std::string& value,
-             bool result)
+void Journal(const std::string& call, HANDLE handle, const std::string& name, const std::string& value, bool result)
 {
     qx::driver::JournalEntry entry;
     entry.kind = qx::driver::kProcess;
@@ -83,8 +82,7 @@ bool ValidPriorityClass(DWORD value)
     case 0x4000:  // below normal
     case 0x8000:  // above normal
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

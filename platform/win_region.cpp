@@ -116,8 +116,8 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     auto o = std::make_unique<GdiObject>();
     o->kind = GdiKind::Region;
-    o->region = Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right),
-                                 std::max(top, bottom));
+    o->region =
+        Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
     return static_cast<HRGN>(NewGdiObject(std::move(o)));
 }
 
@@ -132,8 +132,7 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
     if (r == nullptr) {
         return FALSE;
     }
-    *r = Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right),
-                          std::max(top, bottom));
+    *r = Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
     return TRUE;
 }
 

@@ -291,8 +291,8 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
     });
 }
 
-LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
-                   LPDWORD keyClassSize, FILETIME*)
+LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass, LPDWORD keyClassSize,
+                   FILETIME*)
 {
     return WithKey(key, KEY_ENUMERATE_SUB_KEYS, false, [&](RegistryKey& k, bool&) -> LONG {
         if (index >= k.subkeys.size())

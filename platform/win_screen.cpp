@@ -32,10 +32,14 @@ long long DistanceSquared(const RECT& a, const RECT& b)
 {
     long long dx = 0;
     long long dy = 0;
-    if (a.right <= b.left) dx = b.left - a.right + 1;
-    else if (b.right <= a.left) dx = a.left - b.right + 1;
-    if (a.bottom <= b.top) dy = b.top - a.bottom + 1;
-    else if (b.bottom <= a.top) dy = a.top - b.bottom + 1;
+    if (a.right <= b.left)
+        dx = b.left - a.right + 1;
+    else if (b.right <= a.left)
+        dx = a.left - b.right + 1;
+    if (a.bottom <= b.top)
+        dy = b.top - a.bottom + 1;
+    else if (b.bottom <= a.top)
+        dy = a.top - b.bottom + 1;
     return dx * dx + dy * dy;
 }
 
@@ -141,8 +145,10 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)
     if (!GetWindowRect(hwnd, &r)) {
         return flags == MONITOR_DEFAULTTONULL ? nullptr : MonitorHandle(0);
     }
-    if (r.right <= r.left) r.right = r.left + 1;
-    if (r.bottom <= r.top) r.bottom = r.top + 1;
+    if (r.right <= r.left)
+        r.right = r.left + 1;
+    if (r.bottom <= r.top)
+        r.bottom = r.top + 1;
     return MonitorFromRect(&r, flags);
 }
 

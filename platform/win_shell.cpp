@@ -43,6 +43,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
     entry.Set("show", std::to_string(showCommand));
     qx::driver::Record(entry);
 
-    const bool found = !target.empty() && (IsAddress(target) || GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES);
+    const bool found =
+        !target.empty() && (IsAddress(target) || GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES);
     return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(found ? 42 : SE_ERR_FNF));
 }

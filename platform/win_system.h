@@ -125,8 +125,8 @@ BOOL PathFileExistsA(LPCSTR path);
 // the folder behind the drive has.
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER totalBytes,
                          PULARGE_INTEGER totalFreeBytes);
-BOOL GetDiskFreeSpaceA(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
-                       LPDWORD freeClusters, LPDWORD totalClusters);
+BOOL GetDiskFreeSpaceA(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,
+                       LPDWORD totalClusters);
 
 // Modules. A module handle names a loaded Linux object; NULL is the main
 // program. System modules ("KERNEL32.DLL", "SHLWAPI.DLL", ...) load as

@@ -312,8 +312,8 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
         } else if (format & DT_RIGHT) {
             x = rect->right - width;
         }
-        ExtTextOutA(dc, x, y, limit != nullptr ? ETO_CLIPPED : 0, limit, line.data(),
-                    static_cast<UINT>(line.size()), nullptr);
+        ExtTextOutA(dc, x, y, limit != nullptr ? ETO_CLIPPED : 0, limit, line.data(), static_cast<UINT>(line.size()),
+                    nullptr);
         y += lineHeight;
     }
     return total;

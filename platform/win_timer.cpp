@@ -75,8 +75,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
     Desktop& d = Desk();
-    auto it = std::find_if(d.timers.begin(), d.timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(d.timers.begin(), d.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == d.timers.end()) {
         return FALSE;
     }

@@ -330,8 +330,8 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     Desktop& d = Desk();
     if (d.sendDepth > 4000) {
-        Fatal("runaway recursion: more than 4000 messages sent inside each other (message " +
-              std::to_string(message) + ")");
+        Fatal("runaway recursion: more than 4000 messages sent inside each other (message " + std::to_string(message) +
+              ")");
     }
     WNDPROC proc = w->proc;
     ++d.sendDepth;
@@ -401,8 +401,8 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance)
     Desktop& d = Desk();
     for (size_t i = 0; i < d.classes.size(); ++i) {
         WindowClass& c = *d.classes[i];
-        bool nameMatches = IS_INTRESOURCE(className) ? c.atom == reinterpret_cast<uintptr_t>(className)
-                                                     : SameName(c.name, className);
+        bool nameMatches =
+            IS_INTRESOURCE(className) ? c.atom == reinterpret_cast<uintptr_t>(className) : SameName(c.name, className);
         if (!nameMatches || c.system || c.instance != instance) {
             continue;
         }
@@ -424,8 +424,8 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc)
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *wc = WNDCLASSA{c->style, c->proc, c->classExtra, c->windowExtra, c->instance, nullptr,
-                    c->cursor, c->background, nullptr, className};
+    *wc = WNDCLASSA{c->style, c->proc,   c->classExtra, c->windowExtra, c->instance,
+                    nullptr,  c->cursor, c->background, nullptr,        className};
     return TRUE;
 }
 
@@ -488,7 +488,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     ResizePixels(*w);
 
-    CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCTA cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                      windowName, className, exStyle};
     if (!Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         SendNcDestroyTree(hwnd);
@@ -655,8 +655,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (hiding) {
         w->style &= ~WS_VISIBLE;
     }
-    if ((flags & SWP_NOACTIVATE) == 0 && !w->IsChild() && w->Visible() &&
-        (w->exStyle & WS_EX_NOACTIVATE) == 0) {
+    if ((flags & SWP_NOACTIVATE) == 0 && !w->IsChild() && w->Visible() && (w->exStyle & WS_EX_NOACTIVATE) == 0) {
         ActivateWindow(hwnd, WA_ACTIVE, (flags & SWP_NOZORDER) == 0);
     }
     if (hiding && d.active == hwnd) {
@@ -1061,9 +1060,9 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value)
     if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) {
         Fatal("SetWindowLongA cannot hold a pointer on this platform; use SetWindowLongPtrA");
     }
-    return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, index == GWL_STYLE || index == GWL_EXSTYLE
-                                                                ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
-                                                                : value));
+    return static_cast<LONG>(SetWindowLongPtrA(
+        hwnd, index,
+        index == GWL_STYLE || index == GWL_EXSTYLE ? static_cast<LONG_PTR>(static_cast<DWORD>(value)) : value));
 }
 
 LONG GetWindowLongA(HWND hwnd, int index)

@@ -29,5 +29,5 @@ public:
     // folders made by this call are removed again when `rollback` is set,
     // and their lines leave the log.
     [[nodiscard]] bool CreateFolderTree(const char* path, char* outPath, size_t outSize, char* log, size_t logSize,
-                          bool rollback);
+                                        bool rollback);
 };

@@ -90,12 +90,8 @@ bool RegistryAccess::ValueToText(const uint8_t* data, uint32_t size, DWORD type,
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(number));
         return CopyText(text, out, length);
     }
-    case REG_BINARY:
-        CopyText("Binary data", out, length);
-        return false;
-    default:
-        CopyText("Can't convert to string", out, length);
-        return false;
+    case REG_BINARY: CopyText("Binary data", out, length); return false;
+    default: CopyText("Can't convert to string", out, length); return false;
     }
 }
 
@@ -123,8 +119,8 @@ bool RegistryAccess::WriteString(int root, const char* path, const char* text)
         return false;
     HKEY opened = nullptr;
     if (RegOpenKeyExA(rootKey, split.key, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS &&
-        RegCreateKeyExA(rootKey, split.key, 0, const_cast<char*>(""), REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        RegCreateKeyExA(rootKey, split.key, 0, const_cast<char*>(""), REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &opened, nullptr) != ERROR_SUCCESS)
         return false;
     const DWORD size = static_cast<DWORD>(std::strlen(text) + 1);
     const LONG status = RegSetValueExA(opened, split.value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size);

@@ -18,9 +18,9 @@ enum RegistryRoot : int {
 
 class RegistryAccess {
 public:
-    static constexpr size_t kMaxPart = 999;        // key or value name in a path
+    static constexpr size_t kMaxPart = 999;  // key or value name in a path
     static constexpr size_t kMaxSubkeyName = 255;
-    static constexpr size_t kValueBuffer = 256;    // longer values are not read
+    static constexpr size_t kValueBuffer = 256;  // longer values are not read
 
     // The HKEY of a root code, or null.
     static HKEY RootKey(int root);

@@ -87,8 +87,7 @@ bool ShortcutMaker::EnsureGroupFolder(char* programsFolder, size_t size, const c
 }
 
 HRESULT ShortcutMaker::CreateLink(const char* target, const char* linkFile, const char* description,
-                                  const char* workingFolder, const char* arguments, const char* iconPath,
-                                  int iconIndex)
+                                  const char* workingFolder, const char* arguments, const char* iconPath, int iconIndex)
 {
     if (!target || !linkFile || !description || !workingFolder)
         return E_INVALIDARG;

@@ -17,11 +17,12 @@ public:
     // already existed.
     [[nodiscard]] bool EnsureGroupFolder(char* programsFolder, size_t size, const char* group);
     // A shell link saved to `linkFile`; the COM result (S_OK on success).
-    HRESULT CreateLink(const char* target, const char* linkFile, const char* description,
-                       const char* workingFolder, const char* arguments, const char* iconPath, int iconIndex);
+    HRESULT CreateLink(const char* target, const char* linkFile, const char* description, const char* workingFolder,
+                       const char* arguments, const char* iconPath, int iconIndex);
     // "<programs>\<group>\<link name>.lnk" (".lnk" kept when the name has it).
-    [[nodiscard]] bool CreateShortcut(const char* target, const char* group, const char* linkName, const char* workingFolder,
-                        const char* arguments, const char* iconPath, int iconIndex);
+    [[nodiscard]] bool CreateShortcut(const char* target, const char* group, const char* linkName,
+                                      const char* workingFolder, const char* arguments, const char* iconPath,
+                                      int iconIndex);
     // Deletes the files of the group folder (not its sub-folders) and the
     // folder; true when the folder went.
     [[nodiscard]] bool DeleteGroup(const char* group);

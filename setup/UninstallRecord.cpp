@@ -54,7 +54,9 @@ bool UninstallRecord::Write(const String& path)
     const bool closed = container.Close();
     if (written && closed)
         return true;
-    SetError(!written && writeError ? writeError : container.GetError() ? container.GetError() : uint16_t(kErrorFileWrite));
+    SetError(!written && writeError ? writeError
+             : container.GetError() ? container.GetError()
+                                    : uint16_t(kErrorFileWrite));
     DeleteFileA(path.CStr());
     return false;
 }

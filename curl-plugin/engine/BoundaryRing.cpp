@@ -6,8 +6,9 @@ bool BoundaryRing::Create(uint32_t segmentCount, float left, float top, float ri
 {
     const uint64_t capacity = 2 * (static_cast<uint64_t>(segmentCount) + 2);
     const uint64_t bytes = capacity * sizeof(BoundaryNode);
-    m_nodes = bytes <= UINT32_MAX ? reinterpret_cast<BoundaryNode*>(m_buffer.AllocateZeroed(static_cast<uint32_t>(bytes)))
-                                  : nullptr;
+    m_nodes = bytes <= UINT32_MAX
+                  ? reinterpret_cast<BoundaryNode*>(m_buffer.AllocateZeroed(static_cast<uint32_t>(bytes)))
+                  : nullptr;
     if (m_nodes == nullptr) {
         m_count = 0;
         m_capacity = 0;
@@ -32,14 +33,10 @@ bool BoundaryRing::Fits(int32_t d, uint8_t edge, float x, float y) const
     }
     const BoundaryNode& after = m_nodes[node.next];
     switch (edge) {
-    case kEdgeTop:
-        return node.x <= x && x <= after.x;
-    case kEdgeRight:
-        return node.y <= y && y <= after.y;
-    case kEdgeBottom:
-        return node.x >= x && x >= after.x;
-    default:
-        return node.y >= y && y >= after.y;
+    case kEdgeTop: return node.x <= x && x <= after.x;
+    case kEdgeRight: return node.y <= y && y <= after.y;
+    case kEdgeBottom: return node.x >= x && x >= after.x;
+    default: return node.y >= y && y >= after.y;
     }
 }
 

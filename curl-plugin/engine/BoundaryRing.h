@@ -6,10 +6,10 @@
 
 // A node of the page outline: a corner or a fold-line end.
 struct BoundaryNode {
-    uint8_t edge;     // PageEdge, for a corner the edge that starts at it; 255 once visited
+    uint8_t edge;  // PageEdge, for a corner the edge that starts at it; 255 once visited
     float x;
     float y;
-    int32_t next;     // clockwise on the screen
+    int32_t next;  // clockwise on the screen
     int32_t previous;
     int32_t partner;  // the other end of the same fold line; -1 for corners
     int32_t vertex;

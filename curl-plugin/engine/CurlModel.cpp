@@ -23,11 +23,11 @@ bool FoldIsFinite(const FoldSpec& f)
 // Everything a fold's march needs, derived once from the fold and the page.
 struct FoldSetup {
     double direction;  // A, degrees
-    double depth;      // B, page units turned, at least 1
-    double limit;      // C, radians
+    double depth;  // B, page units turned, at least 1
+    double limit;  // C, radians
     double r1, r2, rMin, rMax;
     double step1, step2, stepMax;
-    double slope;      // k
+    double slope;  // k
     bool up;
 };
 
@@ -115,8 +115,8 @@ bool CurlModel::AddFold(float level, float angle, float radius, float obliquity,
         SetError(m_foldOrder.GetError());
         return false;
     }
-    const FoldSpec fold{level, angle, radius, obliquity, curveAngle, torsionComplement, noArcLimit,
-                        index, kNoSegment, 0};
+    const FoldSpec fold{level,      angle, radius,     obliquity, curveAngle, torsionComplement,
+                        noArcLimit, index, kNoSegment, 0};
     if (!TryPushBack(m_folds, fold)) {
         m_foldOrder.RemoveAt(index);
         SetError(kErrorOutOfMemory);
@@ -251,8 +251,9 @@ bool CurlModel::MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold)
     const FoldSetup s = SetUp(fold, extent, m_arcStep);
 
     const double alpha = DegreesToRadians(direction);
-    const double d = (std::max(100.0 / extent, std::min(static_cast<double>(fold.level), 100.0 - 100.0 / extent)) - 50.0) *
-                     extent / 100.0;
+    const double d =
+        (std::max(100.0 / extent, std::min(static_cast<double>(fold.level), 100.0 - 100.0 / extent)) - 50.0) * extent /
+        100.0;
     Line line;
     line.lx = m_centerX + d * std::cos(alpha);
     line.ly = m_centerY - d * std::sin(alpha);
@@ -266,8 +267,7 @@ bool CurlModel::MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold)
     const uint32_t limit = MarchLimit();
     for (uint32_t step = 0; step < limit; ++step) {
         FoldMath::Point ends[2];
-        if (!FoldMath::ClipLineToPage(m_left, m_top, m_right, m_bottom, {line.lx, line.ly}, {line.nx, line.ny},
-                                      ends)) {
+        if (!FoldMath::ClipLineToPage(m_left, m_top, m_right, m_bottom, {line.lx, line.ly}, {line.nx, line.ny}, ends)) {
             break;
         }
         FoldMath::Point p0 = ends[0];

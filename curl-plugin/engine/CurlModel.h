@@ -23,12 +23,12 @@ public:
     // Discards the folds.
     void SetPageRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // kErrorOutOfMemory when the fold cannot be stored.
-    [[nodiscard]] bool AddFold(float level, float angle, float radius, float obliquity, float curveAngle, float torsionComplement,
-                 uint8_t noArcLimit);
+    [[nodiscard]] bool AddFold(float level, float angle, float radius, float obliquity, float curveAngle,
+                               float torsionComplement, uint8_t noArcLimit);
     // Overwrites the current fold's fields that differ (changed = 1 for any);
     // with no fold it adds one and leaves `changed` alone.
     [[nodiscard]] bool UpdateFold(float level, float angle, float radius, float obliquity, float curveAngle,
-                    float torsionComplement, uint8_t noArcLimit, uint8_t& changed);
+                                  float torsionComplement, uint8_t noArcLimit, uint8_t& changed);
     [[nodiscard]] bool SetCurrentFold(uint32_t index);
     void ClearFolds();
     void ClearSegments();
@@ -63,7 +63,8 @@ private:
 
     [[nodiscard]] bool MarchFold(uint32_t position, uint32_t foldIndex, FoldSpec& fold);
     [[nodiscard]] bool SegmentIsClear(const double p0[2], const double p1[2], uint32_t position) const;
-    [[nodiscard]] bool AddSegment(const double p0[2], const double p1[2], double angle, uint32_t foldIndex, FoldSpec& fold);
+    [[nodiscard]] bool AddSegment(const double p0[2], const double p1[2], double angle, uint32_t foldIndex,
+                                  FoldSpec& fold);
     [[nodiscard]] bool BuildOutline(BoundaryRing& ring);
     [[nodiscard]] bool AddRegion(const BoundaryRing& ring, int32_t start, bool forward, uint32_t& triangles);
     [[nodiscard]] bool Deform(const BoundaryRing& ring);

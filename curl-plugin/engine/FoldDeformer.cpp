@@ -27,8 +27,8 @@ bool FoldDeformer::Load(const PageMesh& mesh)
 {
     m_count = mesh.GetVertexCount();
     const uint64_t bytes = static_cast<uint64_t>(m_count) * 3 * sizeof(double);
-    m_positions = bytes <= UINT32_MAX ? reinterpret_cast<double*>(m_buffer.Allocate(static_cast<uint32_t>(bytes)))
-                                      : nullptr;
+    m_positions =
+        bytes <= UINT32_MAX ? reinterpret_cast<double*>(m_buffer.Allocate(static_cast<uint32_t>(bytes))) : nullptr;
     if (m_positions == nullptr && m_count > 0) {
         SetError(kErrorOutOfMemory);
         return false;
@@ -98,8 +98,8 @@ void FoldDeformer::RotateSequential(const BoundaryRing& ring, const FoldSegmentL
     }
 }
 
-bool FoldDeformer::WalkNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first,
-                              uint32_t last, const int32_t* nodeSegment, const Motion* motions, bool apply)
+bool FoldDeformer::WalkNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last,
+                              const int32_t* nodeSegment, const Motion* motions, bool apply)
 {
     const BoundaryNode& start = ring.Node(segments.At(first)->node);
     const int32_t end = start.partner;
@@ -150,7 +150,8 @@ bool FoldDeformer::RotateNested(const BoundaryRing& ring, const FoldSegmentList&
     MemoryBuffer work;
     const uint64_t motionBytes = static_cast<uint64_t>(count) * sizeof(Motion);
     const uint64_t tagBytes = static_cast<uint64_t>(ring.GetNodeCount()) * sizeof(int32_t);
-    if (motionBytes + tagBytes > UINT32_MAX || work.Allocate(static_cast<uint32_t>(motionBytes + tagBytes)) == nullptr) {
+    if (motionBytes + tagBytes > UINT32_MAX ||
+        work.Allocate(static_cast<uint32_t>(motionBytes + tagBytes)) == nullptr) {
         SetError(kErrorOutOfMemory);
         return false;
     }
@@ -184,9 +185,11 @@ bool FoldDeformer::RotateNested(const BoundaryRing& ring, const FoldSegmentList&
         Motion next;
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
-                next.m[row][col] = total.m[row][0] * r[0][col] + total.m[row][1] * r[1][col] + total.m[row][2] * r[2][col];
+                next.m[row][col] =
+                    total.m[row][0] * r[0][col] + total.m[row][1] * r[1][col] + total.m[row][2] * r[2][col];
             }
-            next.t[row] = total.m[row][0] * shift[0] + total.m[row][1] * shift[1] + total.m[row][2] * shift[2] + total.t[row];
+            next.t[row] =
+                total.m[row][0] * shift[0] + total.m[row][1] * shift[1] + total.m[row][2] * shift[2] + total.t[row];
         }
         total = next;
         motions[i - first] = total;

@@ -21,14 +21,14 @@ public:
     static void RotationMatrix(const double u[3], double angle, double m[3][3]);
 
     // Segments first..last, one after the other.
-    void RotateSequential(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first,
-                          uint32_t last);
+    void RotateSequential(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last);
 
     // The same result in one pass when the far sides are nested (each line's
     // far side holds the next line): a vertex between lines i and i + 1 takes
     // the composed turn of lines first..i. False, with nothing moved, when the
     // sides are not nested (kErrorOutOfMemory when working room is short).
-    [[nodiscard]] bool RotateNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last);
+    [[nodiscard]] bool RotateNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first,
+                                    uint32_t last);
 
     const double* Position(uint32_t vertex) const { return m_positions + 3 * static_cast<uint64_t>(vertex); }
 
@@ -42,8 +42,8 @@ private:
     void Rotate(const double origin[3], const double m[3][3], double* v) const;
     // Walks the far side of the first segment; with apply set, moves every
     // vertex by the motion of its depth. False when the sides are not nested.
-    [[nodiscard]] bool WalkNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first, uint32_t last,
-                    const int32_t* nodeSegment, const Motion* motions, bool apply);
+    [[nodiscard]] bool WalkNested(const BoundaryRing& ring, const FoldSegmentList& segments, uint32_t first,
+                                  uint32_t last, const int32_t* nodeSegment, const Motion* motions, bool apply);
 
     MemoryBuffer m_buffer;
     double* m_positions = nullptr;

@@ -57,20 +57,12 @@ void OrderEndPoints(double a, Point& p0, Point& p1)
     bool swap = false;
     switch (sector) {
     case 0:
-    case 7:
-        swap = p0.y > p1.y;
-        break;
+    case 7: swap = p0.y > p1.y; break;
     case 1:
-    case 2:
-        swap = p0.x > p1.x;
-        break;
+    case 2: swap = p0.x > p1.x; break;
     case 3:
-    case 4:
-        swap = p0.y < p1.y;
-        break;
-    default:
-        swap = p0.x < p1.x;
-        break;
+    case 4: swap = p0.y < p1.y; break;
+    default: swap = p0.x < p1.x; break;
     }
     if (swap) {
         std::swap(p0, p1);

@@ -33,7 +33,8 @@ void OrderEndPoints(double a, Point& p0, Point& p1);
 // through a corner meets two edges there; the corner counts once, and no
 // third point is taken: the first two distinct points (as stored in single
 // precision) are the ends. False when the line misses the page.
-[[nodiscard]] bool ClipLineToPage(double left, double top, double right, double bottom, Point q0, Point q1, Point ends[2]);
+[[nodiscard]] bool ClipLineToPage(double left, double top, double right, double bottom, Point q0, Point q1,
+                                  Point ends[2]);
 
 struct SpiralChord {
     double chord;

@@ -5,17 +5,17 @@
 
 // What one side of the sheet shows: one colour, or texture planes.
 struct MeshFace {
-    uint8_t solid = 0;                       // 1: every texel has solidColor
-    const uint8_t* solidColor = nullptr;     // channels - 1 bytes
-    const uint8_t* planes[4] = {};           // colour channels 1..channels-1
+    uint8_t solid = 0;  // 1: every texel has solidColor
+    const uint8_t* solidColor = nullptr;  // channels - 1 bytes
+    const uint8_t* planes[4] = {};  // colour channels 1..channels-1
 };
 
 // The arguments of PageMesh::Render, in their order. Channel 0 is alpha;
 // channel i of the output receives channel i of whichever face is visible.
 struct MeshRenderRequest {
-    float shading = 0.0f;     // percent, held to 0..100 (not finite: refused)
-    uint8_t factor = 1;       // supersampling: 1, 2, 4 or 8
-    uint8_t channels = 2;     // including alpha: 2..5
+    float shading = 0.0f;  // percent, held to 0..100 (not finite: refused)
+    uint8_t factor = 1;  // supersampling: 1, 2, 4 or 8
+    uint8_t channels = 2;  // including alpha: 2..5
 
     uint8_t* output[4] = {};  // colour channels 1..channels-1
     uint8_t* outputAlpha = nullptr;

@@ -263,8 +263,9 @@ bool PageMesh::Render(const MeshRenderRequest& request)
     RasterTriangle* triangles = nullptr;
     if (m_triangleCount > 0) {
         const uint64_t bytes = static_cast<uint64_t>(m_triangleCount) * sizeof(RasterTriangle);
-        triangles = bytes <= UINT32_MAX ? reinterpret_cast<RasterTriangle*>(prepared.Allocate(static_cast<uint32_t>(bytes)))
-                                        : nullptr;
+        triangles = bytes <= UINT32_MAX
+                        ? reinterpret_cast<RasterTriangle*>(prepared.Allocate(static_cast<uint32_t>(bytes)))
+                        : nullptr;
         if (triangles == nullptr) {
             SetError(kErrorOutOfMemory);
             return false;

@@ -40,15 +40,14 @@ public:
     // sticks out on one side only. When it overflows both horizontal or both
     // vertical sides nothing is shifted, and the outputs still receive where
     // the mesh was put (dx, dy), so a caller's offset always matches the mesh.
-    void PlaceWithin(float dx, float dy, float left, float top, float right, float bottom,
-                     float* placedX = nullptr, float* placedY = nullptr);
+    void PlaceWithin(float dx, float dy, float left, float top, float right, float bottom, float* placedX = nullptr,
+                     float* placedY = nullptr);
     // All four -1e10 when there is no vertex.
     void GetBounds(double& minX, double& minY, double& maxX, double& maxY) const;
 
     // Unit normal by the winding flags; (0, 0, 1) for collinear or coincident
     // vertices, never NaN.
-    static MeshNormal FaceNormal(const MeshVertex& p0, const MeshVertex& p1, const MeshVertex& p2,
-                                 uint8_t winding);
+    static MeshNormal FaceNormal(const MeshVertex& p0, const MeshVertex& p1, const MeshVertex& p2, uint8_t winding);
     // (0, 0, 0) for an index out of range or a triangle naming a missing vertex.
     MeshNormal TriangleNormal(uint32_t index) const;
 

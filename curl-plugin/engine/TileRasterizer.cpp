@@ -99,8 +99,8 @@ float TileRasterizer::Light(MeshNormal normal, bool front, float shadingFraction
     return 1.0f - (1.0f - nz) * shadingFraction;
 }
 
-void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal,
-                             int32_t factor, float shadingFraction, RasterTriangle& out)
+void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal, int32_t factor,
+                             float shadingFraction, RasterTriangle& out)
 {
     std::memset(&out, 0, sizeof out);
     double fx[3], fy[3];
@@ -251,7 +251,8 @@ bool TileRasterizer::Grow()
 {
     const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileRows);
     const uint64_t capacity = m_capacity + cells;
-    if (capacity * sizeof(Fragment) > UINT32_MAX || !m_storeBuffer.Resize(static_cast<uint32_t>(capacity * sizeof(Fragment)))) {
+    if (capacity * sizeof(Fragment) > UINT32_MAX ||
+        !m_storeBuffer.Resize(static_cast<uint32_t>(capacity * sizeof(Fragment)))) {
         SetError(kErrorOutOfMemory);
         m_failed = true;
         return false;

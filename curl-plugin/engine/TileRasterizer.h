@@ -31,10 +31,10 @@ struct RasterTriangle {
     double gy[3];
     double low[3];
     double high[3];
-    float light;      // shading factor of the visible face
-    uint8_t front;    // 1: front-facing (normal z > 0)
-    uint8_t valid;    // 0: covers nothing or cannot be placed on the grid
-    uint8_t order[3]; // corners sorted by y, ties keeping their order
+    float light;  // shading factor of the visible face
+    uint8_t front;  // 1: front-facing (normal z > 0)
+    uint8_t valid;  // 0: covers nothing or cannot be placed on the grid
+    uint8_t order[3];  // corners sorted by y, ties keeping their order
 };
 
 // The A-buffer of one render: a list head per subpixel of an 800 x 800
@@ -52,8 +52,8 @@ public:
 
     // Fills a RasterTriangle; valid = 0 for a triangle without area on the
     // subpixel grid or with positions that do not fit it.
-    static void Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal,
-                        int32_t factor, float shadingFraction, RasterTriangle& out);
+    static void Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal, int32_t factor,
+                        float shadingFraction, RasterTriangle& out);
     // The ShadeFragment light: 1 - (1 - nz') x fraction, nz' the normal's z as
     // the visible face sees it; 0 when it faces away.
     static float Light(MeshNormal normal, bool front, float shadingFraction);
@@ -72,14 +72,12 @@ public:
 
     // One span of a row between two ends, values (depth, u, v) given at both
     // ends; stores one fragment per covered subpixel whose texel is visible.
-    void RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3],
-                    const double rightValues[3]);
+    void RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3], const double rightValues[3]);
     // Alpha and shaded channels of the current face at a texel, as the
     // payload's bytes in order (byte 0 = alpha).
     uint64_t ShadeFragment(int64_t texelOffset) const;
     // Sets the face and light used by RasterSpan.
     void SelectFace(bool front, float light);
-
 
 private:
     // The face being drawn: what ShadeFragment reads.

@@ -25,7 +25,7 @@ protected:
 Quendle2Plugin g_plugin;
 PluginShell g_shell(g_plugin);
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
@@ -34,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 }
 
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
-                                                                 int16_t* result)
+                                                                  int16_t* result)
 {
     g_shell.Main(selector, record, data, result);
 }

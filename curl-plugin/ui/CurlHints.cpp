@@ -90,7 +90,7 @@ constexpr HintRule kMainHints[] = {
      "applied."},
 };
 
-} // namespace
+}  // namespace
 
 const char* CurlHints::Find(const char* controlName, const char* windowName, uint8_t controlType)
 {

@@ -5,33 +5,33 @@
 #include <utility>
 
 #include "curl-plugin/CurlPlugin.h"
-#include "framework/windows/AboutWindow.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostImageInfo.h"
+#include "framework/windows/AboutWindow.h"
 
 namespace {
 
 const char* const kButtonNames[CurlMainWindow::kButtonCount] = {
-    "Main_Help",    "Main_CloseX",  "Main_Cancel",  "Main_Apply",  "Main_Reset",
-    "Main_Defaults", "Main_DefineBS", "Main_DefineFS", "Main_Swap", "Main_Preview",
-    "Main_MnMain",  "Main_MnAdjust", "Main_MnQuality", "Main_Options", "Main_Export",
+    "Main_Help",     "Main_CloseX",   "Main_Cancel",    "Main_Apply",   "Main_Reset",
+    "Main_Defaults", "Main_DefineBS", "Main_DefineFS",  "Main_Swap",    "Main_Preview",
+    "Main_MnMain",   "Main_MnAdjust", "Main_MnQuality", "Main_Options", "Main_Export",
 };
 // The buttons that open a menu report on the press.
 const CurlMainWindow::ButtonSlot kMenuButtons[] = {
-    CurlMainWindow::kButtonHelp,    CurlMainWindow::kButtonMnMain,   CurlMainWindow::kButtonMnAdjust,
+    CurlMainWindow::kButtonHelp,      CurlMainWindow::kButtonMnMain,  CurlMainWindow::kButtonMnAdjust,
     CurlMainWindow::kButtonMnQuality, CurlMainWindow::kButtonOptions, CurlMainWindow::kButtonDefineBS,
     CurlMainWindow::kButtonDefineFS,
 };
 const char* const kCheckNames[CurlMainWindow::kCheckCount] = {"Main_FlipVB", "Main_FlipVF", "Main_FlipHB",
-                                                               "Main_FlipHF"};
+                                                              "Main_FlipHF"};
 const char* const kRadioNames[CurlMainWindow::kRadioCount] = {"Main_Curl", "Main_Fold", "Main_Up", "Main_Down"};
 const char* const kEditNames[CurlMainWindow::kEditCount] = {
-    "Main_Opacity", "Main_COpacity", "Main_Shading", "Main_Torsion",
-    "Main_Obliquity", "Main_RadAngle", "Main_Level", "Main_Angle",
+    "Main_Opacity",   "Main_COpacity", "Main_Shading", "Main_Torsion",
+    "Main_Obliquity", "Main_RadAngle", "Main_Level",   "Main_Angle",
 };
 const char* const kSliderNames[CurlMainWindow::kSliderCount] = {
     "Main_Angle",   "Main_Level",   "Main_FoldAngle", "Main_Radius",   "Main_Obliquity",
@@ -77,7 +77,7 @@ uint8_t Flag(uint8_t value)
     return value != 0 ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 CurlMainWindow::CurlMainWindow()
 {
@@ -222,8 +222,8 @@ bool CurlMainWindow::CreateEdits()
             return false;
         Edit* edit = static_cast<Edit*>(GetControl(id));
         edit->SetFont(GetFont(m_editFont));
-        edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4],
-                        kEditColors[5], kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
+        edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4], kEditColors[5],
+                        kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
         m_editIds[i] = id;
         m_edits[i] = edit;
     }

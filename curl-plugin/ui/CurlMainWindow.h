@@ -5,7 +5,6 @@
 #include "curl-plugin/ui/PreviewPage.h"
 #include "curl-plugin/ui/PreviewRenderer.h"
 #include "curl-plugin/ui/PreviewThumbnails.h"
-#include "framework/windows/StatusLine.h"
 #include "framework/base/String.h"
 #include "framework/controls/SliderEditBinding.h"
 #include "framework/controls/StatusFade.h"
@@ -13,6 +12,7 @@
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
+#include "framework/windows/StatusLine.h"
 #include "framework/windows/StatusLineProgress.h"
 
 class CurlPlugin;
@@ -154,8 +154,20 @@ public:
         kButtonExport,
         kButtonCount,
     };
-    enum CheckSlot : uint8_t { kCheckFlipVB, kCheckFlipVF, kCheckFlipHB, kCheckFlipHF, kCheckCount };
-    enum RadioSlot : uint8_t { kRadioCurl, kRadioFold, kRadioUp, kRadioDown, kRadioCount };
+    enum CheckSlot : uint8_t {
+        kCheckFlipVB,
+        kCheckFlipVF,
+        kCheckFlipHB,
+        kCheckFlipHF,
+        kCheckCount
+    };
+    enum RadioSlot : uint8_t {
+        kRadioCurl,
+        kRadioFold,
+        kRadioUp,
+        kRadioDown,
+        kRadioCount
+    };
     enum EditSlot : uint8_t {
         kEditOpacity,
         kEditCOpacity,

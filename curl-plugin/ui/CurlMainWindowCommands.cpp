@@ -35,7 +35,7 @@ void AddFilter(FileDialog& dialog, const char* description, std::initializer_lis
     dialog.AddFilter(String(description), list, fileType);
 }
 
-} // namespace
+}  // namespace
 
 PageContent& CurlMainWindow::Side(bool front) const
 {
@@ -54,33 +54,26 @@ bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*na
         if (code == kNotifyMenuCommand)
             OnMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
         return true;
-    case kControlButton:
-        OnButton(id);
-        return true;
+    case kControlButton: OnButton(id); return true;
     case kControlSlider:
         if (code == kNotifyValueChanged || code == kNotifyValueChanging) {
             const Slider* slider = static_cast<const Slider*>(GetControl(id));
-            const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra)
-                                                   : (slider != nullptr ? slider->GetValue() : 0);
+            const int32_t value =
+                extra != nullptr ? *static_cast<const int32_t*>(extra) : (slider != nullptr ? slider->GetValue() : 0);
             OnSliderNotify(id, value, code == kNotifyValueChanging);
         }
         return true;
-    case kControlRadioButton:
-        OnRadio(id);
-        return true;
-    case kControlCheckBox:
-        OnCheck(id);
-        return true;
+    case kControlRadioButton: OnRadio(id); return true;
+    case kControlCheckBox: OnCheck(id); return true;
     case kControlEdit: {
         const Edit* edit = static_cast<const Edit*>(GetControl(id));
         const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
-                            : edit != nullptr                           ? edit->GetText()
-                                                                        : String();
+                            : edit != nullptr                              ? edit->GetText()
+                                                                           : String();
         OnEditNotify(id, text.CStr());
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -232,9 +225,7 @@ bool CurlMainWindow::OnBackdropCommand(uint16_t command)
             RecomposeBackdrop();
         }
         break;
-    case kCommandRealTimePreview:
-        m_autoPreview = m_autoPreview != 0 ? 0 : 1;
-        return true;
+    case kCommandRealTimePreview: m_autoPreview = m_autoPreview != 0 ? 0 : 1; return true;
     default: return false;
     }
     UpdateBackdropOpacityControl();
@@ -384,8 +375,8 @@ void CurlMainWindow::LoadSideImage(bool front, bool tile)
 {
     FileDialog dialog;
     AddFilter(dialog, "All supported formats (.psd, .png, .jpg)", {"psd", "png", "jpg", "jpeg"}, 0);
-    AddFilter(dialog, "Adobe Photoshop Document (.psd)", {"psd"}, 0x50534420);             // 'PSD '
-    AddFilter(dialog, "Portable Network Graphics (.png)", {"png"}, 0x504E4766);            // 'PNGf'
+    AddFilter(dialog, "Adobe Photoshop Document (.psd)", {"psd"}, 0x50534420);  // 'PSD '
+    AddFilter(dialog, "Portable Network Graphics (.png)", {"png"}, 0x504E4766);  // 'PNGf'
     AddFilter(dialog, "Joint Photographic Experts Group (.jpg, .jpeg)", {"jpg", "jpeg"}, 0x4A504547);  // 'JPEG'
     dialog.SetInitialDirectory(String("-"));
     dialog.SetTitle(String("Load Image File..."));

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kSettingsFilter = "Tarnell Quendle Settings (.qdst)";
 constexpr uint32_t kSettingsFileType = 0x51587374;  // 'QXst'
-constexpr uint32_t kPsdFileType = 0x50534420;       // 'PSD '
+constexpr uint32_t kPsdFileType = 0x50534420;  // 'PSD '
 
 void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension, uint32_t fileType)
 {
@@ -23,7 +23,7 @@ void AddSingleFilter(FileDialog& dialog, const char* description, const char* ex
     dialog.AddFilter(String(description), extensions, fileType);
 }
 
-} // namespace
+}  // namespace
 
 void CurlMainWindow::SaveSettings()
 {
@@ -103,12 +103,9 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     }
     progress.SetText("Exporting: Writing PSD");
     switch (CurlPsdExport::Write(file, rendered, window->Info(), &progress)) {
-    case CurlPsdExport::Result::kOk:
-        return true;
-    case CurlPsdExport::Result::kUnsupportedPlanes:
-        return false;
-    case CurlPsdExport::Result::kWriteFailed:
-        break;
+    case CurlPsdExport::Result::kOk: return true;
+    case CurlPsdExport::Result::kUnsupportedPlanes: return false;
+    case CurlPsdExport::Result::kWriteFailed: break;
     }
     if (!cancelled())
         SkinApp::ShowError("Cannot write file...", window);

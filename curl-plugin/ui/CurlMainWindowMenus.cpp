@@ -43,7 +43,7 @@ bool Item(PopupMenu& menu, const char* text, uint16_t command, bool ticked = fal
     return menu.AddItem(text, command, ticked, disabled, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 // Menus are built best-effort: an item that cannot be added (out of memory)
 // is left out, and the chosen command arrives as a command message, so
@@ -72,7 +72,7 @@ void CurlMainWindow::ShowMainMenu()
     (void)menu.AddItemWithShortcut("Load Settings...", kCommandLoadSettings, false, false, true, false, false, "L");
     (void)menu.AddSeparator();
     (void)menu.AddItemWithShortcut("Export Render Result as PSD...", kCommandExportPsd, false, false, true, true, false,
-                             "S");
+                                   "S");
     (void)menu.AddSeparator();
     for (const QualityItem& item : kQualities)
         Item(menu, item.longText, item.command, quality == item.quality);
@@ -137,8 +137,7 @@ void CurlMainWindow::ShowContentMenu(bool front)
     (void)menu.AddSeparator();
     if (Info().documentLayers != 0) {
         Item(menu, "From Document Layer...", kCommandLayerInPlace, k == kContentLayerInPlace);
-        Item(menu, "From Document Layer - Trim by Transparency and Tile...", kCommandLayerTile,
-             k == kContentLayerTile);
+        Item(menu, "From Document Layer - Trim by Transparency and Tile...", kCommandLayerTile, k == kContentLayerTile);
         Item(menu, "From Document Layer - Trim by Transparency and Resize to Fit...", kCommandLayerResize,
              k == kContentLayerResize);
         (void)menu.AddSeparator();
@@ -156,7 +155,7 @@ void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
     Item(menu, "Real-Time Preview", kCommandRealTimePreview, m_autoPreview != 0);
     (void)menu.AddSeparator();
     (void)menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_showClipping != 0, false, true, false,
-                             false, "H");
+                                   false, "H");
     Item(menu, "Choose Cliping Zone Color...", kCommandClippingColor);
     (void)menu.AddSeparator();
     Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, m_solidBackdrop != 0);

@@ -29,20 +29,26 @@ struct RowDesc {
 // Obliquity's slider runs 0..200 for -100..100; the angle dial wraps.
 constexpr RowDesc kRows[CurlMainWindow::kRowCount] = {
     {CurlMainWindow::kSliderAngle, CurlMainWindow::kEditAngle, kAnyMode, {.range = kAngle, .closed = true}},
-    {CurlMainWindow::kSliderLevel, CurlMainWindow::kEditLevel, kAnyMode,
+    {CurlMainWindow::kSliderLevel,
+     CurlMainWindow::kEditLevel,
+     kAnyMode,
      {.range = kPercent, .scale = 0.5, .decimals = 1}},
     {CurlMainWindow::kSliderRadius, CurlMainWindow::kEditRadAngle, kCurlModeCurl, {.range = kRadius}},
     {CurlMainWindow::kSliderFoldAngle, CurlMainWindow::kEditRadAngle, kCurlModeFold, {.range = kFoldAngle}},
-    {CurlMainWindow::kSliderObliquity, CurlMainWindow::kEditObliquity, kAnyMode,
+    {CurlMainWindow::kSliderObliquity,
+     CurlMainWindow::kEditObliquity,
+     kAnyMode,
      {.range = kObliquity, .offset = -100, .negatives = true}},
-    {CurlMainWindow::kSliderTorsion, CurlMainWindow::kEditTorsion, kAnyMode,
+    {CurlMainWindow::kSliderTorsion,
+     CurlMainWindow::kEditTorsion,
+     kAnyMode,
      {.range = kPercent, .scale = 0.5, .decimals = 1}},
     {CurlMainWindow::kSliderShading, CurlMainWindow::kEditShading, kAnyMode, {.range = kPercent}},
     {CurlMainWindow::kSliderOpacity, CurlMainWindow::kEditOpacity, kAnyMode, {.range = kPercent}},
     {CurlMainWindow::kSliderCOpacity, CurlMainWindow::kEditCOpacity, kAnyMode, {.range = kPercent}},
 };
 
-} // namespace
+}  // namespace
 
 void CurlMainWindow::BindParamRows()
 {
@@ -256,7 +262,7 @@ double DialAngle(float angle)
     return turned < 0.0 ? turned + 360.0 : turned;
 }
 
-} // namespace
+}  // namespace
 
 // The edit-changed handlers store what they read back, so a refresh brings
 // every parameter to its box's precision and range; the angle is first

@@ -31,7 +31,7 @@ uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
     return static_cast<uint16_t>(v < 1 ? 1 : (v > UINT16_MAX ? UINT16_MAX : v));
 }
 
-} // namespace
+}  // namespace
 
 bool CurlMainWindow::ReadSourceImage()
 {
@@ -71,9 +71,7 @@ bool CurlMainWindow::ReadSourceImage()
             !m_plugin->PlanesToRgb(planes, planes, count))
             return false;
         break;
-    default:
-        m_plugin->SetResultBadParameters();
-        return false;
+    default: m_plugin->SetResultBadParameters(); return false;
     }
     const uint8_t* mask = m_plugin->GetMask();
     if (mask != nullptr && m_plugin->GetPageWidth() == width && m_plugin->GetPageHeight() == height)
@@ -120,10 +118,9 @@ void CurlMainWindow::BuildSides()
         for (bool front : {true, false}) {
             PageContent& side = Side(front);
             if (side.kind >= kContentFileTile && side.kind <= kContentLayerResize && m_page.IsChanged(front)) {
-                const bool loaded = side.IsFile()
-                                        ? LoadFileContent(front, side.kind == kContentFileTile, true)
-                                        : LoadLayerContent(front, side.kind == kContentLayerInPlace,
-                                                           side.kind == kContentLayerTile, side.layerKey);
+                const bool loaded = side.IsFile() ? LoadFileContent(front, side.kind == kContentFileTile, true)
+                                                  : LoadLayerContent(front, side.kind == kContentLayerInPlace,
+                                                                     side.kind == kContentLayerTile, side.layerKey);
                 if (!loaded) {
                     side.kind = kContentBackground;
                     again = true;
@@ -253,13 +250,12 @@ bool CurlMainWindow::ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t
             return false;
         break;
     case kHostColorCmyk:
-        if (!read(0, planes[0], 30) || !read(1, planes[1], 40) || !read(2, planes[2], 50) ||
-            !read(3, planes[3], 60) || !m_plugin->PlanesToRgb(planes, planes, count))
+        if (!read(0, planes[0], 30) || !read(1, planes[1], 40) || !read(2, planes[2], 50) || !read(3, planes[3], 60) ||
+            !m_plugin->PlanesToRgb(planes, planes, count))
             return false;
         colourPlanes = 4;
         break;
-    default:
-        return false;
+    default: return false;
     }
     m_statusProgress.OnProgress(80, nullptr);
     if (info.hasTransparency != 0) {
@@ -277,8 +273,7 @@ bool CurlMainWindow::BuildLayerBackdrop()
     if (m_activeLayerImage.GetWidth() != 0)
         return true;
     const HostImageInfo& info = Info();
-    if (info.imageWidth <= 0 || info.imageHeight <= 0 || info.imageWidth > UINT16_MAX ||
-        info.imageHeight > UINT16_MAX)
+    if (info.imageWidth <= 0 || info.imageHeight <= 0 || info.imageWidth > UINT16_MAX || info.imageHeight > UINT16_MAX)
         return false;
     m_statusProgress.SetText("Backdrop: Initializing");
     m_statusProgress.OnProgress(0, nullptr);
@@ -294,8 +289,7 @@ bool CurlMainWindow::BuildLayerBackdrop()
     m_statusProgress.SetText("Backdrop: Processing");
     ImageResampler resampler;
     resampler.SetProgressSink(&m_statusProgress);
-    if (!resampler.SetSourceImage(&layer) || !resampler.SetDestinationImage(&scaled) ||
-        !resampler.ResampleArea(false))
+    if (!resampler.SetSourceImage(&layer) || !resampler.SetDestinationImage(&scaled) || !resampler.ResampleArea(false))
         return false;
     return m_activeLayerImage.Create(width, height, kRgba) && m_activeLayerImage.Blit(&scaled, 0, 0);
 }

@@ -3,8 +3,8 @@
 
 #include "curl-plugin/ui/CurlHints.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
-#include "framework/host/PluginApp.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/PluginApp.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kProgressLineSize = 512;
 // The zone the pointer was last found in, kept while the plug-in is loaded.
 uint8_t g_rememberedZone = kNoZone;
 
-} // namespace
+}  // namespace
 
 uint8_t CurlMainWindow::GetRememberedZone()
 {

@@ -13,19 +13,15 @@ constexpr const char* kLayerName = "Quendle 2.0";
 constexpr uint32_t kGlobalAngle = 130;
 constexpr int32_t kMaxPsdExtent = INT16_MAX;
 
-} // namespace
+}  // namespace
 
 uint8_t CurlPsdExport::ColorModeFor(uint8_t planeCount)
 {
     switch (planeCount) {
-    case 2:
-        return kColorModeGrey;
-    case 4:
-        return kColorModeRgb;
-    case 5:
-        return kColorModeCmyk;
-    default:
-        return 0;
+    case 2: return kColorModeGrey;
+    case 4: return kColorModeRgb;
+    case 5: return kColorModeCmyk;
+    default: return 0;
     }
 }
 

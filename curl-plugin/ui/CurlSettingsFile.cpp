@@ -8,7 +8,7 @@ namespace {
 
 constexpr char kMagic[CurlSettingsFile::kMagicSize + 1] = "QXQD20";
 
-} // namespace
+}  // namespace
 
 bool CurlSettingsFile::Write(File& file, const CurlParams& params)
 {
@@ -36,12 +36,9 @@ CurlSettingsFile::ReadResult CurlSettingsFile::Read(File& file, uint8_t block[Cu
 const char* CurlSettingsFile::MessageFor(ReadResult result)
 {
     switch (result) {
-    case ReadResult::kOk:
-        return nullptr;
-    case ReadResult::kReadError:
-        return "Error reading data file...";
-    case ReadResult::kBadFormat:
-        break;
+    case ReadResult::kOk: return nullptr;
+    case ReadResult::kReadError: return "Error reading data file...";
+    case ReadResult::kBadFormat: break;
     }
     return "Unknow file format or file corrupt...";
 }

@@ -15,8 +15,8 @@ public:
 
     enum class ReadResult : uint8_t {
         kOk,
-        kBadFormat,    // wrong length or wrong beginning
-        kReadError,    // fewer bytes than the file promised
+        kBadFormat,  // wrong length or wrong beginning
+        kReadError,  // fewer bytes than the file promised
     };
 
     // False when the file took fewer bytes than given.

@@ -90,8 +90,8 @@ bool LayersWindow::BuildControls()
     m_bottomArrowId = AddControl("Layers_ScrollV_Bottom", kControlButton);
     m_topArrowId = AddControl("Layers_ScrollV_TopNR", kControlButton);
     m_scrollBarId = AddControl("Layers_ScrollV_NR", kControlScrollBar);
-    const int32_t ids[] = {m_closeId, m_cancelId, m_okId, m_helpId, m_listId, m_bottomArrowId, m_topArrowId,
-                           m_scrollBarId};
+    const int32_t ids[] = {m_closeId, m_cancelId,      m_okId,       m_helpId,
+                           m_listId,  m_bottomArrowId, m_topArrowId, m_scrollBarId};
     if (std::any_of(std::begin(ids), std::end(ids), [](int32_t id) { return id < 0; }))
         return false;
     static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);

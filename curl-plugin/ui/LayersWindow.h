@@ -44,7 +44,7 @@ public:
     // The entry's picture scaled into a box of the given size with its
     // aspect kept, on opaque white where the layer has no transparency.
     [[nodiscard]] static bool BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWidth, int32_t boxHeight,
-                               PlanarImage& thumbnail);
+                                             PlanarImage& thumbnail);
 
     // The preview picture, for tests and screenshots.
     const Sprite& GetPreview() const { return m_preview; }

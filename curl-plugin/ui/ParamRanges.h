@@ -13,4 +13,4 @@ constexpr ValueRange kObliquity{-100, 100};
 // A radius in percent is recomputed from the pixels; this only bounds a loaded one.
 constexpr ValueRange kRadiusPercent{0, 1.0e6};
 
-} // namespace ParamRanges
+}  // namespace ParamRanges

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kCheckerCell = 8;
 
-} // namespace
+}  // namespace
 
 int64_t PreviewBackdrop::Scale(const Scene& scene, int64_t value)
 {
@@ -54,8 +54,8 @@ void PreviewBackdrop::BlendAt(PlanarImage& background, const PlanarImage& image,
         return;
     // Both images exist and the area is clipped to them; a blend cannot fail.
     (void)background.AlphaBlend(&image, static_cast<int32_t>(left - originX), static_cast<int32_t>(top - originY),
-                          static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                          static_cast<int32_t>(bottom), opacity);
+                                static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                                static_cast<int32_t>(bottom), opacity);
 }
 
 bool PreviewBackdrop::Compose(PlanarImage& background, const Scene& scene)
@@ -93,10 +93,10 @@ bool PreviewBackdrop::Compose(PlanarImage& background, const Scene& scene)
         if (hasArea && scene.documentLayer != nullptr && !scene.documentLayer->IsEmpty()) {
             background.Fill(kWhite, kAllPlanes, clipped.left, clipped.top, clipped.right, clipped.bottom);
             // Each layer pixel at its document position relative to the filtered layer.
-            const int64_t x = int64_t(area.left) + Scale(scene, scene.documentLayerBounds.left) -
-                              Scale(scene, scene.floatX);
-            const int64_t y = int64_t(area.top) + Scale(scene, scene.documentLayerBounds.top) -
-                              Scale(scene, scene.floatY);
+            const int64_t x =
+                int64_t(area.left) + Scale(scene, scene.documentLayerBounds.left) - Scale(scene, scene.floatX);
+            const int64_t y =
+                int64_t(area.top) + Scale(scene, scene.documentLayerBounds.top) - Scale(scene, scene.floatY);
             BlendAt(background, *scene.documentLayer, x, y, clipped, scene.opacity);
         }
     } else if (scene.switches[kSolid] != 0) {

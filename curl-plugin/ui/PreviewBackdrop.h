@@ -10,7 +10,13 @@
 // the page's position changed, or when a switch entry was cleared to force it.
 class PreviewBackdrop {
 public:
-    enum Switch : uint8_t { kShowClipping = 0, kActiveLayer = 1, kDocumentLayer = 2, kSolid = 3, kSwitchCount = 4 };
+    enum Switch : uint8_t {
+        kShowClipping = 0,
+        kActiveLayer = 1,
+        kDocumentLayer = 2,
+        kSolid = 3,
+        kSwitchCount = 4
+    };
 
     struct Rect {
         int32_t left = kUnsetCoord;
@@ -22,16 +28,16 @@ public:
 
     // Everything one composition looks at.
     struct Scene {
-        Rect preview;                    // in the background image
-        float pageOffsetX = 0.0f;        // the page's top-left inside the preview
+        Rect preview;  // in the background image
+        float pageOffsetX = 0.0f;  // the page's top-left inside the preview
         float pageOffsetY = 0.0f;
-        int64_t scaleNumerator = 1;      // preview pixels per source pixel, as a ratio
+        int64_t scaleNumerator = 1;  // preview pixels per source pixel, as a ratio
         int64_t scaleDenominator = 1;
-        int32_t filterLeft = 0;          // the page's corner in the filtered layer
+        int32_t filterLeft = 0;  // the page's corner in the filtered layer
         int32_t filterTop = 0;
-        int32_t layerWidth = 0;          // the filtered layer's size
+        int32_t layerWidth = 0;  // the filtered layer's size
         int32_t layerHeight = 0;
-        int32_t floatX = 0;              // where the filtered layer lies in the document
+        int32_t floatX = 0;  // where the filtered layer lies in the document
         int32_t floatY = 0;
         uint8_t switches[kSwitchCount] = {1, 0, 0, 0};
         uint32_t clippingColor = 0xFFE4E4FF;
@@ -39,7 +45,7 @@ public:
         uint8_t opacity = 50;
         const PlanarImage* activeLayer = nullptr;
         const PlanarImage* documentLayer = nullptr;
-        Rect documentLayerBounds;        // in document pixels
+        Rect documentLayerBounds;  // in document pixels
     };
 
     // False when nothing needed painting.

@@ -15,12 +15,11 @@ constexpr const char* kTooSmall = "Image too small...";
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 
-} // namespace
+}  // namespace
 
 PreviewFileLoader::PreviewFileLoader(int32_t sourceWidth, int32_t sourceHeight, StatusLineProgress* progress)
     : m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight), m_progress(progress)
-{
-}
+{}
 
 bool PreviewFileLoader::Fail(const char* message)
 {
@@ -60,9 +59,7 @@ bool PreviewFileLoader::Place(const ContentImage& image, bool tile, PlanarImage&
         for (uint8_t c = 0; c < 3; ++c)
             planes[c] = const_cast<uint8_t*>(image.GetPlane(c));
         break;
-    case 1:
-        planes[0] = planes[1] = planes[2] = const_cast<uint8_t*>(image.GetPlane(0));
-        break;
+    case 1: planes[0] = planes[1] = planes[2] = const_cast<uint8_t*>(image.GetPlane(0)); break;
     default: {
         // CMYK shows as its first three inks darkened by the fourth.
         const uint8_t* k = image.GetPlane(3);
@@ -92,8 +89,8 @@ bool PreviewFileLoader::Place(const ContentImage& image, bool tile, PlanarImage&
     return true;
 }
 
-bool PreviewFileLoader::Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width,
-                                 uint16_t height, PlanarImage& target)
+bool PreviewFileLoader::Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+                                 PlanarImage& target)
 {
     ImageResampler resampler;
     resampler.SetProgressSink(m_progress);
@@ -106,8 +103,8 @@ bool PreviewFileLoader::Resample(uint8_t* const planes[5], uint8_t count, bool a
            resampler.ResampleArea(false);
 }
 
-bool PreviewFileLoader::PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width,
-                                   uint16_t height, PlanarImage& content)
+bool PreviewFileLoader::PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
+                                   PlanarImage& content)
 {
     // The tile is the file at the page's preview scale.
     const uint64_t tileWidth = uint64_t(width) * content.GetWidth() / uint64_t(m_sourceWidth);
@@ -121,8 +118,8 @@ bool PreviewFileLoader::PlaceTiled(uint8_t* const planes[5], uint8_t count, bool
     tileImage.Fill(kOpaqueBlack, kAllPlanes);
     if (!Resample(planes, count, alpha, width, height, tileImage))
         return Fail(kNoMemory);
-    if (!content.TileFrom(&tileImage, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord,
-                          kUnsetCoord, kUnsetCoord, kUnsetCoord))
+    if (!content.TileFrom(&tileImage, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord,
+                          kUnsetCoord, kUnsetCoord))
         return Fail(kNoMemory);
     return true;
 }

@@ -28,9 +28,9 @@ private:
     bool Fail(const char* message);
     [[nodiscard]] bool Place(const ContentImage& image, bool tile, PlanarImage& content);
     [[nodiscard]] bool Resample(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
-                  PlanarImage& target);
+                                PlanarImage& target);
     [[nodiscard]] bool PlaceTiled(uint8_t* const planes[5], uint8_t count, bool alpha, uint16_t width, uint16_t height,
-                    PlanarImage& content);
+                                  PlanarImage& content);
 
     int32_t m_sourceWidth;
     int32_t m_sourceHeight;

@@ -18,12 +18,11 @@ uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
     return static_cast<uint16_t>(std::clamp<int64_t>(v, 1, UINT16_MAX));
 }
 
-} // namespace
+}  // namespace
 
 PreviewLayerLoader::PreviewLayerLoader(HostBridge& host, int32_t sourceWidth, int32_t sourceHeight)
     : m_host(host), m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight)
-{
-}
+{}
 
 void PreviewLayerLoader::PageOrigin(HostBridge& host, int64_t& x, int64_t& y)
 {
@@ -49,9 +48,8 @@ bool PreviewLayerLoader::PlaceInDocument(const PlanarImage& layer, int32_t layer
     if (destX >= content.GetWidth() || destY >= content.GetHeight() || fromX >= layer.GetWidth() ||
         fromY >= layer.GetHeight())
         return true;
-    return content.Blit(&layer, static_cast<int32_t>(fromX), static_cast<int32_t>(fromY),
-                        static_cast<int32_t>(destX), static_cast<int32_t>(destY), content.GetWidth(),
-                        content.GetHeight());
+    return content.Blit(&layer, static_cast<int32_t>(fromX), static_cast<int32_t>(fromY), static_cast<int32_t>(destX),
+                        static_cast<int32_t>(destY), content.GetWidth(), content.GetHeight());
 }
 
 bool PreviewLayerLoader::Load(int32_t key, Placement placement, PlanarImage& content)

@@ -9,7 +9,11 @@ class PlanarImage;
 // tiled or stretched to fit.
 class PreviewLayerLoader {
 public:
-    enum class Placement : uint8_t { kInPlace, kTile, kResize };
+    enum class Placement : uint8_t {
+        kInPlace,
+        kTile,
+        kResize
+    };
 
     // sourceWidth, sourceHeight: the page at full size.
     PreviewLayerLoader(HostBridge& host, int32_t sourceWidth, int32_t sourceHeight);
@@ -21,7 +25,8 @@ public:
     static void PageOrigin(HostBridge& host, int64_t& x, int64_t& y);
 
 private:
-    [[nodiscard]] bool PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop, PlanarImage& content);
+    [[nodiscard]] bool PlaceInDocument(const PlanarImage& layer, int32_t layerLeft, int32_t layerTop,
+                                       PlanarImage& content);
 
     HostBridge& m_host;
     int32_t m_sourceWidth;

@@ -7,9 +7,7 @@
 #include "framework/base/Arith.h"
 #include "framework/imaging/ImageResampler.h"
 
-PreviewPage::PreviewPage() : m_frontContent(&m_contentA), m_backContent(&m_contentB)
-{
-}
+PreviewPage::PreviewPage() : m_frontContent(&m_contentA), m_backContent(&m_contentB) {}
 
 void PreviewPage::ComputeSize(int32_t sourceWidth, int32_t sourceHeight, int32_t previewHeight, int32_t& width,
                               int32_t& height)
@@ -65,8 +63,7 @@ bool PreviewPage::SetSource(PlanarImage& fullSource)
     if (fullSource.GetWidth() == m_source.GetWidth() && fullSource.GetHeight() == m_source.GetHeight())
         return m_source.Blit(&fullSource, 0, 0);
     ImageResampler resampler;
-    return resampler.SetSourceImage(&fullSource) && resampler.SetDestinationImage(&m_source) &&
-           resampler.Resize(false);
+    return resampler.SetSourceImage(&fullSource) && resampler.SetDestinationImage(&m_source) && resampler.Resize(false);
 }
 
 void PreviewPage::ApplyFlips(PlanarImage& image, const PageContent& side)
@@ -84,9 +81,7 @@ void PreviewPage::BuildSide(bool front, const PageContent& side, uint32_t colour
     switch (side.kind) {
     case kContentForeground:
     case kContentBackground:
-    case kContentCustomColor:
-        image.Fill(colour, kAllPlanes);
-        return;
+    case kContentCustomColor: image.Fill(colour, kAllPlanes); return;
     case kContentActiveLayer:
         (void)image.Blit(&m_source, 0, 0);  // the side and its source exist at the page's size
         ApplyFlips(image, side);

@@ -14,7 +14,7 @@ void ColorBytes(uint32_t colour, uint8_t bytes[3])
     bytes[2] = static_cast<uint8_t>(colour >> 16);
 }
 
-} // namespace
+}  // namespace
 
 void PreviewRenderer::SetPage(int32_t width, int32_t height)
 {
@@ -41,8 +41,8 @@ bool PreviewRenderer::Render(const CurlParams& params, const Job& job, Outcome& 
         m_meshBuilt = m_model.BuildMesh();
         const float w = static_cast<float>(job.target->GetWidth());
         const float h = static_cast<float>(job.target->GetHeight());
-        m_model.PlaceWithin((w - m_pageWidth) / 2, (h - m_pageHeight) / 2, kMargin, kMargin, w - kMargin,
-                            h - kMargin, &m_offsetX, &m_offsetY);
+        m_model.PlaceWithin((w - m_pageWidth) / 2, (h - m_pageHeight) / 2, kMargin, kMargin, w - kMargin, h - kMargin,
+                            &m_offsetX, &m_offsetY);
         outcome.meshRebuilt = true;
     }
     job.target->Fill(kTransparentWhite, kAllPlanes);

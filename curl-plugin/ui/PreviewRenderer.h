@@ -16,12 +16,12 @@ class PreviewRenderer : public BaseObject {
 public:
     // What a render is drawn from and into.
     struct Job {
-        PlanarImage* target = nullptr;       // RGBA, the preview's size
-        uint8_t factor = 1;                  // supersampling
-        ProgressSink* progress = nullptr;    // null: no reports, no cancel polls
-        PlanarImage* frontSide = nullptr;    // page-sized RGBA; the front's alpha is the sheet's
+        PlanarImage* target = nullptr;  // RGBA, the preview's size
+        uint8_t factor = 1;  // supersampling
+        ProgressSink* progress = nullptr;  // null: no reports, no cancel polls
+        PlanarImage* frontSide = nullptr;  // page-sized RGBA; the front's alpha is the sheet's
         PlanarImage* backSide = nullptr;
-        uint32_t frontColor = 0;             // 0xAABBGGRR, used when the side is solid
+        uint32_t frontColor = 0;  // 0xAABBGGRR, used when the side is solid
         uint32_t backColor = 0;
         bool frontSolid = false;
         bool backSolid = false;

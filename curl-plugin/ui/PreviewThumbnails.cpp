@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kBandRed = 0x000000FF;
 constexpr uint8_t kBandAlpha = 150;
 
-} // namespace
+}  // namespace
 
 bool PreviewThumbnails::Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight)
 {
@@ -22,10 +22,12 @@ bool PreviewThumbnails::Layout(int32_t boxWidth, int32_t boxHeight, int32_t sour
         return false;
     }
     if (sourceWidth > sourceHeight) {
-        const int32_t t = static_cast<int32_t>(std::max<int64_t>(int64_t(boxWidth - 10) * sourceHeight / sourceWidth, 1));
+        const int32_t t =
+            static_cast<int32_t>(std::max<int64_t>(int64_t(boxWidth - 10) * sourceHeight / sourceWidth, 1));
         m_rect = {5, (boxHeight - t) / 2, boxWidth - 5, (boxHeight - t) / 2 + t};
     } else {
-        const int32_t t = static_cast<int32_t>(std::max<int64_t>(int64_t(boxHeight - 10) * sourceWidth / sourceHeight, 1));
+        const int32_t t =
+            static_cast<int32_t>(std::max<int64_t>(int64_t(boxHeight - 10) * sourceWidth / sourceHeight, 1));
         m_rect = {(boxWidth - t) / 2, 5, (boxWidth - t) / 2 + t, boxHeight - 5};
     }
     const uint16_t w = static_cast<uint16_t>(m_rect.Width());
@@ -43,8 +45,7 @@ bool PreviewThumbnails::Paint(PlanarImage& side, PlanarImage& sprite)
     if (!resampler.SetSourceImage(&side) || !resampler.SetDestinationImage(&m_scaled) || !resampler.Resize(false))
         return false;
     ImageResampler sharpener;
-    if (!sharpener.SetSourceImage(&m_scaled) || !sharpener.SetDestinationImage(&m_sharp) ||
-        !sharpener.Sharpen(false))
+    if (!sharpener.SetSourceImage(&m_scaled) || !sharpener.SetDestinationImage(&m_sharp) || !sharpener.Sharpen(false))
         (void)m_sharp.Blit(&m_scaled, 0, 0);  // unsharpened, then: both exist at the thumbnail's size
     sprite.Fill(kBoxColor, kAllPlanes);
     sprite.DrawFrame(m_rect.left - 1, m_rect.top - 1, m_rect.right, m_rect.bottom, kFrameColor);
@@ -54,8 +55,7 @@ bool PreviewThumbnails::Paint(PlanarImage& side, PlanarImage& sprite)
     return sprite.AlphaBlend(&m_checker, 0, 0, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, 100);
 }
 
-void PreviewThumbnails::DrawLevel(PlanarImage& sprite, double angleDegrees, double level, int32_t width,
-                                  int32_t height)
+void PreviewThumbnails::DrawLevel(PlanarImage& sprite, double angleDegrees, double level, int32_t width, int32_t height)
 {
     const int32_t wz = sprite.GetWidth();
     const int32_t hz = sprite.GetHeight();

@@ -13,7 +13,7 @@ const char kTag[8] = {'Q', 'X', 'C', 'V', '2', '-', '0', '1'};
 // that for the stream at hand is a damaged header, not a reason to allocate.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 1024;
-}
+}  // namespace
 
 uint64_t BlobCodec::CompressedRoom(uint32_t inputLength)
 {

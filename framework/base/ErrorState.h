@@ -10,7 +10,11 @@ public:
     ErrorState() = default;
     virtual ~ErrorState() = default;
 
-    uint16_t SetError(uint16_t code) { m_error = code; return code; }
+    uint16_t SetError(uint16_t code)
+    {
+        m_error = code;
+        return code;
+    }
     uint16_t GetError() const { return m_error; }
     void ClearError() { m_error = 0; }
     bool HasError() const { return m_error != 0; }

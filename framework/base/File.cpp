@@ -13,7 +13,7 @@ const char* ModeText(int mode)
     default: return nullptr;
     }
 }
-}
+}  // namespace
 
 File::~File()
 {

@@ -6,10 +6,10 @@
 #include "framework/base/String.h"
 
 enum FileOpenMode : uint8_t {
-    kFileRead = 1,          // "rb"
-    kFileWrite = 2,         // "wb": create or truncate
-    kFileReadUpdate = 3,    // "r+b": an existing file
-    kFileWriteUpdate = 4,   // "w+b": create or truncate
+    kFileRead = 1,  // "rb"
+    kFileWrite = 2,  // "wb": create or truncate
+    kFileReadUpdate = 3,  // "r+b": an existing file
+    kFileWriteUpdate = 4,  // "w+b": create or truncate
 };
 
 // A file of bytes over a stdio stream, opened by its Windows path. Only Open
@@ -40,7 +40,11 @@ public:
     int32_t GetLength();
 
 private:
-    enum class LastOp : uint8_t { kNone, kRead, kWrite };
+    enum class LastOp : uint8_t {
+        kNone,
+        kRead,
+        kWrite
+    };
     [[nodiscard]] bool CheckOpen();
     void SwitchTo(LastOp op);
 

@@ -7,7 +7,7 @@
 namespace {
 uint32_t g_failSkip = 0;
 uint32_t g_failCount = 0;
-}
+}  // namespace
 
 void MemoryBuffer::FailAllocations(uint32_t count, uint32_t skip)
 {
@@ -96,8 +96,8 @@ bool MemoryBuffer::FillWords(uint32_t value)
         SetError(kErrorEmpty);
         return false;
     }
-    uint8_t word[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint8_t word[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                       static_cast<uint8_t>(value >> 24)};
     const uint32_t words = m_size / 4;
     for (uint32_t i = 0; i < words; ++i) {
         std::memcpy(m_data + i * 4, word, 4);

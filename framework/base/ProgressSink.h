@@ -11,7 +11,11 @@ public:
     ProgressSink() = default;
     ~ProgressSink() override = default;
 
-    void* SetUserValue(void* value) { m_userValue = value; return value; }
+    void* SetUserValue(void* value)
+    {
+        m_userValue = value;
+        return value;
+    }
     void* GetUserValue() const { return m_userValue; }
     void ResetCancel() { m_cancelled = 0; }
 
@@ -19,7 +23,12 @@ public:
     uint8_t GetLastPercent() const { return m_lastPercent; }
     void SetLastPercent(uint8_t percent) { m_lastPercent = percent; }
 
-    virtual bool OnProgress(uint8_t percent, void* userValue) { (void)percent; (void)userValue; return true; }
+    virtual bool OnProgress(uint8_t percent, void* userValue)
+    {
+        (void)percent;
+        (void)userValue;
+        return true;
+    }
     virtual void Cancel() { m_cancelled = 1; }
     virtual bool IsCancelled() { return m_cancelled != 0; }
 

@@ -23,7 +23,7 @@ uint32_t TextLength(const char* text)
     const size_t length = std::strlen(text);
     return length > kMaxLength ? kMaxLength : static_cast<uint32_t>(length);
 }
-}
+}  // namespace
 
 String::String()
 {

@@ -9,7 +9,11 @@ class SubProgress : public ProgressSink {
 public:
     SubProgress(ProgressSink* parent, uint8_t from, uint8_t to) : m_parent(parent), m_from(from), m_to(to) {}
 
-    void SetRange(uint8_t from, uint8_t to) { m_from = from; m_to = to; }
+    void SetRange(uint8_t from, uint8_t to)
+    {
+        m_from = from;
+        m_to = to;
+    }
 
     bool OnProgress(uint8_t percent, void* userValue) override;
     bool IsCancelled() override;

@@ -53,8 +53,14 @@ bool TypedArray::SetAt(uint32_t index, const void* element)
 
 bool TypedArray::SetValueAt(uint32_t index, uint32_t value)
 {
-    uint8_t bytes[8] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24), 0, 0, 0, 0};
+    uint8_t bytes[8] = {static_cast<uint8_t>(value),
+                        static_cast<uint8_t>(value >> 8),
+                        static_cast<uint8_t>(value >> 16),
+                        static_cast<uint8_t>(value >> 24),
+                        0,
+                        0,
+                        0,
+                        0};
     if (m_elementSize > sizeof bytes) {
         SetError(kErrorBadArgument);
         return false;

@@ -17,7 +17,7 @@ enum ContainerRecordType : uint8_t {
 
 enum ContainerOpenMode : uint16_t {
     kReadOnly = 1,
-    kCreate = 2,     // create or truncate; the empty file becomes an empty container
+    kCreate = 2,  // create or truncate; the empty file becomes an empty container
     kReadWrite = 3,  // an existing file; any mode other than 1 and 2 acts as 3
 };
 
@@ -30,7 +30,7 @@ constexpr uint32_t kDigestSize = 16;
 constexpr uint32_t kCountOffset = 24;  // record count, then last id; the digest covers from here
 constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kEmptySize = kHeaderSize + kMagicSize;  // 40
-constexpr uint32_t kIndexTrailerSize = 4 + kMagicSize;     // index length, end magic
+constexpr uint32_t kIndexTrailerSize = 4 + kMagicSize;  // index length, end magic
 constexpr uint32_t kMaxIndexPath = 999;
 }  // namespace ContainerFormat
 

@@ -1,8 +1,8 @@
 #include "framework/container/PathTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 

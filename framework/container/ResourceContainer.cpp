@@ -189,7 +189,8 @@ bool ResourceContainer::LoadOpened()
         return Fail(kErrorNotContainer);
     uint8_t head[kHeaderSize];
     uint8_t tail[kMagicSize];
-    if (!ReadAt(0, head, kHeaderSize, m_fileLength) || !ReadAt(m_fileLength - kMagicSize, tail, kMagicSize, m_fileLength))
+    if (!ReadAt(0, head, kHeaderSize, m_fileLength) ||
+        !ReadAt(m_fileLength - kMagicSize, tail, kMagicSize, m_fileLength))
         return false;
     if (!CheckMagic(head, &m_indexed) || std::memcmp(tail, kPlainMagic, kMagicSize) != 0)
         return Fail(kErrorNotContainer);
@@ -228,8 +229,8 @@ bool ResourceContainer::WalkRecords()
             std::string name(record.nameLength, '\0');
             if (!ReadAt(record.NameOffset(static_cast<uint32_t>(offset)), name.data(), record.nameLength, m_recordsEnd))
                 return false;
-            records.push_back(WalkedRecord{static_cast<uint32_t>(offset), record.type,
-                                           static_cast<int32_t>(record.id), std::move(name)});
+            records.push_back(WalkedRecord{static_cast<uint32_t>(offset), record.type, static_cast<int32_t>(record.id),
+                                           std::move(name)});
             if (record.type != kDeleted)
                 links.push_back(ChildLink{record.parentId, i});
             offset = record.End(static_cast<uint32_t>(offset));

@@ -107,7 +107,6 @@ private:
     [[nodiscard]] bool OverwriteValue(const String& path, const Located& found, const ContainerValue& value);
     [[nodiscard]] bool WriteDigest();
 
-
     const uint8_t* m_image = nullptr;
     uint32_t m_imageSize = 0;
     File* m_file = nullptr;

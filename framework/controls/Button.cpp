@@ -35,8 +35,7 @@ bool Button::LoadImages(const ImageName* names, int count)
 
 bool Button::FinishCreate()
 {
-    if (!m_area.IsUnset() &&
-        !m_sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba)) {
+    if (!m_area.IsUnset() && !m_sprite.CreateRect(m_area.left, m_area.top, m_area.right, m_area.bottom, kRgba)) {
         SetError(m_sprite.GetError() ? m_sprite.GetError() : uint16_t(kErrorOutOfMemory));
         return false;
     }
@@ -51,12 +50,9 @@ bool Button::Create(SkinWindow* owner, int32_t id, const String& name, ResourceC
     if (!SkinControl::Create(owner, id, name, skin))
         return false;
     const ImageName names[] = {
-        {"Normal", &m_images[kNormal], true, 4},
-        {"Highlighted", &m_images[kHighlighted], false, 4},
-        {"Pressed", &m_images[kPressed], false, 4},
-        {"Pressed Mouse Out", &m_images[kPressedOut], false, 4},
-        {"Disabled", &m_images[kDisabled], false, 4},
-        {"Data", &m_images[kData], true, 1},
+        {"Normal", &m_images[kNormal], true, 4},      {"Highlighted", &m_images[kHighlighted], false, 4},
+        {"Pressed", &m_images[kPressed], false, 4},   {"Pressed Mouse Out", &m_images[kPressedOut], false, 4},
+        {"Disabled", &m_images[kDisabled], false, 4}, {"Data", &m_images[kData], true, 1},
     };
     if (!LoadImages(names, int(sizeof names / sizeof names[0])) || !FinishCreate())
         return false;
@@ -162,9 +158,7 @@ bool Button::OnTimer(uint16_t timer)
         m_delay.Stop(*this);
         m_repeat.Start(*this, kRepeatPeriod);
         break;
-    case kTimerRepeat:
-        Notify(kNotifyClicked, nullptr);
-        break;
+    case kTimerRepeat: Notify(kNotifyClicked, nullptr); break;
     default: break;
     }
     return true;

@@ -11,7 +11,15 @@
 // while held (scroll arrows) or report on the press (menu buttons).
 class Button : public SkinControl {
 public:
-    enum Slot : uint8_t { kNormal, kHighlighted, kPressed, kPressedOut, kDisabled, kData, kSlotCount };
+    enum Slot : uint8_t {
+        kNormal,
+        kHighlighted,
+        kPressed,
+        kPressedOut,
+        kDisabled,
+        kData,
+        kSlotCount
+    };
     static constexpr uint32_t kRepeatDelay = 500;
     static constexpr uint32_t kRepeatPeriod = 50;
 

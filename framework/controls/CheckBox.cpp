@@ -43,9 +43,7 @@ void CheckBox::ShowState(uint8_t state)
     case kCheckHighlighted: image = SkinImageSlot::First({&m_images[kHighlighted]}, normal); break;
     case kCheckHighlighted + 1: image = SkinImageSlot::First({&m_off[kHighlightedOff]}, normal); break;
     case kCheckPressed: image = SkinImageSlot::First({&m_images[kPressed], &m_images[kHighlighted]}, normal); break;
-    case kCheckPressed + 1:
-        image = SkinImageSlot::First({&m_off[kPressedOff], &m_off[kHighlightedOff]}, normal);
-        break;
+    case kCheckPressed + 1: image = SkinImageSlot::First({&m_off[kPressedOff], &m_off[kHighlightedOff]}, normal); break;
     case kCheckPressedOut: image = SkinImageSlot::First({&m_images[kPressedOut]}, normal); break;
     case kCheckPressedOut + 1: image = SkinImageSlot::First({&m_off[kPressedOutOff]}, normal); break;
     case kCheckDisabled:

@@ -7,7 +7,14 @@
 // button's slots hold the On images; the Off images have slots of their own.
 class CheckBox : public Button {
 public:
-    enum OffSlot : uint8_t { kNormalOff, kHighlightedOff, kPressedOff, kPressedOutOff, kDisabledOff, kOffCount };
+    enum OffSlot : uint8_t {
+        kNormalOff,
+        kHighlightedOff,
+        kPressedOff,
+        kPressedOutOff,
+        kDisabledOff,
+        kOffCount
+    };
     // The checked states; each unchecked one follows its checked one.
     enum CheckState : uint8_t {
         kCheckNormal = 1,

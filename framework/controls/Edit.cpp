@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "framework/base/ErrorCode.h"
-#include "framework/controls/ControlPaint.h"
 #include "framework/base/NumberText.h"
+#include "framework/controls/ControlPaint.h"
 #include "framework/controls/SkinKeys.h"
 #include "framework/windows/SkinApp.h"
 #include "framework/windows/SkinWindow.h"
@@ -86,8 +86,8 @@ bool Edit::Create(SkinWindow* owner, int32_t id, const String& name, ResourceCon
         return false;
     }
     owner->AddSprite(&m_sprite);
-    m_textRect = ControlRect{r.left + m_marginLeft, r.top + m_marginTop, r.right - m_marginRight,
-                             r.bottom - m_marginBottom};
+    m_textRect =
+        ControlRect{r.left + m_marginLeft, r.top + m_marginTop, r.right - m_marginRight, r.bottom - m_marginBottom};
     m_created = 1;
     ShowState(kStateNormal);
     return true;
@@ -219,7 +219,9 @@ void Edit::DrawGlyphs()
         switch (m_visualState) {
         case kStateHighlighted: colour = m_colors[kTextHighlighted]; break;
         case kStateDisabled: colour = m_colors[kTextDisabled]; break;
-        case kStateFocused: colour = m_colors[m_model.IsSelected(m_firstVisible + i) ? kTextSelected : kTextFocused]; break;
+        case kStateFocused:
+            colour = m_colors[m_model.IsSelected(m_firstVisible + i) ? kTextSelected : kTextFocused];
+            break;
         default: break;
         }
         const int32_t left = m_positions[size_t(i)];
@@ -252,8 +254,7 @@ void Edit::DrawCaret()
     if (caret < m_firstVisible || caret > m_firstVisible + m_visibleCount ||
         size_t(caret - m_firstVisible) >= m_positions.size())
         return;
-    const int32_t x0 = std::max(m_positions[size_t(caret - m_firstVisible)] - (m_caretWidth >> 1) - 1,
-                                m_textRect.left);
+    const int32_t x0 = std::max(m_positions[size_t(caret - m_firstVisible)] - (m_caretWidth >> 1) - 1, m_textRect.left);
     const int32_t x1 = x0 + m_caretWidth;
     const int32_t left = std::max(x0 - m_skinRect.left, 0);
     const int32_t right = std::min(x1 - m_skinRect.left, int32_t(m_sprite.GetWidth()));
@@ -417,7 +418,7 @@ void Edit::SetColors(uint32_t backNormal, uint32_t backHighlighted, uint32_t bac
                      uint32_t textSelected, uint32_t textDisabled)
 {
     const uint32_t given[kColourCount] = {backNormal, backHighlighted, backFocused, selectionBack, backDisabled,
-                                          textNormal, textHighlighted, textFocused, textSelected, textDisabled};
+                                          textNormal, textHighlighted, textFocused, textSelected,  textDisabled};
     for (int i = 0; i < kColourCount; ++i)
         if ((given[i] & kKeepColourMask) != kKeepColour)
             m_colors[i] = given[i];

@@ -71,8 +71,8 @@ void ListBox::SetFont(BitmapFont* font)
     m_textLayer.SetFont(font);
 }
 
-void ListBox::Configure(bool multiple, bool showSelectionUnfocused, uint16_t itemHeight, int16_t textX,
-                        int16_t textY, int32_t scrollBarId)
+void ListBox::Configure(bool multiple, bool showSelectionUnfocused, uint16_t itemHeight, int16_t textX, int16_t textY,
+                        int32_t scrollBarId)
 {
     m_multiple = multiple;
     m_showSelectionUnfocused = showSelectionUnfocused;
@@ -216,8 +216,8 @@ void ListBox::DrawSelectedRow(int32_t index)
     if (h <= 0 || y < 0 || y > 0x7FFF)
         return;
     const ControlRect& fg = m_foregroundSelected.GetRect();
-    SkinControl::BlitSkinImage(m_textLayer, 0, int16_t(y), m_foregroundSelected.GetPlanes(), fg.left, fg.top,
-                               fg.right, fg.bottom, int16_t(y), int16_t(h));
+    SkinControl::BlitSkinImage(m_textLayer, 0, int16_t(y), m_foregroundSelected.GetPlanes(), fg.left, fg.top, fg.right,
+                               fg.bottom, int16_t(y), int16_t(h));
     const ControlRect& area = m_background.Area();
     const ControlRect& bg = m_backgroundSelected.GetRect();
     const int32_t row = (m_itemArea.top - area.top) + y;
@@ -258,8 +258,8 @@ void ListBox::ShowState(uint8_t state)
     if (foreground) {
         m_textLayer.Fill(0, kAllPlanes);
         SkinControl::BlitSkinImage(m_textLayer, 0, 0, foreground->GetPlanes(), foreground->GetRect().left,
-                                   foreground->GetRect().top, foreground->GetRect().right,
-                                   foreground->GetRect().bottom, 0, 0x7FFF);
+                                   foreground->GetRect().top, foreground->GetRect().right, foreground->GetRect().bottom,
+                                   0, 0x7FFF);
     }
     if (m_focused || m_showSelectionUnfocused) {
         for (int64_t i = m_firstVisible; i < GetCount() && i < int64_t(m_firstVisible) + m_visibleRows; ++i) {

@@ -23,7 +23,7 @@ public:
     // Redraw requests given where a VisualState goes.
     enum Repaint : uint8_t {
         kRepaintChanging = 253,  // repaint in the last state, the bar being dragged
-        kRepaintLast = 254,      // repaint in the last state
+        kRepaintLast = 254,  // repaint in the last state
     };
 
     ListBox();
@@ -41,15 +41,15 @@ public:
     bool OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches) override;
     bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool HitTestShape(int16_t x, int16_t y) override;
-    bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType,
-                       void* extra) override;
+    bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType, void* extra) override;
 
     void SetFont(BitmapFont* font);
     void Configure(bool multiple, bool showSelectionUnfocused, uint16_t itemHeight, int16_t textX, int16_t textY,
                    int32_t scrollBarId);
     int32_t AddItem(const char* text, uint8_t selected, int32_t value, bool noRedraw);
     [[nodiscard]] bool GetItem(int32_t index, String* text, uint8_t* selected, int32_t* value) const;
-    [[nodiscard]] bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value, bool redraw);
+    [[nodiscard]] bool SetItem(int32_t index, const char* text, const uint8_t* selected, const int32_t* value,
+                               bool redraw);
     int32_t GetFirstSelected() const;
     void Select(int32_t from, int32_t to, bool clearFirst, bool toggle, bool ensureVisible, bool redraw, bool notify);
     void ClearSelection(bool redraw, bool notify);

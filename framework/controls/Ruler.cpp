@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/base/NumberText.h"
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/ControlRects.h"
-#include "framework/base/NumberText.h"
 
 Ruler::Ruler()
 {

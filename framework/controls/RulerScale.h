@@ -15,7 +15,7 @@ public:
     static constexpr size_t kMaxLabels = 100;
 
     struct Label {
-        int32_t line;   // scale line, counted from the first scale line
+        int32_t line;  // scale line, counted from the first scale line
         int64_t value;  // whole pixels or units
     };
 

@@ -28,8 +28,7 @@ public:
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
     bool OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches) override;
     bool HitTestShape(int16_t x, int16_t y) override;
-    bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType,
-                       void* extra) override;
+    bool OnChildNotify(uint16_t code, int32_t childId, const char* childName, uint8_t childType, void* extra) override;
 
     void SetRange(uint32_t total, uint32_t page);
     void SetPosition(uint32_t position);

@@ -16,8 +16,7 @@ public:
     SkinImageSlot& operator=(const SkinImageSlot&) = delete;
 
     // The first present image of `order`, else `fallback`.
-    static const SkinImageSlot* First(std::initializer_list<const SkinImageSlot*> order,
-                                      const SkinImageSlot* fallback)
+    static const SkinImageSlot* First(std::initializer_list<const SkinImageSlot*> order, const SkinImageSlot* fallback)
     {
         for (const SkinImageSlot* slot : order)
             if (slot && slot->IsPresent())

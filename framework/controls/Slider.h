@@ -12,7 +12,6 @@
 // the value of the point the thumb stands on.
 class Slider : public SkinControl {
 public:
-
     Slider();
     ~Slider() override;
 

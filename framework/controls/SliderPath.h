@@ -25,7 +25,7 @@ public:
     // Decodes `count` records (the data must be exactly 5 x count bytes).
     // False when the size is wrong or a key point's value is missing.
     [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size, uint16_t count, int32_t startValue, int32_t endValue,
-                const KeyValueReader& keyValue);
+                              const KeyValueReader& keyValue);
 
     // a + (j / span) of the way to b, both ends taken as unsigned, rounded to
     // the nearest integer with halves rounded down.

@@ -7,12 +7,12 @@
 #include "framework/controls/Edit.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ProgressBar.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/Ruler.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
-#include "framework/controls/RadioButton.h"
 #include "framework/windows/ControlFactory.h"
 
 namespace {

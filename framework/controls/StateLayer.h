@@ -13,12 +13,18 @@ class SkinWindow;
 // rectangles, the layer's sprite and the state last drawn into it.
 class StateLayer {
 public:
-    enum Image : uint8_t { kNormal, kHighlighted, kPressed, kDisabled, kImageCount };
+    enum Image : uint8_t {
+        kNormal,
+        kHighlighted,
+        kPressed,
+        kDisabled,
+        kImageCount
+    };
     // The image names of the two layers of sliders and scroll bars.
     static constexpr const char* kBackgroundNames[kImageCount] = {"Background_Normal", "Background_Highlighted",
-                                                                   "Background_Pressed", "Background_Disabled"};
+                                                                  "Background_Pressed", "Background_Disabled"};
     static constexpr const char* kThumbNames[kImageCount] = {"Thumb_Normal", "Thumb_Highlighted", "Thumb_Pressed",
-                                                              "Thumb_Disabled"};
+                                                             "Thumb_Disabled"};
 
     // Loads path + names[i] for the four images; missing ones are no error.
     void Load(SkinControl& control, const String& path, const char* const names[kImageCount]);

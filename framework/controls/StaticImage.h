@@ -9,7 +9,10 @@
 // its sprite. As the child of another control it hands the mouse to it.
 class StaticImage : public SkinControl {
 public:
-    enum State : uint8_t { kStateNormal = 1, kStateDisabled = 8 };
+    enum State : uint8_t {
+        kStateNormal = 1,
+        kStateDisabled = 8
+    };
     // The extra of a wheel turn handed to the parent (kNotifyMouseWheel):
     // the point in window coordinates and the notches.
     struct WheelPoint {

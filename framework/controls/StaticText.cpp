@@ -20,8 +20,8 @@ bool StaticText::Create(SkinWindow* owner, int32_t id, const String& name, Resou
         return false;
     m_area = SkinImageSlot::LoadNormalAndDisabled(*this, SkinKeys::Folder(*this), m_normal, m_disabled);
     if (!m_area.IsUnset()) {
-        if (!m_textSprite.SetBox(int16_t(m_area.left), int16_t(m_area.top), true,
-                                 uint16_t(m_area.right - m_area.left), uint16_t(m_area.bottom - m_area.top))) {
+        if (!m_textSprite.SetBox(int16_t(m_area.left), int16_t(m_area.top), true, uint16_t(m_area.right - m_area.left),
+                                 uint16_t(m_area.bottom - m_area.top))) {
             SetError(m_textSprite.GetError());
             return false;
         }
@@ -127,8 +127,7 @@ bool StaticText::TextFits() const
     int32_t height = 0;
     if (!font->MeasureText(m_laidOut, m_lineHeight, width, height))
         return false;
-    return width <= (m_area.right - m_area.left) - 2 * m_marginX &&
-           height <= (m_area.bottom - m_area.top) - m_marginY;
+    return width <= (m_area.right - m_area.left) - 2 * m_marginX && height <= (m_area.bottom - m_area.top) - m_marginY;
 }
 
 void StaticText::UpdateText(const char* text)

@@ -10,7 +10,6 @@
 // is the paint and the glyphs cut it out. Tab stops, and an opacity for fades.
 class StaticText : public SkinControl {
 public:
-
     StaticText();
     ~StaticText() override;
 

@@ -11,8 +11,15 @@ class StaticText;
 // the dialogs compare ignoring ASCII case, some windows exactly.
 class StatusFade {
 public:
-    enum State : uint8_t { kIdle = 0, kFadingIn = 1, kFadingOut = 2 };
-    enum Match : uint8_t { kIgnoreCase = 0, kExactCase = 1 };
+    enum State : uint8_t {
+        kIdle = 0,
+        kFadingIn = 1,
+        kFadingOut = 2
+    };
+    enum Match : uint8_t {
+        kIgnoreCase = 0,
+        kExactCase = 1
+    };
 
     void Attach(StaticText* text) { m_text = text; }
     void SetMatch(Match match) { m_match = match; }

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/driver/WindowShot.h"
 #include "framework/windows/SkinElementLocator.h"
 #include "framework/windows/SkinWindow.h"
 #include "platform/win32.h"
-#include "framework/driver/WindowShot.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"enter", VK_RETURN},    {"return", VK_RETURN}, {"escape", VK_ESCAPE},   {"esc", VK_ESCAPE},
-    {"tab", VK_TAB},         {"space", VK_SPACE},   {"backspace", VK_BACK},  {"delete", VK_DELETE},
-    {"del", VK_DELETE},      {"insert", VK_INSERT}, {"home", VK_HOME},       {"end", VK_END},
-    {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT}, {"up", VK_UP},           {"down", VK_DOWN},
-    {"left", VK_LEFT},       {"right", VK_RIGHT},   {"shift", VK_SHIFT},     {"ctrl", VK_CONTROL},
-    {"control", VK_CONTROL}, {"alt", VK_MENU},      {"plus", VK_OEM_PLUS},   {"minus", VK_OEM_MINUS},
+    {"enter", VK_RETURN},    {"return", VK_RETURN},     {"escape", VK_ESCAPE},  {"esc", VK_ESCAPE},
+    {"tab", VK_TAB},         {"space", VK_SPACE},       {"backspace", VK_BACK}, {"delete", VK_DELETE},
+    {"del", VK_DELETE},      {"insert", VK_INSERT},     {"home", VK_HOME},      {"end", VK_END},
+    {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT},     {"up", VK_UP},          {"down", VK_DOWN},
+    {"left", VK_LEFT},       {"right", VK_RIGHT},       {"shift", VK_SHIFT},    {"ctrl", VK_CONTROL},
+    {"control", VK_CONTROL}, {"alt", VK_MENU},          {"plus", VK_OEM_PLUS},  {"minus", VK_OEM_MINUS},
     {"comma", VK_OEM_COMMA}, {"period", VK_OEM_PERIOD},
 };
 
@@ -246,8 +246,9 @@ bool UiScript::CheckAction(const Action& action, std::string& why)
         if (kind == "color" && count == 2) {
             return true;
         }
-        why = "answer takes message BUTTON, open PATH, save PATH [FILTER], color R,G,B or folder PATH "
-              "(each also 'cancel')";
+        why =
+            "answer takes message BUTTON, open PATH, save PATH [FILTER], color R,G,B or folder PATH "
+            "(each also 'cancel')";
         return false;
     }
     if (verb == "wait") {
@@ -510,7 +511,7 @@ bool UiScript::Answer(const Action& action)
         ToInt(action.words[2], 1, 100, filter);
         answer.value = static_cast<uint32_t>(filter);
     }
-    const char* dialog = kind == "open" ? qx::driver::kOpenFile
+    const char* dialog = kind == "open"   ? qx::driver::kOpenFile
                          : kind == "save" ? qx::driver::kSaveFile
                                           : qx::driver::kBrowseFolder;
     qx::driver::QueueAnswer(dialog, answer);

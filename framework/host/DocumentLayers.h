@@ -30,10 +30,11 @@ public:
     // The layer's colour channels and its transparency over the rectangle
     // at full size into separate planes (width x height bytes each), colour
     // planes first and the transparency at planeCount - 1.
-    [[nodiscard]] bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height, uint8_t planeCount,
-                         int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height,
+                                       uint8_t planeCount, int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The rectangle of the layer scaled to the RGBA image's size.
-    [[nodiscard]] bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right,
+                                       int32_t bottom);
     // The document's layers for a chooser, bottom to top.
     const ReadLayerDesc* GetFirstLayer() const;
 

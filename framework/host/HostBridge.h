@@ -89,29 +89,33 @@ public:
 
     // Band transfers over a rectangle of the host's image (right and bottom
     // exclusive). Plane kMaskPlane reads the host's selection mask.
-    [[nodiscard]] bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t* destination,
-                   uint32_t stride)
+    [[nodiscard]] bool ReadPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+                                 uint8_t* destination, uint32_t stride)
     {
         return m_bands.ReadPlane(plane, left, top, right, bottom, destination, stride);
     }
-    [[nodiscard]] bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, const uint8_t* source,
-                    uint32_t stride)
+    [[nodiscard]] bool WritePlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+                                  const uint8_t* source, uint32_t stride)
     {
         return m_bands.WritePlane(plane, left, top, right, bottom, source, stride);
     }
-    [[nodiscard]] bool FillPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint8_t value)
+    [[nodiscard]] bool FillPlane(uint8_t plane, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+                                 uint8_t value)
     {
         return m_bands.FillPlane(plane, left, top, right, bottom, value);
     }
     // One channel of the document by its absolute index.
-    [[nodiscard]] bool ReadAbsoluteChannel(uint32_t channel, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
-                             uint8_t* destination, uint32_t stride)
+    [[nodiscard]] bool ReadAbsoluteChannel(uint32_t channel, uint32_t left, uint32_t top, uint32_t right,
+                                           uint32_t bottom, uint8_t* destination, uint32_t stride)
     {
         return m_bands.ReadAbsoluteChannel(channel, left, top, right, bottom, destination, stride);
     }
 
     // Scripting.
-    [[nodiscard]] bool WriteScriptParams(const uint8_t* data, uint32_t size) { return m_scripting.WriteScriptParams(data, size); }
+    [[nodiscard]] bool WriteScriptParams(const uint8_t* data, uint32_t size)
+    {
+        return m_scripting.WriteScriptParams(data, size);
+    }
     [[nodiscard]] bool ReadScriptParams(MemoryBuffer* blob, bool& showDialog)
     {
         return m_scripting.ReadScriptParams(blob, showDialog);
@@ -120,12 +124,13 @@ public:
     // Document layers, named by the host's sheet id or kMergedLayerKey.
     [[nodiscard]] bool AcquireChannelPorts() { return m_layers.AcquireChannelPorts(); }
     HostRect GetLayerBounds(int32_t key) { return m_layers.GetLayerBounds(key); }
-    [[nodiscard]] bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height, uint8_t planeCount,
-                         int32_t left, int32_t top, int32_t right, int32_t bottom)
+    [[nodiscard]] bool ReadLayerPlanes(int32_t key, uint8_t* const planes[5], uint32_t width, uint32_t height,
+                                       uint8_t planeCount, int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         return m_layers.ReadLayerPlanes(key, planes, width, height, planeCount, left, top, right, bottom);
     }
-    [[nodiscard]] bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom)
+    [[nodiscard]] bool ReadLayerScaled(int32_t key, PlanarImage& image, int32_t left, int32_t top, int32_t right,
+                                       int32_t bottom)
     {
         return m_layers.ReadLayerScaled(key, image, left, top, right, bottom);
     }
@@ -184,7 +189,10 @@ public:
     [[nodiscard]] bool OpenFolderFileWithShell(const char* name) { return m_files.OpenWithShell(name); }
 
     // Whole files of the plug-in's folder.
-    [[nodiscard]] bool ReadFolderFile(MemoryBuffer& buffer, const char* name) { return m_files.ReadFolderFile(buffer, name); }
+    [[nodiscard]] bool ReadFolderFile(MemoryBuffer& buffer, const char* name)
+    {
+        return m_files.ReadFolderFile(buffer, name);
+    }
     [[nodiscard]] bool WriteFolderFile(const void* data, uint32_t size, const char* name)
     {
         return m_files.WriteFolderFile(data, size, name);

@@ -144,18 +144,10 @@ bool HostColors::ModeColorToRgb(const uint8_t modeColor[4], uint32_t& colour)
     }
     int16_t source = 0;
     switch (m_call.Filter()->imageMode) {
-    case kHostModeGrayScale:
-        source = kColorSpaceGray;
-        break;
-    case kHostModeRGB:
-        source = kColorSpaceRGB;
-        break;
-    case kHostModeCMYK:
-        source = kColorSpaceCMYK;
-        break;
-    default:
-        m_call.Errors().SetError(kErrorBadArgument);
-        return false;
+    case kHostModeGrayScale: source = kColorSpaceGray; break;
+    case kHostModeRGB: source = kColorSpaceRGB; break;
+    case kHostModeCMYK: source = kColorSpaceCMYK; break;
+    default: m_call.Errors().SetError(kErrorBadArgument); return false;
     }
     const int16_t in[4] = {modeColor[0], modeColor[1], modeColor[2], modeColor[3]};
     int16_t out[4] = {};
@@ -213,8 +205,6 @@ bool HostColors::PlanesToRgb(const uint8_t* const source[4], uint8_t* const dest
             }
         }
         return true;
-    default:
-        m_call.Errors().SetError(kErrorBadArgument);
-        return false;
+    default: m_call.Errors().SetError(kErrorBadArgument); return false;
     }
 }

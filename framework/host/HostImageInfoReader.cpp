@@ -94,8 +94,7 @@ bool HostImageInfoReader::ReadModeAndCase(const FilterRecord& r)
         info.colorMode = kHostColorCmyk;
         info.planeCount = 4;
         break;
-    default:
-        return false;
+    default: return false;
     }
     info.depth = 8;
     info.hostMask = r.haveMask != 0 ? 1 : 0;

@@ -38,7 +38,7 @@ DescriptorParameters* ReadableDescriptor(const FilterRecord* r)
     return params;
 }
 
-} // namespace
+}  // namespace
 
 bool HostScripting::WriteScriptParams(const uint8_t* data, uint32_t size)
 {

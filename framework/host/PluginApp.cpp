@@ -7,12 +7,10 @@ namespace {
 constexpr const char* kNoHelpText = "Cannot show 'help.pdf' file.";
 constexpr const char* kNoHelpCaption = "Error!";
 
-} // namespace
+}  // namespace
 
-PluginApp::PluginApp(Shadows shadows)
-    : m_shadows(shadows), m_x(HostBridge::kUnsetCoord), m_y(HostBridge::kUnsetCoord)
-{
-}
+PluginApp::PluginApp(Shadows shadows) : m_shadows(shadows), m_x(HostBridge::kUnsetCoord), m_y(HostBridge::kUnsetCoord)
+{}
 
 PluginApp::~PluginApp() = default;
 

@@ -26,7 +26,10 @@ public:
 
     // Whether the windows get shadows: while the marker file lies beside the
     // plug-in, or always.
-    enum class Shadows : uint8_t { kByMarkerFile, kAlways };
+    enum class Shadows : uint8_t {
+        kByMarkerFile,
+        kAlways
+    };
 
     explicit PluginApp(Shadows shadows = Shadows::kByMarkerFile);
     ~PluginApp() override;

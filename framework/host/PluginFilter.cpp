@@ -23,11 +23,8 @@ void PluginFilter::RunDialogRoad()
         if (GetResult() == kHostNoError)
             SetResultCancelled();
         return;
-    case DialogOutcome::kCancelled:
-        break;
-    case DialogOutcome::kApplied:
-        ReportApplied(ApplyAfterDialog());
-        break;
+    case DialogOutcome::kCancelled: break;
+    case DialogOutcome::kApplied: ReportApplied(ApplyAfterDialog()); break;
     }
     ClearRequestRects();
 }

@@ -22,7 +22,7 @@ public:
     enum class DialogOutcome : int8_t {
         kNotShown = -1,  // the skin or the window could not be had
         kCancelled = 0,  // closed without Apply; the window set the result
-        kApplied = 1,    // closed by Apply: the result is written back
+        kApplied = 1,  // closed by Apply: the result is written back
     };
 
     void OnStart() override;

@@ -15,7 +15,7 @@ HWND WindowOf(const PlatformData* platform)
     return platform != nullptr ? platform->hwnd : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 BOOL PluginShell::OnDllMain(HINSTANCE instance, DWORD reason)
 {
@@ -45,29 +45,17 @@ void PluginShell::Main(int16_t selector, void* record, intptr_t* data, int16_t* 
     m_bridge.SetPluginFolder(m_folder);
 
     switch (selector) {
-    case kFilterSelectorAbout:
-        RunAboutSelector();
-        return;
-    case kFilterSelectorParameters:
-        m_bridge.OnParameters();
-        return;
+    case kFilterSelectorAbout: RunAboutSelector(); return;
+    case kFilterSelectorParameters: m_bridge.OnParameters(); return;
     case kFilterSelectorPrepare:
         if (record != nullptr)
             static_cast<FilterRecord*>(record)->bufferSpace = 0;
         m_bridge.OnPrepare();
         return;
-    case kFilterSelectorStart:
-        DispatchStart();
-        return;
-    case kFilterSelectorContinue:
-        m_bridge.OnContinue();
-        return;
-    case kFilterSelectorFinish:
-        m_bridge.OnFinish();
-        return;
-    default:
-        SetResult(kHostBadParameters);
-        return;
+    case kFilterSelectorStart: DispatchStart(); return;
+    case kFilterSelectorContinue: m_bridge.OnContinue(); return;
+    case kFilterSelectorFinish: m_bridge.OnFinish(); return;
+    default: SetResult(kHostBadParameters); return;
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kPositionsFolder = "Windows Positions";
 constexpr const char* kEmptyName = "--";
 
-} // namespace
+}  // namespace
 
 String WindowPositions::StoredName(const String& name)
 {
@@ -64,5 +64,4 @@ void WindowPositions::Write(ResourceContainer* store, const String& window, cons
     }
     if (store->SetInt(Key(window, opener, "Left"), x))
         (void)store->SetInt(Key(window, opener, "Top"), y);  // see above: nobody to tell
-
 }

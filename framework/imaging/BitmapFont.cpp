@@ -118,8 +118,7 @@ bool BitmapFont::MeasureText(const String& text, uint16_t lineSpacing, int32_t& 
     return MeasureBytes(text.CStr(), text.GetLength(), lineSpacing, width, height);
 }
 
-bool BitmapFont::MeasureBytes(const char* text, uint32_t length, uint16_t lineSpacing, int32_t& width,
-                              int32_t& height)
+bool BitmapFont::MeasureBytes(const char* text, uint32_t length, uint16_t lineSpacing, int32_t& width, int32_t& height)
 {
     if (!IsLoaded()) {
         SetError(kErrorEmpty);

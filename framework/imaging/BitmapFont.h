@@ -31,7 +31,8 @@ public:
                             int32_t& width, int32_t& height);
     bool GetMetrics(int16_t& ascent, int16_t& descent) const;
     [[nodiscard]] bool MeasureText(const String& text, uint16_t lineSpacing, int32_t& width, int32_t& height);
-    [[nodiscard]] bool MeasureBytes(const char* text, uint32_t length, uint16_t lineSpacing, int32_t& width, int32_t& height);
+    [[nodiscard]] bool MeasureBytes(const char* text, uint32_t length, uint16_t lineSpacing, int32_t& width,
+                                    int32_t& height);
 
 private:
     void Reset();

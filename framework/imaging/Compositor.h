@@ -25,7 +25,7 @@ public:
     void TruncateSprites(int32_t count);
 
     [[nodiscard]] bool Compose(int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
-                 int32_t bottom = kUnsetCoord);
+                               int32_t bottom = kUnsetCoord);
     bool ComposeSprite(int32_t index);
 
     PlanarImage& GetBackbuffer() { return m_backbuffer; }

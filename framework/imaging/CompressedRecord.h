@@ -11,5 +11,6 @@ class String;
 // the codec's code.
 class CompressedRecord {
 public:
-    [[nodiscard]] static bool Read(ResourceContainer& container, const String& path, MemoryBuffer& out, uint16_t& error);
+    [[nodiscard]] static bool Read(ResourceContainer& container, const String& path, MemoryBuffer& out,
+                                   uint16_t& error);
 };

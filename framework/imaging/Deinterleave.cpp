@@ -10,7 +10,8 @@
 
 namespace {
 
-void SplitScalar(const uint8_t* from, int channels, uint8_t* const* to, uint32_t first, uint32_t count) {
+void SplitScalar(const uint8_t* from, int channels, uint8_t* const* to, uint32_t first, uint32_t count)
+{
     for (uint32_t i = first; i < count; ++i) {
         for (int c = 0; c < channels; ++c) {
             to[c][i] = from[size_t(i) * channels + c];
@@ -21,7 +22,8 @@ void SplitScalar(const uint8_t* from, int channels, uint8_t* const* to, uint32_t
 #ifdef QX_HAVE_SHUFFLE
 
 // Shuffle control picking channel c of 16 pixels out of 16-byte input block k (0x80 clears a byte).
-constexpr std::array<uint8_t, 16> ShuffleMask(int channels, int c, int k) {
+constexpr std::array<uint8_t, 16> ShuffleMask(int channels, int c, int k)
+{
     std::array<uint8_t, 16> mask{};
     for (int j = 0; j < 16; ++j) {
         const int at = j * channels + c - 16 * k;
@@ -33,7 +35,8 @@ constexpr std::array<uint8_t, 16> ShuffleMask(int channels, int c, int k) {
 template <int kChannels>
 struct Masks {
     std::array<std::array<std::array<uint8_t, 16>, kChannels>, kChannels> value{};
-    constexpr Masks() {
+    constexpr Masks()
+    {
         for (int c = 0; c < kChannels; ++c) {
             for (int k = 0; k < kChannels; ++k) {
                 value[size_t(c)][size_t(k)] = ShuffleMask(kChannels, c, k);
@@ -44,7 +47,8 @@ struct Masks {
 
 // Sixteen pixels per step: each plane is the union of one shuffle of every input block.
 template <int kChannels>
-__attribute__((target("ssse3"))) uint32_t SplitShuffled(const uint8_t* from, uint8_t* const* to, uint32_t count) {
+__attribute__((target("ssse3"))) uint32_t SplitShuffled(const uint8_t* from, uint8_t* const* to, uint32_t count)
+{
     static constexpr Masks<kChannels> kMasks;
     __m128i masks[kChannels][kChannels];
     for (int c = 0; c < kChannels; ++c) {
@@ -69,7 +73,8 @@ __attribute__((target("ssse3"))) uint32_t SplitShuffled(const uint8_t* from, uin
     return i;
 }
 
-bool HasShuffle() {
+bool HasShuffle()
+{
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
 }
@@ -78,7 +83,8 @@ bool HasShuffle() {
 
 }  // namespace
 
-void Deinterleave(const uint8_t* from, int channels, uint8_t* const* to, uint32_t count) {
+void Deinterleave(const uint8_t* from, int channels, uint8_t* const* to, uint32_t count)
+{
     if (count == 0) {
         return;
     }
@@ -90,17 +96,10 @@ void Deinterleave(const uint8_t* from, int channels, uint8_t* const* to, uint32_
 #ifdef QX_HAVE_SHUFFLE
     if (HasShuffle()) {
         switch (channels) {
-            case 2:
-                done = SplitShuffled<2>(from, to, count);
-                break;
-            case 3:
-                done = SplitShuffled<3>(from, to, count);
-                break;
-            case 4:
-                done = SplitShuffled<4>(from, to, count);
-                break;
-            default:
-                break;
+        case 2: done = SplitShuffled<2>(from, to, count); break;
+        case 3: done = SplitShuffled<3>(from, to, count); break;
+        case 4: done = SplitShuffled<4>(from, to, count); break;
+        default: break;
         }
     }
 #endif

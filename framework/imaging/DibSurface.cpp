@@ -68,8 +68,8 @@ bool DibSurface::ClipToSurface(Rect& rect) const
     return rect.left < rect.right && rect.top < rect.bottom;
 }
 
-bool DibSurface::CopyFromImage(const PlanarImage& source, int32_t sourceX, int32_t sourceY, int32_t left,
-                               int32_t top, int32_t right, int32_t bottom)
+bool DibSurface::CopyFromImage(const PlanarImage& source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
+                               int32_t right, int32_t bottom)
 {
     Rect given{left, top, right, bottom};
     if (given.IsUnset())

@@ -6,9 +6,9 @@
 
 // Placement metrics of one glyph as stored in front of its coverage bytes.
 struct GlyphHeader {
-    int8_t leftBearing = 0;   // added to the pen before the glyph
+    int8_t leftBearing = 0;  // added to the pen before the glyph
     int8_t spacingAfter = 0;  // added to the pen after the glyph's width
-    int8_t topOffset = 0;     // top row relative to the base line (negative above)
+    int8_t topOffset = 0;  // top row relative to the base line (negative above)
     uint8_t width = 0;
     uint8_t height = 0;
 };

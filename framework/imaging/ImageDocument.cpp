@@ -4,13 +4,15 @@
 
 #include "framework/base/Arith.h"
 
-bool ImageDocument::GetSize(uint16_t& width, uint16_t& height) const {
+bool ImageDocument::GetSize(uint16_t& width, uint16_t& height) const
+{
     width = m_width;
     height = m_height;
     return true;
 }
 
-MemoryBuffer* ImageDocument::ChannelBuffer(int channel) {
+MemoryBuffer* ImageDocument::ChannelBuffer(int channel)
+{
     if (channel == kAlphaChannel) {
         return &m_alpha;
     }
@@ -20,24 +22,28 @@ MemoryBuffer* ImageDocument::ChannelBuffer(int channel) {
     return nullptr;
 }
 
-MemoryBuffer* ImageDocument::GetChannel(int8_t channel) {
+MemoryBuffer* ImageDocument::GetChannel(int8_t channel)
+{
     MemoryBuffer* buffer = ChannelBuffer(channel);
     return buffer && !buffer->IsEmpty() ? buffer : nullptr;
 }
 
-uint8_t* ImageDocument::GetChannelData(int8_t channel) {
+uint8_t* ImageDocument::GetChannelData(int8_t channel)
+{
     MemoryBuffer* buffer = GetChannel(channel);
     return buffer ? buffer->GetData() : nullptr;
 }
 
-void ImageDocument::FreeChannels() {
+void ImageDocument::FreeChannels()
+{
     m_alpha.Free();
     for (MemoryBuffer& channel : m_channels) {
         channel.Free();
     }
 }
 
-bool ImageDocument::AllocateChannel(int channel) {
+bool ImageDocument::AllocateChannel(int channel)
+{
     MemoryBuffer* buffer = ChannelBuffer(channel);
     // 65535 x 65535 still fits 32 bits.
     const uint32_t size = uint32_t(m_width) * m_height;
@@ -51,10 +57,14 @@ bool ImageDocument::AllocateChannel(int channel) {
     return true;
 }
 
-void ImageDocument::ReportProgress(double percent) {
+void ImageDocument::ReportProgress(double percent)
+{
     if (m_sink) {
         m_sink->OnProgress(uint8_t(std::clamp(TruncToInt(percent), 0, 100)), m_sink->GetUserValue());
     }
 }
 
-bool ImageDocument::IsCancelled() { return m_sink && m_sink->IsCancelled(); }
+bool ImageDocument::IsCancelled()
+{
+    return m_sink && m_sink->IsCancelled();
+}

@@ -1,24 +1,47 @@
 #include "framework/imaging/ImageReader.h"
 
-bool ImageReader::ReadHeader(const uint8_t*, uint32_t) { return false; }
+bool ImageReader::ReadHeader(const uint8_t*, uint32_t)
+{
+    return false;
+}
 
-bool ImageReader::Decode(const uint8_t*, uint32_t) { return false; }
+bool ImageReader::Decode(const uint8_t*, uint32_t)
+{
+    return false;
+}
 
-bool ImageReader::ReadHeaderFromBuffer(MemoryBuffer& buffer) {
+bool ImageReader::ReadHeaderFromBuffer(MemoryBuffer& buffer)
+{
     return ReadHeader(buffer.GetData(), buffer.GetSize());
 }
 
-bool ImageReader::DecodeFromBuffer(MemoryBuffer& buffer) { return Decode(buffer.GetData(), buffer.GetSize()); }
+bool ImageReader::DecodeFromBuffer(MemoryBuffer& buffer)
+{
+    return Decode(buffer.GetData(), buffer.GetSize());
+}
 
-bool ImageReader::ReadLoadedHeader() { return ReadHeaderFromBuffer(m_loaded); }
+bool ImageReader::ReadLoadedHeader()
+{
+    return ReadHeaderFromBuffer(m_loaded);
+}
 
-bool ImageReader::DecodeLoaded() { return DecodeFromBuffer(m_loaded); }
+bool ImageReader::DecodeLoaded()
+{
+    return DecodeFromBuffer(m_loaded);
+}
 
-bool ImageReader::ReadHeaderFromFile(File& file) { return LoadFile(file) && ReadLoadedHeader(); }
+bool ImageReader::ReadHeaderFromFile(File& file)
+{
+    return LoadFile(file) && ReadLoadedHeader();
+}
 
-bool ImageReader::DecodeFromFile(File& file) { return LoadFile(file) && DecodeLoaded(); }
+bool ImageReader::DecodeFromFile(File& file)
+{
+    return LoadFile(file) && DecodeLoaded();
+}
 
-bool ImageReader::LoadFile(File& file) {
+bool ImageReader::LoadFile(File& file)
+{
     m_loaded.Free();
     const int32_t length = file.GetLength();
     if (length <= 0) {

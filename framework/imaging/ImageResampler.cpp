@@ -14,9 +14,15 @@ constexpr int64_t kMaxBoxCells = 6250000;
 // The box path samples at most about this many pixels per axis of a cell.
 constexpr double kMaxSamplesPerAxis = 32.0;
 
-int32_t TruncSingle(double value) { return FloatToInt(float(value)); }
+int32_t TruncSingle(double value)
+{
+    return FloatToInt(float(value));
+}
 
-uint8_t ClampByte(int64_t value) { return uint8_t(std::clamp<int64_t>(value, 0, 255)); }
+uint8_t ClampByte(int64_t value)
+{
+    return uint8_t(std::clamp<int64_t>(value, 0, 255));
+}
 
 }  // namespace
 
@@ -37,7 +43,8 @@ namespace {
 using Piece = ImageResampler::Piece;
 using AxisPieces = ImageResampler::AxisPieces;
 
-AxisPieces BuildAxis(int32_t outputSize, int32_t sourceSize, double scale) {
+AxisPieces BuildAxis(int32_t outputSize, int32_t sourceSize, double scale)
+{
     const double footprint = scale < 1.0 ? 1.0 / scale : 1.0;
     const double normalise = scale < 1.0 ? scale : 1.0;
     AxisPieces axis;
@@ -63,7 +70,8 @@ AxisPieces BuildAxis(int32_t outputSize, int32_t sourceSize, double scale) {
 }
 
 // Cell ends along one axis of the box path: trunc((i + 1) x source / output), as a running sum.
-std::vector<int32_t> BuildBoundaries(int32_t outputSize, int32_t sourceSize) {
+std::vector<int32_t> BuildBoundaries(int32_t outputSize, int32_t sourceSize)
+{
     std::vector<int32_t> ends(static_cast<size_t>(outputSize));
     const double ratio = double(sourceSize) / outputSize;
     double sum = 0.0;
@@ -75,7 +83,8 @@ std::vector<int32_t> BuildBoundaries(int32_t outputSize, int32_t sourceSize) {
 }
 
 // The smallest step d >= 1 with ratio / d <= 32.
-int32_t SampleStep(int32_t sourceSize, int32_t outputSize) {
+int32_t SampleStep(int32_t sourceSize, int32_t outputSize)
+{
     const double ratio = double(sourceSize) / outputSize;
     auto step = int32_t(std::max(1.0, std::ceil(ratio / kMaxSamplesPerAxis)));
     while (ratio / step > kMaxSamplesPerAxis) {
@@ -91,8 +100,9 @@ const int16_t kSharpenKernel[9] = {-1, -2, -1, -2, 40, -2, -1, -2, -1};
 
 }  // namespace
 
-bool ImageResampler::Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride,
-                              uint8_t count, uint8_t alpha, uint16_t width, uint16_t height) {
+bool ImageResampler::Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                              uint8_t alpha, uint16_t width, uint16_t height)
+{
     if (count > PlaneSet::kMaxPlanes || (count > 0 && !planes)) {
         SetError(kErrorBadArgument);
         return false;
@@ -111,7 +121,8 @@ bool ImageResampler::Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMa
 }
 
 bool ImageResampler::DescribeBlock(PlaneSet& set, uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
-                                   uint16_t width, uint16_t height) {
+                                   uint16_t width, uint16_t height)
+{
     if (!first) {
         SetError(kErrorBadArgument);
         return false;
@@ -124,34 +135,41 @@ bool ImageResampler::DescribeBlock(PlaneSet& set, uint8_t* first, int32_t stride
     return Describe(set, planes, stride, count, alpha, width, height);
 }
 
-bool ImageResampler::DescribeImage(PlaneSet& set, PlanarImage* image) {
+bool ImageResampler::DescribeImage(PlaneSet& set, PlanarImage* image)
+{
     if (!image || image->IsEmpty()) {
         SetError(kErrorBadArgument);
         return false;
     }
     const bool rgba = image->GetFormat() == kRgba;
-    return DescribeBlock(set, image->GetPixels(), image->GetWidth(), rgba ? 4 : 3, rgba ? 1 : 0,
-                         image->GetWidth(), image->GetHeight());
+    return DescribeBlock(set, image->GetPixels(), image->GetWidth(), rgba ? 4 : 3, rgba ? 1 : 0, image->GetWidth(),
+                         image->GetHeight());
 }
 
 bool ImageResampler::SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
-                               uint8_t alpha, uint16_t width, uint16_t height) {
+                               uint8_t alpha, uint16_t width, uint16_t height)
+{
     return Describe(m_source, planes, stride, count, alpha, width, height);
 }
 
 bool ImageResampler::SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
-                                    uint8_t alpha, uint16_t width, uint16_t height) {
+                                    uint8_t alpha, uint16_t width, uint16_t height)
+{
     return Describe(m_destination, planes, stride, count, alpha, width, height);
 }
 
 namespace {
 
-bool FitsSide(int32_t side) { return side >= 0 && side <= UINT16_MAX; }
+bool FitsSide(int32_t side)
+{
+    return side >= 0 && side <= UINT16_MAX;
+}
 
 }  // namespace
 
 bool ImageResampler::SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
-                               uint8_t alpha, int32_t width, int32_t height) {
+                               uint8_t alpha, int32_t width, int32_t height)
+{
     if (!FitsSide(width) || !FitsSide(height)) {
         SetError(kErrorBadArgument);
         return false;
@@ -160,7 +178,8 @@ bool ImageResampler::SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int3
 }
 
 bool ImageResampler::SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
-                                    uint8_t alpha, int32_t width, int32_t height) {
+                                    uint8_t alpha, int32_t width, int32_t height)
+{
     if (!FitsSide(width) || !FitsSide(height)) {
         SetError(kErrorBadArgument);
         return false;
@@ -169,20 +188,29 @@ bool ImageResampler::SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes],
 }
 
 bool ImageResampler::SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
-                                     uint16_t height) {
+                                     uint16_t height)
+{
     return DescribeBlock(m_source, first, stride, count, alpha, width, height);
 }
 
-bool ImageResampler::SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
-                                          uint16_t width, uint16_t height) {
+bool ImageResampler::SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
+                                          uint16_t height)
+{
     return DescribeBlock(m_destination, first, stride, count, alpha, width, height);
 }
 
-bool ImageResampler::SetSourceImage(PlanarImage* image) { return DescribeImage(m_source, image); }
+bool ImageResampler::SetSourceImage(PlanarImage* image)
+{
+    return DescribeImage(m_source, image);
+}
 
-bool ImageResampler::SetDestinationImage(PlanarImage* image) { return DescribeImage(m_destination, image); }
+bool ImageResampler::SetDestinationImage(PlanarImage* image)
+{
+    return DescribeImage(m_destination, image);
+}
 
-bool ImageResampler::UsableSide(const PlaneSet& set) {
+bool ImageResampler::UsableSide(const PlaneSet& set)
+{
     if (set.width <= 0 || set.height <= 0 || set.stride < set.width) {
         return false;
     }
@@ -194,7 +222,8 @@ bool ImageResampler::UsableSide(const PlaneSet& set) {
     return true;
 }
 
-bool ImageResampler::CheckSides() {
+bool ImageResampler::CheckSides()
+{
     if (m_source.count != m_destination.count) {
         SetError(kErrorBadArgument);
         return false;
@@ -208,11 +237,13 @@ bool ImageResampler::CheckSides() {
     return true;
 }
 
-bool ImageResampler::SameSize() const {
+bool ImageResampler::SameSize() const
+{
     return m_source.width == m_destination.width && m_source.height == m_destination.height;
 }
 
-bool ImageResampler::Report(double value) {
+bool ImageResampler::Report(double value)
+{
     if (!m_sink) {
         return true;
     }
@@ -220,14 +251,16 @@ bool ImageResampler::Report(double value) {
     return !m_sink->IsCancelled();
 }
 
-void ImageResampler::CopyPlane(int plane) {
+void ImageResampler::CopyPlane(int plane)
+{
     for (int32_t y = 0; y < m_source.height; ++y) {
         std::memcpy(m_destination.planes[plane] + int64_t(y) * m_destination.stride,
                     m_source.planes[plane] + int64_t(y) * m_source.stride, size_t(m_source.width));
     }
 }
 
-bool ImageResampler::Tile() {
+bool ImageResampler::Tile()
+{
     if (!CheckSides()) {
         return false;
     }
@@ -257,7 +290,8 @@ bool ImageResampler::Tile() {
     return true;
 }
 
-ImageResampler::OutputArea ImageResampler::ComputeOutputArea(bool keepAspect) const {
+ImageResampler::OutputArea ImageResampler::ComputeOutputArea(bool keepAspect) const
+{
     OutputArea area{};
     area.scaleX = double(m_destination.width) / m_source.width;
     area.scaleY = double(m_destination.height) / m_source.height;
@@ -275,7 +309,8 @@ ImageResampler::OutputArea ImageResampler::ComputeOutputArea(bool keepAspect) co
     return area;
 }
 
-void ImageResampler::FillBorderRow(int plane, int32_t row, const OutputArea& area) {
+void ImageResampler::FillBorderRow(int plane, int32_t row, const OutputArea& area)
+{
     uint8_t* to = m_destination.planes[plane] + int64_t(row) * m_destination.stride;
     if (row < area.offsetY || row >= area.offsetY + area.height) {
         std::memset(to, m_fillValue, size_t(m_destination.width));
@@ -286,8 +321,9 @@ void ImageResampler::FillBorderRow(int plane, int32_t row, const OutputArea& are
     std::memset(to + right, m_fillValue, size_t(m_destination.width - right));
 }
 
-bool ImageResampler::AreaPlane(int plane, const OutputArea& area, const AxisPieces& columns,
-                               const AxisPieces& rows, double step, double& progress) {
+bool ImageResampler::AreaPlane(int plane, const OutputArea& area, const AxisPieces& columns, const AxisPieces& rows,
+                               double step, double& progress)
+{
     const uint8_t* source = m_source.planes[plane];
     for (int32_t i = 0; i < area.height; ++i) {
         uint8_t* to = m_destination.planes[plane] + int64_t(area.offsetY + i) * m_destination.stride + area.offsetX;
@@ -320,7 +356,8 @@ bool ImageResampler::AreaPlane(int plane, const OutputArea& area, const AxisPiec
     return true;
 }
 
-bool ImageResampler::ResampleArea(bool keepAspect) {
+bool ImageResampler::ResampleArea(bool keepAspect)
+{
     if (!CheckSides()) {
         return false;
     }
@@ -359,7 +396,8 @@ bool ImageResampler::ResampleArea(bool keepAspect) {
     return true;
 }
 
-bool ImageResampler::BoxShrink(const OutputArea& area) {
+bool ImageResampler::BoxShrink(const OutputArea& area)
+{
     const int64_t cellsX = (int64_t(m_source.width) + area.width - 1) / area.width;
     const int64_t cellsY = (int64_t(m_source.height) + area.height - 1) / area.height;
     if (cellsX * cellsY > kMaxBoxCells) {
@@ -393,8 +431,7 @@ bool ImageResampler::BoxShrink(const OutputArea& area) {
                     sums[size_t(c)] += sum;
                 }
             }
-            uint8_t* to =
-                m_destination.planes[p] + int64_t(area.offsetY + r) * m_destination.stride + area.offsetX;
+            uint8_t* to = m_destination.planes[p] + int64_t(area.offsetY + r) * m_destination.stride + area.offsetX;
             for (int32_t c = 0; c < area.width; ++c) {
                 const uint64_t count = uint64_t(columnSamples[size_t(c)]) * rowSamples;
                 to[c] = count ? uint8_t(sums[size_t(c)] / count) : 0;
@@ -407,7 +444,8 @@ bool ImageResampler::BoxShrink(const OutputArea& area) {
     return true;
 }
 
-bool ImageResampler::Resize(bool keepAspect) {
+bool ImageResampler::Resize(bool keepAspect)
+{
     if (!CheckSides()) {
         return false;
     }
@@ -427,7 +465,8 @@ bool ImageResampler::Resize(bool keepAspect) {
     return BoxShrink(area);
 }
 
-bool ImageResampler::Convolve(const int16_t* kernel, uint32_t size, bool alphaToo) {
+bool ImageResampler::Convolve(const int16_t* kernel, uint32_t size, bool alphaToo)
+{
     if (!CheckSides()) {
         return false;
     }
@@ -472,4 +511,7 @@ bool ImageResampler::Convolve(const int16_t* kernel, uint32_t size, bool alphaTo
     return true;
 }
 
-bool ImageResampler::Sharpen(bool alphaToo) { return Convolve(kSharpenKernel, 3 | (3u << 16), alphaToo); }
+bool ImageResampler::Sharpen(bool alphaToo)
+{
+    return Convolve(kSharpenKernel, 3 | (3u << 16), alphaToo);
+}

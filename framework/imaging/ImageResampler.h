@@ -37,21 +37,21 @@ public:
     uint8_t GetFillValue() const { return m_fillValue; }
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
 
-    [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
-                   uint16_t width, uint16_t height);
-    [[nodiscard]] bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
-                        uint16_t width, uint16_t height);
+    [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                                 uint8_t alpha, uint16_t width, uint16_t height);
+    [[nodiscard]] bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                                      uint8_t alpha, uint16_t width, uint16_t height);
     // The same with the sides as the piece engine keeps them (i32); a side
     // beyond 0..65535 is refused (error 1), never cut down to 16 bits.
-    [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
-                   int32_t width, int32_t height);
-    [[nodiscard]] bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count, uint8_t alpha,
-                        int32_t width, int32_t height);
+    [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                                 uint8_t alpha, int32_t width, int32_t height);
+    [[nodiscard]] bool SetDestination(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
+                                      uint8_t alpha, int32_t width, int32_t height);
     // Planes one after another in one block: plane k at first + k x stride x height.
     [[nodiscard]] bool SetSourcePlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
-                         uint16_t height);
-    [[nodiscard]] bool SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha, uint16_t width,
-                              uint16_t height);
+                                       uint16_t height);
+    [[nodiscard]] bool SetDestinationPlanes(uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
+                                            uint16_t width, uint16_t height);
     [[nodiscard]] bool SetSourceImage(PlanarImage* image);
     [[nodiscard]] bool SetDestinationImage(PlanarImage* image);
     const PlaneSet& GetSource() const { return m_source; }
@@ -78,10 +78,11 @@ public:
     [[nodiscard]] bool GaussianBlur(double radius, bool includeAlpha, bool masked);
     // Greys the source's three colour planes in place.
     [[nodiscard]] bool AverageToGrey();
-    [[nodiscard]] bool HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness, uint8_t lightnessFirst);
+    [[nodiscard]] bool HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness,
+                                              uint8_t lightnessFirst);
     [[nodiscard]] bool Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
-               const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
-               uint8_t shadowOpacity);
+                             const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
+                             uint8_t shadowOpacity);
 
     // Line helpers the effects share.
     // Samples outside the piece (mask 0) take their nearest inside neighbour's
@@ -121,21 +122,21 @@ protected:
     // Work storage for effect operations; grown on demand, freed with the resampler.
     static constexpr int kWorkBufferCount = 9;
     enum WorkBuffer {
-        kWorkLanes,       // kGaussianLanes interleaved lines of doubles
-        kWorkExtension,   // the line filter's margins
+        kWorkLanes,  // kGaussianLanes interleaved lines of doubles
+        kWorkExtension,  // the line filter's margins
         kWorkMaskedLine,  // one line of doubles from FillMaskedLine
-        kWorkOffsets,     // slant offsets (i16)
-        kWorkFractions,   // slant fractions (f32)
-        kWorkSamples,     // a line's bytes, then its mask bytes (one line per lane)
-        kWorkHeightMap,   // the bevel's height field (f32)
-        kWorkHighlight,   // the bevel's highlight amounts
-        kWorkShadow,      // the bevel's shadow amounts
+        kWorkOffsets,  // slant offsets (i16)
+        kWorkFractions,  // slant fractions (f32)
+        kWorkSamples,  // a line's bytes, then its mask bytes (one line per lane)
+        kWorkHeightMap,  // the bevel's height field (f32)
+        kWorkHighlight,  // the bevel's highlight amounts
+        kWorkShadow,  // the bevel's shadow amounts
     };
 
-    [[nodiscard]] bool Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,
-                  uint8_t alpha, uint16_t width, uint16_t height);
+    [[nodiscard]] bool Describe(PlaneSet& set, uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride,
+                                uint8_t count, uint8_t alpha, uint16_t width, uint16_t height);
     [[nodiscard]] bool DescribeBlock(PlaneSet& set, uint8_t* first, int32_t stride, uint8_t count, uint8_t alpha,
-                       uint16_t width, uint16_t height);
+                                     uint16_t width, uint16_t height);
     [[nodiscard]] bool DescribeImage(PlaneSet& set, PlanarImage* image);
     // Positive sizes, a stride of at least the width, every plane given.
     [[nodiscard]] static bool UsableSide(const PlaneSet& set);
@@ -145,7 +146,8 @@ protected:
     // CheckSides and equal sizes: what every effect needs; error 1 otherwise.
     [[nodiscard]] bool CheckEffectSides();
     int ColourPlanes() const { return m_source.alpha && m_source.count > 0 ? m_source.count - 1 : m_source.count; }
-    const uint8_t* SourceMask() const {
+    const uint8_t* SourceMask() const
+    {
         return m_source.alpha && m_source.count > 0 ? m_source.planes[m_source.count - 1] : nullptr;
     }
     // Work buffer `index` with at least `bytes` bytes (contents not kept), or
@@ -165,8 +167,8 @@ protected:
     [[nodiscard]] bool MotionBlurVertical(double length, bool includeAlpha, bool masked);
     [[nodiscard]] bool MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked);
     [[nodiscard]] bool BevelHeightMap(uint16_t size, float*& map);
-    [[nodiscard]] bool BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity,
-                      const float* map);
+    [[nodiscard]] bool BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity,
+                                    uint8_t shadowOpacity, const float* map);
     [[nodiscard]] bool SoftenAmounts(double soften);
     void BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour);
     void CopyPlane(int plane);
@@ -177,7 +179,7 @@ protected:
     [[nodiscard]] bool Report(double value);
 
     [[nodiscard]] bool AreaPlane(int plane, const OutputArea& area, const AxisPieces& columns, const AxisPieces& rows,
-                   double step, double& progress);
+                                 double step, double& progress);
     [[nodiscard]] bool BoxShrink(const OutputArea& area);
 
     MemoryBuffer m_work[kWorkBufferCount];

@@ -16,7 +16,8 @@ constexpr float kDefaultLight[3] = {-0.468293f, 0.749269f, 0.468293f};
 // The direction towards the light as the shading uses it (x mirrored), of
 // unit length. A zero or non-finite vector (a damaged file) has no
 // direction: the default light stands in for it.
-void NormaliseLight(float x, float y, float z, float light[3]) {
+void NormaliseLight(float x, float y, float z, float light[3])
+{
     double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
     if (!std::isfinite(length) || !(length > 0.0)) {
         x = kDefaultLight[0];
@@ -31,7 +32,8 @@ void NormaliseLight(float x, float y, float z, float light[3]) {
 
 // An amount map value: through single precision, truncated toward zero, held
 // to a byte (NaN counts as 0).
-int32_t AmountOf(double value) {
+int32_t AmountOf(double value)
+{
     const auto single = float(value);
     if (!(single > 0.0f)) {
         return 0;
@@ -41,7 +43,8 @@ int32_t AmountOf(double value) {
 
 }  // namespace
 
-bool ImageResampler::BevelHeightMap(uint16_t size, float*& map) {
+bool ImageResampler::BevelHeightMap(uint16_t size, float*& map)
+{
     const int32_t width = m_source.width + 2;
     const int32_t height = m_source.height + 2;
     map = reinterpret_cast<float*>(GrowWork(kWorkHeightMap, uint64_t(width) * height * sizeof(float)));
@@ -69,8 +72,9 @@ bool ImageResampler::BevelHeightMap(uint16_t size, float*& map) {
     return true;
 }
 
-bool ImageResampler::BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity,
-                                  uint8_t shadowOpacity, const float* map) {
+bool ImageResampler::BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity,
+                                  const float* map)
+{
     const int32_t width = m_source.width;
     const int32_t height = m_source.height;
     const uint64_t cells = uint64_t(width) * height;
@@ -105,15 +109,16 @@ bool ImageResampler::BevelAmounts(uint16_t depth, const float light[3], uint8_t 
                 shadowRow[x] = 0;
             } else {
                 highlightRow[x] = 0;
-                shadowRow[x] = uint8_t(std::clamp(shadowOpacity - AmountOf(intensity * (shadowOpacity / flat)),
-                                                  0, 255));
+                shadowRow[x] =
+                    uint8_t(std::clamp(shadowOpacity - AmountOf(intensity * (shadowOpacity / flat)), 0, 255));
             }
         }
     }
     return true;
 }
 
-bool ImageResampler::SoftenAmounts(double soften) {
+bool ImageResampler::SoftenAmounts(double soften)
+{
     const int32_t width = m_source.width;
     const int32_t height = m_source.height;
     double* lanes = LaneBuffer(std::max(width, height));
@@ -131,7 +136,8 @@ bool ImageResampler::SoftenAmounts(double soften) {
     return true;
 }
 
-void ImageResampler::BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour) {
+void ImageResampler::BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour)
+{
     const int32_t width = m_source.width;
     const uint8_t* highlight = m_work[kWorkHighlight].GetData();
     const uint8_t* shadow = m_work[kWorkShadow].GetData();
@@ -159,12 +165,13 @@ void ImageResampler::BevelBlend(const uint8_t* highlightColour, const uint8_t* s
 
 bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
                            const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
-                           uint8_t shadowOpacity) {
+                           uint8_t shadowOpacity)
+{
     if (!CheckEffectSides()) {
         return false;
     }
-    if ((ColourPlanes() > 0 && (!highlightColour || !shadowColour)) ||
-        m_source.width + 2 > UINT16_MAX || m_source.height + 2 > UINT16_MAX) {
+    if ((ColourPlanes() > 0 && (!highlightColour || !shadowColour)) || m_source.width + 2 > UINT16_MAX ||
+        m_source.height + 2 > UINT16_MAX) {
         SetError(kErrorBadArgument);
         return false;
     }

@@ -10,7 +10,8 @@ namespace {
 // Each output is the kernel-weighted mean of the unfiltered line around it;
 // taps past the ends take fillValue, or are left out and the rest renormalised.
 template <int Lanes>
-void SmallKernel(RecursiveGaussianState& state) {
+void SmallKernel(RecursiveGaussianState& state)
+{
     const int64_t n = state.count;
     if (n == 0 || !(state.sigma >= 0.1) || !state.line || !state.workBuffer) {
         return;
@@ -64,11 +65,18 @@ void SmallKernel(RecursiveGaussianState& state) {
 
 }  // namespace
 
-void ImageResampler::ApplySmallKernel(RecursiveGaussianState& state) { SmallKernel<1>(state); }
+void ImageResampler::ApplySmallKernel(RecursiveGaussianState& state)
+{
+    SmallKernel<1>(state);
+}
 
-void ImageResampler::ApplySmallKernelLanes(RecursiveGaussianState& state) { SmallKernel<kGaussianLanes>(state); }
+void ImageResampler::ApplySmallKernelLanes(RecursiveGaussianState& state)
+{
+    SmallKernel<kGaussianLanes>(state);
+}
 
-void ImageResampler::FillMaskedLine(const uint8_t* samples, double* out, int16_t length, const uint8_t* mask) {
+void ImageResampler::FillMaskedLine(const uint8_t* samples, double* out, int16_t length, const uint8_t* mask)
+{
     const int32_t n = length;
     int32_t first = 0;
     while (first < n && mask[first] == 0) {
@@ -102,7 +110,8 @@ void ImageResampler::FillMaskedLine(const uint8_t* samples, double* out, int16_t
     }
 }
 
-bool ImageResampler::GaussianRows(RecursiveGaussianState& state, int plane, bool masked) {
+bool ImageResampler::GaussianRows(RecursiveGaussianState& state, int plane, bool masked)
+{
     const int32_t width = m_source.width;
     const uint8_t* mask = masked ? SourceMask() : nullptr;
     double* lanes = LaneBuffer(width);
@@ -133,12 +142,14 @@ bool ImageResampler::GaussianRows(RecursiveGaussianState& state, int plane, bool
     return true;
 }
 
-void ImageResampler::GaussianColumns(RecursiveGaussianState& state, int plane) {
+void ImageResampler::GaussianColumns(RecursiveGaussianState& state, int plane)
+{
     FilterColumns(state, reinterpret_cast<double*>(m_work[kWorkLanes].GetData()), m_destination.planes[plane],
                   m_destination.stride, m_destination.width, m_destination.height);
 }
 
-bool ImageResampler::GaussianBlur(double radius, bool includeAlpha, bool masked) {
+bool ImageResampler::GaussianBlur(double radius, bool includeAlpha, bool masked)
+{
     if (!CheckEffectSides()) {
         return false;
     }
@@ -177,7 +188,8 @@ bool ImageResampler::GaussianBlur(double radius, bool includeAlpha, bool masked)
     return true;
 }
 
-bool ImageResampler::AverageToGrey() {
+bool ImageResampler::AverageToGrey()
+{
     if (m_source.count == 0 || !UsableSide(m_source) || ColourPlanes() != 3) {
         SetError(kErrorBadArgument);
         return false;

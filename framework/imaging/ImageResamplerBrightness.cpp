@@ -6,7 +6,8 @@
 namespace {
 
 // The result for one source byte: brightness first, then contrast about mid.
-uint8_t BrightnessContrastOf(int32_t source, int32_t brightness, int32_t contrast, int32_t mid, int32_t stretch) {
+uint8_t BrightnessContrastOf(int32_t source, int32_t brightness, int32_t contrast, int32_t mid, int32_t stretch)
+{
     const int32_t v = std::clamp(source + brightness, 0, 255);
     int32_t r = v;
     if (contrast >= 100) {
@@ -22,7 +23,8 @@ uint8_t BrightnessContrastOf(int32_t source, int32_t brightness, int32_t contras
 
 }  // namespace
 
-bool ImageResampler::BrightnessContrast(int8_t brightness, int8_t contrast, uint8_t mid) {
+bool ImageResampler::BrightnessContrast(int8_t brightness, int8_t contrast, uint8_t mid)
+{
     if (!CheckEffectSides()) {
         return false;
     }

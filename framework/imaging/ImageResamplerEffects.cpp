@@ -2,7 +2,8 @@
 
 #include "framework/imaging/ImageResampler.h"
 
-bool ImageResampler::CheckEffectSides() {
+bool ImageResampler::CheckEffectSides()
+{
     if (!CheckSides()) {
         return false;
     }
@@ -13,7 +14,8 @@ bool ImageResampler::CheckEffectSides() {
     return true;
 }
 
-uint8_t* ImageResampler::GrowWork(int index, uint64_t bytes) {
+uint8_t* ImageResampler::GrowWork(int index, uint64_t bytes)
+{
     MemoryBuffer& buffer = m_work[index];
     if (bytes > UINT32_MAX) {
         SetError(kErrorOutOfMemory);
@@ -29,11 +31,13 @@ uint8_t* ImageResampler::GrowWork(int index, uint64_t bytes) {
     return buffer.GetData();
 }
 
-double* ImageResampler::LaneBuffer(int32_t length) {
+double* ImageResampler::LaneBuffer(int32_t length)
+{
     return reinterpret_cast<double*>(GrowWork(kWorkLanes, uint64_t(length) * kGaussianLanes * sizeof(double)));
 }
 
-void ImageResampler::MapPlane(int plane, const uint8_t table[256]) {
+void ImageResampler::MapPlane(int plane, const uint8_t table[256])
+{
     for (int32_t y = 0; y < m_source.height; ++y) {
         const uint8_t* from = m_source.planes[plane] + int64_t(y) * m_source.stride;
         uint8_t* to = m_destination.planes[plane] + int64_t(y) * m_destination.stride;

@@ -9,7 +9,8 @@ constexpr double kByteScale = 0.00392156862745098;  // 1 / 255
 constexpr double kSixtieth = 0.016666666666666666;
 
 // Through single precision, truncated toward zero; outside 0..255 (or NaN) pinned.
-uint8_t ChannelByte(double value) {
+uint8_t ChannelByte(double value)
+{
     if (!(value >= 0.0)) {
         return 0;
     }
@@ -18,7 +19,8 @@ uint8_t ChannelByte(double value) {
 
 }  // namespace
 
-void ImageResampler::RgbToHsl(uint8_t r, uint8_t g, uint8_t b, double& hue, double& lightness, double& saturation) {
+void ImageResampler::RgbToHsl(uint8_t r, uint8_t g, uint8_t b, double& hue, double& lightness, double& saturation)
+{
     const double red = r * kByteScale;
     const double green = g * kByteScale;
     const double blue = b * kByteScale;
@@ -47,7 +49,8 @@ void ImageResampler::RgbToHsl(uint8_t r, uint8_t g, uint8_t b, double& hue, doub
     hue = h < 0 ? h + 360.0 : h;
 }
 
-double ImageResampler::HueToChannel(double m1, double m2, double hue) {
+double ImageResampler::HueToChannel(double m1, double m2, double hue)
+{
     double h = hue;
     if (h > 360.0) {
         h -= 360.0;
@@ -66,8 +69,8 @@ double ImageResampler::HueToChannel(double m1, double m2, double hue) {
     return m1;
 }
 
-void ImageResampler::HslToRgb(double hue, double lightness, double saturation, uint8_t& r, uint8_t& g,
-                              uint8_t& b) {
+void ImageResampler::HslToRgb(double hue, double lightness, double saturation, uint8_t& r, uint8_t& g, uint8_t& b)
+{
     const double l = lightness;
     if (!(saturation > 0.0)) {
         r = g = b = ChannelByte(l * 255.0);
@@ -87,7 +90,8 @@ void ImageResampler::HslToRgb(double hue, double lightness, double saturation, u
     b = ChannelByte(HueToChannel(m1, m2, h - 120.0) * 255.0);
 }
 
-void ImageResampler::LightnessStep(uint8_t* r, uint8_t* g, uint8_t* b, int32_t lightness) {
+void ImageResampler::LightnessStep(uint8_t* r, uint8_t* g, uint8_t* b, int32_t lightness)
+{
     if (lightness == 0) {
         return;
     }
@@ -98,8 +102,8 @@ void ImageResampler::LightnessStep(uint8_t* r, uint8_t* g, uint8_t* b, int32_t l
     }
 }
 
-bool ImageResampler::HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness,
-                                            uint8_t lightnessFirst) {
+bool ImageResampler::HueSaturationLightness(int16_t hue, int16_t saturation, int16_t lightness, uint8_t lightnessFirst)
+{
     if (!CheckEffectSides()) {
         return false;
     }

@@ -19,7 +19,8 @@ struct SlantWalk {
     int32_t height;
 
     int32_t Across() const { return steep ? width : height; }
-    int64_t At(int32_t along, int32_t across, int32_t stride) const {
+    int64_t At(int32_t along, int32_t across, int32_t stride) const
+    {
         if (steep) {
             return int64_t(along) * stride + (mirrored ? width - 1 - across : across);
         }
@@ -46,18 +47,20 @@ struct SlantPlane {
     uint8_t* destination;
     int32_t destinationStride;
     uint8_t* samples;  // along bytes, then along mask bytes
-    double* single;    // along doubles
+    double* single;  // along doubles
 };
 
 // Line k holds the pixels whose across-position k - offsets[i] lies in 0 .. across - 1.
-SlantLine LineOf(const SlantPlane& plane, int32_t k) {
+SlantLine LineOf(const SlantPlane& plane, int32_t k)
+{
     const int16_t* offsets = plane.offsets;
     const auto start = int32_t(std::upper_bound(offsets, offsets + plane.along, k - plane.walk.Across()) - offsets);
     const auto end = int32_t(std::upper_bound(offsets, offsets + plane.along, k) - offsets);
     return SlantLine{k, start, std::max(start, end)};
 }
 
-void GatherLine(const SlantPlane& plane, const SlantLine& line, int lane, int lanes, double* to) {
+void GatherLine(const SlantPlane& plane, const SlantLine& line, int lane, int lanes, double* to)
+{
     const int32_t m = line.end - line.start;
     for (int32_t i = line.start; i < line.end; ++i) {
         const int64_t at = plane.walk.At(i, line.k - plane.offsets[i], plane.sourceStride);
@@ -74,7 +77,8 @@ void GatherLine(const SlantPlane& plane, const SlantLine& line, int lane, int la
 
 // Each pixel but those of the last across-row ends as the mix, by its
 // fraction, of its own line's value and the next line's.
-void WriteBackLine(const SlantPlane& plane, const SlantLine& line, int lane, int lanes, const double* from) {
+void WriteBackLine(const SlantPlane& plane, const SlantLine& line, int lane, int lanes, const double* from)
+{
     for (int32_t i = line.start; i < line.end; ++i) {
         const double v = from[int64_t(i - line.start) * lanes + lane];
         const int32_t d = line.k - plane.offsets[i];
@@ -90,7 +94,8 @@ void WriteBackLine(const SlantPlane& plane, const SlantLine& line, int lane, int
 // Every line of the plane in order. Consecutive lines of one length share the
 // lanes; any other line runs alone. Each line is written back after the one
 // before it, which its mixing reads.
-void BlurSlantPlane(const SlantPlane& plane, RecursiveGaussianState& state, double* lanes) {
+void BlurSlantPlane(const SlantPlane& plane, RecursiveGaussianState& state, double* lanes)
+{
     const int32_t lines = plane.walk.Across() + plane.offsets[plane.along - 1];
     int32_t k = 0;
     while (k < lines) {
@@ -129,9 +134,10 @@ void BlurSlantPlane(const SlantPlane& plane, RecursiveGaussianState& state, doub
 
 }  // namespace
 
-void ImageResampler::SlantOffsets(double angle, int32_t count, int16_t* offsets, float* fractions) {
-    const double slope = angle <= 45.0 ? std::tan(angle * kRadiansPerDegree)
-                                       : -std::tan((angle - 90.0) * kRadiansPerDegree);
+void ImageResampler::SlantOffsets(double angle, int32_t count, int16_t* offsets, float* fractions)
+{
+    const double slope =
+        angle <= 45.0 ? std::tan(angle * kRadiansPerDegree) : -std::tan((angle - 90.0) * kRadiansPerDegree);
     for (int32_t i = 0; i < count; ++i) {
         const double u = i * slope;
         const int32_t whole = FloatToInt(float(u));
@@ -140,7 +146,8 @@ void ImageResampler::SlantOffsets(double angle, int32_t count, int16_t* offsets,
     }
 }
 
-bool ImageResampler::MotionBlur(double angle, double length, bool includeAlpha, bool masked) {
+bool ImageResampler::MotionBlur(double angle, double length, bool includeAlpha, bool masked)
+{
     if (!CheckEffectSides()) {
         return false;
     }
@@ -170,7 +177,8 @@ bool ImageResampler::MotionBlur(double angle, double length, bool includeAlpha, 
     return MotionBlurAngle(a, length, includeAlpha, masked);
 }
 
-bool ImageResampler::MotionBlurHorizontal(double length, bool includeAlpha, bool masked) {
+bool ImageResampler::MotionBlurHorizontal(double length, bool includeAlpha, bool masked)
+{
     const uint8_t* mask = masked ? SourceMask() : nullptr;
     if (mask && m_source.width > kMaxFilteredLine) {
         SetError(kErrorBadArgument);
@@ -194,7 +202,8 @@ bool ImageResampler::MotionBlurHorizontal(double length, bool includeAlpha, bool
     return true;
 }
 
-bool ImageResampler::MotionBlurVertical(double length, bool includeAlpha, bool masked) {
+bool ImageResampler::MotionBlurVertical(double length, bool includeAlpha, bool masked)
+{
     const int32_t height = m_source.height;
     const uint8_t* mask = masked ? SourceMask() : nullptr;
     if (mask && height > kMaxFilteredLine) {
@@ -243,7 +252,8 @@ bool ImageResampler::MotionBlurVertical(double length, bool includeAlpha, bool m
     return true;
 }
 
-bool ImageResampler::MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked) {
+bool ImageResampler::MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked)
+{
     const bool mirrored = angle > 90.0;
     const double a = mirrored ? 180.0 - angle : angle;
     const SlantWalk walk{a > 45.0, mirrored, m_source.width, m_source.height};
@@ -272,8 +282,17 @@ bool ImageResampler::MotionBlurAngle(double angle, double length, bool includeAl
             CopyPlane(p);
             return true;
         }
-        const SlantPlane plane{walk, along, offsets, fractions, m_source.planes[p], m_source.stride, mask,
-                               m_destination.planes[p], m_destination.stride, samples, single};
+        const SlantPlane plane{walk,
+                               along,
+                               offsets,
+                               fractions,
+                               m_source.planes[p],
+                               m_source.stride,
+                               mask,
+                               m_destination.planes[p],
+                               m_destination.stride,
+                               samples,
+                               single};
         BlurSlantPlane(plane, state, lanes);
     }
     return true;

@@ -4,11 +4,15 @@
 namespace {
 
 // 255 - (255 - w)(255 - q) / 256: the alpha of two layers over each other.
-int32_t Screen(int32_t w, int32_t q) { return 255 - (((255 - w) * (255 - q)) >> 8); }
+int32_t Screen(int32_t w, int32_t q)
+{
+    return 255 - (((255 - w) * (255 - q)) >> 8);
+}
 
 }  // namespace
 
-bool ImageResampler::CompositeWithOpacity(uint8_t opacity, bool accumulate) {
+bool ImageResampler::CompositeWithOpacity(uint8_t opacity, bool accumulate)
+{
     if (!CheckEffectSides()) {
         return false;
     }

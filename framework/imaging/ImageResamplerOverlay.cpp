@@ -1,6 +1,7 @@
 #include "framework/imaging/ImageResampler.h"
 
-bool ImageResampler::ColorOverlay(const uint8_t* colour, uint8_t opacity) {
+bool ImageResampler::ColorOverlay(const uint8_t* colour, uint8_t opacity)
+{
     if (!CheckEffectSides()) {
         return false;
     }

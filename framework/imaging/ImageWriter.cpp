@@ -1,6 +1,7 @@
 #include "framework/imaging/ImageWriter.h"
 
-bool ImageWriter::SetOutput(File* file) {
+bool ImageWriter::SetOutput(File* file)
+{
     if (!file || !file->IsOpen() || !file->IsWritable()) {
         SetError(kErrorBadArgument);
         return false;
@@ -9,7 +10,8 @@ bool ImageWriter::SetOutput(File* file) {
     return true;
 }
 
-int32_t ImageWriter::SeekOutput(int32_t position) {
+int32_t ImageWriter::SeekOutput(int32_t position)
+{
     if (!m_output) {
         return -1;
     }
@@ -20,7 +22,8 @@ int32_t ImageWriter::SeekOutput(int32_t position) {
     return offset;
 }
 
-bool ImageWriter::WriteBytes(const void* data, uint32_t length, int32_t position) {
+bool ImageWriter::WriteBytes(const void* data, uint32_t length, int32_t position)
+{
     if (!m_output) {
         return false;
     }

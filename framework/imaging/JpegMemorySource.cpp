@@ -6,11 +6,18 @@
 
 namespace {
 
-JpegMemorySource* SourceOf(j_decompress_ptr info) { return reinterpret_cast<JpegMemorySource*>(info->src); }
+JpegMemorySource* SourceOf(j_decompress_ptr info)
+{
+    return reinterpret_cast<JpegMemorySource*>(info->src);
+}
 
-void InitSource(j_decompress_ptr info) { SourceOf(info)->startOfData = 1; }
+void InitSource(j_decompress_ptr info)
+{
+    SourceOf(info)->startOfData = 1;
+}
 
-boolean FillInputBuffer(j_decompress_ptr info) {
+boolean FillInputBuffer(j_decompress_ptr info)
+{
     JpegMemorySource* source = SourceOf(info);
     if (!source->startOfData) {
         info->err->msg_code = JERR_INPUT_EOF;
@@ -22,7 +29,8 @@ boolean FillInputBuffer(j_decompress_ptr info) {
     return TRUE;
 }
 
-void SkipInputData(j_decompress_ptr info, long count) {
+void SkipInputData(j_decompress_ptr info, long count)
+{
     JpegMemorySource* source = SourceOf(info);
     if (count <= 0) {
         return;
@@ -37,7 +45,8 @@ void TermSource(j_decompress_ptr) {}
 
 }  // namespace
 
-void JpegMemorySource::Attach(j_decompress_ptr info, const uint8_t* data, uint32_t size) {
+void JpegMemorySource::Attach(j_decompress_ptr info, const uint8_t* data, uint32_t size)
+{
     auto* source = static_cast<JpegMemorySource*>(
         info->mem->alloc_small(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegMemorySource)));
     info->src = &source->pub;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "framework/imaging/Deinterleave.h"
 #include "framework/imaging/JpegMemorySource.h"
@@ -18,7 +18,8 @@ struct JpegErrorRecord {
     jmp_buf recovery;
 };
 
-void ErrorExit(j_common_ptr info) {
+void ErrorExit(j_common_ptr info)
+{
     auto* record = reinterpret_cast<JpegErrorRecord*>(info->err);
     longjmp(record->recovery, 1);
 }
@@ -28,7 +29,8 @@ void OutputMessage(j_common_ptr) {}
 
 // Warnings pass, except those saying the entropy data ended early: such a file
 // would decode to an image whose rest is filled in, so it is refused as damaged.
-void EmitMessage(j_common_ptr info, int level) {
+void EmitMessage(j_common_ptr info, int level)
+{
     if (level >= 0) {
         return;
     }
@@ -48,21 +50,24 @@ struct JpegReader::Session {
     bool created = false;
     int planes = 0;
 
-    Session() {
+    Session()
+    {
         std::memset(&info, 0, sizeof info);
         info.err = jpeg_std_error(&error.pub);
         error.pub.error_exit = ErrorExit;
         error.pub.output_message = OutputMessage;
         error.pub.emit_message = EmitMessage;
     }
-    ~Session() {
+    ~Session()
+    {
         if (created) {
             jpeg_destroy_decompress(&info);
         }
     }
 };
 
-bool JpegReader::ReadHeaderProtected(Session* s, const uint8_t* data, uint32_t size) {
+bool JpegReader::ReadHeaderProtected(Session* s, const uint8_t* data, uint32_t size)
+{
     if (setjmp(s->error.recovery)) {
         return false;
     }
@@ -73,27 +78,21 @@ bool JpegReader::ReadHeaderProtected(Session* s, const uint8_t* data, uint32_t s
     return true;
 }
 
-bool JpegReader::TakeHeader(const Session& s) {
+bool JpegReader::TakeHeader(const Session& s)
+{
     m_width = uint16_t(s.info.image_width);
     m_height = uint16_t(s.info.image_height);
     m_depth = 8;
     switch (s.info.out_color_space) {
-        case JCS_GRAYSCALE:
-            m_colorMode = kColorModeGrey;
-            return true;
-        case JCS_RGB:
-            m_colorMode = kColorModeRgb;
-            return true;
-        case JCS_CMYK:
-            m_colorMode = kColorModeCmyk;
-            return true;
-        default:
-            SetError(kErrorUnsupportedImage);
-            return false;
+    case JCS_GRAYSCALE: m_colorMode = kColorModeGrey; return true;
+    case JCS_RGB: m_colorMode = kColorModeRgb; return true;
+    case JCS_CMYK: m_colorMode = kColorModeCmyk; return true;
+    default: SetError(kErrorUnsupportedImage); return false;
     }
 }
 
-bool JpegReader::ReadHeader(const uint8_t* data, uint32_t size) {
+bool JpegReader::ReadHeader(const uint8_t* data, uint32_t size)
+{
     ClearError();
     if (!data || size < 2) {
         SetError(kErrorCorruptImage);
@@ -111,7 +110,8 @@ bool JpegReader::ReadHeader(const uint8_t* data, uint32_t size) {
     return TakeHeader(session);
 }
 
-void JpegReader::SplitLine(const uint8_t* from, uint32_t row, uint32_t width, int planes) {
+void JpegReader::SplitLine(const uint8_t* from, uint32_t row, uint32_t width, int planes)
+{
     const size_t offset = size_t(row) * width;
     uint8_t* to[4] = {};
     for (int c = 0; c < planes; ++c) {
@@ -120,7 +120,8 @@ void JpegReader::SplitLine(const uint8_t* from, uint32_t row, uint32_t width, in
     Deinterleave(from, planes, to, width);
 }
 
-bool JpegReader::AllocatePlanes(int planes) {
+bool JpegReader::AllocatePlanes(int planes)
+{
     for (int c = 0; c < 4; ++c) {
         if (c >= planes) {
             m_channels[c].Free();
@@ -132,7 +133,8 @@ bool JpegReader::AllocatePlanes(int planes) {
     return true;
 }
 
-JpegReader::Step JpegReader::DecodeProtected(Session* s, const uint8_t* data, uint32_t size) {
+JpegReader::Step JpegReader::DecodeProtected(Session* s, const uint8_t* data, uint32_t size)
+{
     if (setjmp(s->error.recovery)) {
         return Step::kFailed;
     }
@@ -164,8 +166,7 @@ JpegReader::Step JpegReader::DecodeProtected(Session* s, const uint8_t* data, ui
     const JDIMENSION width = s->info.output_width;
     const JDIMENSION height = s->info.output_height;
     // The planes are document-sized: a decoder output of another size or layout is refused.
-    if (width == 0 || height == 0 || width > m_width || height > m_height ||
-        s->info.output_components != s->planes) {
+    if (width == 0 || height == 0 || width > m_width || height > m_height || s->info.output_components != s->planes) {
         return Step::kFailed;
     }
     if (!AllocatePlanes(s->planes)) {
@@ -200,7 +201,8 @@ JpegReader::Step JpegReader::DecodeProtected(Session* s, const uint8_t* data, ui
     return Step::kDone;
 }
 
-bool JpegReader::Decode(const uint8_t* data, uint32_t size) {
+bool JpegReader::Decode(const uint8_t* data, uint32_t size)
+{
     ClearError();
     if (IsCancelled()) {
         return false;
@@ -208,20 +210,11 @@ bool JpegReader::Decode(const uint8_t* data, uint32_t size) {
     ReportProgress(0);
     Session session;
     switch (DecodeProtected(&session, data, data ? size : 0)) {
-        case Step::kDone:
-            ReportProgress(100);
-            return true;
-        case Step::kFailed:
-            SetError(kErrorCorruptImage);
-            return false;
-        case Step::kUnsupported:
-            SetError(kErrorUnsupportedImage);
-            return false;
-        case Step::kNoMemory:
-            SetError(kErrorOutOfMemory);
-            return false;
-        case Step::kCancelled:
-            return false;
+    case Step::kDone: ReportProgress(100); return true;
+    case Step::kFailed: SetError(kErrorCorruptImage); return false;
+    case Step::kUnsupported: SetError(kErrorUnsupportedImage); return false;
+    case Step::kNoMemory: SetError(kErrorOutOfMemory); return false;
+    case Step::kCancelled: return false;
     }
     return false;
 }

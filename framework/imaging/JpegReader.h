@@ -15,7 +15,13 @@ public:
 
 private:
     struct Session;
-    enum class Step { kDone, kFailed, kUnsupported, kNoMemory, kCancelled };
+    enum class Step {
+        kDone,
+        kFailed,
+        kUnsupported,
+        kNoMemory,
+        kCancelled
+    };
 
     [[nodiscard]] bool TakeHeader(const Session& session);
     [[nodiscard]] bool AllocatePlanes(int planes);

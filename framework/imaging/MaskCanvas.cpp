@@ -9,15 +9,20 @@
 namespace {
 
 // Pixel numbers come from coordinates truncated in single precision.
-int32_t PixelOf(double value) { return FloatToInt(float(value)); }
+int32_t PixelOf(double value)
+{
+    return FloatToInt(float(value));
+}
 
-bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     return left == kUnsetCoord && top == kUnsetCoord && right == kUnsetCoord && bottom == kUnsetCoord;
 }
 
 }  // namespace
 
-bool MaskCanvas::AttachImage(PlanarImage& image) {
+bool MaskCanvas::AttachImage(PlanarImage& image)
+{
     if (image.IsEmpty() || image.GetFormat() != kRgba) {
         SetError(kErrorBadArgument);
         return false;
@@ -29,7 +34,8 @@ bool MaskCanvas::AttachImage(PlanarImage& image) {
     return true;
 }
 
-bool MaskCanvas::AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t width, int32_t height) {
+bool MaskCanvas::AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t width, int32_t height)
+{
     const int64_t rowBytes = m_oneBit ? (int64_t(width) + 7) / 8 : width;
     if (!pixels || width < 0 || height < 0 || bytesPerRow < rowBytes) {
         SetError(kErrorBadArgument);
@@ -42,14 +48,16 @@ bool MaskCanvas::AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t widt
     return true;
 }
 
-void MaskCanvas::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void MaskCanvas::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     m_clipLeft = left;
     m_clipTop = top;
     m_clipRight = right;
     m_clipBottom = bottom;
 }
 
-MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const
+{
     if (!m_pixels) {
         return {0, 0, 0, 0};
     }
@@ -59,15 +67,19 @@ MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int
     return {std::max(left, 0), std::max(top, 0), std::min(right, m_width), std::min(bottom, m_height)};
 }
 
-MaskCanvas::Area MaskCanvas::DrawingArea() const { return Limit(m_clipLeft, m_clipTop, m_clipRight, m_clipBottom); }
+MaskCanvas::Area MaskCanvas::DrawingArea() const
+{
+    return Limit(m_clipLeft, m_clipTop, m_clipRight, m_clipBottom);
+}
 
-void MaskCanvas::RaiseByte(int32_t x, int32_t y) const {
+void MaskCanvas::RaiseByte(int32_t x, int32_t y) const
+{
     uint8_t* pixel = ByteAt(x, y);
     *pixel = std::max(*pixel, m_drawValue);
 }
 
-void MaskCanvas::SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop, int32_t clipRight,
-                        int32_t clipBottom) {
+void MaskCanvas::SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom)
+{
     if (!m_oneBit || !Limit(clipLeft, clipTop, clipRight, clipBottom).Contains(x, y)) {
         return;
     }
@@ -75,7 +87,8 @@ void MaskCanvas::SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
 }
 
 void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, int32_t clipLeft, int32_t clipTop,
-                          int32_t clipRight, int32_t clipBottom) {
+                          int32_t clipRight, int32_t clipBottom)
+{
     const Area limit = Limit(clipLeft, clipTop, clipRight, clipBottom);
     const int64_t left = int64_t(centreX) - diameter / 2;
     const int64_t top = int64_t(centreY) - diameter / 2;
@@ -95,21 +108,18 @@ void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, in
     }
 }
 
-void MaskCanvas::WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter) {
+void MaskCanvas::WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter)
+{
     const Area area = DrawingArea();
     const auto visit = [&](int32_t x, int32_t y) {
         switch (plot) {
-            case HardPlot::kBit:
-                SetBit(x, y, area.left, area.top, area.right, area.bottom);
-                break;
-            case HardPlot::kByte:
-                if (area.Contains(x, y)) {
-                    RaiseByte(x, y);
-                }
-                break;
-            case HardPlot::kDisc:
-                DrawDisc(x, y, diameter, area.left, area.top, area.right, area.bottom);
-                break;
+        case HardPlot::kBit: SetBit(x, y, area.left, area.top, area.right, area.bottom); break;
+        case HardPlot::kByte:
+            if (area.Contains(x, y)) {
+                RaiseByte(x, y);
+            }
+            break;
+        case HardPlot::kDisc: DrawDisc(x, y, diameter, area.left, area.top, area.right, area.bottom); break;
         }
     };
     if (area.IsEmpty()) {
@@ -147,23 +157,27 @@ void MaskCanvas::WalkLine(double x0, double y0, double x1, double y1, HardPlot p
     visit(endX, endY);
 }
 
-bool MaskCanvas::DrawBitLine(double x0, double y0, double x1, double y1) {
+bool MaskCanvas::DrawBitLine(double x0, double y0, double x1, double y1)
+{
     WalkLine(x0, y0, x1, y1, HardPlot::kBit, 0);
     return true;
 }
 
-bool MaskCanvas::DrawThinLine(double x0, double y0, double x1, double y1) {
+bool MaskCanvas::DrawThinLine(double x0, double y0, double x1, double y1)
+{
     WalkLine(x0, y0, x1, y1, HardPlot::kByte, 0);
     return true;
 }
 
-bool MaskCanvas::DrawThickLine(double x0, double y0, double x1, double y1, double width) {
+bool MaskCanvas::DrawThickLine(double x0, double y0, double x1, double y1, double width)
+{
     WalkLine(x0, y0, x1, y1, HardPlot::kDisc, PixelOf(width));
     return true;
 }
 
 bool MaskCanvas::DrawHardLine(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
-                              int32_t keepLarger) {
+                              int32_t keepLarger)
+{
     (void)roundedEnds;
     (void)keepLarger;
     if (m_oneBit) {
@@ -176,7 +190,8 @@ bool MaskCanvas::DrawHardLine(double x0, double y0, double x1, double y1, double
 }
 
 bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
-                               int32_t keepLarger, int32_t halfPixel) {
+                               int32_t keepLarger, int32_t halfPixel)
+{
     if (x0 == x1 && y0 == y1) {
         return true;
     }
@@ -244,8 +259,7 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
                 continue;
             }
             if (!valueSet) {
-                value = u < inner ? m_drawValue
-                                  : m_drawValue - PixelOf(((std::sqrt(u) - r) / ramp + 0.5) * drawValue);
+                value = u < inner ? m_drawValue : m_drawValue - PixelOf(((std::sqrt(u) - r) / ramp + 0.5) * drawValue);
             }
             const auto byte = uint8_t(std::clamp(value, 0, 255));
             *pixel = keepLarger ? std::max(*pixel, byte) : byte;
@@ -255,7 +269,8 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
 }
 
 bool MaskCanvas::DrawSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
-                             int32_t keepLarger, int32_t halfPixel) {
+                             int32_t keepLarger, int32_t halfPixel)
+{
     return RenderSegment(x0, y0, x1, y1, width, roundedEnds, keepLarger, halfPixel);
 }
 
@@ -280,7 +295,8 @@ double MaskCanvas::FlatEndOverlap(double dx, double dy, double width, int32_t ro
 // another one reaches half a ramp past the joint, where its fade ends, and
 // the joint is fully covered. The polyline's own two ends stay as they are.
 bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds,
-                              int32_t keepLarger, int32_t halfPixel, double tolerance) {
+                              int32_t keepLarger, int32_t halfPixel, double tolerance)
+{
     if (points == nullptr || count < 2) {
         return false;
     }

@@ -44,8 +44,8 @@ public:
                       int32_t keepLarger);
     bool RenderSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
                        int32_t keepLarger, int32_t halfPixel);
-    bool DrawSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds,
-                     int32_t keepLarger, int32_t halfPixel);
+    bool DrawSegment(double x0, double y0, double x1, double y1, double width, int32_t roundedEnds, int32_t keepLarger,
+                     int32_t halfPixel);
 
     // Segments through the points (x, y pairs) with DrawSegment's width and
     // options, skipping points whose squared distance from the last drawn
@@ -79,7 +79,11 @@ protected:
     // ramp when it ends flat and smooth, else 0.
     double FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const;
 
-    enum class HardPlot { kBit, kByte, kDisc };
+    enum class HardPlot {
+        kBit,
+        kByte,
+        kDisc
+    };
     void WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter);
 
     uint8_t m_smooth = 1;

@@ -9,15 +9,20 @@ namespace {
 // Pixel blocks are addressed with 32-bit sizes throughout the framework.
 constexpr uint64_t kMaxBlockSize = 0xFFFFFFFFull;
 
-uint8_t ColourByte(uint32_t colour, int plane) { return uint8_t(colour >> (8 * plane)); }
+uint8_t ColourByte(uint32_t colour, int plane)
+{
+    return uint8_t(colour >> (8 * plane));
+}
 
-bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     return PixelRect{left, top, right, bottom}.IsUnset();
 }
 
 }  // namespace
 
-bool PlanarImage::AllocateBlock(MemoryBuffer& block, int planes) {
+bool PlanarImage::AllocateBlock(MemoryBuffer& block, int planes)
+{
     const uint64_t size = uint64_t(planes) * m_width * m_height;
     if (size == 0 || size > kMaxBlockSize || !block.Allocate(uint32_t(size))) {
         SetError(kErrorOutOfMemory);
@@ -26,7 +31,8 @@ bool PlanarImage::AllocateBlock(MemoryBuffer& block, int planes) {
     return true;
 }
 
-bool PlanarImage::ClipRect(Rect& rect, int32_t width, int32_t height) {
+bool PlanarImage::ClipRect(Rect& rect, int32_t width, int32_t height)
+{
     if (rect.IsUnset()) {
         rect = {0, 0, width, height};
     }
@@ -37,7 +43,8 @@ bool PlanarImage::ClipRect(Rect& rect, int32_t width, int32_t height) {
     return rect.left < rect.right && rect.top < rect.bottom;
 }
 
-void PlanarImage::Clear() {
+void PlanarImage::Clear()
+{
     m_pixels.Free();
     m_format = 0;
     m_width = 0;
@@ -45,7 +52,8 @@ void PlanarImage::Clear() {
     ClearError();
 }
 
-bool PlanarImage::Create(uint16_t width, uint16_t height, PixelFormat format) {
+bool PlanarImage::Create(uint16_t width, uint16_t height, PixelFormat format)
+{
     m_pixels.Free();
     m_format = 0;
     m_width = 0;
@@ -69,7 +77,8 @@ bool PlanarImage::Create(uint16_t width, uint16_t height, PixelFormat format) {
     return true;
 }
 
-bool PlanarImage::ConvertFormat(PixelFormat format) {
+bool PlanarImage::ConvertFormat(PixelFormat format)
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);
@@ -97,26 +106,33 @@ bool PlanarImage::ConvertFormat(PixelFormat format) {
     return true;
 }
 
-bool PlanarImage::GetSize(uint16_t& width, uint16_t& height) const {
+bool PlanarImage::GetSize(uint16_t& width, uint16_t& height) const
+{
     width = m_width;
     height = m_height;
     return true;
 }
 
-int PlanarImage::GetPlaneCount() const { return IsEmpty() ? 0 : PlanesOf(m_format); }
+int PlanarImage::GetPlaneCount() const
+{
+    return IsEmpty() ? 0 : PlanesOf(m_format);
+}
 
-uint8_t* PlanarImage::GetPlane(int plane) {
+uint8_t* PlanarImage::GetPlane(int plane)
+{
     if (plane < 0 || plane >= GetPlaneCount()) {
         return nullptr;
     }
     return m_pixels.GetData() + GetPlaneSize() * plane;
 }
 
-const uint8_t* PlanarImage::GetPlane(int plane) const {
+const uint8_t* PlanarImage::GetPlane(int plane) const
+{
     return const_cast<PlanarImage*>(this)->GetPlane(plane);
 }
 
-uint8_t* PlanarImage::PixelAt(uint16_t x, uint16_t y) {
+uint8_t* PlanarImage::PixelAt(uint16_t x, uint16_t y)
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);
@@ -129,7 +145,8 @@ uint8_t* PlanarImage::PixelAt(uint16_t x, uint16_t y) {
     return m_pixels.GetData() + size_t(y) * m_width + x;
 }
 
-bool PlanarImage::FlipVertical() {
+bool PlanarImage::FlipVertical()
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);
@@ -152,7 +169,8 @@ bool PlanarImage::FlipVertical() {
     return true;
 }
 
-bool PlanarImage::MirrorHorizontal() {
+bool PlanarImage::MirrorHorizontal()
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);
@@ -166,8 +184,8 @@ bool PlanarImage::MirrorHorizontal() {
     return true;
 }
 
-bool PlanarImage::Fill(uint32_t colour, uint8_t planeMask, int32_t left, int32_t top, int32_t right,
-                       int32_t bottom) {
+bool PlanarImage::Fill(uint32_t colour, uint8_t planeMask, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     if (IsEmpty()) {
         SetError(kErrorEmpty);
         return false;
@@ -196,7 +214,8 @@ bool PlanarImage::Fill(uint32_t colour, uint8_t planeMask, int32_t left, int32_t
 }
 
 void PlanarImage::BlendPixel(int16_t x, int16_t y, uint32_t colour, int32_t clipLeft, int32_t clipTop,
-                             int32_t clipRight, int32_t clipBottom) {
+                             int32_t clipRight, int32_t clipBottom)
+{
     if (IsEmpty()) {
         return;
     }
@@ -239,7 +258,8 @@ void PlanarImage::BlendPixel(int16_t x, int16_t y, uint32_t colour, int32_t clip
 }
 
 template <typename Plot>
-void PlanarImage::WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
+void PlanarImage::WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot)
+{
     const int32_t dx = int32_t(x1) - x0;
     const int32_t dy = int32_t(y1) - y0;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -266,20 +286,21 @@ void PlanarImage::WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot 
 }
 
 void PlanarImage::DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour, int32_t clipLeft,
-                           int32_t clipTop, int32_t clipRight, int32_t clipBottom) {
+                           int32_t clipTop, int32_t clipRight, int32_t clipBottom)
+{
     if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
         clipLeft = 0;
         clipTop = 0;
         clipRight = m_width;
         clipBottom = m_height;
     }
-    WalkLine(x0, y0, x1, y1, [&](int16_t x, int16_t y) {
-        BlendPixel(x, y, colour, clipLeft, clipTop, clipRight, clipBottom);
-    });
+    WalkLine(x0, y0, x1, y1,
+             [&](int16_t x, int16_t y) { BlendPixel(x, y, colour, clipLeft, clipTop, clipRight, clipBottom); });
 }
 
-void PlanarImage::SetAlpha(int16_t x, int16_t y, uint8_t value, int32_t clipLeft, int32_t clipTop,
-                           int32_t clipRight, int32_t clipBottom) {
+void PlanarImage::SetAlpha(int16_t x, int16_t y, uint8_t value, int32_t clipLeft, int32_t clipTop, int32_t clipRight,
+                           int32_t clipBottom)
+{
     if (IsEmpty() || m_format != kRgba) {
         return;
     }
@@ -294,7 +315,8 @@ void PlanarImage::SetAlpha(int16_t x, int16_t y, uint8_t value, int32_t clipLeft
 }
 
 void PlanarImage::DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t value, int32_t clipLeft,
-                                int32_t clipTop, int32_t clipRight, int32_t clipBottom) {
+                                int32_t clipTop, int32_t clipRight, int32_t clipBottom)
+{
     if (IsEmpty() || m_format != kRgba) {
         return;
     }
@@ -304,12 +326,12 @@ void PlanarImage::DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, 
         clipRight = m_width;
         clipBottom = m_height;
     }
-    WalkLine(x0, y0, x1, y1, [&](int16_t x, int16_t y) {
-        SetAlpha(x, y, value, clipLeft, clipTop, clipRight, clipBottom);
-    });
+    WalkLine(x0, y0, x1, y1,
+             [&](int16_t x, int16_t y) { SetAlpha(x, y, value, clipLeft, clipTop, clipRight, clipBottom); });
 }
 
-bool PlanarImage::CopyFrom(const PlanarImage* source, uint8_t format) {
+bool PlanarImage::CopyFrom(const PlanarImage* source, uint8_t format)
+{
     ClearError();
     if (source == nullptr || source == this) {
         SetError(kErrorBadArgument);
@@ -341,8 +363,9 @@ bool PlanarImage::CopyFrom(const PlanarImage* source, uint8_t format) {
     return true;
 }
 
-void PlanarImage::DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
-                            int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom) {
+void PlanarImage::DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour, int32_t clipLeft,
+                            int32_t clipTop, int32_t clipRight, int32_t clipBottom)
+{
     const auto l = int16_t(left);
     const auto t = int16_t(top);
     const auto r = int16_t(right);
@@ -353,7 +376,8 @@ void PlanarImage::DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bo
     DrawLine(r, b, l, b, colour, clipLeft, clipTop, clipRight, clipBottom);
 }
 
-void PlanarImage::CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, uint8_t* row, int32_t width) {
+void PlanarImage::CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, uint8_t* row, int32_t width)
+{
     int32_t done = 0;
     while (done < width) {
         const int32_t chunk = std::min(sourceWidth, width - done);
@@ -362,9 +386,9 @@ void PlanarImage::CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, ui
     }
 }
 
-bool PlanarImage::TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_t sourceTop,
-                           int32_t sourceRight, int32_t sourceBottom, int32_t left, int32_t top, int32_t right,
-                           int32_t bottom) {
+bool PlanarImage::TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight,
+                           int32_t sourceBottom, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);
@@ -403,10 +427,9 @@ bool PlanarImage::TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_
     return true;
 }
 
-bool PlanarImage::ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t& sourceY, Rect& rect) const {
-    const Rect given = rect.IsUnset()
-                           ? Rect{0, 0, m_width, m_height}
-                           : rect;
+bool PlanarImage::ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t& sourceY, Rect& rect) const
+{
+    const Rect given = rect.IsUnset() ? Rect{0, 0, m_width, m_height} : rect;
     rect = given;
     if (!ClipRect(rect, m_width, m_height)) {
         return false;
@@ -425,7 +448,8 @@ bool PlanarImage::ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t&
 }
 
 bool PlanarImage::Blit(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
-                       int32_t right, int32_t bottom) {
+                       int32_t right, int32_t bottom)
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);
@@ -443,8 +467,9 @@ bool PlanarImage::Blit(const PlanarImage* source, int32_t sourceX, int32_t sourc
                     rect.left, rect.top, rect.right, rect.bottom);
 }
 
-bool PlanarImage::FillChecker(uint32_t cellWidth, uint32_t cellHeight, uint32_t colourA, uint32_t colourB,
-                              int32_t left, int32_t top, int32_t right, int32_t bottom) {
+bool PlanarImage::FillChecker(uint32_t cellWidth, uint32_t cellHeight, uint32_t colourA, uint32_t colourB, int32_t left,
+                              int32_t top, int32_t right, int32_t bottom)
+{
     PlanarImage pattern;
     // Cells too large for a 16-bit pattern are refused like empty ones.
     if (cellWidth > 0 && cellHeight > 0 && cellWidth <= 32767 && cellHeight <= 32767) {
@@ -465,7 +490,8 @@ bool PlanarImage::FillChecker(uint32_t cellWidth, uint32_t cellHeight, uint32_t 
 }
 
 void PlanarImage::BlendRows(const PlanarImage& source, int32_t sourceX, int32_t sourceY, const Rect& rect,
-                            uint8_t opacity) {
+                            uint8_t opacity)
+{
     const size_t planeSize = GetPlaneSize();
     const size_t sourcePlaneSize = source.GetPlaneSize();
     const int32_t span = rect.right - rect.left;
@@ -497,8 +523,9 @@ void PlanarImage::BlendRows(const PlanarImage& source, int32_t sourceX, int32_t 
     }
 }
 
-bool PlanarImage::AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left,
-                             int32_t top, int32_t right, int32_t bottom, uint8_t opacity) {
+bool PlanarImage::AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
+                             int32_t right, int32_t bottom, uint8_t opacity)
+{
     ClearError();
     if (IsEmpty()) {
         SetError(kErrorEmpty);

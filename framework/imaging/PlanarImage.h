@@ -8,7 +8,7 @@
 
 // Sample layout of a planar image.
 enum PixelFormat : uint8_t {
-    kRgb = 1,   // red, green, blue
+    kRgb = 1,  // red, green, blue
     kRgba = 2,  // red, green, blue, alpha
 };
 
@@ -55,33 +55,31 @@ public:
     bool Fill(uint32_t colour, uint8_t planeMask, int32_t left = kUnsetCoord, int32_t top = kUnsetCoord,
               int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
     void BlendPixel(int16_t x, int16_t y, uint32_t colour, int32_t clipLeft = kUnsetCoord,
-                    int32_t clipTop = kUnsetCoord, int32_t clipRight = kUnsetCoord,
-                    int32_t clipBottom = kUnsetCoord);
-    void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour,
-                  int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
-                  int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
+                    int32_t clipTop = kUnsetCoord, int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
+    void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour, int32_t clipLeft = kUnsetCoord,
+                  int32_t clipTop = kUnsetCoord, int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
     // Stores the byte in the alpha plane at (x, y) inside the clip (RGBA only).
     void SetAlpha(int16_t x, int16_t y, uint8_t value, int32_t clipLeft, int32_t clipTop, int32_t clipRight,
                   int32_t clipBottom);
     // DrawLine's walk, storing the value unblended in the alpha plane (RGBA only).
-    void DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t value,
-                       int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
-                       int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
+    void DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t value, int32_t clipLeft = kUnsetCoord,
+                       int32_t clipTop = kUnsetCoord, int32_t clipRight = kUnsetCoord,
+                       int32_t clipBottom = kUnsetCoord);
     void DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
-                   int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord,
-                   int32_t clipRight = kUnsetCoord, int32_t clipBottom = kUnsetCoord);
+                   int32_t clipLeft = kUnsetCoord, int32_t clipTop = kUnsetCoord, int32_t clipRight = kUnsetCoord,
+                   int32_t clipBottom = kUnsetCoord);
     [[nodiscard]] bool TileFrom(const PlanarImage* source, int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight,
-                  int32_t sourceBottom, int32_t left, int32_t top, int32_t right, int32_t bottom);
+                                int32_t sourceBottom, int32_t left, int32_t top, int32_t right, int32_t bottom);
     [[nodiscard]] bool Blit(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left = kUnsetCoord,
-              int32_t top = kUnsetCoord, int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
+                            int32_t top = kUnsetCoord, int32_t right = kUnsetCoord, int32_t bottom = kUnsetCoord);
     bool FillChecker(uint32_t cellWidth, uint32_t cellHeight, uint32_t colourA, uint32_t colourB,
                      int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                      int32_t bottom = kUnsetCoord);
     // Becomes a copy of the source in the given format (0: the source's):
     // RGB into RGBA gets alpha 255, RGBA into RGB drops the alpha.
     [[nodiscard]] bool CopyFrom(const PlanarImage* source, uint8_t format);
-    [[nodiscard]] bool AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left, int32_t top,
-                    int32_t right, int32_t bottom, uint8_t opacity);
+    [[nodiscard]] bool AlphaBlend(const PlanarImage* source, int32_t sourceX, int32_t sourceY, int32_t left,
+                                  int32_t top, int32_t right, int32_t bottom, uint8_t opacity);
 
 private:
     using Rect = PixelRect;
@@ -98,8 +96,7 @@ private:
     static void CopyPlaneRow(const uint8_t* sourceRow, int32_t sourceWidth, uint8_t* row, int32_t width);
     // Clips a copy's destination and moves the source start with it; false when nothing is copied.
     [[nodiscard]] bool ClipCopy(const PlanarImage& source, int32_t& sourceX, int32_t& sourceY, Rect& rect) const;
-    void BlendRows(const PlanarImage& source, int32_t sourceX, int32_t sourceY, const Rect& rect,
-                   uint8_t opacity);
+    void BlendRows(const PlanarImage& source, int32_t sourceX, int32_t sourceY, const Rect& rect, uint8_t opacity);
 
     MemoryBuffer m_pixels;
     uint8_t m_format = 0;

@@ -14,7 +14,8 @@ namespace {
 constexpr uint32_t kMaxSide = 65535;
 constexpr uint32_t kLibraryLimit = 0x7FFFFFFF;
 
-void ReadCallback(png_structp png, png_bytep out, size_t length) {
+void ReadCallback(png_structp png, png_bytep out, size_t length)
+{
     auto* reader = static_cast<PngMemoryReader*>(png_get_io_ptr(png));
     // Data that ends early is damage: libpng must not parse stale bytes.
     if (length > reader->size - reader->position) {
@@ -26,7 +27,10 @@ void ReadCallback(png_structp png, png_bytep out, size_t length) {
 
 void SilentWarning(png_structp, png_const_charp) {}
 
-void SilentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void SilentError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
 
 }  // namespace
 
@@ -42,12 +46,14 @@ struct PngReader::Session {
     int passes = 1;
     size_t rowBytes = 0;
 
-    ~Session() {
+    ~Session()
+    {
         if (png) {
             png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         }
     }
-    bool Create(const uint8_t* data, uint32_t size) {
+    bool Create(const uint8_t* data, uint32_t size)
+    {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
         if (!png) {
             return false;
@@ -61,11 +67,13 @@ struct PngReader::Session {
     }
 };
 
-bool PngReader::HasSignature(const uint8_t* data, uint32_t size) {
+bool PngReader::HasSignature(const uint8_t* data, uint32_t size)
+{
     return data && size >= 4 && png_sig_cmp(data, 0, 4) == 0;
 }
 
-bool PngReader::ReadInfoProtected(Session* s, bool transform) {
+bool PngReader::ReadInfoProtected(Session* s, bool transform)
+{
     if (setjmp(png_jmpbuf(s->png))) {
         return false;
     }
@@ -97,7 +105,8 @@ bool PngReader::ReadInfoProtected(Session* s, bool transform) {
     return true;
 }
 
-PngReader::Step PngReader::ReadRowsProtected(Session* s, uint8_t** rows) {
+PngReader::Step PngReader::ReadRowsProtected(Session* s, uint8_t** rows)
+{
     if (setjmp(png_jmpbuf(s->png))) {
         return Step::kFailed;
     }
@@ -121,7 +130,8 @@ PngReader::Step PngReader::ReadRowsProtected(Session* s, uint8_t** rows) {
     return Step::kDone;
 }
 
-bool PngReader::ReadEndProtected(Session* s) {
+bool PngReader::ReadEndProtected(Session* s)
+{
     if (setjmp(png_jmpbuf(s->png))) {
         return false;
     }
@@ -129,7 +139,8 @@ bool PngReader::ReadEndProtected(Session* s) {
     return true;
 }
 
-bool PngReader::TakeHeader(const Session& session) {
+bool PngReader::TakeHeader(const Session& session)
+{
     if (session.width > kMaxSide || session.height > kMaxSide) {
         SetError(kErrorUnsupportedImage);
         return false;
@@ -142,7 +153,8 @@ bool PngReader::TakeHeader(const Session& session) {
     return true;
 }
 
-bool PngReader::ReadHeader(const uint8_t* data, uint32_t size) {
+bool PngReader::ReadHeader(const uint8_t* data, uint32_t size)
+{
     ClearError();
     if (!HasSignature(data, size)) {
         SetError(kErrorCorruptImage);
@@ -160,7 +172,8 @@ bool PngReader::ReadHeader(const uint8_t* data, uint32_t size) {
     return TakeHeader(session);
 }
 
-bool PngReader::AllocatePlanes() {
+bool PngReader::AllocatePlanes()
+{
     const int colourPlanes = m_colorMode == kColorModeRgb ? 3 : 1;
     if (!AllocateChannel(kAlphaChannel)) {
         return false;
@@ -178,7 +191,8 @@ bool PngReader::AllocatePlanes() {
     return true;
 }
 
-void PngReader::SplitRow(const Session& session, const uint8_t* row, size_t y) {
+void PngReader::SplitRow(const Session& session, const uint8_t* row, size_t y)
+{
     const bool hasAlpha = (session.colorType & PNG_COLOR_MASK_ALPHA) != 0;
     const size_t offset = y * m_width;
     const int colours = m_colorMode == kColorModeRgb ? 3 : 1;
@@ -190,7 +204,8 @@ void PngReader::SplitRow(const Session& session, const uint8_t* row, size_t y) {
     Deinterleave(row, colours + (hasAlpha ? 1 : 0), to, m_width);
 }
 
-bool PngReader::SplitRows(const Session& session, const uint8_t* store) {
+bool PngReader::SplitRows(const Session& session, const uint8_t* store)
+{
     const double step = 9.0 / m_height;
     double progress = 90;
     for (size_t y = 0; y < m_height; ++y) {
@@ -206,7 +221,8 @@ bool PngReader::SplitRows(const Session& session, const uint8_t* store) {
     return true;
 }
 
-bool PngReader::Decode(const uint8_t* data, uint32_t size) {
+bool PngReader::Decode(const uint8_t* data, uint32_t size)
+{
     ClearError();
     if (!HasSignature(data, size)) {
         SetError(kErrorCorruptImage);

@@ -22,7 +22,11 @@ public:
 
 private:
     struct Session;
-    enum class Step { kDone, kFailed, kCancelled };
+    enum class Step {
+        kDone,
+        kFailed,
+        kCancelled
+    };
 
     static bool HasSignature(const uint8_t* data, uint32_t size);
     [[nodiscard]] bool TakeHeader(const Session& session);

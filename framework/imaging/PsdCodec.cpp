@@ -5,26 +5,25 @@
 
 // What reading and writing share: the planes of a colour mode and PackBits.
 
-PsdCodec::~PsdCodec() {
+PsdCodec::~PsdCodec()
+{
     FreeLayers();
     Reset();
 }
 
-int PsdCodec::PlanesOfMode(uint8_t colorMode) {
+int PsdCodec::PlanesOfMode(uint8_t colorMode)
+{
     switch (colorMode) {
-        case kColorModeRgb:
-            return 4;
-        case kColorModeGrey:
-            return 2;
-        case kColorModeCmyk:
-            return 5;
-        default:
-            return 0;
+    case kColorModeRgb: return 4;
+    case kColorModeGrey: return 2;
+    case kColorModeCmyk: return 5;
+    default: return 0;
     }
 }
 
 bool PsdCodec::PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
-                              uint32_t destinationLength, uint32_t& consumed) {
+                              uint32_t destinationLength, uint32_t& consumed)
+{
     uint32_t in = 0;
     uint32_t out = 0;
     consumed = 0;
@@ -54,7 +53,8 @@ bool PsdCodec::PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint
     return true;
 }
 
-void PsdCodec::PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength) {
+void PsdCodec::PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength)
+{
     uint32_t o = 0;
     int32_t i = 0;
     while (i < length) {

@@ -91,9 +91,10 @@ public:
 
     static void PackBitsEncode(const uint8_t* source, int32_t length, uint8_t* out, uint32_t& outLength);
     [[nodiscard]] static bool PackBitsDecode(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
-                               uint32_t destinationLength, uint32_t& consumed);
-    [[nodiscard]] bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
-                       uint32_t width, uint32_t height, uint32_t* consumed, bool rowTableSkipped);
+                                             uint32_t destinationLength, uint32_t& consumed);
+    [[nodiscard]] bool DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength,
+                                     uint8_t* destination, uint32_t width, uint32_t height, uint32_t* consumed,
+                                     bool rowTableSkipped);
 
 protected:
     [[nodiscard]] bool WriteUInt16(uint16_t value, int32_t position = -1);
@@ -119,12 +120,12 @@ private:
     [[nodiscard]] bool WriteHeaderAndResources(int planes, uint16_t psdMode);
     [[nodiscard]] bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
     [[nodiscard]] bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
-                            MemoryBuffer& work);
+                                          MemoryBuffer& work);
     [[nodiscard]] bool WriteMerged(int planes, MemoryBuffer& work);
     void ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const;
     // PackBits rows one after another, their lengths into the row table.
-    [[nodiscard]] bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
-                         uint8_t* rowTable);
+    [[nodiscard]] bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width,
+                                       uint8_t* packed, uint8_t* rowTable);
 
     std::vector<PsdLayerRecord> m_layers;
     uint16_t m_fileChannels = 0;

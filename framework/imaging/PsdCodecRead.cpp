@@ -19,7 +19,10 @@ constexpr int64_t kMaxLayerSide = 65535;
 constexpr uint64_t kMinLayerRecord = 34;
 
 // Fewest bytes that PackBits rows of this size can take, row table included.
-uint64_t MinPackedSize(uint64_t width, uint64_t height) { return height * 2 + height * 2 * ((width + 127) / 128); }
+uint64_t MinPackedSize(uint64_t width, uint64_t height)
+{
+    return height * 2 + height * 2 * ((width + 127) / 128);
+}
 
 }  // namespace
 
@@ -32,21 +35,24 @@ struct PsdCodec::Cursor {
     bool Has(uint64_t count) const { return count <= size - position; }
     uint64_t Left() const { return size - position; }
     const uint8_t* Here() const { return data + position; }
-    bool Skip(uint64_t count) {
+    bool Skip(uint64_t count)
+    {
         if (!Has(count)) {
             return false;
         }
         position += count;
         return true;
     }
-    bool U8(uint8_t& value) {
+    bool U8(uint8_t& value)
+    {
         if (!Has(1)) {
             return false;
         }
         value = data[position++];
         return true;
     }
-    bool U16(uint16_t& value) {
+    bool U16(uint16_t& value)
+    {
         if (!Has(2)) {
             return false;
         }
@@ -54,7 +60,8 @@ struct PsdCodec::Cursor {
         position += 2;
         return true;
     }
-    bool U32(uint32_t& value) {
+    bool U32(uint32_t& value)
+    {
         if (!Has(4)) {
             return false;
         }
@@ -62,7 +69,8 @@ struct PsdCodec::Cursor {
         position += 4;
         return true;
     }
-    bool I32(int32_t& value) {
+    bool I32(int32_t& value)
+    {
         uint32_t raw = 0;
         if (!U32(raw)) {
             return false;
@@ -75,19 +83,22 @@ struct PsdCodec::Cursor {
     Cursor Take(uint64_t count) const { return Cursor{Here(), count, 0}; }
 };
 
-const PsdLayerRecord* PsdCodec::GetLayer(int32_t index) const {
+const PsdLayerRecord* PsdCodec::GetLayer(int32_t index) const
+{
     if (index < 0 || index >= GetLayerCount()) {
         return nullptr;
     }
     return &m_layers[size_t(index)];
 }
 
-void PsdCodec::FreeLayers() {
+void PsdCodec::FreeLayers()
+{
     m_layers.clear();
     m_layers.shrink_to_fit();
 }
 
-bool PsdCodec::ReadHeader(const uint8_t* data, uint32_t size) {
+bool PsdCodec::ReadHeader(const uint8_t* data, uint32_t size)
+{
     if (!data || size < kHeaderSize || std::memcmp(data, "8BPS", 4) != 0 || LoadBigEndian16(data + 4) != 1) {
         SetError(kErrorCorruptImage);
         return false;
@@ -101,19 +112,11 @@ bool PsdCodec::ReadHeader(const uint8_t* data, uint32_t size) {
     }
     uint8_t mode = 0;
     switch (LoadBigEndian16(data + 24)) {
-        case 0:
-        case 1:
-            mode = kColorModeGrey;
-            break;
-        case 3:
-            mode = kColorModeRgb;
-            break;
-        case 4:
-            mode = kColorModeCmyk;
-            break;
-        default:
-            SetError(kErrorUnsupportedImage);
-            return false;
+    case 0:
+    case 1: mode = kColorModeGrey; break;
+    case 3: mode = kColorModeRgb; break;
+    case 4: mode = kColorModeCmyk; break;
+    default: SetError(kErrorUnsupportedImage); return false;
     }
     // The document holds 16-bit sizes; larger ones would be cut short.
     if (width > 0xFFFF || height > 0xFFFF) {
@@ -128,7 +131,8 @@ bool PsdCodec::ReadHeader(const uint8_t* data, uint32_t size) {
     return true;
 }
 
-bool PsdCodec::SkipToLayerSection(Cursor& cursor) {
+bool PsdCodec::SkipToLayerSection(Cursor& cursor)
+{
     uint32_t colourData = 0;
     uint32_t resources = 0;
     if (!cursor.U32(colourData)) {
@@ -146,7 +150,8 @@ bool PsdCodec::SkipToLayerSection(Cursor& cursor) {
     return true;
 }
 
-bool PsdCodec::Decode(const uint8_t* data, uint32_t size) {
+bool PsdCodec::Decode(const uint8_t* data, uint32_t size)
+{
     if (!ReadHeader(data, size)) {
         return false;
     }
@@ -159,7 +164,8 @@ bool PsdCodec::Decode(const uint8_t* data, uint32_t size) {
     return SkipToLayerSection(cursor) && DecodeMerged(cursor);
 }
 
-bool PsdCodec::DecodeMerged(Cursor& cursor) {
+bool PsdCodec::DecodeMerged(Cursor& cursor)
+{
     uint32_t layerSection = 0;
     if (!cursor.U32(layerSection) || !cursor.Skip(layerSection) || cursor.Left() == 0) {
         SetError(kErrorCorruptImage);
@@ -195,8 +201,8 @@ bool PsdCodec::DecodeMerged(Cursor& cursor) {
     for (int c = 0; c < colourChannels; ++c) {
         const uint64_t available = compression == 0 ? std::min(planeSize, cursor.Left()) : cursor.Left();
         uint32_t consumed = 0;
-        if (!DecodeChannel(compression, cursor.Here(), uint32_t(available), m_channels[c].GetData(), m_width,
-                           m_height, &consumed, true)) {
+        if (!DecodeChannel(compression, cursor.Here(), uint32_t(available), m_channels[c].GetData(), m_width, m_height,
+                           &consumed, true)) {
             return false;
         }
         cursor.Skip(consumed);
@@ -204,13 +210,23 @@ bool PsdCodec::DecodeMerged(Cursor& cursor) {
     return true;
 }
 
-bool PsdCodec::ReadLayersFromBuffer(MemoryBuffer& buffer) { return ReadLayers(buffer.GetData(), buffer.GetSize()); }
+bool PsdCodec::ReadLayersFromBuffer(MemoryBuffer& buffer)
+{
+    return ReadLayers(buffer.GetData(), buffer.GetSize());
+}
 
-bool PsdCodec::ReadLayersFromFile(File& file) { return LoadFile(file) && ReadLoadedLayers(); }
+bool PsdCodec::ReadLayersFromFile(File& file)
+{
+    return LoadFile(file) && ReadLoadedLayers();
+}
 
-bool PsdCodec::ReadLoadedLayers() { return ReadLayersFromBuffer(m_loaded); }
+bool PsdCodec::ReadLoadedLayers()
+{
+    return ReadLayersFromBuffer(m_loaded);
+}
 
-bool PsdCodec::ReadLayers(const uint8_t* data, uint32_t size) {
+bool PsdCodec::ReadLayers(const uint8_t* data, uint32_t size)
+{
     if (!ReadHeader(data, size)) {
         return false;
     }
@@ -268,11 +284,11 @@ bool PsdCodec::ReadLayers(const uint8_t* data, uint32_t size) {
     return true;
 }
 
-bool PsdCodec::ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record) {
+bool PsdCodec::ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record)
+{
     int32_t top = 0, left = 0, bottom = 0, right = 0;
     uint16_t channels = 0;
-    if (!cursor.I32(top) || !cursor.I32(left) || !cursor.I32(bottom) || !cursor.I32(right) ||
-        !cursor.U16(channels)) {
+    if (!cursor.I32(top) || !cursor.I32(left) || !cursor.I32(bottom) || !cursor.I32(right) || !cursor.U16(channels)) {
         SetError(kErrorCorruptImage);
         return false;
     }
@@ -326,12 +342,13 @@ bool PsdCodec::ReadLayerRecord(Cursor& cursor, PsdLayerRecord& record) {
     return ReadLayerExtra(extra, record);
 }
 
-bool PsdCodec::ReadLayerExtra(Cursor& extra, PsdLayerRecord& record) {
+bool PsdCodec::ReadLayerExtra(Cursor& extra, PsdLayerRecord& record)
+{
     uint32_t maskLength = 0;
     uint32_t rangesLength = 0;
     uint8_t nameLength = 0;
-    if (!extra.U32(maskLength) || !extra.Skip(maskLength) || !extra.U32(rangesLength) ||
-        !extra.Skip(rangesLength) || !extra.Has(1)) {
+    if (!extra.U32(maskLength) || !extra.Skip(maskLength) || !extra.U32(rangesLength) || !extra.Skip(rangesLength) ||
+        !extra.Has(1)) {
         SetError(kErrorCorruptImage);
         return false;
     }
@@ -375,7 +392,8 @@ bool PsdCodec::ReadLayerExtra(Cursor& extra, PsdLayerRecord& record) {
     return true;
 }
 
-bool PsdCodec::ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record) {
+bool PsdCodec::ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record)
+{
     const uint64_t area = uint64_t(record.width) * uint64_t(record.height);
     for (int i = 0; i < record.channelCount; ++i) {
         const int id = record.channelId[i];
@@ -416,17 +434,17 @@ bool PsdCodec::ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record) {
             SetError(kErrorOutOfMemory);
             return false;
         }
-        if (!DecodeChannel(compression, channel.Here() + 2, uint32_t(data), buffer->GetData(),
-                           uint32_t(record.width), uint32_t(record.height), nullptr, false)) {
+        if (!DecodeChannel(compression, channel.Here() + 2, uint32_t(data), buffer->GetData(), uint32_t(record.width),
+                           uint32_t(record.height), nullptr, false)) {
             return false;
         }
     }
     return true;
 }
 
-bool PsdCodec::DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength,
-                             uint8_t* destination, uint32_t width, uint32_t height, uint32_t* consumed,
-                             bool rowTableSkipped) {
+bool PsdCodec::DecodeChannel(uint16_t compression, const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
+                             uint32_t width, uint32_t height, uint32_t* consumed, bool rowTableSkipped)
+{
     if (compression > 1) {
         SetError(kErrorUnsupportedImage);
         return false;
@@ -469,4 +487,3 @@ bool PsdCodec::DecodeChannel(uint16_t compression, const uint8_t* source, uint32
     }
     return true;
 }
-

@@ -28,7 +28,8 @@ constexpr uint16_t kUnitPixelsPerInch = 1;
 constexpr uint16_t kUnitInches = 1;
 
 // The 16-bit unit of an 8-bit name character: Windows code page 1252.
-uint16_t NameUnit(uint8_t c) {
+uint16_t NameUnit(uint8_t c)
+{
     static const uint16_t kHigh[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -39,13 +40,15 @@ uint16_t NameUnit(uint8_t c) {
 
 }  // namespace
 
-bool PsdCodec::SetDocumentInfo(const PsdDocumentInfo& info) {
+bool PsdCodec::SetDocumentInfo(const PsdDocumentInfo& info)
+{
     m_info = info;
     m_infoSet = true;
     return true;
 }
 
-bool PsdCodec::AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride) {
+bool PsdCodec::AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5], int32_t stride)
+{
     if (m_outputLayers.size() >= size_t(kMaxLayers) || info.width < 0 || info.height < 0 || !planes) {
         SetError(kErrorBadArgument);
         return false;
@@ -62,29 +65,34 @@ bool PsdCodec::AddLayer(const PsdLayerInfo& info, const uint8_t* const planes[5]
     return true;
 }
 
-void PsdCodec::Reset() {
+void PsdCodec::Reset()
+{
     m_outputLayers.clear();
     m_outputLayers.shrink_to_fit();
 }
 
-bool PsdCodec::WriteUInt16(uint16_t value, int32_t position) {
+bool PsdCodec::WriteUInt16(uint16_t value, int32_t position)
+{
     uint8_t bytes[2];
     StoreBigEndian16(bytes, value);
     return WriteBytes(bytes, 2, position);
 }
 
-bool PsdCodec::WriteUInt32(uint32_t value, int32_t position) {
+bool PsdCodec::WriteUInt32(uint32_t value, int32_t position)
+{
     uint8_t bytes[4];
     StoreBigEndian32(bytes, value);
     return WriteBytes(bytes, 4, position);
 }
 
-bool PsdCodec::Checkpoint(double percent) {
+bool PsdCodec::Checkpoint(double percent)
+{
     ReportProgress(percent);
     return !IsCancelled();
 }
 
-bool PsdCodec::Tell(int32_t& position) {
+bool PsdCodec::Tell(int32_t& position)
+{
     position = SeekOutput(-1);
     if (position < 0) {
         SetError(m_output && m_output->HasError() ? m_output->GetError() : uint16_t(kErrorFileSeek));
@@ -93,7 +101,8 @@ bool PsdCodec::Tell(int32_t& position) {
     return true;
 }
 
-bool PsdCodec::WriteHeaderAndResources(int planes, uint16_t psdMode) {
+bool PsdCodec::WriteHeaderAndResources(int planes, uint16_t psdMode)
+{
     const uint8_t zeros[6] = {};
     const uint32_t profileSize = m_info.iccProfile ? m_info.iccProfileSize : 0;
     const uint32_t profilePad = profileSize & 1;
@@ -105,8 +114,8 @@ bool PsdCodec::WriteHeaderAndResources(int planes, uint16_t psdMode) {
     bool ok = WriteBytes("8BPS", 4) && WriteUInt16(1) && WriteBytes(zeros, 6) && WriteUInt16(uint16_t(planes - 1)) &&
               WriteUInt32(uint32_t(int32_t(m_info.height))) && WriteUInt32(uint32_t(int32_t(m_info.width))) &&
               WriteUInt16(8) && WriteUInt16(psdMode) && WriteUInt32(0);
-    ok = ok && WriteUInt32(profileSize ? kResourcesSize + kProfileBlockSize + profileSize + profilePad
-                                       : kResourcesSize);
+    ok =
+        ok && WriteUInt32(profileSize ? kResourcesSize + kProfileBlockSize + profileSize + profilePad : kResourcesSize);
     ok = ok && WriteBytes("8BIM", 4) && WriteUInt16(kResourceResolution) && WriteUInt16(0) &&
          WriteUInt32(kResolutionSize);
     for (int axis = 0; ok && axis < 2; ++axis) {
@@ -121,7 +130,8 @@ bool PsdCodec::WriteHeaderAndResources(int planes, uint16_t psdMode) {
     return ok;
 }
 
-bool PsdCodec::WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions) {
+bool PsdCodec::WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions)
+{
     const PsdLayerInfo& info = layer.info;
     const int32_t top = info.top;
     const int32_t left = info.left;
@@ -155,7 +165,8 @@ bool PsdCodec::WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::ve
 }
 
 bool PsdCodec::WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
-                               uint8_t* rowTable) {
+                               uint8_t* rowTable)
+{
     for (int32_t y = 0; y < count; ++y) {
         uint32_t packedLength = 0;
         PackBitsEncode(plane + y * stride, int32_t(width), packed, packedLength);
@@ -168,7 +179,8 @@ bool PsdCodec::WritePackedRows(const uint8_t* plane, int64_t stride, int32_t cou
 }
 
 bool PsdCodec::WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
-                                  MemoryBuffer& work) {
+                                  MemoryBuffer& work)
+{
     const auto width = uint32_t(layer.info.width);
     const auto height = int32_t(layer.info.height);
     // One row table, then room for one packed row (never more than twice the row).
@@ -196,7 +208,8 @@ bool PsdCodec::WriteLayerChannels(const PsdOutputLayer& layer, int planes, const
     return true;
 }
 
-void PsdCodec::ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const {
+void PsdCodec::ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const
+{
     const int32_t width = m_info.width;
     std::memset(row, 255, size_t(width));
     for (const PsdOutputLayer& layer : m_outputLayers) {
@@ -220,7 +233,8 @@ void PsdCodec::ComposeRow(int channel, int planes, int32_t y, uint8_t* row) cons
     }
 }
 
-bool PsdCodec::WriteMerged(int planes, MemoryBuffer& work) {
+bool PsdCodec::WriteMerged(int planes, MemoryBuffer& work)
+{
     const auto width = uint32_t(m_info.width);
     const int32_t height = m_info.height;
     const int colourPlanes = planes - 1;
@@ -250,7 +264,8 @@ bool PsdCodec::WriteMerged(int planes, MemoryBuffer& work) {
     return WriteBytes(table.GetData(), uint32_t(tableBytes), tablePosition);
 }
 
-bool PsdCodec::Write() {
+bool PsdCodec::Write()
+{
     if (!m_output) {
         return false;
     }
@@ -322,4 +337,3 @@ bool PsdCodec::Write() {
     ReportProgress(100);
     return true;
 }
-

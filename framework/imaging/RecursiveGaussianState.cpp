@@ -10,7 +10,8 @@ namespace {
 
 // The extension buffer as `count` doubles, grown when smaller; null when it
 // cannot be (the line is then left as it was).
-double* GrowDoubles(MemoryBuffer* buffer, int64_t count) {
+double* GrowDoubles(MemoryBuffer* buffer, int64_t count)
+{
     const uint64_t bytes = uint64_t(count) * sizeof(double);
     if (!buffer || count <= 0 || bytes > UINT32_MAX) {
         return nullptr;
@@ -24,7 +25,8 @@ double* GrowDoubles(MemoryBuffer* buffer, int64_t count) {
 // The line with its margins: before it `fillValue` or copies of the first
 // sample, after it `fillValue` or copies of the last.
 template <int Lanes>
-void Extend(const RecursiveGaussianState& state, double* g, int64_t n, int64_t left, int64_t total) {
+void Extend(const RecursiveGaussianState& state, double* g, int64_t n, int64_t left, int64_t total)
+{
     const double* line = state.line;
     for (int64_t k = 0; k < left; ++k) {
         for (int j = 0; j < Lanes; ++j) {
@@ -48,7 +50,8 @@ struct LaneBlock {
     static constexpr int kPairs = Lanes / 2;
     LanePair v[kPairs];
 
-    static LaneBlock Load(const double* from) {
+    static LaneBlock Load(const double* from)
+    {
         LaneBlock block;
         std::memcpy(block.v, from, sizeof block.v);
         return block;
@@ -59,7 +62,8 @@ struct LaneBlock {
 // One causal pass over `total` samples, forwards (step +1) or backwards
 // (step -1). The samples before the start count as equal to the first output.
 template <int Lanes>
-void CausalPass(const RecursiveGaussianState& state, double* g, int64_t total, int step) {
+void CausalPass(const RecursiveGaussianState& state, double* g, int64_t total, int step)
+{
     const double a1 = state.feedback1;
     const double a2 = state.feedback2;
     const double a3 = state.feedback3;
@@ -121,7 +125,8 @@ void CausalPass(const RecursiveGaussianState& state, double* g, int64_t total, i
 }
 
 template <int Lanes>
-void Pass(RecursiveGaussianState& state) {
+void Pass(RecursiveGaussianState& state)
+{
     const int64_t n = state.count;
     if (n == 0 || !state.line) {
         return;
@@ -157,7 +162,8 @@ void Pass(RecursiveGaussianState& state) {
 }  // namespace
 
 void RecursiveGaussianCoefficients(double sigma, RecursiveGaussianState& state, MemoryBuffer* workBuffer,
-                                   uint8_t fillOutside, uint8_t fillValue) {
+                                   uint8_t fillOutside, uint8_t fillValue)
+{
     const double s = sigma;
     const double q = s >= 2.5 ? 0.98711 * s - 0.9633 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * s);
     const double q2 = q * q;
@@ -188,6 +194,12 @@ void RecursiveGaussianCoefficients(double sigma, RecursiveGaussianState& state, 
     }
 }
 
-void RecursiveGaussianPass(RecursiveGaussianState& state) { Pass<1>(state); }
+void RecursiveGaussianPass(RecursiveGaussianState& state)
+{
+    Pass<1>(state);
+}
 
-void RecursiveGaussianPassLanes(RecursiveGaussianState& state) { Pass<kGaussianLanes>(state); }
+void RecursiveGaussianPassLanes(RecursiveGaussianState& state)
+{
+    Pass<kGaussianLanes>(state);
+}

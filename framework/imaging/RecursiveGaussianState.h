@@ -11,8 +11,8 @@ struct RecursiveGaussianState {
     double feedback1 = 0;  // weight of the previous output
     double feedback2 = 0;  // ... two samples back
     double feedback3 = 0;  // ... three samples back
-    double gain = 0;       // weight of the current input
-    uint16_t count = 0;    // samples in the current line, set before each pass
+    double gain = 0;  // weight of the current input
+    uint16_t count = 0;  // samples in the current line, set before each pass
     double* line = nullptr;  // the current line, filtered in place
     double sigma = 0;
     // Holds the line with its margins (or the kernel's output line); not owned.

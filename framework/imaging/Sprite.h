@@ -40,8 +40,17 @@ public:
     // (0: the source's own); an RGB source gets an opaque alpha plane.
     [[nodiscard]] bool SetPositionAndImage(int16_t x, int16_t y, const PlanarImage* source, uint8_t format);
 
-    void SetPosition(int16_t x, int16_t y) { m_x = x; m_y = y; }
-    [[nodiscard]] bool GetPosition(int16_t& x, int16_t& y) const { x = m_x; y = m_y; return true; }
+    void SetPosition(int16_t x, int16_t y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+    [[nodiscard]] bool GetPosition(int16_t& x, int16_t& y) const
+    {
+        x = m_x;
+        y = m_y;
+        return true;
+    }
     int16_t GetX() const { return m_x; }
     int16_t GetY() const { return m_y; }
     PixelRect GetRect() const;

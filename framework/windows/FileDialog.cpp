@@ -54,8 +54,7 @@ void FileDialog::SetInitialDirectory(const String& subFolder)
     slash[1] = 0;
     m_initialDirectory.AssignText(path);
     m_initialDirectory += subFolder;
-    if (m_initialDirectory.GetLength() == 0 ||
-        m_initialDirectory.CharAt(m_initialDirectory.GetLength() - 1) != '\\')
+    if (m_initialDirectory.GetLength() == 0 || m_initialDirectory.CharAt(m_initialDirectory.GetLength() - 1) != '\\')
         m_initialDirectory += "\\";
 }
 
@@ -100,8 +99,7 @@ bool FileDialog::Run(bool save, SkinWindow* owner)
 
 // The file is written beside the target and put in its place only when the
 // writer succeeded, so a failed save never costs the user the old file.
-bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint32_t /*fileType*/,
-                         uint32_t /*creator*/)
+bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint32_t /*fileType*/, uint32_t /*creator*/)
 {
     if (!writer || !Run(true, owner))
         return false;

@@ -28,7 +28,8 @@ public:
     void SetInitialDirectory(const String& subFolder);
     void SetFileName(const String& name) { m_fileName.Assign(name); }
     void SetTitle(const String& title) { m_title.Assign(title); }
-    [[nodiscard]] bool RunSave(Writer writer, void* userData, SkinWindow* owner, uint32_t fileType = 0, uint32_t creator = 0);
+    [[nodiscard]] bool RunSave(Writer writer, void* userData, SkinWindow* owner, uint32_t fileType = 0,
+                               uint32_t creator = 0);
     [[nodiscard]] bool RunOpen(SkinWindow* owner);
     const String& GetResultPath() const { return m_resultPath; }
     [[nodiscard]] bool OpenResult(File& file, int mode);

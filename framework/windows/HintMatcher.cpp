@@ -11,7 +11,7 @@ char Fold(char c, HintMatcher::Case compare)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 bool HintMatcher::SameName(const char* a, const char* b, Case compare)
 {
@@ -34,12 +34,9 @@ bool HintMatcher::Fits(const HintRule& rule, const char* name, uint8_t controlTy
     if (rule.controlType != HintRule::kAnyType && rule.controlType != controlType)
         return false;
     switch (rule.match) {
-    case HintRule::Match::kAnyName:
-        return true;
-    case HintRule::Match::kName:
-        return SameName(name, rule.key, m_case);
-    case HintRule::Match::kSuffix:
-        return EndsWith(name, rule.key, m_case);
+    case HintRule::Match::kAnyName: return true;
+    case HintRule::Match::kName: return SameName(name, rule.key, m_case);
+    case HintRule::Match::kSuffix: return EndsWith(name, rule.key, m_case);
     }
     return false;
 }

@@ -6,7 +6,11 @@
 // (every one, one name, or the names that end with a key), for which kind
 // of control, and the text it gives.
 struct HintRule {
-    enum class Match : uint8_t { kAnyName, kName, kSuffix };
+    enum class Match : uint8_t {
+        kAnyName,
+        kName,
+        kSuffix
+    };
     // A rule for every kind of element, controls and zones alike.
     static constexpr uint8_t kAnyType = 0;
 
@@ -24,13 +28,15 @@ struct HintRule {
 // table asks. The tables stay with the products; this is how they are read.
 class HintMatcher {
 public:
-    enum class Case : uint8_t { kExact, kIgnoreAscii };
+    enum class Case : uint8_t {
+        kExact,
+        kIgnoreAscii
+    };
 
     HintMatcher(const HintRule* rules, size_t count, Case compare) : m_rules(rules), m_count(count), m_case(compare) {}
     template <size_t N>
     HintMatcher(const HintRule (&rules)[N], Case compare) : HintMatcher(rules, N, compare)
-    {
-    }
+    {}
 
     // The text of the first fitting rule, or null when no rule fits (so
     // that tables can be tried one after another).

@@ -52,8 +52,8 @@ bool PopupMenu::AddItem(const char* text, uint16_t value, bool ticked, bool disa
     return true;
 }
 
-bool PopupMenu::AddItemWithShortcut(const char* text, uint16_t value, bool ticked, bool disabled, bool ctrl,
-                                    bool shift, bool alt, const char* key)
+bool PopupMenu::AddItemWithShortcut(const char* text, uint16_t value, bool ticked, bool disabled, bool ctrl, bool shift,
+                                    bool alt, const char* key)
 {
     MenuShortcut shortcut;
     shortcut.ctrl = ctrl ? 1 : 0;

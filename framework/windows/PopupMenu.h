@@ -27,9 +27,10 @@ public:
     PopupMenu& operator=(const PopupMenu&) = delete;
 
     [[nodiscard]] bool Create();
-    [[nodiscard]] bool AddItem(const char* text, uint16_t value, bool ticked, bool disabled, const MenuShortcut* shortcut);
-    [[nodiscard]] bool AddItemWithShortcut(const char* text, uint16_t value, bool ticked, bool disabled, bool ctrl, bool shift,
-                             bool alt, const char* key);
+    [[nodiscard]] bool AddItem(const char* text, uint16_t value, bool ticked, bool disabled,
+                               const MenuShortcut* shortcut);
+    [[nodiscard]] bool AddItemWithShortcut(const char* text, uint16_t value, bool ticked, bool disabled, bool ctrl,
+                                           bool shift, bool alt, const char* key);
     [[nodiscard]] bool AddSeparator();
     [[nodiscard]] bool Track(SkinWindow* window, int32_t x, int32_t y, bool leftButtonOnly);
 

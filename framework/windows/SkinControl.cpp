@@ -107,8 +107,7 @@ void SkinControl::SetDisabledOpacity(uint8_t opacity)
     Redraw();
 }
 
-const uint8_t* SkinControl::LoadSkinImage(const String& path, ControlRect& rect, MemoryBuffer& buffer,
-                                          uint32_t planes)
+const uint8_t* SkinControl::LoadSkinImage(const String& path, ControlRect& rect, MemoryBuffer& buffer, uint32_t planes)
 {
     if (!m_skin)
         return nullptr;

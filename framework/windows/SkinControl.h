@@ -50,8 +50,8 @@ public:
     virtual bool OnTripleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
     virtual bool HitTest(int16_t x, int16_t y);
     virtual bool HitTestShape(int16_t /*x*/, int16_t /*y*/) { return false; }
-    virtual bool OnChildNotify(uint16_t /*code*/, int32_t /*childId*/, const char* /*childName*/,
-                               uint8_t /*childType*/, void* /*extra*/)
+    virtual bool OnChildNotify(uint16_t /*code*/, int32_t /*childId*/, const char* /*childName*/, uint8_t /*childType*/,
+                               void* /*extra*/)
     {
         return false;
     }
@@ -61,9 +61,8 @@ public:
     // is missing, undecodable, short or inverted.
     const uint8_t* LoadSkinImage(const String& path, ControlRect& rect, MemoryBuffer& buffer, uint32_t planes);
     // Copies (part of) a decoded skin image into an RGBA sprite image.
-    static bool BlitSkinImage(PlanarImage& destination, int16_t x, int16_t y, const uint8_t* source,
-                              int32_t left, int32_t top, int32_t right, int32_t bottom, int16_t firstRow,
-                              int16_t rowCount);
+    static bool BlitSkinImage(PlanarImage& destination, int16_t x, int16_t y, const uint8_t* source, int32_t left,
+                              int32_t top, int32_t right, int32_t bottom, int16_t firstRow, int16_t rowCount);
 
     bool Notify(uint16_t code, void* extra);
     void SetParentControl(SkinControl* parent) { m_parent = parent; }

@@ -17,10 +17,10 @@ struct TypeName {
 };
 
 const TypeName kTypeNames[] = {
-    {"slider", kControlSlider},     {"image", kControlStaticImage}, {"text", kControlStaticText},
-    {"progress", kControlProgressBar}, {"button", kControlButton}, {"radio", kControlRadioButton},
-    {"check", kControlCheckBox},    {"edit", kControlEdit},         {"scrollbar", kControlScrollBar},
-    {"list", kControlListBox},      {"view", kControlImageView},    {"ruler", kControlRuler},
+    {"slider", kControlSlider},        {"image", kControlStaticImage}, {"text", kControlStaticText},
+    {"progress", kControlProgressBar}, {"button", kControlButton},     {"radio", kControlRadioButton},
+    {"check", kControlCheckBox},       {"edit", kControlEdit},         {"scrollbar", kControlScrollBar},
+    {"list", kControlListBox},         {"view", kControlImageView},    {"ruler", kControlRuler},
 };
 
 }  // namespace
@@ -106,8 +106,8 @@ bool SkinElementLocator::FindSkinImageRect(uint8_t type, const char* name, RECT&
     uint16_t error = 0;
     SkinImageHeader header;
     const bool found = CompressedRecord::Read(*skin, path, data, error) &&
-                       SkinImageBlob::Parse(data.GetData(), data.GetSize(), 1, false, header) &&
-                       header.Width() > 0 && header.Height() > 0;
+                       SkinImageBlob::Parse(data.GetData(), data.GetSize(), 1, false, header) && header.Width() > 0 &&
+                       header.Height() > 0;
     skin->ClearError();
     if (!found)
         return false;

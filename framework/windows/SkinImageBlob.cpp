@@ -35,8 +35,7 @@ bool SkinImageBlob::Parse(const uint8_t* data, uint32_t size, uint32_t planes, b
     return true;
 }
 
-bool SkinImageBlob::Encode(const SkinImageHeader& header, uint32_t planes, const uint8_t* planeData,
-                           MemoryBuffer& out)
+bool SkinImageBlob::Encode(const SkinImageHeader& header, uint32_t planes, const uint8_t* planeData, MemoryBuffer& out)
 {
     if (header.left < 0 || header.top < 0 || header.right > 0xFFFF || header.bottom > 0xFFFF ||
         header.right < header.left || header.bottom < header.top)

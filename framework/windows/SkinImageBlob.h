@@ -24,7 +24,9 @@ public:
     // Reads the head and checks that the planes lie inside the data: false
     // for a short blob or an inverted rectangle. With `exact` the data must
     // hold nothing after the planes.
-    [[nodiscard]] static bool Parse(const uint8_t* data, uint32_t size, uint32_t planes, bool exact, SkinImageHeader& header);
+    [[nodiscard]] static bool Parse(const uint8_t* data, uint32_t size, uint32_t planes, bool exact,
+                                    SkinImageHeader& header);
     // Writes a head and the planes (tests and skin builders).
-    [[nodiscard]] static bool Encode(const SkinImageHeader& header, uint32_t planes, const uint8_t* planeData, MemoryBuffer& out);
+    [[nodiscard]] static bool Encode(const SkinImageHeader& header, uint32_t planes, const uint8_t* planeData,
+                                     MemoryBuffer& out);
 };

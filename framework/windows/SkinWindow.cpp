@@ -79,8 +79,7 @@ SkinWindow::SkinWindow()
     m_clicks.SetDoubleClickTime(::GetDoubleClickTime());
     HMODULE user = GetModuleHandleA("USER32.DLL");
     if (user)
-        m_updateLayeredWindow =
-            reinterpret_cast<UpdateLayeredWindowProc>(GetProcAddress(user, "UpdateLayeredWindow"));
+        m_updateLayeredWindow = reinterpret_cast<UpdateLayeredWindowProc>(GetProcAddress(user, "UpdateLayeredWindow"));
 }
 
 // The system window goes first, with the user data cleared, so that its
@@ -177,8 +176,8 @@ bool SkinWindow::LoadSkinSprite(const String& path, Sprite& sprite, bool& presen
         SetError(kErrorBadSkin);
         return false;
     }
-    if (!sprite.Create(int16_t(header.left), int16_t(header.top), uint16_t(header.Width()),
-                       uint16_t(header.Height()), kRgba)) {
+    if (!sprite.Create(int16_t(header.left), int16_t(header.top), uint16_t(header.Width()), uint16_t(header.Height()),
+                       kRgba)) {
         SetError(sprite.GetError() ? sprite.GetError() : uint16_t(kErrorBadSkin));
         return false;
     }
@@ -402,10 +401,10 @@ bool SkinWindow::CreateShadowWindow(int32_t x, int32_t y)
     SkinApp* app = SkinApp::GetGlobal();
     HINSTANCE instance = app ? app->GetInstance() : nullptr;
     const int32_t grow = m_shadow.GrowBy();
-    m_shadowHwnd = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOPARENTNOTIFY,
-                                   kShadowClass, "Tarnell Shadow.", WS_POPUP, x - m_shadow.offsetX,
-                                   y - m_shadow.offsetY, int32_t(m_width) + grow, int32_t(m_height) + grow, m_hwnd,
-                                   nullptr, instance, nullptr);
+    m_shadowHwnd =
+        CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOPARENTNOTIFY, kShadowClass,
+                        "Tarnell Shadow.", WS_POPUP, x - m_shadow.offsetX, y - m_shadow.offsetY,
+                        int32_t(m_width) + grow, int32_t(m_height) + grow, m_hwnd, nullptr, instance, nullptr);
     if (m_shadowHwnd)
         SetWindowLongPtrA(m_shadowHwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return m_shadowHwnd != nullptr;

@@ -67,7 +67,7 @@ public:
     // Creation. The flag is kept for the window's own use (GetCreateFlag).
     [[nodiscard]] bool CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner, uint8_t flag = 0);
     [[nodiscard]] bool Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,
-                SkinWindow* owner, bool runOnCreate);
+                              SkinWindow* owner, bool runOnCreate);
     void Show();
     HWND GetHwnd() const { return m_hwnd; }
     HWND GetShadowHwnd() const { return m_shadowHwnd; }
@@ -105,7 +105,8 @@ public:
     [[nodiscard]] bool PaintSprite(int32_t index);
     void InvalidateArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // Copies a rectangle of any image (-32000 x 4: all of it at 0, 0) to the screen at once.
-    [[nodiscard]] bool PaintImageNow(const PlanarImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    [[nodiscard]] bool PaintImageNow(const PlanarImage& image, int32_t left, int32_t top, int32_t right,
+                                     int32_t bottom);
     static void SetArrowCursor();
     static void SetIBeamCursor();
     static void SetResourceCursor(uint16_t id);

@@ -49,8 +49,8 @@ bool IsKeyMessage(UINT message)
 
 bool IsPaintMessage(UINT message)
 {
-    return message == WM_ACTIVATE || message == WM_PAINT || message == WM_ERASEBKGND ||
-           message == WM_ACTIVATEAPP || message == WM_NCPAINT;
+    return message == WM_ACTIVATE || message == WM_PAINT || message == WM_ERASEBKGND || message == WM_ACTIVATEAPP ||
+           message == WM_NCPAINT;
 }
 
 }  // namespace
@@ -80,20 +80,16 @@ LRESULT CALLBACK SkinWindow::ShadowProc(HWND hwnd, UINT message, WPARAM wParam, 
             ::SetFocus(owner);
         return 0;
     }
-    case WM_CLOSE:
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_CLOSE: return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hwnd, &paint);
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_NCHITTEST:
-        return HTCLIENT;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_NCHITTEST: return HTCLIENT;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
@@ -125,9 +121,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_shadowHwnd = nullptr;
         m_destroyed = 1;
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    case WM_MOVE:
-        MoveShadow();
-        return 0;
+    case WM_MOVE: MoveShadow(); return 0;
     case WM_ACTIVATE:
         if (HIWORD(wParam) == 0)
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
@@ -146,15 +140,13 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         if (!m_destroyed)
-            (void)Paint(reinterpret_cast<HDC>(wParam), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);  // the next paint redraws
+            (void)Paint(reinterpret_cast<HDC>(wParam), kUnsetCoord, kUnsetCoord, kUnsetCoord,
+                        kUnsetCoord);  // the next paint redraws
         return 1;
-    case WM_ACTIVATEAPP:
-        ShowShadow(wParam != 0);
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_ACTIVATEAPP: ShowShadow(wParam != 0); return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_SETCURSOR: {
         const UINT mouse = HIWORD(lParam);
-        if (!IsWindowEnabled(hwnd) &&
-            (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)) {
+        if (!IsWindowEnabled(hwnd) && (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)) {
             if (SkinApp* app = SkinApp::GetGlobal())
                 app->Beep();
             else
@@ -175,8 +167,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST:
         return HitDragAreaScreen(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))) ? HTCAPTION : HTCLIENT;
     case WM_KEYDOWN:
-    case WM_KEYUP:
-        return HandleKey(message, wParam, lParam);
+    case WM_KEYUP: return HandleKey(message, wParam, lParam);
     case WM_CHAR:
         if (HandleChar(uint8_t(wParam), KeyFlags()))
             return 0;
@@ -193,24 +184,12 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
-    case WM_TIMER:
-        DispatchTimer(uint16_t(wParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        HandleMouseMove(x, y, MouseFlags(wParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-        HandleLButtonDown(x, y, MouseFlags(wParam));
-        return 0;
-    case WM_LBUTTONUP:
-        HandleLButtonUp(x, y, MouseFlags(wParam));
-        return 0;
-    case WM_RBUTTONDOWN:
-        HandleRButtonDown(x, y, MouseFlags(wParam));
-        return 0;
-    case WM_RBUTTONUP:
-        HandleRButtonUp(x, y, MouseFlags(wParam));
-        return 0;
+    case WM_TIMER: DispatchTimer(uint16_t(wParam)); return 0;
+    case WM_MOUSEMOVE: HandleMouseMove(x, y, MouseFlags(wParam)); return 0;
+    case WM_LBUTTONDOWN: HandleLButtonDown(x, y, MouseFlags(wParam)); return 0;
+    case WM_LBUTTONUP: HandleLButtonUp(x, y, MouseFlags(wParam)); return 0;
+    case WM_RBUTTONDOWN: HandleRButtonDown(x, y, MouseFlags(wParam)); return 0;
+    case WM_RBUTTONUP: HandleRButtonUp(x, y, MouseFlags(wParam)); return 0;
     case WM_MOUSEWHEEL: {
         RECT frame{};
         GetScreenRect(frame);
@@ -223,16 +202,10 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_leftButtonHeld)
             HandleLButtonUp(-1, -1, 0);
         return 0;
-    case SkinElementLocator::kLocateMessage:
-        return SkinElementLocator::AnswerLocateMessage(*this, wParam, lParam);
-    case WM_ENTERSIZEMOVE:
-        ShowShadow(false);
-        return 0;
-    case WM_EXITSIZEMOVE:
-        ShowShadow(true);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case SkinElementLocator::kLocateMessage: return SkinElementLocator::AnswerLocateMessage(*this, wParam, lParam);
+    case WM_ENTERSIZEMOVE: ShowShadow(false); return 0;
+    case WM_EXITSIZEMOVE: ShowShadow(true); return 0;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
@@ -603,8 +576,7 @@ void SkinWindow::EnableOwnerWindows(bool enable, PointerArray& list)
     }
 }
 
-void SkinWindow::PumpMessages(SkinWindow* window, bool allowTimers, bool allowPaint, bool allowKeys,
-                              bool allowMouse)
+void SkinWindow::PumpMessages(SkinWindow* window, bool allowTimers, bool allowPaint, bool allowKeys, bool allowMouse)
 {
     m_timersEnabled = allowTimers ? 1 : 0;
     HWND filter = window ? window->GetHwnd() : nullptr;

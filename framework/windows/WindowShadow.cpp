@@ -28,8 +28,8 @@ uint32_t WindowShadow::BuildKernel(uint16_t blur, MemoryBuffer& weights)
     return sum;
 }
 
-bool WindowShadow::Render(const RECT* rects, uint32_t count, int32_t windowWidth, int32_t windowHeight,
-                          int32_t width, int32_t height, uint8_t* bgra, int32_t stride) const
+bool WindowShadow::Render(const RECT* rects, uint32_t count, int32_t windowWidth, int32_t windowHeight, int32_t width,
+                          int32_t height, uint8_t* bgra, int32_t stride) const
 {
     MemoryBuffer kernel;
     const uint32_t sum = BuildKernel(blur, kernel);

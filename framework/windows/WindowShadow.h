@@ -4,8 +4,7 @@
 #include "framework/base/MemoryBuffer.h"
 #include "platform/win32.h"
 
-typedef BOOL(WINAPI* UpdateLayeredWindowProc)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
-                                               DWORD);
+typedef BOOL(WINAPI* UpdateLayeredWindowProc)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
 
 // The soft drop shadow of a skinned window: the window's shape filled with
 // grey 200, blurred by a Gaussian kernel in two passes into the alpha of a
@@ -25,6 +24,6 @@ public:
     // Renders the shadow of a shape (rectangles in window coordinates) into
     // a BGRA buffer of width x height whose row y starts at bgra + y x stride
     // (a negative stride for a bottom-up bitmap). False for blur 0 or no memory.
-    [[nodiscard]] bool Render(const RECT* rects, uint32_t count, int32_t windowWidth, int32_t windowHeight, int32_t width,
-                int32_t height, uint8_t* bgra, int32_t stride) const;
+    [[nodiscard]] bool Render(const RECT* rects, uint32_t count, int32_t windowWidth, int32_t windowHeight,
+                              int32_t width, int32_t height, uint8_t* bgra, int32_t stride) const;
 };

@@ -17,7 +17,7 @@ struct BevelParams {
     HostColor highlight{255, 255, 255, 255, 255, 255, 255, 255};
     uint8_t shadowOpacity = 191;
     HostColor shadow{0, 0, 0, 0, 0, 0, 0, 255};
-    uint8_t size = 2;     // 0..200
-    uint16_t depth = 3;   // 0..999
-    uint8_t soften = 0;   // 0..20
+    uint8_t size = 2;  // 0..200
+    uint16_t depth = 3;  // 0..999
+    uint8_t soften = 0;  // 0..20
 };

@@ -5,5 +5,5 @@
 struct BrightnessContrastParams {
     uint8_t enabled = 0;
     int8_t brightness = 0;  // -100..100
-    int8_t contrast = 0;    // -100..100
+    int8_t contrast = 0;  // -100..100
 };

@@ -15,7 +15,10 @@ enum EffectType : uint8_t {
 
 constexpr int kEffectTypeCount = 7;
 
-constexpr uint32_t EffectMask(EffectType type) { return 1u << type; }
+constexpr uint32_t EffectMask(EffectType type)
+{
+    return 1u << type;
+}
 
 // "blur", "bevel", "hsl", "covr", "bc", "mblur", "opac"; null outside 0..6.
 const char* EffectShortName(int type);

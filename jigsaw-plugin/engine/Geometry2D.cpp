@@ -8,7 +8,10 @@ namespace {
 
 constexpr uint32_t kStackStep = 500;
 
-double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+double Distance(double x1, double y1, double x2, double y2)
+{
+    return std::hypot(x2 - x1, y2 - y1);
+}
 
 }  // namespace
 
@@ -42,8 +45,8 @@ bool Geometry2D::PointSegmentDistance(double x1, double y1, double x2, double y2
     return t >= 0.0 && t <= 1.0;
 }
 
-bool Geometry2D::ProjectOnLine(double x1, double y1, double x2, double y2, double px, double py,
-                               double& signedDistance, double& t)
+bool Geometry2D::ProjectOnLine(double x1, double y1, double x2, double y2, double px, double py, double& signedDistance,
+                               double& t)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double hx = px - x1, hy = py - y1;
@@ -232,5 +235,6 @@ void Geometry2D::FloodFill(void* context, int32_t x, int32_t y)
     const FillSpan fill = m_fillSpan;
     auto test = [&](int32_t px, int32_t py) { return boundary(px, py, context); };
     PixelArea<decltype(test)> area{test};
-    FloodFillWith(area, [&](int32_t px, int32_t py, int32_t length) { fill(px, py, length, context); }, x, y);
+    FloodFillWith(
+        area, [&](int32_t px, int32_t py, int32_t length) { fill(px, py, length, context); }, x, y);
 }

@@ -27,17 +27,17 @@ public:
         m_fillSpan = fill;
     }
 
-    [[nodiscard]] static bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                                  double y4);
+    [[nodiscard]] static bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3,
+                                                double x4, double y4);
     // Distance from the point to its foot on the line; true when the foot
     // lies on the segment (t in 0..1). A zero-length segment gives t = 0,
     // distance 0 and false.
     [[nodiscard]] static bool PointSegmentDistance(double x1, double y1, double x2, double y2, double px, double py,
-                                     double& distance, double& t);
+                                                   double& distance, double& t);
     // The point's foot parameter t and its signed distance from the line in
     // lengths of the segment. False (nothing written) for a zero-length line.
     [[nodiscard]] static bool ProjectOnLine(double x1, double y1, double x2, double y2, double px, double py,
-                              double& signedDistance, double& t);
+                                            double& signedDistance, double& t);
     // start + u x (end - start) + v x the segment turned a quarter turn
     // clockwise on screen. False when the two points coincide.
     static bool OffsetAlong(double x1, double y1, double x2, double y2, double v, double u, double& x, double& y);
@@ -47,8 +47,8 @@ public:
     [[nodiscard]] bool SmoothControlPoints(const CurveAnchor* anchors, int32_t n, MemoryBuffer& out, int32_t& count);
     // The curve through n >= 3 anchors as (x, y) pairs, with each point's
     // span index (i32) when spanIndexes is given.
-    [[nodiscard]] bool FlattenCurve(const CurveAnchor* anchors, int32_t n, double tolerance, MemoryBuffer& out, int32_t& count,
-                      MemoryBuffer* spanIndexes);
+    [[nodiscard]] bool FlattenCurve(const CurveAnchor* anchors, int32_t n, double tolerance, MemoryBuffer& out,
+                                    int32_t& count, MemoryBuffer* spanIndexes);
 
     // Fills the 4-connected area around the seed through the callbacks.
     void FloodFill(void* context, int32_t x, int32_t y);

@@ -5,7 +5,7 @@
 struct HslParams {
     uint8_t enabled = 0;
     uint8_t reserved = 0;
-    int16_t hue = 0;        // -180..180 degrees
+    int16_t hue = 0;  // -180..180 degrees
     int8_t saturation = 0;  // -100..100
-    int8_t lightness = 0;   // -100..100
+    int8_t lightness = 0;  // -100..100
 };

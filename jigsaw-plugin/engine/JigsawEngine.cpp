@@ -1,8 +1,8 @@
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "jigsaw-plugin/engine/LayoutBlob.h"
@@ -48,7 +48,10 @@ void JigsawEngine::FillContext::ResetBounds()
 
 JigsawEngine::JigsawEngine() = default;
 
-JigsawEngine::~JigsawEngine() { FreePieces(); }
+JigsawEngine::~JigsawEngine()
+{
+    FreePieces();
+}
 
 bool JigsawEngine::SetGrid(uint16_t columns, uint16_t rows)
 {
@@ -65,8 +68,7 @@ bool JigsawEngine::SetGrid(uint16_t columns, uint16_t rows)
     return true;
 }
 
-void JigsawEngine::KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x,
-                                double& y) const
+void JigsawEngine::KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x, double& y) const
 {
     const uint32_t knot = row * GetKnotColumns() + column;
     const KnotOffset offset = knot < m_knots.size() ? m_knots[knot] : KnotOffset{};

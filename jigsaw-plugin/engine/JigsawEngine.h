@@ -52,7 +52,7 @@ public:
     // What the flood fill of a cut works with.
     struct FillContext {
         int32_t bytesPerRow = 0;  // 1-bit mask only
-        int32_t width = 0;        // the knife mask's size (4x the work size in the 1-bit mode)
+        int32_t width = 0;  // the knife mask's size (4x the work size in the 1-bit mode)
         int32_t height = 0;
         uint8_t* knifeMask = nullptr;
         uint8_t* regionMap = nullptr;  // one byte per work pixel
@@ -105,13 +105,14 @@ public:
     // Reads a layout blob into the engine: whether it was saved in Layout
     // mode and its piece records. A malformed blob, or a listed piece list
     // that is cut short, is refused with the engine unchanged.
-    [[nodiscard]] bool LoadLayoutBlob(const uint8_t* data, size_t size, bool& layoutMode, std::vector<PieceEffects>& records);
+    [[nodiscard]] bool LoadLayoutBlob(const uint8_t* data, size_t size, bool& layoutMode,
+                                      std::vector<PieceEffects>& records);
 
     // --- Knives ---
     // Clears height x stride bytes and draws every knife: coverage 0..255
     // (or bits, while the canvas is in its 1-bit mode).
-    [[nodiscard]] bool RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride, uint8_t progressFrom,
-                         uint8_t progressTo);
+    [[nodiscard]] bool RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
+                                       uint8_t progressFrom, uint8_t progressTo);
     void BuildKnifeCurve(const KnifeCurve* knife, double x0, double y0, double x1, double y1);
     // Reports from + (to - from) x percent / 100, truncated, when it differs
     // from the sink's last reported value.
@@ -120,11 +121,12 @@ public:
 
     // --- Pieces ---
     [[nodiscard]] bool CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
-                   const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, uint8_t progressFrom,
-                   uint8_t progressTo, bool applyEffects);
-    [[nodiscard]] bool AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top, int32_t right,
-                  int32_t bottom, bool clearMap, const uint8_t* const* planes, int32_t planeStride,
-                  uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride);
+                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                                 uint8_t progressFrom, uint8_t progressTo, bool applyEffects);
+    [[nodiscard]] bool AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top,
+                                int32_t right, int32_t bottom, bool clearMap, const uint8_t* const* planes,
+                                int32_t planeStride, uint8_t planeCount, const uint8_t* coverage,
+                                int32_t coverageStride);
     void FreePieces();
     uint32_t GetPieceCount() const { return uint32_t(m_pieces.size()); }
     PieceRecord* GetPiece(uint32_t index) { return index < m_pieces.size() ? &m_pieces[index] : nullptr; }
@@ -150,9 +152,10 @@ public:
     // Lays the shown pieces into the caller's planes (the last one alpha)
     // within the rectangle (all four -32000: the whole image). The alpha
     // there starts from 0, also when there are no pieces.
-    [[nodiscard]] bool Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride, uint8_t planeCount,
-                   const uint8_t* coverage, int32_t coverageStride, int32_t left, int32_t top, int32_t right,
-                   int32_t bottom, uint8_t accumulate, uint8_t progressFrom, uint8_t progressTo);
+    [[nodiscard]] bool Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride,
+                                 uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride, int32_t left,
+                                 int32_t top, int32_t right, int32_t bottom, uint8_t accumulate, uint8_t progressFrom,
+                                 uint8_t progressTo);
     ImageResampler& Resampler() { return m_resampler; }
 
 private:
@@ -161,14 +164,16 @@ private:
 
     // Steps of the cut (JigsawEngineCut.cpp).
     [[nodiscard]] bool CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to);
-    [[nodiscard]] bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from, double to);
+    [[nodiscard]] bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from,
+                                     double to);
     [[nodiscard]] bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
-                       const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
-                       int32_t planeStride, uint8_t planeCount);
+                                     const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
+                                     int32_t planeStride, uint8_t planeCount);
     [[nodiscard]] bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
-                   const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from, double to);
+                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from,
+                                 double to);
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
-                     const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
+                                   const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
     [[nodiscard]] bool GrowWorkBuffer();
     // The colour bytes an effect takes from a colour block for these planes.
     void EffectColor(const HostColor& color, uint8_t* out) const;

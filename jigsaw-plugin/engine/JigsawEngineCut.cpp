@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "jigsaw-plugin/engine/EngineMessages.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
@@ -10,7 +10,10 @@ namespace {
 
 constexpr uint64_t kMaxBuffer = 0xFFFFFFFFull;
 
-int32_t FloorDiv4(int32_t value) { return value >= 0 ? value / 4 : -((3 - value) / 4); }
+int32_t FloorDiv4(int32_t value)
+{
+    return value >= 0 ? value / 4 : -((3 - value) / 4);
+}
 
 inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y)
 {
@@ -189,8 +192,8 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
                              const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
                              uint8_t progressFrom, uint8_t progressTo, bool applyEffects)
 {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || planes == nullptr ||
-        planeCount < 1 || planeCount > kMaxPlanes - 1 || planeStride < width) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || planes == nullptr || planeCount < 1 ||
+        planeCount > kMaxPlanes - 1 || planeStride < width) {
         return false;
     }
     for (uint8_t p = 0; p < planeCount; ++p) {
@@ -361,8 +364,8 @@ bool JigsawEngine::AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t
                                  int32_t planeStride, uint8_t planeCount)
 {
     if (coverage == nullptr) {
-        return AddPiece(knifeMask, width, height, 0, 0, width, height, false, planes, planeStride, planeCount,
-                        nullptr, 0);
+        return AddPiece(knifeMask, width, height, 0, 0, width, height, false, planes, planeStride, planeCount, nullptr,
+                        0);
     }
     int32_t left = width, top = height, right = 0, bottom = 0;
     for (int32_t y = 0; y < height; ++y) {
@@ -383,8 +386,8 @@ bool JigsawEngine::AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t
     if (left >= right) {
         return true;
     }
-    return AddPiece(regionMap, width, height, left, top, right, bottom, true, planes, planeStride, planeCount,
-                    coverage, coverageStride);
+    return AddPiece(regionMap, width, height, left, top, right, bottom, true, planes, planeStride, planeCount, coverage,
+                    coverageStride);
 }
 
 bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
@@ -416,14 +419,13 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
             context.ResetBounds();
             if (context.fine) {
                 KnifeBitArea area(context.knifeMask, context.bytesPerRow, context.width, context.height);
-                m_geometry.FloodFillWith(area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); },
-                                         x, y);
+                m_geometry.FloodFillWith(
+                    area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); }, x, y);
             } else {
                 auto test = [&](int32_t px, int32_t py) { return ByteBoundary(context, px, py); };
                 Geometry2D::PixelArea<decltype(test)> area{test};
-                m_geometry.FloodFillWith(area,
-                                         [&](int32_t px, int32_t py, int32_t n) { FillByteSpan(context, px, py, n); },
-                                         x, y);
+                m_geometry.FloodFillWith(
+                    area, [&](int32_t px, int32_t py, int32_t n) { FillByteSpan(context, px, py, n); }, x, y);
             }
             if (context.minX >= context.maxX || context.minY >= context.maxY) {
                 continue;
@@ -479,8 +481,7 @@ bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, in
 
 bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top,
                             int32_t right, int32_t bottom, bool clearMap, const uint8_t* const* planes,
-                            int32_t planeStride, uint8_t planeCount, const uint8_t* coverage,
-                            int32_t coverageStride)
+                            int32_t planeStride, uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride)
 {
     if (regionMap == nullptr || planes == nullptr || planeCount < 1 || planeCount > kMaxPlanes - 1) {
         return false;

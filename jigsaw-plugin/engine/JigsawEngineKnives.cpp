@@ -31,8 +31,8 @@ uint8_t JigsawEngine::SubRange(uint8_t from, uint8_t to, double percent)
 // Cancellation is asked at the start, after clearing, and in the knife loop
 // whenever the loop's own percentage moves to a new whole percent (about a
 // hundred times a run, however narrow the caller's range).
-bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
-                                   uint8_t progressFrom, uint8_t progressTo)
+bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride, uint8_t progressFrom,
+                                   uint8_t progressTo)
 {
     if (buffer == nullptr || width <= 0 || height <= 0 || stride <= 0) {
         return false;
@@ -119,6 +119,6 @@ void JigsawEngine::BuildKnifeCurve(const KnifeCurve* knife, double x0, double y0
                                  nullptr)) {
         return;
     }
-    m_canvas.DrawPolyline(reinterpret_cast<const double*>(m_curvePoints.GetData()), m_curvePointCount, width, 1, 1,
-                          1, std::max(width * 0.25, 1.0));
+    m_canvas.DrawPolyline(reinterpret_cast<const double*>(m_curvePoints.GetData()), m_curvePointCount, width, 1, 1, 1,
+                          std::max(width * 0.25, 1.0));
 }

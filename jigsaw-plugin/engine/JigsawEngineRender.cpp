@@ -1,13 +1,13 @@
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 namespace {
 
-void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t* const* to, int32_t toStride,
-                int count, int32_t width, int32_t height)
+void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t* const* to, int32_t toStride, int count,
+                int32_t width, int32_t height)
 {
     for (int p = 0; p < count; ++p) {
         for (int32_t y = 0; y < height; ++y) {
@@ -97,7 +97,7 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     if (current.brightnessContrast.enabled) {
         bind();
         (void)m_resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
-                                       128);
+                                             128);
     }
     rendered.brightnessContrast = current.brightnessContrast;
     if (current.motionBlur.enabled && blursAllowed) {
@@ -117,8 +117,8 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(bevel.highlight, highlight);
         EffectColor(bevel.shadow, shadow);
         bind();
-        (void)m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ, highlight,
-                          bevel.highlightOpacity, shadow, bevel.shadowOpacity);
+        (void)m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ,
+                                highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
     }
     rendered.bevel = current.bevel;
     if (inWork) {
@@ -128,13 +128,11 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     return true;
 }
 
-bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride,
-                             uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride, int32_t left,
-                             int32_t top, int32_t right, int32_t bottom, uint8_t accumulate, uint8_t progressFrom,
-                             uint8_t progressTo)
+bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride, uint8_t planeCount,
+                             const uint8_t* coverage, int32_t coverageStride, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom, uint8_t accumulate, uint8_t progressFrom, uint8_t progressTo)
 {
-    if (planes == nullptr || planeCount < 2 || planeCount > kMaxPlanes || width <= 0 || height <= 0 ||
-        stride < width) {
+    if (planes == nullptr || planeCount < 2 || planeCount > kMaxPlanes || width <= 0 || height <= 0 || stride < width) {
         return false;
     }
     const double from = progressFrom;

@@ -22,16 +22,19 @@ template <bool set>
 int32_t Forward(const uint8_t* row, int32_t x, int32_t limit)
 {
     while (x < limit && (x & 7) != 0) {
-        if (Hit<set>(row, x)) return x;
+        if (Hit<set>(row, x))
+            return x;
         ++x;
     }
     while (x + 64 <= limit) {
         const uint64_t word = set ? LoadWord(row + (x >> 3)) : ~LoadWord(row + (x >> 3));
-        if (word != 0) return x + __builtin_clzll(word);
+        if (word != 0)
+            return x + __builtin_clzll(word);
         x += 64;
     }
     while (x < limit) {
-        if (Hit<set>(row, x)) return x;
+        if (Hit<set>(row, x))
+            return x;
         ++x;
     }
     return limit;
@@ -41,16 +44,19 @@ template <bool set>
 int32_t Backward(const uint8_t* row, int32_t x, int32_t low)
 {
     while (x >= low && ((x + 1) & 7) != 0) {
-        if (Hit<set>(row, x)) return x;
+        if (Hit<set>(row, x))
+            return x;
         --x;
     }
     while (x - 63 >= low) {
         const uint64_t word = set ? LoadWord(row + ((x - 63) >> 3)) : ~LoadWord(row + ((x - 63) >> 3));
-        if (word != 0) return x - __builtin_ctzll(word);
+        if (word != 0)
+            return x - __builtin_ctzll(word);
         x -= 64;
     }
     while (x >= low) {
-        if (Hit<set>(row, x)) return x;
+        if (Hit<set>(row, x))
+            return x;
         --x;
     }
     return low - 1;
@@ -58,10 +64,22 @@ int32_t Backward(const uint8_t* row, int32_t x, int32_t low)
 
 }  // namespace
 
-int32_t KnifeBitArea::FindSet(const uint8_t* row, int32_t x, int32_t limit) { return Forward<true>(row, x, limit); }
-int32_t KnifeBitArea::FindClear(const uint8_t* row, int32_t x, int32_t limit) { return Forward<false>(row, x, limit); }
-int32_t KnifeBitArea::LastSet(const uint8_t* row, int32_t x, int32_t low) { return Backward<true>(row, x, low); }
-int32_t KnifeBitArea::LastClear(const uint8_t* row, int32_t x, int32_t low) { return Backward<false>(row, x, low); }
+int32_t KnifeBitArea::FindSet(const uint8_t* row, int32_t x, int32_t limit)
+{
+    return Forward<true>(row, x, limit);
+}
+int32_t KnifeBitArea::FindClear(const uint8_t* row, int32_t x, int32_t limit)
+{
+    return Forward<false>(row, x, limit);
+}
+int32_t KnifeBitArea::LastSet(const uint8_t* row, int32_t x, int32_t low)
+{
+    return Backward<true>(row, x, low);
+}
+int32_t KnifeBitArea::LastClear(const uint8_t* row, int32_t x, int32_t low)
+{
+    return Backward<false>(row, x, low);
+}
 
 int32_t KnifeBitArea::LastOpen(int32_t y, int32_t from, int32_t low) const
 {

@@ -8,8 +8,7 @@ class KnifeBitArea {
 public:
     KnifeBitArea(const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height)
         : m_bits(bits), m_bytesPerRow(bytesPerRow), m_width(width), m_height(height)
-    {
-    }
+    {}
 
     [[nodiscard]] bool Boundary(int32_t x, int32_t y) const
     {

@@ -65,8 +65,7 @@ double KnifeLayout::KnotPlace(uint32_t index, uint16_t lines, const float* posit
     return (p + offset * gap) * size;
 }
 
-void KnifeLayout::KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x,
-                               double& y) const
+void KnifeLayout::KnotPosition(uint32_t column, uint32_t row, double width, double height, double& x, double& y) const
 {
     const uint32_t knot = KnotIndex(column, row);
     const GridNode node = knot < knots.size() ? knots[knot] : GridNode{};

@@ -51,6 +51,6 @@ public:
     std::vector<KnifeSegment> vSegments;
     std::vector<KnifeSegment> hSegments;
     uint32_t knifeThickness = 0;  // image pixels, 0 = hairline
-    uint32_t knobSize = 100;      // percent, 100 = the shapes as drawn
+    uint32_t knobSize = 100;  // percent, 100 = the shapes as drawn
     uint8_t antiAliasing = 1;
 };

@@ -29,10 +29,23 @@ class BlobWriter {
 public:
     explicit BlobWriter(uint8_t* out) : m_out(out) {}
     void U8(uint8_t value) { m_out[m_at++] = value; }
-    void U16(uint16_t value) { StoreBigEndian16(m_out + m_at, value); m_at += 2; }
-    void U32(uint32_t value) { StoreBigEndian32(m_out + m_at, value); m_at += 4; }
+    void U16(uint16_t value)
+    {
+        StoreBigEndian16(m_out + m_at, value);
+        m_at += 2;
+    }
+    void U32(uint32_t value)
+    {
+        StoreBigEndian32(m_out + m_at, value);
+        m_at += 4;
+    }
     void F32(float value) { U32(FloatBits(value)); }
-    uint8_t* Take(uint32_t count) { uint8_t* at = m_out + m_at; m_at += count; return at; }
+    uint8_t* Take(uint32_t count)
+    {
+        uint8_t* at = m_out + m_at;
+        m_at += count;
+        return at;
+    }
     uint32_t Length() const { return m_at; }
 
 private:
@@ -46,17 +59,25 @@ public:
     BlobReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
     size_t Remaining() const { return m_size - m_at; }
     bool Has(uint64_t count) const { return count <= Remaining(); }
-    bool U8(uint8_t& value) { if (!Has(1)) return false; value = m_data[m_at++]; return true; }
+    bool U8(uint8_t& value)
+    {
+        if (!Has(1))
+            return false;
+        value = m_data[m_at++];
+        return true;
+    }
     bool U16(uint16_t& value)
     {
-        if (!Has(2)) return false;
+        if (!Has(2))
+            return false;
         value = LoadBigEndian16(m_data + m_at);
         m_at += 2;
         return true;
     }
     bool U32(uint32_t& value)
     {
-        if (!Has(4)) return false;
+        if (!Has(4))
+            return false;
         value = LoadBigEndian32(m_data + m_at);
         m_at += 4;
         return true;
@@ -65,16 +86,19 @@ public:
     bool F32(float& value, float lo, float hi)
     {
         uint32_t bits;
-        if (!U32(bits)) return false;
+        if (!U32(bits))
+            return false;
         float raw;
         std::memcpy(&raw, &bits, sizeof raw);
-        if (!std::isfinite(raw)) return false;
+        if (!std::isfinite(raw))
+            return false;
         value = std::clamp(raw, lo, hi);
         return true;
     }
     const uint8_t* Take(uint64_t count)
     {
-        if (!Has(count)) return nullptr;
+        if (!Has(count))
+            return nullptr;
         const uint8_t* at = m_data + m_at;
         m_at += size_t(count);
         return at;
@@ -134,13 +158,16 @@ bool ReadSegments(BlobReader& in, std::vector<KnifeSegment>& knives)
         k.selected = (flags & kFlagSelected) ? 1 : 0;
         k.anchorCount = n;
         for (uint16_t i = 0; i < n; ++i) {
-            if (!in.F32(k.u[i], 0.0f, 1.0f)) return false;
+            if (!in.F32(k.u[i], 0.0f, 1.0f))
+                return false;
         }
         for (uint16_t i = 0; i < n; ++i) {
-            if (!in.F32(k.h[i], -3.0f, 3.0f)) return false;
+            if (!in.F32(k.h[i], -3.0f, 3.0f))
+                return false;
         }
         for (uint16_t i = 0; i < n; ++i) {
-            if (!in.F32(k.s[i], -2.0f, 2.0f)) return false;
+            if (!in.F32(k.s[i], -2.0f, 2.0f))
+                return false;
         }
         k.UpdateMeanU();
     }
@@ -170,7 +197,8 @@ uint64_t LayoutBlob::StoredSize(const KnifeLayout& layout, bool puzzle, uint32_t
 {
     const uint32_t a = layout.vLineCount;
     const uint32_t b = layout.hLineCount;
-    if (a > KnifeLayout::kMaxLines || b > KnifeLayout::kMaxLines || layout.knots.size() != KnifeLayout::KnotCount(a, b) ||
+    if (a > KnifeLayout::kMaxLines || b > KnifeLayout::kMaxLines ||
+        layout.knots.size() != KnifeLayout::KnotCount(a, b) ||
         layout.vSegments.size() != KnifeLayout::VerticalCount(a, b) ||
         layout.hSegments.size() != KnifeLayout::HorizontalCount(a, b) || !Storable(layout.vSegments) ||
         !Storable(layout.hSegments) || layout.knifeThickness > 0xFFFF || layout.knobSize > 0xFFFF ||
@@ -259,17 +287,20 @@ bool LayoutBlob::Read(const uint8_t* data, size_t size, Contents& out)
         return false;
     }
     for (uint16_t j = 0; j < b; ++j) {
-        if (!in.F32(layout.hLinePos[j], 0.0f, 1.0f)) return false;
+        if (!in.F32(layout.hLinePos[j], 0.0f, 1.0f))
+            return false;
     }
     for (uint16_t i = 0; i < a; ++i) {
-        if (!in.F32(layout.vLinePos[i], 0.0f, 1.0f)) return false;
+        if (!in.F32(layout.vLinePos[i], 0.0f, 1.0f))
+            return false;
     }
     uint32_t knots;
     if (!in.U32(knots) || knots != layout.knots.size()) {
         return false;
     }
     for (GridNode& knot : layout.knots) {
-        if (!in.F32(knot.dx, -1.0f, 1.0f) || !in.F32(knot.dy, -1.0f, 1.0f)) return false;
+        if (!in.F32(knot.dx, -1.0f, 1.0f) || !in.F32(knot.dy, -1.0f, 1.0f))
+            return false;
     }
     if (!ReadSegments(in, layout.vSegments) || !ReadSegments(in, layout.hSegments)) {
         return false;

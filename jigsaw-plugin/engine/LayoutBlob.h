@@ -20,9 +20,9 @@ public:
     // unless the whole blob was read.
     struct Contents {
         KnifeLayout layout;
-        uint8_t listsPieces = 0;       // byte 0 is 1: piece records follow
+        uint8_t listsPieces = 0;  // byte 0 is 1: piece records follow
         uint8_t savedInLayoutMode = 1;  // byte 1 is 0
-        uint8_t recordsDropped = 0;    // listed but cut short or beyond the limit
+        uint8_t recordsDropped = 0;  // listed but cut short or beyond the limit
         std::vector<PieceEffects> records;
     };
 
@@ -34,8 +34,8 @@ public:
     // length. Records are written only in Puzzle mode. False when the
     // layout cannot be stored (error 1) or the buffer cannot grow (its
     // error).
-    [[nodiscard]] static bool Write(const KnifeLayout& layout, bool puzzle, const PieceEffects* records, uint32_t recordCount,
-                      MemoryBuffer& buffer, uint32_t& length);
+    [[nodiscard]] static bool Write(const KnifeLayout& layout, bool puzzle, const PieceEffects* records,
+                                    uint32_t recordCount, MemoryBuffer& buffer, uint32_t& length);
 
     // Reads a whole blob. Every count must match the line counts (read
     // clamped to 100) and every byte be there; a float that is not finite,

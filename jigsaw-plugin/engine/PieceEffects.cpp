@@ -69,14 +69,20 @@ HostColor LoadColor(const uint8_t* p)
     return HostColor{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
 }
 
-uint8_t Flag(uint8_t byte) { return byte != 0 ? 1 : 0; }
+uint8_t Flag(uint8_t byte)
+{
+    return byte != 0 ? 1 : 0;
+}
 
 int8_t ClampSigned(uint8_t byte, int limit)
 {
     return static_cast<int8_t>(std::clamp<int>(static_cast<int8_t>(byte), -limit, limit));
 }
 
-uint8_t ClampUnsigned(uint8_t byte, int limit) { return static_cast<uint8_t>(std::min<int>(byte, limit)); }
+uint8_t ClampUnsigned(uint8_t byte, int limit)
+{
+    return static_cast<uint8_t>(std::min<int>(byte, limit));
+}
 
 }  // namespace
 

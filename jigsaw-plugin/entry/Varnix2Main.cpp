@@ -29,7 +29,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 }
 
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
-                                                                 int16_t* result)
+                                                                  int16_t* result)
 {
     g_shell.Main(selector, record, data, result);
 }

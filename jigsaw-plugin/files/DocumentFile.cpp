@@ -41,14 +41,10 @@ DocumentFile::ReadResult DocumentFile::Read(File& file, MemoryBuffer& blob)
 const char* DocumentFile::MessageFor(ReadResult result)
 {
     switch (result) {
-        case ReadResult::kOk:
-            return nullptr;
-        case ReadResult::kUnknownFormat:
-            return "Unknow file format or file corrupt...";
-        case ReadResult::kReadError:
-            return "Error reading data file...";
-        case ReadResult::kNoMemory:
-            return "Memory allocation problem...";
+    case ReadResult::kOk: return nullptr;
+    case ReadResult::kUnknownFormat: return "Unknow file format or file corrupt...";
+    case ReadResult::kReadError: return "Error reading data file...";
+    case ReadResult::kNoMemory: return "Memory allocation problem...";
     }
     return nullptr;
 }

@@ -16,7 +16,12 @@ public:
     static constexpr const char* kMacType = "QXdc";
     static constexpr const char* kDefaultName = "Untitled.vxdc";
 
-    enum class ReadResult { kOk, kUnknownFormat, kReadError, kNoMemory };
+    enum class ReadResult {
+        kOk,
+        kUnknownFormat,
+        kReadError,
+        kNoMemory
+    };
 
     // Writes the magic and the blob; false when either write falls short.
     [[nodiscard]] static bool Write(File& file, const uint8_t* blob, uint32_t length);

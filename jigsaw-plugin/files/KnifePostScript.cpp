@@ -102,7 +102,7 @@ bool KnifePostScript::AppendPath(int32_t points, double lineWidth, double shiftX
         for (int32_t i = 0; i + 1 < points; ++i) {
             const double* c = controls + 4 * i;
             const CurveAnchor& end = m_anchors[i + 1];
-            const double span[6] = {c[0] - shiftX, c[1] - shiftY, c[2] - shiftX,
+            const double span[6] = {c[0] - shiftX, c[1] - shiftY,  c[2] - shiftX,
                                     c[3] - shiftY, end.x - shiftX, end.y - shiftY};
             m_text.AppendNumbers(span, 6, eps ? " curveto\n" : " c\r");
         }

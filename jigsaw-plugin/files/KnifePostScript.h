@@ -22,8 +22,15 @@
 // to the reader.
 class KnifePostScript : public BaseObject {
 public:
-    enum class Format : uint8_t { kEps, kIllustrator };
-    enum class Result { kOk, kFailed, kNoResolution };
+    enum class Format : uint8_t {
+        kEps,
+        kIllustrator
+    };
+    enum class Result {
+        kOk,
+        kFailed,
+        kNoResolution
+    };
 
     static constexpr const char* kEpsFilterName = "Encapsulated PostScript (.eps)";
     static constexpr const char* kEpsExtension = "eps";
@@ -60,22 +67,22 @@ public:
 
     // Build and write, for the save dialogs' writers.
     [[nodiscard]] static bool WriteShape(File& file, const KnifeShape& shape, Format format);
-    static Result WriteLayout(File& file, const KnifeLayout& layout, int32_t width, int32_t height,
-                              double resolution, Format format, ProgressSink* progress);
+    static Result WriteLayout(File& file, const KnifeLayout& layout, int32_t width, int32_t height, double resolution,
+                              Format format, ProgressSink* progress);
     // The message the user sees, or null (a missing resolution says nothing).
     static const char* MessageFor(Result result);
 
 private:
     // Curve points of a knife from p0 to p1 through the anchors (U along,
     // H across), in m_anchors; the number of points.
-    int32_t PlaceAnchors(double x0, double y0, double x1, double y1, const double* u, const double* h,
-                         const float* s, int32_t count);
+    int32_t PlaceAnchors(double x0, double y0, double x1, double y1, const double* u, const double* h, const float* s,
+                         int32_t count);
     // One stroked path through the placed points, every coordinate less
     // the shift.
     [[nodiscard]] bool AppendPath(int32_t points, double lineWidth, double shiftX, double shiftY, Format format);
     // The layout's knife from p0 to p1 with its flips and knob size.
-    [[nodiscard]] bool AppendLayoutKnife(const KnifeSegment& knife, double knob, double x0, double y0, double x1, double y1,
-                           double lineWidth, Format format);
+    [[nodiscard]] bool AppendLayoutKnife(const KnifeSegment& knife, double knob, double x0, double y0, double x1,
+                                         double y1, double lineWidth, Format format);
     void AppendHeader(Format format, double width, double height);
     void AppendTrailer(Format format);
 

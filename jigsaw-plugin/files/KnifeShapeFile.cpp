@@ -84,8 +84,7 @@ bool KnifeShapeFile::ReadContainer(const uint8_t* data, uint32_t size, KnifeShap
     return true;
 }
 
-void KnifeShapeFile::ConvertLegacy(int32_t m, int32_t a, int32_t b, int32_t c, int32_t d, int32_t s,
-                                   KnifeShape& shape)
+void KnifeShapeFile::ConvertLegacy(int32_t m, int32_t a, int32_t b, int32_t c, int32_t d, int32_t s, KnifeShape& shape)
 {
     const double scale = m * 0.00165;
     const double foot = scale * a * 0.01;
@@ -106,16 +105,11 @@ void KnifeShapeFile::ConvertLegacy(int32_t m, int32_t a, int32_t b, int32_t c, i
 const char* KnifeShapeFile::MessageFor(ReadResult result)
 {
     switch (result) {
-        case ReadResult::kOk:
-            return nullptr;
-        case ReadResult::kEmptyFile:
-            return "File corrupt... (0-length file)";
-        case ReadResult::kNoMemory:
-            return "Memory allocation problem...";
-        case ReadResult::kReadError:
-            return "Error reading data file...";
-        case ReadResult::kUnknownFormat:
-            return "Unknow file format or file corrupt...";
+    case ReadResult::kOk: return nullptr;
+    case ReadResult::kEmptyFile: return "File corrupt... (0-length file)";
+    case ReadResult::kNoMemory: return "Memory allocation problem...";
+    case ReadResult::kReadError: return "Error reading data file...";
+    case ReadResult::kUnknownFormat: return "Unknow file format or file corrupt...";
     }
     return nullptr;
 }

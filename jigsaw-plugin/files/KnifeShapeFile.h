@@ -26,7 +26,13 @@ public:
     static constexpr uint32_t kLegacySignatureSize = 29;
     static constexpr const char* kLegacySignature = "Tarnell Labs Varnix Shape 1.2";
 
-    enum class ReadResult { kOk, kEmptyFile, kNoMemory, kReadError, kUnknownFormat };
+    enum class ReadResult {
+        kOk,
+        kEmptyFile,
+        kNoMemory,
+        kReadError,
+        kUnknownFormat
+    };
 
     // Reads the opened file whole. The shape is replaced only on success,
     // with no anchor selected. Values that are not finite refuse the file;

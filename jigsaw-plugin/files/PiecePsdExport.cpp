@@ -43,8 +43,7 @@ PiecePsdExport::Check PiecePsdExport::CheckSelection(JigsawEngine& engine)
 PiecePsdExport::PiecePsdExport(JigsawEngine& engine, PlanarImage& preview, const PiecePsdDocument& document,
                                RenderRegion render)
     : m_engine(engine), m_preview(preview), m_document(document), m_render(std::move(render))
-{
-}
+{}
 
 bool PiecePsdExport::Write(File& file, ProgressSink* progress)
 {
@@ -166,8 +165,8 @@ bool PiecePsdExport::AddPieceLayers(PsdCodec& codec, const std::vector<uint32_t>
         const uint32_t index = listed[k - 1];
         const PieceRecord* piece = m_engine.GetPiece(index);
         // A box outside the document would not fit the layer's fields.
-        if (piece->left < 0 || piece->top < 0 || piece->right > m_document.width ||
-            piece->bottom > m_document.height || piece->Width() < 0 || piece->Height() < 0) {
+        if (piece->left < 0 || piece->top < 0 || piece->right > m_document.width || piece->bottom > m_document.height ||
+            piece->Width() < 0 || piece->Height() < 0) {
             codec.SetError(kErrorUnsupportedImage);
             return false;
         }

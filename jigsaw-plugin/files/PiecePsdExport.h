@@ -35,20 +35,20 @@ class PiecePsdExport : public BaseObject {
 public:
     // Recomposes the preview inside the rectangle (right and bottom
     // exclusive) from the shown pieces; refresh: the view shows it at once.
-    using RenderRegion = std::function<void(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                                            bool refresh, uint8_t from, uint8_t to)>;
+    using RenderRegion = std::function<void(int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh,
+                                            uint8_t from, uint8_t to)>;
 
     enum class Check : uint8_t {
         kNothing,  // no pieces, or none selected: no dialog
         kSave,
         kWarnAndSave,  // many layers: kWarningText, then the dialog
-        kTooMany,      // more layers than a document holds: kTooManyText, no dialog
+        kTooMany,  // more layers than a document holds: kTooManyText, no dialog
     };
 
     struct Counts {
         uint32_t pieces = 0;
         uint32_t selected = 0;
-        uint32_t selectedShown = 0;    // one layer each
+        uint32_t selectedShown = 0;  // one layer each
         uint32_t unselectedShown = 0;  // together the composite layer
         uint32_t Layers() const { return selectedShown + (unselectedShown > 0 ? 1 : 0); }
     };
@@ -79,8 +79,7 @@ public:
     static Check CheckSelection(JigsawEngine& engine);
 
     // The preview is the RGBA image the view shows, of the document's size.
-    PiecePsdExport(JigsawEngine& engine, PlanarImage& preview, const PiecePsdDocument& document,
-                   RenderRegion render);
+    PiecePsdExport(JigsawEngine& engine, PlanarImage& preview, const PiecePsdDocument& document, RenderRegion render);
     ~PiecePsdExport() override = default;
     PiecePsdExport(const PiecePsdExport&) = delete;
     PiecePsdExport& operator=(const PiecePsdExport&) = delete;

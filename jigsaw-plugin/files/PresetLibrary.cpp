@@ -242,12 +242,9 @@ PresetLibrary::Result PresetLibrary::AppendPreset(const String& folder, const ch
 const char* PresetLibrary::MessageFor(Result result)
 {
     switch (result) {
-        case Result::kOk:
-            return nullptr;
-        case Result::kNoMemory:
-            return kNoMemoryText;
-        case Result::kCannotUpdate:
-            return kUpdateFailedText;
+    case Result::kOk: return nullptr;
+    case Result::kNoMemory: return kNoMemoryText;
+    case Result::kCannotUpdate: return kUpdateFailedText;
     }
     return nullptr;
 }

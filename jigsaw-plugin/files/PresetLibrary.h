@@ -24,7 +24,11 @@ public:
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kUpdateFailedText = "Cannot update presets file...";
 
-    enum class Result { kOk, kNoMemory, kCannotUpdate };
+    enum class Result {
+        kOk,
+        kNoMemory,
+        kCannotUpdate
+    };
 
     PresetLibrary() = default;
     ~PresetLibrary() override = default;

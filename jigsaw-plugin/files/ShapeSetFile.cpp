@@ -111,15 +111,11 @@ ShapeSetFile::ReadResult ShapeSetFile::ReadShapes(ResourceContainer& container, 
 const char* ShapeSetFile::MessageFor(ReadResult result)
 {
     switch (result) {
-        case ReadResult::kOk:
-        case ReadResult::kEmpty:
-            return nullptr;
-        case ReadResult::kCorrupt:
-            return "Unknow file format or file corrupt...";
-        case ReadResult::kReadError:
-            return "Error reading data file...";
-        case ReadResult::kNoMemory:
-            return "Memory allocation problem...";
+    case ReadResult::kOk:
+    case ReadResult::kEmpty: return nullptr;
+    case ReadResult::kCorrupt: return "Unknow file format or file corrupt...";
+    case ReadResult::kReadError: return "Error reading data file...";
+    case ReadResult::kNoMemory: return "Memory allocation problem...";
     }
     return nullptr;
 }

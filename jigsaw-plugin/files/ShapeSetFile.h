@@ -32,9 +32,9 @@ public:
 
     enum class ReadResult {
         kOk,
-        kEmpty,          // a valid set of no shapes: nothing to do, no message
-        kCorrupt,        // the digest is wrong, or a shape's blob is malformed
-        kReadError,      // not a set, or a count or shape that is not there
+        kEmpty,  // a valid set of no shapes: nothing to do, no message
+        kCorrupt,  // the digest is wrong, or a shape's blob is malformed
+        kReadError,  // not a set, or a count or shape that is not there
         kNoMemory,
     };
 
@@ -42,7 +42,7 @@ public:
     // order over the opened, empty file, closing it with the digest. False
     // when nothing is selected or anything cannot be written.
     [[nodiscard]] static bool Write(File& file, const PresetLibrary& library, const std::vector<uint8_t>& selected,
-                      StatusCallback status, void* user);
+                                    StatusCallback status, void* user);
 
     // Reads the set from the file's current position. The shapes replace
     // the contents of `shapes` only when the whole set was read. A count

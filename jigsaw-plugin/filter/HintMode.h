@@ -6,5 +6,5 @@ enum class HintMode : uint8_t {
     kLayout = 2,
     kPuzzle = 3,
     kPuzzleEffect = 4,  // Puzzle mode while an effect window is open
-    kAdjust = 5,        // Layout mode with the knots' handles
+    kAdjust = 5,  // Layout mode with the knots' handles
 };

@@ -26,8 +26,7 @@ void JigsawApp::SetDialogWindow(std::unique_ptr<JigsawDialogWindow> window)
         m_mainWindow->SetFilter(&m_filter);
 }
 
-const char* JigsawApp::GetHint(const char* windowKey, const char* elementName, uint8_t mode,
-                               uint8_t controlType) const
+const char* JigsawApp::GetHint(const char* windowKey, const char* elementName, uint8_t mode, uint8_t controlType) const
 {
     return JigsawHints::Find(windowKey, elementName, mode, controlType);
 }

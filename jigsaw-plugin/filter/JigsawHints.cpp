@@ -110,8 +110,7 @@ constexpr HintRule kCutterHints[] = {
     {Match::kName, "Cutter_Save", kAny,
      "Click to save the shape as .EPS or .AI for vector graphics, or as .VXSH\nfor further loading the shape back "
      "into plug-in."},
-    {Match::kName, "Cutter_Load", kAny,
-     "Click to load the shape, previously saved as .VXSH file, back into\nplug-in."},
+    {Match::kName, "Cutter_Load", kAny, "Click to load the shape, previously saved as .VXSH file, back into\nplug-in."},
     {Match::kName, "Cutter_Presets", kAny, "Click to add the shape to presets, or call the Preset Manager."},
     {Match::kName, "Cutter_ReClone", kAny,
      "Click to Re-clone the Shape with specified mutations. Selected or all\nknives of the Splitter will be "
@@ -322,12 +321,8 @@ const char* JigsawHints::FindMain(const char* name, uint8_t mode, uint8_t contro
         return text;
     const char* text = nullptr;
     switch (HintMode(mode)) {
-    case HintMode::kPuzzle:
-        text = HintMatcher(kMainPuzzleHints, kExact).Find(name, controlType);
-        break;
-    case HintMode::kPuzzleEffect:
-        text = HintMatcher(kMainEffectHints, kExact).Find(name, controlType);
-        break;
+    case HintMode::kPuzzle: text = HintMatcher(kMainPuzzleHints, kExact).Find(name, controlType); break;
+    case HintMode::kPuzzleEffect: text = HintMatcher(kMainEffectHints, kExact).Find(name, controlType); break;
     case HintMode::kLayout:
     case HintMode::kAdjust:
         text = HintMatcher(kMainKnivesHints, kExact).Find(name, controlType);

@@ -191,8 +191,7 @@ bool BevelWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, u
 {
     if (!IsCreated())
         return false;
-    if (type == kControlSlider && extra != nullptr &&
-        (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
+    if (type == kControlSlider && extra != nullptr && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         const int setting = FindSetting(id, true);
         if (setting >= 0) {
             OnOpacitySlider(setting, *static_cast<int32_t*>(extra), code == kNotifyValueChanging);
@@ -347,12 +346,13 @@ void BevelWindow::RenderPreview()
     PreviewBlock(block);
     const BevelParams& b = block.bevel;
     const bool grey = GetImageMode() == 0;
-    const uint8_t highlight[3] = {grey ? b.highlight.grey : b.highlight.red, grey ? b.highlight.grey : b.highlight.green,
+    const uint8_t highlight[3] = {grey ? b.highlight.grey : b.highlight.red,
+                                  grey ? b.highlight.grey : b.highlight.green,
                                   grey ? b.highlight.grey : b.highlight.blue};
     const uint8_t shadow[3] = {grey ? b.shadow.grey : b.shadow.red, grey ? b.shadow.grey : b.shadow.green,
                                grey ? b.shadow.grey : b.shadow.blue};
     // A failed pass leaves the preview as it was.
-    (void)Resampler().Bevel(b.size, b.depth, double(b.soften), b.lightX, b.lightY, b.lightZ, highlight, b.highlightOpacity,
-                      shadow, b.shadowOpacity);
+    (void)Resampler().Bevel(b.size, b.depth, double(b.soften), b.lightX, b.lightY, b.lightZ, highlight,
+                            b.highlightOpacity, shadow, b.shadowOpacity);
     RedrawPreviewArea();
 }

@@ -9,8 +9,17 @@
 // their opacities in percent are the same for every piece.
 class BevelWindow : public EffectWindow {
 public:
-    enum Row { kSize = 0, kDepth = 1, kSoften = 2 };
-    enum Zone : uint8_t { kLightZone = 0, kHighlightSwatch = 1, kShadowSwatch = 2, kNoZone = 255 };
+    enum Row {
+        kSize = 0,
+        kDepth = 1,
+        kSoften = 2
+    };
+    enum Zone : uint8_t {
+        kLightZone = 0,
+        kHighlightSwatch = 1,
+        kShadowSwatch = 2,
+        kNoZone = 255
+    };
     static constexpr int32_t kThumbOffset = 10;
     static constexpr double kGrabMargin = 5.0;
 
@@ -43,7 +52,13 @@ protected:
     void OnLoaded() override;
 
 private:
-    enum Setting { kHighlightOpacity = 0, kShadowOpacity = 1, kAngle = 2, kAltitude = 3, kSettingCount = 4 };
+    enum Setting {
+        kHighlightOpacity = 0,
+        kShadowOpacity = 1,
+        kAngle = 2,
+        kAltitude = 3,
+        kSettingCount = 4
+    };
 
     bool AddShadingControls();
     int FindSetting(int32_t id, bool slider) const;

@@ -6,7 +6,10 @@
 // and its edit.
 class BrightnessContrastWindow : public EffectWindow {
 public:
-    enum Row { kBrightness = 0, kContrast = 1 };
+    enum Row {
+        kBrightness = 0,
+        kContrast = 1
+    };
 
     BrightnessContrastWindow();
 

@@ -283,8 +283,7 @@ bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         m_inPreview = 0;
         return false;
     }
-    const uint8_t inside =
-        x >= m_previewLeft && x < m_previewRight && y >= m_previewTop && y < m_previewBottom ? 1 : 0;
+    const uint8_t inside = x >= m_previewLeft && x < m_previewRight && y >= m_previewTop && y < m_previewBottom ? 1 : 0;
     if (inside != m_inPreview) {
         m_inPreview = inside;
         m_status.SetText(PluginApp::FindHint(kHintKey, inside ? "Zone_Preview" : "", 0, kZoneType));

@@ -11,7 +11,12 @@ class ListBox;
 class StaticText;
 
 // How a channel combines with the current selection.
-enum class ChannelSelectMode : uint8_t { kNew = 0, kAdd = 1, kSubtract = 2, kIntersect = 3 };
+enum class ChannelSelectMode : uint8_t {
+    kNew = 0,
+    kAdd = 1,
+    kSubtract = 2,
+    kIntersect = 3
+};
 
 // What the channel list gives back after OK: the channel read at full size
 // over the filter rectangle (one byte a pixel, rows top to bottom), the

@@ -9,8 +9,17 @@ namespace {
 constexpr uint8_t kSwatchPlanes = 0x0F;
 constexpr uint8_t kDisabledSwatchOpacity = 50;
 constexpr EffectWindow::RowDesc kOverlayRows[] = {
-    {"_Opacity", "_Opacity2", "_Opacity", nullptr, "_RangeOpacity", ColorOverlayWindow::kOpacityBox,
-     {.range = {0.0, 100.0}}, true, 100, 0, 255},
+    {"_Opacity",
+     "_Opacity2",
+     "_Opacity",
+     nullptr,
+     "_RangeOpacity",
+     ColorOverlayWindow::kOpacityBox,
+     {.range = {0.0, 100.0}},
+     true,
+     100,
+     0,
+     255},
 };
 constexpr const char* kOverlayBoxes[] = {"_AColor", "_AOpacity"};
 
@@ -54,8 +63,7 @@ bool ColorOverlayWindow::AddSwatch(const char* suffix, int32_t& controlId, Sprit
 void ColorOverlayWindow::FillSwatch(Sprite& swatch, const HostColor& c)
 {
     const uint32_t colour = GetImageMode() == 0 ? 0xFF000000u + c.grey * 0x010101u
-                                                : 0xFF000000u | uint32_t(c.blue) << 16 | uint32_t(c.green) << 8 |
-                                                      c.red;
+                                                : 0xFF000000u | uint32_t(c.blue) << 16 | uint32_t(c.green) << 8 | c.red;
     swatch.Fill(colour, kSwatchPlanes);
 }
 

@@ -7,7 +7,10 @@
 // separately) and the opacity each vary when their A box is on.
 class ColorOverlayWindow : public EffectWindow {
 public:
-    enum AutoBoxes { kColourBox = 0, kOpacityBox = 1 };
+    enum AutoBoxes {
+        kColourBox = 0,
+        kOpacityBox = 1
+    };
 
     ColorOverlayWindow();
 

@@ -49,9 +49,9 @@ enum CutterAccelerator : int32_t {
 };
 
 const char* const kCutterButtonNames[CutterWindow::kButtonCount] = {
-    "Cutter_Help",    "Cutter_CloseX",   "Cutter_FlipH", "Cutter_FlipU",  "Cutter_Save",
-    "Cutter_Load",    "Cutter_Presets",  "Cutter_ReClone", "Cutter_ReRandom", "Cutter_Cut",
-    "Cutter_Cancel",  "Cutter_Reset",    "Cutter_Redo",  "Cutter_Undo",
+    "Cutter_Help",   "Cutter_CloseX",  "Cutter_FlipH",   "Cutter_FlipU",    "Cutter_Save",
+    "Cutter_Load",   "Cutter_Presets", "Cutter_ReClone", "Cutter_ReRandom", "Cutter_Cut",
+    "Cutter_Cancel", "Cutter_Reset",   "Cutter_Redo",    "Cutter_Undo",
 };
 
 const char* const kCutterZoomNames[3] = {"Cutter_1x1", "Cutter_1x2", "Cutter_1x4"};
@@ -59,7 +59,7 @@ const char* const kCutterZoomNames[3] = {"Cutter_1x1", "Cutter_1x2", "Cutter_1x4
 }  // namespace
 
 const char* const CutterWindow::kValueNames[kValueCount] = {
-    "Cutter_Smoothness", "Cutter_MutS",   "Cutter_MutU",     "Cutter_MutH",    "Cutter_Rows",
+    "Cutter_Smoothness", "Cutter_MutS",    "Cutter_MutU",     "Cutter_MutH",     "Cutter_Rows",
     "Cutter_Columns",    "Cutter_KnifeTh", "Cutter_TipsSize", "Cutter_RndKnots",
 };
 
@@ -218,8 +218,8 @@ bool CutterWindow::BuildValueControls()
         options.range = ValueRange{count ? 1.0 : 0.0, 100.0};
         options.textOffset = -1;
         m_values[i].Attach(edit, static_cast<Slider*>(GetControl(m_sliderIds[i])), options);
-        edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1,
-                        0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF);
+        edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
+                        0xFFFFFFFF, 0xFFAAC1BF);
     }
     GetControl(m_editIds[kValueSmoothness])->Enable(false);
     return true;
@@ -337,8 +337,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     case kControlMenu:
         return code != kNotifyMenuCommand ||
                HandleMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
-    case kControlButton:
-        return HandleButton(ButtonSlotOf(id));
+    case kControlButton: return HandleButton(ButtonSlotOf(id));
     case kControlCheckBox:
         if (id == m_cloneId) {
             OnCloneToggled();
@@ -348,9 +347,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
                 main->SetAntiAliasing(antiAliasing);
         }
         return true;
-    case kControlRadioButton:
-        OnZoomRadio();
-        return true;
+    case kControlRadioButton: OnZoomRadio(); return true;
     case kControlSlider: {
         const int32_t slot = SliderSlotOf(id);
         if (slot < 0 || (code != kNotifyValueChanged && code != kNotifyValueChanging))
@@ -365,13 +362,12 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         if (slot < 0)
             return true;
         const auto* edit = static_cast<const Edit*>(GetControl(id));
-        const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
-                                                                           : edit->GetText();
+        const String text =
+            extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra) : edit->GetText();
         OnValueText(uint8_t(slot), text.CStr());
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -500,8 +496,8 @@ void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
     (void)menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
     (void)menu.AddSeparator();
     (void)menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
-    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false, false,
-                             true, false, "H");
+    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false,
+                                   false, true, false, "H");
     if (fromKey)
         (void)menu.Track(this, m_previewRect.left, m_previewRect.top, true);
     else

@@ -218,7 +218,10 @@ public:
         const auto* p = reinterpret_cast<const double*>(m_curvePoints.GetData());
         return PreviewPoint{p[2 * index], p[2 * index + 1]};
     }
-    int32_t GetCurveSpan(uint32_t index) const { return reinterpret_cast<const int32_t*>(m_curveSpans.GetData())[index]; }
+    int32_t GetCurveSpan(uint32_t index) const
+    {
+        return reinterpret_cast<const int32_t*>(m_curveSpans.GetData())[index];
+    }
     uint32_t GetSnapshotSize() const { return m_layoutSnapshotSize; }
 
 private:

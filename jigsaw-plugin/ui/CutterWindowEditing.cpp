@@ -31,8 +31,7 @@ bool CutterWindow::PointInPreview(int32_t x, int32_t y) const
     return x >= m_previewRect.left && x < m_previewRect.right && y >= m_previewRect.top && y < m_previewRect.bottom;
 }
 
-void CutterWindow::SelectionBox(int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY,
-                                int32_t& lastSelected) const
+void CutterWindow::SelectionBox(int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY, int32_t& lastSelected) const
 {
     minX = minY = INT32_MAX;
     maxX = maxY = INT32_MIN;
@@ -176,8 +175,8 @@ bool CutterWindow::PressOnCurve(int32_t px, int32_t py, uint8_t flags)
         const auto* points = reinterpret_cast<const double*>(m_curvePoints.GetData());
         const auto* spans = reinterpret_cast<const int32_t*>(m_curveSpans.GetData());
         for (uint32_t k = 0; k + 1 < m_curvePointCount; ++k) {
-            if (Geometry2D::PointSegmentDistance(points[2 * k], points[2 * k + 1], points[2 * k + 2],
-                                                 points[2 * k + 3], x, y, distance, t) &&
+            if (Geometry2D::PointSegmentDistance(points[2 * k], points[2 * k + 1], points[2 * k + 2], points[2 * k + 3],
+                                                 x, y, distance, t) &&
                 distance <= kCurveHitDistance) {
                 hit = true;
                 position = uint32_t(std::clamp<int32_t>(spans[k], 0, int32_t(shape.count)));

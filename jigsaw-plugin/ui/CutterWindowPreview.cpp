@@ -103,8 +103,8 @@ void CutterWindow::ComputeGeometry()
 CutterWindow::PreviewPoint CutterWindow::AnchorPosition(uint32_t index) const
 {
     PreviewPoint p;
-    Geometry2D::OffsetAlong(m_knifeStart.x, m_knifeStart.y, m_knifeEnd.x, m_knifeEnd.y, shape.h[index],
-                            shape.u[index], p.x, p.y);
+    Geometry2D::OffsetAlong(m_knifeStart.x, m_knifeStart.y, m_knifeEnd.x, m_knifeEnd.y, shape.h[index], shape.u[index],
+                            p.x, p.y);
     return p;
 }
 

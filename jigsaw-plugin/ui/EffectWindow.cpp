@@ -32,10 +32,10 @@ constexpr int32_t kHelpMenuY = 47;
 constexpr struct {
     const char* suffix;
     uint8_t direction;
-} kDirections[8] = {{"_AT", EffectWindow::kTop},          {"_ATL", EffectWindow::kTopLeft},
-                    {"_AL", EffectWindow::kLeft},         {"_ABL", EffectWindow::kBottomLeft},
-                    {"_AB", EffectWindow::kBottom},       {"_ABR", EffectWindow::kBottomRight},
-                    {"_AR", EffectWindow::kRight},        {"_ATR", EffectWindow::kTopRight}};
+} kDirections[8] = {{"_AT", EffectWindow::kTop},    {"_ATL", EffectWindow::kTopLeft},
+                    {"_AL", EffectWindow::kLeft},   {"_ABL", EffectWindow::kBottomLeft},
+                    {"_AB", EffectWindow::kBottom}, {"_ABR", EffectWindow::kBottomRight},
+                    {"_AR", EffectWindow::kRight},  {"_ATR", EffectWindow::kTopRight}};
 // The host's view accelerators an effect window passes on: Extras and the
 // zoom commands.
 constexpr int32_t kForwardedAccelerators[] = {1, 8, 12, 13, 14, 15, 16, 17};
@@ -44,8 +44,7 @@ constexpr int32_t kForwardedAccelerators[] = {1, 8, 12, 13, 14, 15, 16, 17};
 
 EffectWindow::EffectWindow(const char* shortName, uint16_t effectMask)
     : m_shortName(shortName), m_effectMask(effectMask)
-{
-}
+{}
 
 EffectWindow::~EffectWindow() = default;
 
@@ -89,8 +88,7 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
         return false;
     if (!m_backdrop.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
                                kRgba) ||
-        !m_preview.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                              kRgba))
+        !m_preview.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgba))
         return false;
     m_backdrop.FillChecker(kCheckerCell, kCheckerCell, m_checkerColor1, m_checkerColor2);
     m_preview.Fill(0, 1u << kAlphaPlane);
@@ -122,10 +120,10 @@ bool EffectWindow::BuildCommonControls()
         int32_t* id;
     };
     const Slot slots[] = {
-        {"_GFrm", kControlStaticImage, &m_frameId},     {"_Object", kControlStaticImage, &m_pictureId},
-        {"_CloseX", kControlButton, &m_closeButton},    {"_Cancel", kControlButton, &m_cancelButton},
-        {"_Ok", kControlButton, &m_okButton},           {"_Help", kControlButton, &m_helpButton},
-        {"_Reset", kControlButton, &m_resetButton},     {"_Preview", kControlButton, &m_previewButton},
+        {"_GFrm", kControlStaticImage, &m_frameId},  {"_Object", kControlStaticImage, &m_pictureId},
+        {"_CloseX", kControlButton, &m_closeButton}, {"_Cancel", kControlButton, &m_cancelButton},
+        {"_Ok", kControlButton, &m_okButton},        {"_Help", kControlButton, &m_helpButton},
+        {"_Reset", kControlButton, &m_resetButton},  {"_Preview", kControlButton, &m_previewButton},
         {"_ARND", kControlButton, &m_randomButton},
     };
     for (const Slot& slot : slots)
@@ -236,8 +234,7 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         if (HandleCheckBox(id, GetControl(id)->GetCheck()))
             return true;
         break;
-    case kControlButton:
-        return HandleButton(id);
+    case kControlButton: return HandleButton(id);
     case kControlRadioButton:
         for (int k = 0; k < 8; ++k)
             if (id == m_directionButtons[k]) {
@@ -253,8 +250,7 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         else if (*static_cast<uint16_t*>(extra) == kMenuHelp)
             (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
-    default:
-        break;
+    default: break;
     }
     return HandleRowNotify(code, id, type, extra);
 }
@@ -357,8 +353,7 @@ bool EffectWindow::OnTimer(uint16_t id)
             EnableOkCancel(!busy);
         return false;
     }
-    default:
-        return SkinWindow::OnTimer(id);
+    default: return SkinWindow::OnTimer(id);
     }
 }
 

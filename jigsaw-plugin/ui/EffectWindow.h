@@ -151,8 +151,8 @@ public:
     // brightness/contrast, motion blur): both flags give the interpolated
     // block; else the saved one with its second byte (useFirst) or third
     // byte (useSecond) from the interpolated one. Enabled in every case.
-    static void MergeThreeByteBlock(bool useFirst, bool useSecond, const uint8_t* interpolated,
-                                    const uint8_t* saved, uint8_t* out);
+    static void MergeThreeByteBlock(bool useFirst, bool useSecond, const uint8_t* interpolated, const uint8_t* saved,
+                                    uint8_t* out);
 
     // --- What the tests and the main window read ---
     bool IsCreated() const { return m_created != 0; }
@@ -262,6 +262,7 @@ private:
     void ShowHelpMenu();
     void StorePlacement();
     void ComputeAutoBlock(uint32_t piece, double t, EffectBlocks& out) const;
+
 public:
     // Every row at start + (end - start) x t over the start block; enabled.
     void InterpolateBlock(double t, EffectBlocks& out) const;

@@ -200,8 +200,7 @@ int EffectWindow::FindRowOfEdit(int32_t id) const
 
 bool EffectWindow::HandleRowNotify(uint16_t code, int32_t id, uint8_t type, void* extra)
 {
-    if (type == kControlSlider && (code == kNotifyValueChanged || code == kNotifyValueChanging) &&
-        extra != nullptr) {
+    if (type == kControlSlider && (code == kNotifyValueChanged || code == kNotifyValueChanging) && extra != nullptr) {
         bool end = false;
         const int row = FindRowOfSlider(id, end);
         if (row < 0)

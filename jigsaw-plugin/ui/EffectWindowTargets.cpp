@@ -110,8 +110,8 @@ void EffectWindow::MergeVaried(const EffectBlocks& interpolated, const EffectBlo
         SetParam(out, int(row), GetParam(IsRowVaried(int(row)) ? interpolated : saved, int(row)));
 }
 
-void EffectWindow::MergeThreeByteBlock(bool useFirst, bool useSecond, const uint8_t* interpolated,
-                                       const uint8_t* saved, uint8_t* out)
+void EffectWindow::MergeThreeByteBlock(bool useFirst, bool useSecond, const uint8_t* interpolated, const uint8_t* saved,
+                                       uint8_t* out)
 {
     if (useFirst && useSecond) {
         for (int k = 0; k < 3; ++k)

@@ -3,8 +3,17 @@
 namespace {
 
 constexpr EffectWindow::RowDesc kRadiusRow[] = {
-    {"_Radius", "_Radius2", "_Radius", nullptr, "_RangeRadius", EffectWindow::kNoAutoBox, {.range = {0.0, 100.0}},
-     false, 100, 0, 100},
+    {"_Radius",
+     "_Radius2",
+     "_Radius",
+     nullptr,
+     "_RangeRadius",
+     EffectWindow::kNoAutoBox,
+     {.range = {0.0, 100.0}},
+     false,
+     100,
+     0,
+     100},
 };
 
 }  // namespace
@@ -13,8 +22,7 @@ GaussianBlurWindow::GaussianBlurWindow() : EffectWindow("blur", 1) {}
 
 bool GaussianBlurWindow::OnCreate(Compositor* compositor, uint16_t width, uint16_t height)
 {
-    return EffectWindow::OnCreate(compositor, width, height) && AddRows(kRadiusRow, 1, nullptr, 0) &&
-           FinishCreate();
+    return EffectWindow::OnCreate(compositor, width, height) && AddRows(kRadiusRow, 1, nullptr, 0) && FinishCreate();
 }
 
 void GaussianBlurWindow::RenderPreview()

@@ -18,8 +18,7 @@ HueSaturationWindow::HueSaturationWindow() : EffectWindow("hsl", 4) {}
 
 bool HueSaturationWindow::OnCreate(Compositor* compositor, uint16_t width, uint16_t height)
 {
-    return EffectWindow::OnCreate(compositor, width, height) && AddRows(kHslRows, 3, kHslBoxes, 3) &&
-           FinishCreate();
+    return EffectWindow::OnCreate(compositor, width, height) && AddRows(kHslRows, 3, kHslBoxes, 3) && FinishCreate();
 }
 
 int32_t HueSaturationWindow::GetParam(const EffectBlocks& blocks, int row) const

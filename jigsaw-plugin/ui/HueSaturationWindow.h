@@ -6,7 +6,11 @@
 // sliders of 0..200, each with its A box.
 class HueSaturationWindow : public EffectWindow {
 public:
-    enum Row { kHue = 0, kSaturation = 1, kLightness = 2 };
+    enum Row {
+        kHue = 0,
+        kSaturation = 1,
+        kLightness = 2
+    };
 
     HueSaturationWindow();
 

@@ -288,7 +288,7 @@ void ImageView::RefreshView(bool full, bool highQuality)
         if (m_owner)
             // The next paint shows the view anyway.
             (void)m_owner->PaintImageNow(*m_targetSprite, m_viewRect.left, m_viewRect.top, m_viewRect.right,
-                                   m_viewRect.bottom);
+                                         m_viewRect.bottom);
         m_composePending = 1;
     }
     UpdateRulers();
@@ -311,7 +311,7 @@ bool ImageView::OnTimer(uint16_t timer)
         int32_t x = 0;
         int32_t y = 0;
         const bool inside = GetCursorPosition(x, y) && x >= m_viewRect.left && x < m_viewRect.right &&
-            y >= m_viewRect.top && y < m_viewRect.bottom;
+                            y >= m_viewRect.top && y < m_viewRect.bottom;
         if (!inside) {
             m_cursorX = kNoCursor;
             m_cursorY = kNoCursor;
@@ -381,9 +381,8 @@ bool ImageView::OnMouseWheel(int16_t x, int16_t y, uint8_t /*flags*/, int16_t no
 
 bool ImageView::OnChildNotify(uint16_t code, int32_t childId, const char* /*childName*/, uint8_t childType, void* extra)
 {
-    const bool fromBar = childType == kControlScrollBar &&
-        ((m_horizontalBar && childId == m_horizontalBar->GetId()) ||
-         (m_verticalBar && childId == m_verticalBar->GetId()));
+    const bool fromBar = childType == kControlScrollBar && ((m_horizontalBar && childId == m_horizontalBar->GetId()) ||
+                                                            (m_verticalBar && childId == m_verticalBar->GetId()));
     if (fromBar && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         // The view moving the bars itself hears its own changes: ignored.
         if (!m_barsIdle)

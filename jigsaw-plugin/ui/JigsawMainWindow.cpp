@@ -92,18 +92,10 @@ bool JigsawMainWindow::LoadWorkingImage()
         return false;
     int planes = 0;
     switch (info->colorMode) {
-    case kHostColorGrey:
-        planes = 1;
-        break;
-    case kHostColorRgb:
-        planes = 3;
-        break;
-    case kHostColorCmyk:
-        planes = 4;
-        break;
-    default:
-        Filter()->SetResultBadParameters();
-        return false;
+    case kHostColorGrey: planes = 1; break;
+    case kHostColorRgb: planes = 3; break;
+    case kHostColorCmyk: planes = 4; break;
+    default: Filter()->SetResultBadParameters(); return false;
     }
     const size_t count = m_workingImage.GetPlaneSize();
     MemoryBuffer source;
@@ -175,8 +167,7 @@ bool JigsawMainWindow::DrawNavigatorThumbnail()
     if (!resampler.SetSourceImage(&m_workingImage) || !resampler.SetDestinationImage(&resized) ||
         !resampler.Resize(true))
         return false;
-    if (!resampler.SetSourceImage(&resized) || !resampler.SetDestinationImage(&sharpened) ||
-        !resampler.Sharpen(false))
+    if (!resampler.SetSourceImage(&resized) || !resampler.SetDestinationImage(&sharpened) || !resampler.Sharpen(false))
         return false;
     // The picture is opaque in the window's background, whatever the image's transparency.
     sharpened.Fill(0xFF000000u, 8);

@@ -14,8 +14,8 @@
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/StatusLine.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
-#include "jigsaw-plugin/engine/EffectType.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
+#include "jigsaw-plugin/engine/EffectType.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
@@ -91,10 +91,20 @@ public:
     };
 
     // The mode byte of the hints.
-    enum HintMode : uint8_t { kHintLayout = 2, kHintPuzzle = 3, kHintEffectOpen = 4, kHintAdjust = 5 };
+    enum HintMode : uint8_t {
+        kHintLayout = 2,
+        kHintPuzzle = 3,
+        kHintEffectOpen = 4,
+        kHintAdjust = 5
+    };
 
     // What a partial layout undo step holds.
-    enum LayoutUndoKind : uint32_t { kUndoWhole = 0, kUndoLines = 1, kUndoKnots = 2, kUndoFlags = 3 };
+    enum LayoutUndoKind : uint32_t {
+        kUndoWhole = 0,
+        kUndoLines = 1,
+        kUndoKnots = 2,
+        kUndoFlags = 3
+    };
     // Tags of whole-layout steps: changes of one gesture share one step.
     enum LayoutUndoTag : uint32_t {
         kTagRowsColumns = 1,
@@ -211,8 +221,7 @@ public:
                             bool selectedAnchorsOnly);
     void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
     void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
-    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly,
-                          bool commit);
+    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit);
     void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU);
     void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU);
     void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU);
@@ -270,8 +279,7 @@ public:
     void PasteKnifeShapes(const UInt32Array* ids);
     void SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
     // The click and context-menu selection of the listed knives.
-    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value,
-                          bool redraw);
+    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value, bool redraw);
     // View coordinates relative to the preview.
     bool HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const;
     bool KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const;
@@ -288,8 +296,7 @@ public:
     void CollectTargets(std::vector<uint32_t>& out) const;
     // Recomposites a region of the puzzle image (image pixels, right and
     // bottom exclusive; all four kUnsetCoord: the whole image).
-    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
-                      uint8_t to);
+    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to);
     // Renders the listed pieces that need it and recomposites their region.
     // A call while a rendering runs (from a pumped message) makes the running
     // one start over with both lists; it works on its own copy of the list.
@@ -340,8 +347,7 @@ public:
                             bool redraw);
     void SelectPiecesInViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
                                 bool redraw);
-    void SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove,
-                             bool redraw);
+    void SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove, bool redraw);
     // The lasso's window points (x in the high 16 bits, y in the low 16 bits,
     // each signed) relative to the preview.
     void SelectPiecesInViewLasso(const UInt32Array& points, bool add, bool remove, bool redraw);
@@ -351,11 +357,11 @@ public:
     void SelectPiecesByChannel(bool redraw);
     uint8_t PieceSelectionState() const;
     ControlRect PieceBounds(uint32_t piece) const;
-    bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height,
-                             uint8_t threshold, bool invert) const;
+    bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height, uint8_t threshold,
+                             bool invert) const;
     static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y);
-    bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
-                          int32_t right, int32_t bottom) const;
+    bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) const;
     // A lasso point as the window stores it, and back (signed halves).
     static uint32_t PackLassoPoint(int32_t x, int32_t y);
     static void UnpackLassoPoint(uint32_t packed, int32_t& x, int32_t& y);

@@ -2,8 +2,8 @@
 // documents, the Cutter's snapshot) and back.
 #include <utility>
 
-#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 bool JigsawMainWindow::WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length)

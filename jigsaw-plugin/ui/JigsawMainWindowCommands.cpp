@@ -2,8 +2,8 @@
 // buttons, with when each is refused (an effect window is open: false) or
 // ignored (true, nothing done).
 #include "framework/controls/Slider.h"
-#include "framework/host/PluginApp.h"
 #include "framework/host/HostImageInfo.h"
+#include "framework/host/PluginApp.h"
 #include "framework/windows/FileDialog.h"
 #include "framework/windows/PopupMenu.h"
 #include "framework/windows/SkinApp.h"
@@ -77,12 +77,8 @@ bool JigsawMainWindow::HandleAccelerator(int32_t id)
         if (m_effectWindowOpen)
             return false;
         return HandleMenuCommand(kMenuUndo);
-    case kAccelActualPixels:
-        SetZoomSlider(4, true);
-        return true;
-    case kAccelFit:
-        SetZoomSlider(FittingZoom(), true);
-        return true;
+    case kAccelActualPixels: SetZoomSlider(4, true); return true;
+    case kAccelFit: SetZoomSlider(FittingZoom(), true); return true;
     case kAccelZoomIn:
     case kAccelZoomInAlt:
         SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) + 1, true);
@@ -91,26 +87,20 @@ bool JigsawMainWindow::HandleAccelerator(int32_t id)
     case kAccelZoomOutAlt:
         SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) - 1, true);
         return true;
-    case kAccelSave:
-        return HandleMenuCommand(kMenuSave);
-    case kAccelLoad:
-        return HandleMenuCommand(kMenuLoad);
-    case kAccelSavePsd:
-        return HandleMenuCommand(kMenuSavePsd);
+    case kAccelSave: return HandleMenuCommand(kMenuSave);
+    case kAccelLoad: return HandleMenuCommand(kMenuLoad);
+    case kAccelSavePsd: return HandleMenuCommand(kMenuSavePsd);
     case kAccelAdjust:
         if (layout)
             SetAdjustMode(!m_adjustMode);
         return true;
-    case kAccelViewMenu:
-        ShowPreviewMenu(kNoPoint, kNoPoint);
-        return true;
+    case kAccelViewMenu: ShowPreviewMenu(kNoPoint, kNoPoint); return true;
     case kAccelCopy:
     case kAccelPaste:
         if (m_effectWindowOpen)
             return false;
         return HandleMenuCommand(id == kAccelCopy ? kMenuCopy : kMenuPaste);
-    default:
-        break;
+    default: break;
     }
     if (id >= kAccelFlipFirst && id <= kAccelFlipLast)
         return layout ? HandleMenuCommand(uint16_t(kMenuFlipH + (id - kAccelFlipFirst))) : true;
@@ -136,18 +126,10 @@ bool JigsawMainWindow::HandleLayoutFlip(uint16_t value)
     const bool u = which != 0;
     WithLayoutUndo(kUndoFlags, [&] {
         switch (group) {
-        case 0:
-            FlipKnives(h, u, selectedOnly, true);
-            break;
-        case 1:
-            RandomFlipKnives(h, u, selectedOnly, true);
-            break;
-        case 2:
-            InterleaveFlips(h, u, selectedOnly, true);
-            break;
-        default:
-            ClearFlips(h, u, selectedOnly, true);
-            break;
+        case 0: FlipKnives(h, u, selectedOnly, true); break;
+        case 1: RandomFlipKnives(h, u, selectedOnly, true); break;
+        case 2: InterleaveFlips(h, u, selectedOnly, true); break;
+        default: ClearFlips(h, u, selectedOnly, true); break;
         }
     });
     return true;
@@ -163,59 +145,31 @@ bool JigsawMainWindow::HandleSelectionCommand(uint16_t value)
         WithLayoutUndo(kUndoFlags, [&] {
             switch (value) {
             case kMenuSelectAll:
-            case kMenuDeselect:
-                SelectKnives(value == kMenuSelectAll, true, true, true);
-                break;
-            case kMenuInverse:
-                InverseKnifeSelection(true);
-                break;
+            case kMenuDeselect: SelectKnives(value == kMenuSelectAll, true, true, true); break;
+            case kMenuInverse: InverseKnifeSelection(true); break;
             case kMenuSelectHidden:
-            case kMenuSelectShown:
-                SelectKnivesByVisibility(value == kMenuSelectHidden, true);
-                break;
+            case kMenuSelectShown: SelectKnivesByVisibility(value == kMenuSelectHidden, true); break;
             case kMenuAddRandom:
-            case kMenuDeselectRandom:
-                RandomKnifeSelection(value == kMenuAddRandom, true);
-                break;
-            case kMenuReverseShown:
-                ReverseShownKnives(true);
-                break;
-            case kMenuLoadSelection:
-                SelectKnivesByChannel();
-                break;
-            default:
-                break;
+            case kMenuDeselectRandom: RandomKnifeSelection(value == kMenuAddRandom, true); break;
+            case kMenuReverseShown: ReverseShownKnives(true); break;
+            case kMenuLoadSelection: SelectKnivesByChannel(); break;
+            default: break;
             }
         });
         return true;
     }
     WithPieceUndo([&] {
         switch (value) {
-        case kMenuSelectAll:
-            SelectAllPieces(true);
-            break;
-        case kMenuDeselect:
-            DeselectAllPieces(true);
-            break;
-        case kMenuInverse:
-            InversePieceSelection(true);
-            break;
+        case kMenuSelectAll: SelectAllPieces(true); break;
+        case kMenuDeselect: DeselectAllPieces(true); break;
+        case kMenuInverse: InversePieceSelection(true); break;
         case kMenuSelectHidden:
-        case kMenuSelectShown:
-            SelectPiecesByVisibility(value == kMenuSelectHidden, true);
-            break;
+        case kMenuSelectShown: SelectPiecesByVisibility(value == kMenuSelectHidden, true); break;
         case kMenuAddRandom:
-        case kMenuDeselectRandom:
-            RandomPieceSelection(value == kMenuAddRandom, true);
-            break;
-        case kMenuLoadSelection:
-            SelectPiecesByChannel(true);
-            break;
-        case kMenuReverseShown:
-            ReverseShownPieces(true);
-            break;
-        default:
-            break;
+        case kMenuDeselectRandom: RandomPieceSelection(value == kMenuAddRandom, true); break;
+        case kMenuLoadSelection: SelectPiecesByChannel(true); break;
+        case kMenuReverseShown: ReverseShownPieces(true); break;
+        default: break;
         }
     });
     return true;
@@ -250,8 +204,7 @@ bool JigsawMainWindow::HandleKnifeMenuCommand(uint16_t value)
         if (!m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
             PasteKnifeShapes(&m_contextKnives);
         return true;
-    default:
-        break;
+    default: break;
     }
     // Add, deselect and the flips: the click selection with the listed
     // knives and Ctrl (add or remove), Ctrl + Shift (flip H), Ctrl + Shift +
@@ -262,12 +215,8 @@ bool JigsawMainWindow::HandleKnifeMenuCommand(uint16_t value)
         case kMenuKnifeDeselect:
             SelectKnivesById(true, false, false, m_contextKnives, true, value == kMenuKnifeAdd, true);
             break;
-        case kMenuKnifeFlipH:
-            SelectKnivesById(true, true, false, m_contextKnives, true, false, true);
-            break;
-        case kMenuKnifeFlipU:
-            SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
-            break;
+        case kMenuKnifeFlipH: SelectKnivesById(true, true, false, m_contextKnives, true, false, true); break;
+        case kMenuKnifeFlipU: SelectKnivesById(true, true, true, m_contextKnives, true, false, true); break;
         default:
             SelectKnivesById(true, true, false, m_contextKnives, true, false, false);
             SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
@@ -294,18 +243,11 @@ bool JigsawMainWindow::HandlePieceMenuCommand(uint16_t value)
     WithPieceUndo([&] {
         switch (value) {
         case kMenuPieceAdd:
-        case kMenuPieceDeselect:
-            SelectPiece(piece, value == kMenuPieceAdd, value == kMenuPieceDeselect, true);
-            break;
+        case kMenuPieceDeselect: SelectPiece(piece, value == kMenuPieceAdd, value == kMenuPieceDeselect, true); break;
         case kMenuPieceShow:
-        case kMenuPieceHide:
-            SetPieceShown(piece, value == kMenuPieceShow, true);
-            break;
-        case kMenuPiecePaste:
-            PasteEffects(m_contextPiece);
-            break;
-        default:
-            break;
+        case kMenuPieceHide: SetPieceShown(piece, value == kMenuPieceShow, true); break;
+        case kMenuPiecePaste: PasteEffects(m_contextPiece); break;
+        default: break;
         }
     });
     return true;
@@ -315,9 +257,7 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
 {
     const bool layout = m_layoutMode != 0;
     switch (value) {
-    case kMenuAbout:
-        ShowAbout();
-        return true;
+    case kMenuAbout: ShowAbout(); return true;
     case kMenuHelp:
         (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
         return true;
@@ -328,10 +268,8 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuSelectShown:
     case kMenuAddRandom:
     case kMenuDeselectRandom:
-    case kMenuReverseShown:
-        return HandleSelectionCommand(value);
-    case kMenuLoadSelection:
-        return HandleSelectionCommand(value);
+    case kMenuReverseShown: return HandleSelectionCommand(value);
+    case kMenuLoadSelection: return HandleSelectionCommand(value);
     case kMenuSelectVertical:
     case kMenuSelectHorizontal:
         if (m_effectWindowOpen)
@@ -350,28 +288,15 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         if (!layout)
             WithPieceUndo([&] { SelectSplitterPiece(value == kMenuAddSplitter, true); });
         return true;
-    case kMenuExtras:
-        return HandleAccelerator(kAccelExtras);
-    case kMenuActualPixels:
-        return HandleAccelerator(kAccelActualPixels);
-    case kMenuFit:
-        return HandleAccelerator(kAccelFit);
-    case kMenuZoomIn:
-        return HandleAccelerator(kAccelZoomIn);
-    case kMenuZoomOut:
-        return HandleAccelerator(kAccelZoomOut);
-    case kMenuArrange:
-        ArrangeLines(m_rulerMenuLeft != 0, true);
-        return true;
-    case kMenuCenter:
-        CenterLine(m_rulerMenuLeft != 0, m_rulerMenuLine, true);
-        return true;
-    case kMenuInsert:
-        InsertLineWithUndo(!m_rulerMenuLeft, int16_t(m_rulerMenuX), int16_t(m_rulerMenuY));
-        return true;
-    case kMenuDelete:
-        DeleteLineWithUndo(!m_rulerMenuLeft, m_rulerMenuLine);
-        return true;
+    case kMenuExtras: return HandleAccelerator(kAccelExtras);
+    case kMenuActualPixels: return HandleAccelerator(kAccelActualPixels);
+    case kMenuFit: return HandleAccelerator(kAccelFit);
+    case kMenuZoomIn: return HandleAccelerator(kAccelZoomIn);
+    case kMenuZoomOut: return HandleAccelerator(kAccelZoomOut);
+    case kMenuArrange: ArrangeLines(m_rulerMenuLeft != 0, true); return true;
+    case kMenuCenter: CenterLine(m_rulerMenuLeft != 0, m_rulerMenuLine, true); return true;
+    case kMenuInsert: InsertLineWithUndo(!m_rulerMenuLeft, int16_t(m_rulerMenuX), int16_t(m_rulerMenuY)); return true;
+    case kMenuDelete: DeleteLineWithUndo(!m_rulerMenuLeft, m_rulerMenuLine); return true;
     case kMenuSelectLine:
     case kMenuDeselectLine:
         WithLayoutUndo(kUndoFlags,
@@ -406,11 +331,9 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         if (!layout && !m_effectWindowOpen)
             SavePiecesPsdDialog();
         return true;
-    case kMenuCancel:
-        return HandleButton(m_cancelButton);
+    case kMenuCancel: return HandleButton(m_cancelButton);
     case kMenuApplyLayout:
-    case kMenuApply:
-        return HandleButton(m_applyButton);
+    case kMenuApply: return HandleButton(m_applyButton);
     case kMenuRelayout:
         if (!layout)
             Relayout();
@@ -439,10 +362,8 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         if (!layout)
             WithPieceUndo([this] { ResetEffects(); });
         return true;
-    case kMenuAdjust:
-        return HandleAccelerator(kAccelAdjust);
-    default:
-        break;
+    case kMenuAdjust: return HandleAccelerator(kAccelAdjust);
+    default: break;
     }
     if (value >= kMenuFlipH && value <= kMenuNonInterleavedHU)
         return layout ? HandleLayoutFlip(value) : true;
@@ -534,10 +455,8 @@ bool WritePiecesPsd(File& file, void* user)
     PsdWrite* job = static_cast<PsdWrite*>(user);
     JigsawMainWindow* window = job->window;
     PiecePsdExport psd(*job->engine, window->GetPuzzleImage(), job->document,
-                       [window](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh,
-                                uint8_t from, uint8_t to) {
-                           window->RenderRegion(left, top, right, bottom, refresh, from, to);
-                       });
+                       [window](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh, uint8_t from,
+                                uint8_t to) { window->RenderRegion(left, top, right, bottom, refresh, from, to); });
     StatusProgress progress(StatusProgress::kSavingLabel);
     progress.SetLine(window);
     progress.SetUserValue(static_cast<StatusLine*>(window));
@@ -557,8 +476,7 @@ void JigsawMainWindow::SavePiecesPsdDialog()
         return;
     SkinApp* app = SkinApp::GetGlobal();
     switch (PiecePsdExport::CheckSelection(*engine)) {
-    case PiecePsdExport::Check::kNothing:
-        return;
+    case PiecePsdExport::Check::kNothing: return;
     case PiecePsdExport::Check::kTooMany:
         if (app != nullptr)
             app->ShowMessage(PiecePsdExport::kTooManyText, PiecePsdExport::kTooManyCaption, this);
@@ -567,8 +485,7 @@ void JigsawMainWindow::SavePiecesPsdDialog()
         if (app != nullptr)
             app->ShowMessage(PiecePsdExport::kWarningText, PiecePsdExport::kWarningCaption, this);
         break;
-    case PiecePsdExport::Check::kSave:
-        break;
+    case PiecePsdExport::Check::kSave: break;
     }
     PsdWrite job;
     job.window = this;

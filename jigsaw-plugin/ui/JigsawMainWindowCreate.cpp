@@ -54,10 +54,10 @@ bool JigsawMainWindow::BuildControls()
         int32_t* id;
     };
     const ButtonSlot buttons[] = {
-        {"Main_Show", &m_showButton},       {"Main_Hide", &m_hideButton},
-        {"Main_Apply", &m_applyButton},     {"Main_Cancel", &m_cancelButton},
+        {"Main_Show", &m_showButton},         {"Main_Hide", &m_hideButton},
+        {"Main_Apply", &m_applyButton},       {"Main_Cancel", &m_cancelButton},
         {"Main_Relayout", &m_relayoutButton}, {"Main_Help", &m_helpButton},
-        {"Main_CloseX", &m_closeButton},    {"Main_Main", &m_mainMenuButton},
+        {"Main_CloseX", &m_closeButton},      {"Main_Main", &m_mainMenuButton},
         {"Main_Select", &m_selectMenuButton}, {"Main_Adjust", &m_adjustMenuButton},
         {"Main_Ruler", &m_rulerButton},
     };
@@ -130,8 +130,10 @@ void JigsawMainWindow::ApplyViewColours()
 {
     const uint32_t image1 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
     const uint32_t image2 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
-    const uint32_t margin1 = m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor1;
-    const uint32_t margin2 = m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor2;
+    const uint32_t margin1 =
+        m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor1;
+    const uint32_t margin2 =
+        m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor2;
     m_imageView.SetCheckerColors(image1, image2, margin1, margin2);
 }
 
@@ -179,8 +181,8 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
         return false;
     if (!BuildControls())
         return false;
-    if (!m_topStrip.CreateRect(m_topStripRect.left, m_topStripRect.top, m_topStripRect.right,
-                               m_topStripRect.bottom, kRgba) ||
+    if (!m_topStrip.CreateRect(m_topStripRect.left, m_topStripRect.top, m_topStripRect.right, m_topStripRect.bottom,
+                               kRgba) ||
         !m_leftStrip.CreateRect(m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
                                 m_leftStripRect.bottom, kRgba))
         return false;
@@ -197,8 +199,7 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
     StartView();
     FitZoomOnOpen();
     for (Sprite* layer : {&m_knifeLayer, &m_selectedKnifeLayer}) {
-        if (!layer->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                               kRgba))
+        if (!layer->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgba))
             return false;
         layer->SetVisible(false);
         AddSprite(layer);
@@ -323,11 +324,11 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
     const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
     // A failed composite leaves the preview as it was.
     (void)engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
-                     int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
+                           int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
     m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
     m_extras = 1;
-    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                       &m_puzzleImage, m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
+    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &m_puzzleImage,
+                       m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
     m_pieceUndoEmpty = 1;
     if (!SizePieceUndo()) {
         ShowNoMemory();
@@ -356,8 +357,8 @@ bool JigsawMainWindow::ShowPiecesAgain(uint32_t width, uint32_t height)
     m_anchorPiece = -1;
     m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
     m_extras = 1;
-    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                       &m_puzzleImage, m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
+    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &m_puzzleImage,
+                       m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
     if (!SizePieceUndo()) {
         ShowNoMemory();
         EndDialog();

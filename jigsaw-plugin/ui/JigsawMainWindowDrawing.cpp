@@ -91,7 +91,8 @@ void JigsawMainWindow::BuildSegmentCurve(KnifeSegment& knife, double ax, double 
     if (n > 0) {
         int32_t count = 0;
         const double tolerance = FlattenTolerance(m_curveScratch, n + 2);
-        if (tolerance > 0.0 && m_geometry.FlattenCurve(m_curveScratch, n + 2, tolerance, *knife.curve, count, nullptr)) {
+        if (tolerance > 0.0 &&
+            m_geometry.FlattenCurve(m_curveScratch, n + 2, tolerance, *knife.curve, count, nullptr)) {
             knife.curvePointCount = uint32_t(count);
             m_knifeCanvas.DrawPolyline(reinterpret_cast<const double*>(knife.curve->GetData()), count, width, 1, 1, 1,
                                        std::max(1.0, width * 0.5));
@@ -145,8 +146,7 @@ void JigsawMainWindow::DrawStraightLines(uint16_t verticalCount, uint16_t horizo
     }
 }
 
-void JigsawMainWindow::PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view,
-                                     const ControlRect& image)
+void JigsawMainWindow::PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image)
 {
     const auto lines = [](uint16_t count) {
         return uint16_t(std::clamp<int32_t>(int32_t(count) - 1, 0, KnifeLayout::kMaxLines));

@@ -38,8 +38,7 @@ bool JigsawMainWindow::SetKnifeCounts(uint16_t columns, uint16_t rows)
     const uint16_t b = lines(rows);
     const bool verticalChanged = a != m_layout.vLineCount;
     const bool horizontalChanged = b != m_layout.hLineCount;
-    if (!verticalChanged && !horizontalChanged &&
-        m_layout.knots.size() == KnifeLayout::KnotCount(a, b) &&
+    if (!verticalChanged && !horizontalChanged && m_layout.knots.size() == KnifeLayout::KnotCount(a, b) &&
         m_layout.vSegments.size() == KnifeLayout::VerticalCount(a, b) &&
         m_layout.hSegments.size() == KnifeLayout::HorizontalCount(a, b))
         return true;
@@ -234,10 +233,8 @@ void JigsawMainWindow::RedrawKnotSegments(bool repaint)
         std::vector<KnifeSegment>& knives;
         int from;
         int to;
-    } parts[4] = {{m_layout.vSegments, 0, 1},
-                  {m_layout.vSegments, 1, 2},
-                  {m_layout.hSegments, 3, 1},
-                  {m_layout.hSegments, 1, 4}};
+    } parts[4] = {
+        {m_layout.vSegments, 0, 1}, {m_layout.vSegments, 1, 2}, {m_layout.hSegments, 3, 1}, {m_layout.hSegments, 1, 4}};
     for (int k = 0; k < 4; ++k) {
         const int32_t index = m_dragSegments[k];
         if (index < 0 || size_t(index) >= parts[k].knives.size())

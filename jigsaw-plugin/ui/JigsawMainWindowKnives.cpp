@@ -297,8 +297,8 @@ void JigsawMainWindow::SelectKnifeRange(bool value, int32_t first, bool firstVer
     UpdateAnyKnifeSelected();
 }
 
-void JigsawMainWindow::SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set,
-                                        bool value, bool redraw)
+void JigsawMainWindow::SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value,
+                                        bool redraw)
 {
     if (ids.GetCount() == 0)
         return;
@@ -361,8 +361,7 @@ bool JigsawMainWindow::HitTestSegment(const KnifeSegment& knife, int32_t x, int3
     for (uint32_t i = 1; i < knife.curvePointCount; ++i) {
         double distance = 0.0;
         double t = 0.0;
-        if (Geometry2D::PointSegmentDistance(p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1], px, py, distance,
-                                             t) &&
+        if (Geometry2D::PointSegmentDistance(p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1], px, py, distance, t) &&
             distance <= d)
             return true;
     }

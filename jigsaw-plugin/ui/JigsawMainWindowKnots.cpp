@@ -86,8 +86,8 @@ void JigsawMainWindow::SetKnotRandomness(float value)
     CommitLayoutUndo(kUndoKnots, 0);
 }
 
-void JigsawMainWindow::ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH,
-                                           float amplitudeU, bool selectedAnchorsOnly, bool flip, bool flipH)
+void JigsawMainWindow::ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
+                                           bool selectedAnchorsOnly, bool flip, bool flipH)
 {
     const float as = amplitudeS * amplitudeS;
     const float ah = amplitudeH * amplitudeH;
@@ -161,8 +161,8 @@ void JigsawMainWindow::FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, f
             ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, false);
 }
 
-void JigsawMainWindow::ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU,
-                                        bool selectedAnchorsOnly, bool commit)
+void JigsawMainWindow::ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly,
+                                        bool commit)
 {
     if (commit && !CommitLayoutUndo(kUndoWhole, kTagCutterShape))
         return;

@@ -29,7 +29,7 @@ void Item(PopupMenu& menu, const char* text, uint16_t value, bool disabled = fal
     }
     const std::string m = mods != nullptr ? mods : "";
     (void)menu.AddItemWithShortcut(text, value, ticked, disabled, m.find('C') != std::string::npos,
-                             m.find('S') != std::string::npos, m.find('A') != std::string::npos, key);
+                                   m.find('S') != std::string::npos, m.find('A') != std::string::npos, key);
 }
 
 }  // namespace

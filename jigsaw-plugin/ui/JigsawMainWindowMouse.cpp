@@ -7,8 +7,8 @@
 
 #include "framework/controls/Ruler.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/PopupMenu.h"
 #include "framework/windows/InputCodes.h"
+#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
@@ -178,8 +178,7 @@ bool JigsawMainWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
             EndDragSelection();
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -208,7 +207,11 @@ bool JigsawMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
 
 namespace {
 
-enum HintZone : uint8_t { kZonePreview = 0, kZoneRulers = 1, kZoneElsewhere = 255 };
+enum HintZone : uint8_t {
+    kZonePreview = 0,
+    kZoneRulers = 1,
+    kZoneElsewhere = 255
+};
 
 // What the status line last announced, kept while the plug-in is loaded.
 uint8_t s_hintZone = kZoneElsewhere;
@@ -269,8 +272,8 @@ void JigsawMainWindow::DragMarker(int32_t x, int32_t y)
     const double scale = left ? m_markerScaleY : m_markerScaleX;
     const double v = scale != 0.0 ? (along + offset) / scale : 0.0;
     positions[line] = float(lower > std::min(v, upper) ? lower : std::min(v, upper));
-    DrawStraightLines(m_layout.vLineCount, m_layout.hLineCount, m_layout.vLinePos, m_layout.hLinePos,
-                      m_knivesViewRect, m_knivesImageRect);
+    DrawStraightLines(m_layout.vLineCount, m_layout.hLineCount, m_layout.vLinePos, m_layout.hLinePos, m_knivesViewRect,
+                      m_knivesImageRect);
     DrawRulerMarkers();
     ComposeAndPaintPreview();
     UpdateInfoLine(kNoPoint, kNoPoint, true);

@@ -32,8 +32,8 @@ int32_t JigsawMainWindow::FittingZoom() const
     const int64_t vw = m_previewRect.right - m_previewRect.left;
     const int64_t vh = m_previewRect.bottom - m_previewRect.top;
     for (int32_t n = kMaxZoom; n >= 1; --n) {
-        const bool fits = n >= 4 ? (w << (n - 4)) <= vw && (h << (n - 4)) <= vh
-                                 : (w >> (4 - n)) <= vw && (h >> (4 - n)) <= vh;
+        const bool fits =
+            n >= 4 ? (w << (n - 4)) <= vw && (h << (n - 4)) <= vh : (w >> (4 - n)) <= vw && (h >> (4 - n)) <= vh;
         if (fits)
             return n;
     }
@@ -75,8 +75,7 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
             DrawRulerMarkers();
         m_hoverPieceX = m_hoverPieceY = kNoPoint;
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 

@@ -89,8 +89,8 @@ void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
             out.push_back(i);
 }
 
-void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw,
-                                    uint8_t from, uint8_t to)
+void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
+                                    uint8_t to)
 {
     JigsawEngine* engine = Engine();
     const int32_t w = m_puzzleImage.GetWidth();
@@ -104,8 +104,8 @@ void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, in
                               m_puzzleImage.GetPlane(3)};
         const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
         // A failed composite leaves the preview as it was.
-        (void)engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter, from,
-                          to);
+        (void)engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter,
+                                from, to);
     }
     m_status.FadeBack();
     if (redraw)
@@ -293,21 +293,14 @@ uint8_t RenderedFlags(const EffectBlocks& b)
 uint8_t& EnableFlag(EffectBlocks& b, EffectType effect)
 {
     switch (effect) {
-    case kEffectBlur:
-        return b.blur.enabled;
-    case kEffectBevel:
-        return b.bevel.enabled;
-    case kEffectHsl:
-        return b.hsl.enabled;
-    case kEffectColorOverlay:
-        return b.overlay.enabled;
-    case kEffectBrightnessContrast:
-        return b.brightnessContrast.enabled;
-    case kEffectMotionBlur:
-        return b.motionBlur.enabled;
+    case kEffectBlur: return b.blur.enabled;
+    case kEffectBevel: return b.bevel.enabled;
+    case kEffectHsl: return b.hsl.enabled;
+    case kEffectColorOverlay: return b.overlay.enabled;
+    case kEffectBrightnessContrast: return b.brightnessContrast.enabled;
+    case kEffectMotionBlur: return b.motionBlur.enabled;
     case kEffectOpacity:
-    default:
-        return b.opacity.enabled;
+    default: return b.opacity.enabled;
     }
 }
 
@@ -315,27 +308,13 @@ uint8_t& EnableFlag(EffectBlocks& b, EffectType effect)
 void CopyBlock(EffectBlocks& to, const EffectBlocks& from, EffectType effect)
 {
     switch (effect) {
-    case kEffectBlur:
-        to.blur = from.blur;
-        break;
-    case kEffectBevel:
-        to.bevel = from.bevel;
-        break;
-    case kEffectHsl:
-        to.hsl = from.hsl;
-        break;
-    case kEffectColorOverlay:
-        to.overlay = from.overlay;
-        break;
-    case kEffectBrightnessContrast:
-        to.brightnessContrast = from.brightnessContrast;
-        break;
-    case kEffectMotionBlur:
-        to.motionBlur = from.motionBlur;
-        break;
-    case kEffectOpacity:
-        to.opacity = from.opacity;
-        break;
+    case kEffectBlur: to.blur = from.blur; break;
+    case kEffectBevel: to.bevel = from.bevel; break;
+    case kEffectHsl: to.hsl = from.hsl; break;
+    case kEffectColorOverlay: to.overlay = from.overlay; break;
+    case kEffectBrightnessContrast: to.brightnessContrast = from.brightnessContrast; break;
+    case kEffectMotionBlur: to.motionBlur = from.motionBlur; break;
+    case kEffectOpacity: to.opacity = from.opacity; break;
     }
 }
 
@@ -454,20 +433,13 @@ void JigsawMainWindow::EnableEffect(EffectType effect)
 const char* JigsawMainWindow::EffectWindowName(EffectType effect)
 {
     switch (effect) {
-    case kEffectBevel:
-        return "FXbevel";
-    case kEffectBlur:
-        return "FXblur";
-    case kEffectMotionBlur:
-        return "FXmblur";
-    case kEffectOpacity:
-        return "FXopac";
-    case kEffectHsl:
-        return "FXhsl";
-    case kEffectBrightnessContrast:
-        return "FXbc";
-    case kEffectColorOverlay:
-        return "FXcovr";
+    case kEffectBevel: return "FXbevel";
+    case kEffectBlur: return "FXblur";
+    case kEffectMotionBlur: return "FXmblur";
+    case kEffectOpacity: return "FXopac";
+    case kEffectHsl: return "FXhsl";
+    case kEffectBrightnessContrast: return "FXbc";
+    case kEffectColorOverlay: return "FXcovr";
     }
     return nullptr;
 }
@@ -509,7 +481,7 @@ void JigsawMainWindow::DisableForEffect()
 {
     m_effectWindowOpen = 1;
     ShowModeIndicator();
-    const int32_t ids[9] = {m_showButton,   m_hideButton,     m_applyButton,       m_cancelButton,     m_closeButton,
+    const int32_t ids[9] = {m_showButton,     m_hideButton,     m_applyButton,      m_cancelButton,    m_closeButton,
                             m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
     ForEffectButtons(ids, [this](int32_t id) {
         if (SkinControl* button = GetControl(id))
@@ -522,7 +494,7 @@ void JigsawMainWindow::EnableAfterEffect()
 {
     m_effectWindowOpen = 0;
     ShowModeIndicator();
-    const int32_t ids[9] = {m_showButton,   m_hideButton,     m_applyButton,       m_cancelButton,     m_closeButton,
+    const int32_t ids[9] = {m_showButton,     m_hideButton,     m_applyButton,      m_cancelButton,    m_closeButton,
                             m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
     ForEffectButtons(ids, [this](int32_t id) {
         if (SkinControl* button = GetControl(id))

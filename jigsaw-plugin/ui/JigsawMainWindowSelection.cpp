@@ -334,8 +334,8 @@ bool JigsawMainWindow::PointInLasso(const int32_t* xs, const int32_t* ys, int32_
     return inside;
 }
 
-bool JigsawMainWindow::LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left,
-                                        int32_t top, int32_t right, int32_t bottom) const
+bool JigsawMainWindow::LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
+                                        int32_t right, int32_t bottom) const
 {
     const double l = left;
     const double t = top;
@@ -355,8 +355,8 @@ bool JigsawMainWindow::LassoCrossesRect(const int32_t* xs, const int32_t* ys, in
     return false;
 }
 
-void JigsawMainWindow::SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add,
-                                           bool remove, bool redraw)
+void JigsawMainWindow::SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove,
+                                           bool redraw)
 {
     JigsawEngine* engine = Engine();
     if (m_selectionMask == nullptr || engine == nullptr || count <= 0)
@@ -389,8 +389,8 @@ void JigsawMainWindow::SelectPiecesInLasso(const int32_t* xs, const int32_t* ys,
         ControlRect box = BoxOf(*piece);
         if (!Intersect(box, lasso))
             continue;
-        const bool sameBox = box.left == lasso.left && box.top == lasso.top && box.right == lasso.right &&
-                             box.bottom == lasso.bottom;
+        const bool sameBox =
+            box.left == lasso.left && box.top == lasso.top && box.right == lasso.right && box.bottom == lasso.bottom;
         bool taken = false;
         if (!sameBox && !LassoCrossesRect(xs, ys, count, box.left, box.top, box.right, box.bottom)) {
             taken = PointInLasso(xs, ys, count, box.left, box.top);
@@ -534,8 +534,7 @@ void JigsawMainWindow::DrawSelectionOutline(int32_t x, int32_t y)
     const int32_t ox = m_previewRect.left;
     const int32_t oy = m_previewRect.top;
     auto line = [this, ox, oy](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        m_selectedKnifeLayer.DrawAlphaLine(int16_t(x0 - ox), int16_t(y0 - oy), int16_t(x1 - ox), int16_t(y1 - oy),
-                                           255);
+        m_selectedKnifeLayer.DrawAlphaLine(int16_t(x0 - ox), int16_t(y0 - oy), int16_t(x1 - ox), int16_t(y1 - oy), 255);
     };
     if (m_dragSelectRect) {
         ControlRect band;

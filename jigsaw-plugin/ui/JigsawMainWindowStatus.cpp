@@ -178,18 +178,14 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
     const auto convert = [&](double v, bool horizontal) {
         const double resolution = horizontal ? xRes : yRes;
         switch (m_rulerUnit) {
-        case kRulerInches:
-            return v / resolution;
-        case kRulerCentimeters:
-            return v / (resolution * kInchesPerCm);
-        case kRulerMillimeters:
-            return v / (resolution * kInchesPerMm);
+        case kRulerInches: return v / resolution;
+        case kRulerCentimeters: return v / (resolution * kInchesPerCm);
+        case kRulerMillimeters: return v / (resolution * kInchesPerMm);
         case kRulerPercent: {
             const double size = horizontal ? width : height;
             return size > 0.0 ? v * 100.0 / size : 0.0;
         }
-        default:
-            return v;
+        default: return v;
         }
     };
 
@@ -225,8 +221,8 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
     if (imageSize) {
         switch (m_rulerUnit) {
         case kRulerInches:
-            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %.2f inches x %.2f inches",
-                          convert(width, true), convert(height, false));
+            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %.2f inches x %.2f inches", convert(width, true),
+                          convert(height, false));
             break;
         case kRulerCentimeters:
             std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %.2f cm x %.2f cm", convert(width, true),
@@ -237,8 +233,7 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
                           convert(height, false));
             break;
         default:
-            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %d pixels x %d pixels", int(width),
-                          int(height));
+            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %d pixels x %d pixels", int(width), int(height));
             break;
         }
         return String(buffer);

@@ -27,14 +27,10 @@ bool SameFloats(const uint8_t* a, const uint8_t* b, uint32_t bytes)
 uint32_t JigsawMainWindow::PartialStateSize(uint32_t kind) const
 {
     switch (kind) {
-    case kUndoLines:
-        return uint32_t(sizeof(float)) * (m_layout.vLineCount + m_layout.hLineCount);
-    case kUndoKnots:
-        return uint32_t(2 * sizeof(float) * m_layout.knots.size());
-    case kUndoFlags:
-        return uint32_t(kFlagBytes * (m_layout.vSegments.size() + m_layout.hSegments.size()));
-    default:
-        return 0;
+    case kUndoLines: return uint32_t(sizeof(float)) * (m_layout.vLineCount + m_layout.hLineCount);
+    case kUndoKnots: return uint32_t(2 * sizeof(float) * m_layout.knots.size());
+    case kUndoFlags: return uint32_t(kFlagBytes * (m_layout.vSegments.size() + m_layout.hSegments.size()));
+    default: return 0;
     }
 }
 
@@ -43,8 +39,7 @@ void JigsawMainWindow::WritePartialState(uint32_t kind, uint8_t* out) const
     switch (kind) {
     case kUndoLines:
         std::memcpy(out, m_layout.hLinePos, sizeof(float) * m_layout.hLineCount);
-        std::memcpy(out + sizeof(float) * m_layout.hLineCount, m_layout.vLinePos,
-                    sizeof(float) * m_layout.vLineCount);
+        std::memcpy(out + sizeof(float) * m_layout.hLineCount, m_layout.vLinePos, sizeof(float) * m_layout.vLineCount);
         break;
     case kUndoKnots:
         for (const GridNode& knot : m_layout.knots) {
@@ -64,8 +59,7 @@ void JigsawMainWindow::WritePartialState(uint32_t kind, uint8_t* out) const
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -74,8 +68,7 @@ void JigsawMainWindow::ReadPartialState(uint32_t kind, const uint8_t* in)
     switch (kind) {
     case kUndoLines:
         std::memcpy(m_layout.hLinePos, in, sizeof(float) * m_layout.hLineCount);
-        std::memcpy(m_layout.vLinePos, in + sizeof(float) * m_layout.hLineCount,
-                    sizeof(float) * m_layout.vLineCount);
+        std::memcpy(m_layout.vLinePos, in + sizeof(float) * m_layout.hLineCount, sizeof(float) * m_layout.vLineCount);
         break;
     case kUndoKnots:
         for (GridNode& knot : m_layout.knots) {
@@ -95,8 +88,7 @@ void JigsawMainWindow::ReadPartialState(uint32_t kind, const uint8_t* in)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -25,8 +25,7 @@ MotionBlurWindow::MotionBlurWindow() : EffectWindow("mblur", 32) {}
 bool MotionBlurWindow::OnCreate(Compositor* compositor, uint16_t width, uint16_t height)
 {
     return EffectWindow::OnCreate(compositor, width, height) && CreateDial("_Dir1", m_startDial, m_startDialRect) &&
-           CreateDial("_Dir2", m_endDial, m_endDialRect) && AddRows(kMotionRows, 2, kMotionBoxes, 2) &&
-           FinishCreate();
+           CreateDial("_Dir2", m_endDial, m_endDialRect) && AddRows(kMotionRows, 2, kMotionBoxes, 2) && FinishCreate();
 }
 
 bool MotionBlurWindow::CreateDial(const char* suffix, Sprite& dial, ControlRect& rect)
@@ -51,8 +50,7 @@ void MotionBlurWindow::SetParam(EffectBlocks& blocks, int row, int32_t value) co
         blocks.motionBlur.radius = uint8_t(value);
 }
 
-void MotionBlurWindow::MergeVaried(const EffectBlocks& interpolated, const EffectBlocks& saved,
-                                   EffectBlocks& out) const
+void MotionBlurWindow::MergeVaried(const EffectBlocks& interpolated, const EffectBlocks& saved, EffectBlocks& out) const
 {
     const MotionBlurParams& i = interpolated.motionBlur;
     const MotionBlurParams& s = saved.motionBlur;

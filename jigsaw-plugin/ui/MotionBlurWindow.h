@@ -7,7 +7,10 @@
 // radius 0..100. Each dial shows its direction as a line.
 class MotionBlurWindow : public EffectWindow {
 public:
-    enum Row { kAngle = 0, kRadius = 1 };
+    enum Row {
+        kAngle = 0,
+        kRadius = 1
+    };
 
     MotionBlurWindow();
 

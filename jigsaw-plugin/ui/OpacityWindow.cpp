@@ -5,8 +5,17 @@
 namespace {
 
 constexpr EffectWindow::RowDesc kOpacityRow[] = {
-    {"_Opacity", "_Opacity2", "_Opacity", nullptr, "_RangeOpacity", EffectWindow::kNoAutoBox,
-     {.range = {0.0, 100.0}}, true, 100, 0, 255},
+    {"_Opacity",
+     "_Opacity2",
+     "_Opacity",
+     nullptr,
+     "_RangeOpacity",
+     EffectWindow::kNoAutoBox,
+     {.range = {0.0, 100.0}},
+     true,
+     100,
+     0,
+     255},
 };
 
 }  // namespace

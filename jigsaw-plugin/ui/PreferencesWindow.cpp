@@ -30,14 +30,19 @@ constexpr int32_t kMaxPercent = 50;
 // taken as "50 or more" anyway.
 constexpr int kMaxDigits = 6;
 
-enum Zone : uint8_t { kZoneNone = 0, kZonePreview = 1, kZoneSwatch = 2, kZoneElsewhere = 3 };
+enum Zone : uint8_t {
+    kZoneNone = 0,
+    kZonePreview = 1,
+    kZoneSwatch = 2,
+    kZoneElsewhere = 3
+};
 
 const char* const kSwatchRects[PreferencesWindow::kSwatchCount] = {"Pref_TCB1", "Pref_TCB2", "Pref_TSolid",
                                                                    "Pref_FCB1", "Pref_FCB2", "Pref_FSolid"};
 // The compositor takes the swatches frame first.
-const uint8_t kSwatchOrder[PreferencesWindow::kSwatchCount] = {
-    PreferencesWindow::kFCB1, PreferencesWindow::kFCB2, PreferencesWindow::kFSolid,
-    PreferencesWindow::kTCB1, PreferencesWindow::kTCB2, PreferencesWindow::kTSolid};
+const uint8_t kSwatchOrder[PreferencesWindow::kSwatchCount] = {PreferencesWindow::kFCB1,   PreferencesWindow::kFCB2,
+                                                               PreferencesWindow::kFSolid, PreferencesWindow::kTCB1,
+                                                               PreferencesWindow::kTCB2,   PreferencesWindow::kTSolid};
 
 // The leading decimal value of a text; none counts as 0, and a run of
 // digits too long to matter counts as the largest percent.
@@ -81,8 +86,7 @@ bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
         return false;
     for (uint8_t k = 0; k < kSwatchCount; ++k) {
         Box& s = m_swatchBoxes[k];
-        if (!GetSkinRect(kSwatchRects[k], s.left, s.top, s.right, s.bottom) || s.right <= s.left ||
-            s.bottom <= s.top)
+        if (!GetSkinRect(kSwatchRects[k], s.left, s.top, s.right, s.bottom) || s.right <= s.left || s.bottom <= s.top)
             return false;
     }
     m_editFont = LoadFont("Edit Font");
@@ -114,11 +118,16 @@ bool PreferencesWindow::BuildControls()
         int32_t* id;
     };
     const Slot slots[] = {
-        {"Pref_CloseX", kControlButton, &m_closeId},       {"Pref_Cancel", kControlButton, &m_cancelId},
-        {"Pref_Ok", kControlButton, &m_okId},              {"Pref_Help", kControlButton, &m_helpId},
-        {"Pref_FCB", kControlRadioButton, &m_fcbId},       {"Pref_FSolid", kControlRadioButton, &m_fSolidId},
-        {"Pref_TCB", kControlRadioButton, &m_tcbId},       {"Pref_TSolid", kControlRadioButton, &m_tSolidId},
-        {"Pref_Status", kControlStaticText, &m_statusId},  {"Pref_FitOnLoad", kControlCheckBox, &m_fitId},
+        {"Pref_CloseX", kControlButton, &m_closeId},
+        {"Pref_Cancel", kControlButton, &m_cancelId},
+        {"Pref_Ok", kControlButton, &m_okId},
+        {"Pref_Help", kControlButton, &m_helpId},
+        {"Pref_FCB", kControlRadioButton, &m_fcbId},
+        {"Pref_FSolid", kControlRadioButton, &m_fSolidId},
+        {"Pref_TCB", kControlRadioButton, &m_tcbId},
+        {"Pref_TSolid", kControlRadioButton, &m_tSolidId},
+        {"Pref_Status", kControlStaticText, &m_statusId},
+        {"Pref_FitOnLoad", kControlCheckBox, &m_fitId},
     };
     for (const Slot& slot : slots)
         if ((*slot.id = AddControl(slot.name, slot.type)) < 0)

@@ -23,7 +23,15 @@ public:
     static constexpr int32_t kPreviewInset = 22;
     static constexpr uint32_t kCheckerCell = 8;
 
-    enum Swatch : uint8_t { kTCB1, kTCB2, kTSolid, kFCB1, kFCB2, kFSolid, kSwatchCount };
+    enum Swatch : uint8_t {
+        kTCB1,
+        kTCB2,
+        kTSolid,
+        kFCB1,
+        kFCB2,
+        kFSolid,
+        kSwatchCount
+    };
 
     PreferencesWindow() = default;
     ~PreferencesWindow() override = default;

@@ -254,8 +254,7 @@ void PresetsManagerWindow::ShowError(const char* text) const
         MessageBoxA(GetHwnd(), text, PresetLibrary::kMessageCaption, MB_OK);
 }
 
-bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type,
-                                           void* extra)
+bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
 {
     if (type == kControlNone && code == kNotifyAccelerator) {
         if (id == kAccelSelectAll)
@@ -308,8 +307,7 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
         RefreshIcons();
         return true;
     }
-    if (type == kControlScrollBar && id == m_hBarId &&
-        (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
+    if (type == kControlScrollBar && id == m_hBarId && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         m_first = m_hBar->GetPosition();
         ClampFirst();
         RefreshIcons();

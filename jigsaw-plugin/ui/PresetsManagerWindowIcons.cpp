@@ -23,7 +23,6 @@ constexpr double kFlatness = 2.0;
 constexpr int32_t kFrameWidth = 2;
 constexpr uint8_t kOpaque = 255;
 
-
 }  // namespace
 
 bool PresetsManagerWindow::GetIconRect(uint32_t place, int32_t rect[4]) const
@@ -123,8 +122,7 @@ void PresetsManagerWindow::RefreshIcons()
             const Box& frame = SelectionBox(k);
             const int32_t l = frame.left - ox, t = frame.top - oy, r = frame.right - ox, b = frame.bottom - oy;
             m_selectionLayer.Fill(kSelectionColour, 0x0F, l, t, r, b);
-            m_selectionLayer.Fill(0, kAlphaPlane, l + kFrameWidth, t + kFrameWidth, r - kFrameWidth,
-                                  b - kFrameWidth);
+            m_selectionLayer.Fill(0, kAlphaPlane, l + kFrameWidth, t + kFrameWidth, r - kFrameWidth, b - kFrameWidth);
             m_selectionLayer.Fill(kIconPlaceColour, 0x0F, local.left, local.top, local.right, local.bottom);
         }
         if (!small)

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/windows/SkinControl.h"
 #include "framework/imaging/Sprite.h"
+#include "framework/windows/SkinControl.h"
 
 class SkinWindow;
 

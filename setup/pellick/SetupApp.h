@@ -13,11 +13,11 @@
 
 // One payload file as the container lists it.
 struct DeployEntry {
-    String key;       // "Product>Deploy>file_NN": the compressed file
-    String name;      // the file name written into the destination
+    String key;  // "Product>Deploy>file_NN": the compressed file
+    String name;  // the file name written into the destination
     uint8_t hasShortcut = 0;
     String shortcut;  // the start-menu shortcut's name, empty for none
-    String folder;    // sub-folder under the destination, empty for none
+    String folder;  // sub-folder under the destination, empty for none
 };
 
 class SetupApp : public SkinApp {

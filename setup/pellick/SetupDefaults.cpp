@@ -40,7 +40,7 @@ void SetupDefaults::Parse(const String& text)
     const int32_t path = Position(text, "Path:");
     if (path >= 0) {
         String value = Slice(text, path + 5, 2);
-        pathMode = value.CompareNoCase("PL") == 0 ? kPathPlugins
+        pathMode = value.CompareNoCase("PL") == 0   ? kPathPlugins
                    : value.CompareNoCase("PF") == 0 ? kPathProgramFiles
                                                     : kPathDriveC;
     }

@@ -7,15 +7,15 @@
 #include "framework/base/String.h"
 
 enum PathMode : uint8_t {
-    kPathDriveC = 0,        // NN: C:\ .
+    kPathDriveC = 0,  // NN: C:\ .
     kPathProgramFiles = 1,  // PF
-    kPathPlugins = 2,       // PL: a detected host's plug-in folder
+    kPathPlugins = 2,  // PL: a detected host's plug-in folder
 };
 
 enum HostCode : uint8_t {
     kHostPhotoshop = 1,  // PS
-    kHostJasc = 2,       // JP
-    kHostElements = 3,   // PE
+    kHostJasc = 2,  // JP
+    kHostElements = 3,  // PE
 };
 
 struct SetupDefaults {

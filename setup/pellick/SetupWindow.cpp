@@ -15,19 +15,32 @@ struct ControlSpec {
 
 // In the order the window makes them: later ones lie above earlier ones.
 const ControlSpec kControls[SetupWindow::kControlCount] = {
-    {"Cooler", kControlStaticImage},     {"LCD", kControlStaticImage},
-    {"TestingMsg", kControlStaticImage}, {"StartingMsg", kControlStaticImage},
-    {"Logo", kControlStaticImage},       {"Header", kControlStaticText},
-    {"BigText", kControlStaticText},     {"Cancel", kControlButton},
-    {"Agree", kControlButton},           {"Install", kControlButton},
-    {"ReadMe", kControlButton},          {"Back", kControlButton},
-    {"LineTop", kControlStaticImage},    {"LineBottom", kControlStaticImage},
-    {"AgreementScroll", kControlScrollBar}, {"EditPlace", kControlStaticImage},
-    {"LineMiddle", kControlStaticImage}, {"SetupTxtDest", kControlStaticText},
-    {"SetupTxtSpace", kControlStaticText}, {"SetupTxtAddIcons", kControlStaticText},
-    {"SetupTxtNotes", kControlStaticText}, {"AddIcons", kControlCheckBox},
-    {"Browse", kControlButton},          {"Finish", kControlButton},
-    {"Progress", kControlProgressBar},   {"ProgCover", kControlStaticImage},
+    {"Cooler", kControlStaticImage},
+    {"LCD", kControlStaticImage},
+    {"TestingMsg", kControlStaticImage},
+    {"StartingMsg", kControlStaticImage},
+    {"Logo", kControlStaticImage},
+    {"Header", kControlStaticText},
+    {"BigText", kControlStaticText},
+    {"Cancel", kControlButton},
+    {"Agree", kControlButton},
+    {"Install", kControlButton},
+    {"ReadMe", kControlButton},
+    {"Back", kControlButton},
+    {"LineTop", kControlStaticImage},
+    {"LineBottom", kControlStaticImage},
+    {"AgreementScroll", kControlScrollBar},
+    {"EditPlace", kControlStaticImage},
+    {"LineMiddle", kControlStaticImage},
+    {"SetupTxtDest", kControlStaticText},
+    {"SetupTxtSpace", kControlStaticText},
+    {"SetupTxtAddIcons", kControlStaticText},
+    {"SetupTxtNotes", kControlStaticText},
+    {"AddIcons", kControlCheckBox},
+    {"Browse", kControlButton},
+    {"Finish", kControlButton},
+    {"Progress", kControlProgressBar},
+    {"ProgCover", kControlStaticImage},
     {"InstStatus", kControlStaticText},
 };
 
@@ -41,8 +54,8 @@ struct TextDesc {
 };
 
 const TextDesc kTexts[] = {
-    {SetupWindow::kHeader, 0, 8, 10, 20},         {SetupWindow::kBigText, 1, 0, 0, 14},
-    {SetupWindow::kSetupTxtDest, 2, 5, 15, 20},   {SetupWindow::kSetupTxtSpace, 2, 5, 3, 15},
+    {SetupWindow::kHeader, 0, 8, 10, 20},          {SetupWindow::kBigText, 1, 0, 0, 14},
+    {SetupWindow::kSetupTxtDest, 2, 5, 15, 20},    {SetupWindow::kSetupTxtSpace, 2, 5, 3, 15},
     {SetupWindow::kSetupTxtAddIcons, 2, 4, 6, 20}, {SetupWindow::kSetupTxtNotes, 1, 5, 15, 14},
     {SetupWindow::kInstStatus, 2, 7, 1, 15},
 };
@@ -144,7 +157,8 @@ bool SetupWindow::CreateEdit()
 
 LRESULT CALLBACK SetupWindow::EditColorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    SetupWindow* window = dynamic_cast<SetupWindow*>(reinterpret_cast<SkinWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+    SetupWindow* window =
+        dynamic_cast<SetupWindow*>(reinterpret_cast<SkinWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
     if (!window || window->GetHwnd() != hwnd)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
@@ -164,8 +178,7 @@ LRESULT CALLBACK SetupWindow::EditColorProc(HWND hwnd, UINT message, WPARAM wPar
         SetBkColor(dc, kGreyedBack);
         return reinterpret_cast<LRESULT>(window->m_greyedBrush);
     }
-    default:
-        break;
+    default: break;
     }
     return window->m_previousProc ? CallWindowProcA(window->m_previousProc, hwnd, message, wParam, lParam)
                                   : DefWindowProcA(hwnd, message, wParam, lParam);
@@ -357,13 +370,11 @@ bool SetupWindow::OnKeyDown(uint8_t key, uint8_t flags)
             return false;
         Destroy();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool SetupWindow::OnControlNotify(uint16_t /*code*/, int32_t id, const char* /*name*/, uint8_t /*type*/,
-                                  void* extra)
+bool SetupWindow::OnControlNotify(uint16_t /*code*/, int32_t id, const char* /*name*/, uint8_t /*type*/, void* extra)
 {
     if (id < 0)
         return true;

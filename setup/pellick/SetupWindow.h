@@ -22,7 +22,7 @@ class ProgressBar;
 
 // What SetupWindow::Install answers.
 enum InstallResult : uint8_t {
-    kInstallAborted = 0,       // after a message: unreadable payload, Abort, a failed write
+    kInstallAborted = 0,  // after a message: unreadable payload, Abort, a failed write
     kInstallDone = 1,
     kInstallFolderFailed = 2,  // the destination or a sub-folder cannot be made
 };
@@ -33,23 +33,53 @@ public:
     static constexpr int32_t kLinesPerPage = 21;
     // The native edit's place in the window, and its colours.
     static constexpr int kEditX = 56, kEditY = 106, kEditWidth = 363, kEditHeight = 19;
-    static constexpr COLORREF kEditBack = 8234144;      // red 160, green 164, blue 125
-    static constexpr COLORREF kEditText = 790544;       // red 16, green 16, blue 12
-    static constexpr COLORREF kGreyedBack = 6982792;    // red 136, green 140, blue 106
-    static constexpr COLORREF kGreyedText = 6323835;    // red 123, green 126, blue 96
+    static constexpr COLORREF kEditBack = 8234144;  // red 160, green 164, blue 125
+    static constexpr COLORREF kEditText = 790544;  // red 16, green 16, blue 12
+    static constexpr COLORREF kGreyedBack = 6982792;  // red 136, green 140, blue 106
+    static constexpr COLORREF kGreyedText = 6323835;  // red 123, green 126, blue 96
     static constexpr uint8_t kGreyOpacity = 80;
 
     // The skin controls, in the order they are made.
     enum Control : uint8_t {
-        kCooler, kLcd, kTestingMsg, kStartingMsg, kLogo, kHeader, kBigText, kCancel, kAgree, kInstall, kReadMe,
-        kBack, kLineTop, kLineBottom, kAgreementScroll, kEditPlace, kLineMiddle, kSetupTxtDest, kSetupTxtSpace,
-        kSetupTxtAddIcons, kSetupTxtNotes, kAddIcons, kBrowse, kFinish, kProgress, kProgCover, kInstStatus,
+        kCooler,
+        kLcd,
+        kTestingMsg,
+        kStartingMsg,
+        kLogo,
+        kHeader,
+        kBigText,
+        kCancel,
+        kAgree,
+        kInstall,
+        kReadMe,
+        kBack,
+        kLineTop,
+        kLineBottom,
+        kAgreementScroll,
+        kEditPlace,
+        kLineMiddle,
+        kSetupTxtDest,
+        kSetupTxtSpace,
+        kSetupTxtAddIcons,
+        kSetupTxtNotes,
+        kAddIcons,
+        kBrowse,
+        kFinish,
+        kProgress,
+        kProgCover,
+        kInstStatus,
         kControlCount
     };
     // The wizard's own timers.
     enum Timer : uint16_t {
-        kTimerCooler = 1, kTimerIntro = 2, kTimerCoolerOff = 3, kTimerLcdOff = 4, kTimerTick = 5,
-        kTimerGone = 6, kTimerTesting = 7, kTimerLogo = 8
+        kTimerCooler = 1,
+        kTimerIntro = 2,
+        kTimerCoolerOff = 3,
+        kTimerLcdOff = 4,
+        kTimerTick = 5,
+        kTimerGone = 6,
+        kTimerTesting = 7,
+        kTimerLogo = 8
     };
 
     explicit SetupWindow(SetupApp& app);

@@ -48,8 +48,8 @@ bool FindJascPlugins(String& destination)
     RegistryAccess registry;
     PathUtils paths;
     char product[RegistryAccess::kMaxSubkeyName + 1];
-    for (uint32_t index = 0; registry.EnumSubkey(kRegistryCurrentUser, "Software\\Jasc", index, product, sizeof product);
-         ++index) {
+    for (uint32_t index = 0;
+         registry.EnumSubkey(kRegistryCurrentUser, "Software\\Jasc", index, product, sizeof product); ++index) {
         for (int n = 1; n <= 9; ++n) {
             String path;
             path.Format("Software\\Jasc\\%s\\ImageProcessingFilter\\Directory%d", product, n);

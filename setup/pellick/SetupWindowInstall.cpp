@@ -79,8 +79,8 @@ bool SetupWindow::CreateTarget(const String& path, File& file, bool& skipped)
 
 // Writes the bytes in chunks of at least kChunkMs each, then closes the
 // file; a short write or a failed close is an error.
-bool SetupWindow::WritePayload(const String& path, File& file, const MemoryBuffer& data, uint32_t chunk,
-                               uint32_t total, uint32_t index, uint32_t& written)
+bool SetupWindow::WritePayload(const String& path, File& file, const MemoryBuffer& data, uint32_t chunk, uint32_t total,
+                               uint32_t index, uint32_t& written)
 {
     const uint8_t* bytes = data.GetData();
     const uint32_t size = data.GetSize();

@@ -10,8 +10,8 @@ namespace {
 
 // The seven controls of the destination page besides the edit and Browse.
 const SetupWindow::Control kDestinationControls[] = {
-    SetupWindow::kEditPlace,        SetupWindow::kLineMiddle,    SetupWindow::kSetupTxtDest,
-    SetupWindow::kSetupTxtSpace,    SetupWindow::kSetupTxtAddIcons, SetupWindow::kSetupTxtNotes,
+    SetupWindow::kEditPlace,     SetupWindow::kLineMiddle,       SetupWindow::kSetupTxtDest,
+    SetupWindow::kSetupTxtSpace, SetupWindow::kSetupTxtAddIcons, SetupWindow::kSetupTxtNotes,
     SetupWindow::kAddIcons,
 };
 
@@ -134,7 +134,8 @@ void SetupWindow::OnInstallClicked()
         ShowControl(kInstall);
         ShowControl(kReadMe);
         ShowControl(kCancel);
-        for (Control control : {kEditPlace, kSetupTxtDest, kSetupTxtSpace, kSetupTxtAddIcons, kSetupTxtNotes, kAddIcons})
+        for (Control control :
+             {kEditPlace, kSetupTxtDest, kSetupTxtSpace, kSetupTxtAddIcons, kSetupTxtNotes, kAddIcons})
             ShowControl(control);
         if (m_edit) {
             EnableWindow(m_edit, TRUE);
@@ -151,8 +152,8 @@ void SetupWindow::OnInstallClicked()
 
 void SetupWindow::StartExit()
 {
-    for (Control control : {kHeader, kCancel, kAgree, kLineTop, kLineBottom, kAgreementScroll, kBigText, kInstall,
-                            kReadMe, kBack})
+    for (Control control :
+         {kHeader, kCancel, kAgree, kLineTop, kLineBottom, kAgreementScroll, kBigText, kInstall, kReadMe, kBack})
         HideControl(control);
     for (Control control : kDestinationControls)
         HideControl(control);
@@ -246,9 +247,7 @@ bool SetupWindow::OnTimer(uint16_t id)
         m_lcdOn = 1;
         (void)StartTimer(50, kTimerTesting);  // fails only without a window, which has nothing to time then
         return true;
-    case kTimerTesting:
-        TickTesting();
-        return true;
+    case kTimerTesting: TickTesting(); return true;
     case kTimerCooler:
         OnceTimer(id);
         ShowControl(kCooler);
@@ -256,12 +255,8 @@ bool SetupWindow::OnTimer(uint16_t id)
         m_coolerOn = 1;
         (void)StartTimer(50, kTimerLogo);  // fails only without a window, which has nothing to time then
         return true;
-    case kTimerLogo:
-        TickLogo();
-        return true;
-    case kTimerTick:
-        TickMain();
-        return true;
+    case kTimerLogo: TickLogo(); return true;
+    case kTimerTick: TickMain(); return true;
     case kTimerCoolerOff:
         OnceTimer(id);
         HideControl(kCooler);
@@ -276,7 +271,6 @@ bool SetupWindow::OnTimer(uint16_t id)
         OnceTimer(id);
         SkinWindow::Destroy();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -38,7 +38,7 @@ TEST(CurlParams, DefaultsLieAtTheirStoredOffsets)
     EXPECT_EQ(b[272 + 3 + 4], 0x7A);
     EXPECT_EQ(b[544], 100);
     EXPECT_EQ(b[545], 100);
-    EXPECT_EQ(LoadLittleEndian32(&b[548]), 0x41C80000u); // 25.0f
+    EXPECT_EQ(LoadLittleEndian32(&b[548]), 0x41C80000u);  // 25.0f
     EXPECT_EQ(StoredBytes::GetFloat(&b[552]), 330.0f);
     EXPECT_EQ(StoredBytes::GetFloat(&b[556]), 0.0f);
     EXPECT_EQ(StoredBytes::GetInt32(&b[560]), 35);
@@ -149,7 +149,7 @@ TEST(CurlParams, BlocksAreTakenAsTheyAreExceptWhatCannotBeRendered)
 TEST(CurlParams, StoredPathAlwaysEndsWithNul)
 {
     std::vector<uint8_t> b = Stored(Defaults());
-    std::memset(&b[11], 'x', 256); // no terminator in the stored path
+    std::memset(&b[11], 'x', 256);  // no terminator in the stored path
     b[0] = kContentFileTile;
     CurlParams q;
     ASSERT_TRUE(q.Load(b.data(), b.size()));
@@ -217,16 +217,20 @@ TEST(CurlParams, SupersamplingFactorByQualityAndSize)
         uint8_t factor;
     };
     const Case cases[] = {
-        {kQualityAuto, 700 * 714, 8},      {kQualityAuto, 710 * 710, 4},
-        {kQualityAuto, 1000 * 1000, 4},    {kQualityAuto, 3000 * 2000, 2},
-        {kQualityAuto, 1ull << 40, 2},     {kQualityDraft, 10, 1},
-        {kQualityLow, 10, 2},              {kQualityNormal, 10, 4},
-        {kQualityHigh, 1ull << 40, 8},     {3, 10, 1},
+        {kQualityAuto, 700 * 714, 8},
+        {kQualityAuto, 710 * 710, 4},
+        {kQualityAuto, 1000 * 1000, 4},
+        {kQualityAuto, 3000 * 2000, 2},
+        {kQualityAuto, 1ull << 40, 2},
+        {kQualityDraft, 10, 1},
+        {kQualityLow, 10, 2},
+        {kQualityNormal, 10, 4},
+        {kQualityHigh, 1ull << 40, 8},
+        {3, 10, 1},
         {200, 10, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CurlParams::SupersamplingFactor(c.quality, c.pixels), c.factor)
-            << int(c.quality) << " " << c.pixels;
+        EXPECT_EQ(CurlParams::SupersamplingFactor(c.quality, c.pixels), c.factor) << int(c.quality) << " " << c.pixels;
 }
 
-} // namespace
+}  // namespace

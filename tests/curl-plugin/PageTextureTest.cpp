@@ -37,7 +37,7 @@ TEST(PageTexture, StartsZeroedWithPlanesBackToBack)
 TEST(PageTexture, RefusesSizesThatDoNotFitOneBlock)
 {
     PageTexture t;
-    EXPECT_FALSE(t.Allocate(30000, 30000, 5)); // 4.5e9 bytes: more than a block holds
+    EXPECT_FALSE(t.Allocate(30000, 30000, 5));  // 4.5e9 bytes: more than a block holds
     EXPECT_EQ(t.GetError(), kErrorOutOfMemory);
     EXPECT_EQ(t.GetPlane(0), nullptr);
     EXPECT_FALSE(t.Allocate(0, 10, 2));
@@ -109,4 +109,4 @@ TEST(PageTexture, SheetAlphaIsTheLowerSideTimesOpacity)
     }
 }
 
-} // namespace
+}  // namespace

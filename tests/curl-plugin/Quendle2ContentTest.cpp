@@ -271,8 +271,8 @@ TEST_F(Quendle2Content, FileTransparencyIsKept)
 TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
 {
     std::string error;
-    ASSERT_TRUE(ImageFiles::SavePng((Folder() / "grey.png").string(), Solid(kHostModeGrayScale, 4, 4, 9, 9, 9, false),
-                                    error));
+    ASSERT_TRUE(
+        ImageFiles::SavePng((Folder() / "grey.png").string(), Solid(kHostModeGrayScale, 4, 4, 9, 9, 9, false), error));
     std::ofstream(Folder() / "empty.png").close();
     std::ofstream(Folder() / "junk.png") << "this is not an image at all";
     {
@@ -305,7 +305,8 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
         {"lab.psd", "Error!: Unsupported file type..."},
         {"indexed.psd", "Error!: Unsupported file type..."},
         {"bitmap.psd", "Error!: Unsupported file type..."},
-        {"grey.png", "Warning!: Document and imgae in file are in different color modes.\nRendering will be canceled..."},
+        {"grey.png",
+         "Warning!: Document and imgae in file are in different color modes.\nRendering will be canceled..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -317,4 +318,4 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
     }
 }
 
-} // namespace
+}  // namespace

@@ -76,7 +76,7 @@ TEST_F(Quendle2Fixture, EveryModeAndLayerKindTakesTheSheet)
                     EXPECT_EQ(Pixel(k, x, y), c.flattened ? back[k] : Value(k, y)) << x << "," << y;
             }
             if (host.document.target.HasAlpha()) {
-                const uint8_t bare = c.flattened ? 255 : 0; // protected transparency stays as it was
+                const uint8_t bare = c.flattened ? 255 : 0;  // protected transparency stays as it was
                 for (int32_t x : kBareColumns)
                     EXPECT_EQ(Pixel(colours, x, y), bare) << x << "," << y;
                 for (int32_t x : kBackColumns)
@@ -171,7 +171,7 @@ TEST_F(Quendle2Fixture, FloatingLayerAndOtherHostsWork)
         Script(HalfFold());
         ASSERT_EQ(Run(), kHostNoError) << host.LastError();
         EXPECT_EQ(Pixel(3, 50, 20), 0);  // bare: transparent
-        EXPECT_EQ(Pixel(0, 20, 20), 255); // back: the background colour
+        EXPECT_EQ(Pixel(0, 20, 20), 255);  // back: the background colour
     }
 }
 
@@ -244,4 +244,4 @@ TEST_F(Quendle2Fixture, ProgressRunsUpToTheEnd)
     EXPECT_EQ(last, 100);
 }
 
-} // namespace
+}  // namespace

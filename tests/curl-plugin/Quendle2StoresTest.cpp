@@ -59,7 +59,8 @@ protected:
 TEST_F(Quendle2Stores, FinishRecordsTheBlockAndTheNextStartPlaysItBack)
 {
     CurlParams p = HalfFold();
-    std::snprintf(p.frontContent.path, sizeof p.frontContent.path, "%s", "C:\\a path that makes the blob a little longer\\x.png");
+    std::snprintf(p.frontContent.path, sizeof p.frontContent.path, "%s",
+                  "C:\\a path that makes the blob a little longer\\x.png");
     Script(p);
     ASSERT_EQ(Run(), kHostNoError);
     std::vector<uint8_t> recorded;
@@ -96,8 +97,7 @@ TEST_F(Quendle2Stores, DamagedStoresFallBackWithoutHarm)
         bool halfFolded;
     };
     const Case cases[] = {
-        {"plugin.conf of junk",
-         [this]() { std::ofstream(Folder() / "plugin.conf") << std::string(300, 'x'); }, false},
+        {"plugin.conf of junk", [this]() { std::ofstream(Folder() / "plugin.conf") << std::string(300, 'x'); }, false},
         {"plugin.conf cut short",
          [this]() {
              WriteConf(HalfFold());
@@ -196,4 +196,4 @@ TEST_F(Quendle2Stores, RecordInfoIsLeftAsTheHostSetIt)
     EXPECT_EQ(descriptor.recordInfo, kRecordDialogOptional);
 }
 
-} // namespace
+}  // namespace

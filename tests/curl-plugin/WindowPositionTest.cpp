@@ -77,4 +77,4 @@ TEST_F(WindowPosition, NamesAreTrimmedAndUpperCasedAndValuesClamped)
     EXPECT_EQ(y, 0);
 }
 
-} // namespace
+}  // namespace

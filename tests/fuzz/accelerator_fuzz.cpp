@@ -27,8 +27,7 @@ void CheckRecord(const uint8_t* bytes)
     first.Write(written);
     const AcceleratorRecord second = AcceleratorRecord::Read(written);
     Check(first.ctrl == second.ctrl && first.alt == second.alt && first.shift == second.shift &&
-          first.key == second.key && first.command == second.command &&
-          std::strcmp(first.name, second.name) == 0);
+          first.key == second.key && first.command == second.command && std::strcmp(first.name, second.name) == 0);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ void CheckBlock(const uint8_t* block)
     Check(std::isfinite(fold.level) && std::isfinite(fold.angle) && std::isfinite(fold.radius) &&
           std::isfinite(fold.obliquity) && std::isfinite(fold.curveAngle) && std::isfinite(fold.torsionComplement));
     // The edit boxes' text forms of what was taken.
-    for (float value : {taken.level, taken.angle, taken.radius, taken.obliquity, taken.foldAngle, taken.torsion,
-                        taken.shading})
+    for (float value :
+         {taken.level, taken.angle, taken.radius, taken.obliquity, taken.foldAngle, taken.torsion, taken.shading})
         Check(NumberText::FormatFixed(value, 1).GetLength() > 0);
     Check(NumberText::FormatInt(taken.radiusSlider).GetLength() > 0);
 }

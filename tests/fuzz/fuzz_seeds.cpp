@@ -16,7 +16,6 @@
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/host/ScriptedParams.h"
-#include "support/EncodedImages.h"
 #include "framework/imaging/FontBlob.h"
 #include "framework/imaging/PsdCodec.h"
 #include "framework/windows/AcceleratorRecord.h"
@@ -27,6 +26,7 @@
 #include "jigsaw-plugin/files/ShapeSetFile.h"
 #include "platform/sys_control.h"
 #include "setup/UninstallRecord.h"
+#include "support/EncodedImages.h"
 
 namespace {
 
@@ -471,8 +471,8 @@ void ShapeSeeds()
     library.Append(preset);
     Save("presets_fuzz", "three", Bytes(library.GetBytes(), library.GetBytes() + library.GetByteSize()));
     Save("shape_set_fuzz", "three", Written([&](File& f) {
-        return ShapeSetFile::Write(f, library, {1, 1, 1}, nullptr, nullptr);
-    }));
+             return ShapeSetFile::Write(f, library, {1, 1, 1}, nullptr, nullptr);
+         }));
 }
 
 }  // namespace

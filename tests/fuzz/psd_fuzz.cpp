@@ -4,7 +4,8 @@
 
 #include "framework/imaging/PsdCodec.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size > 0xFFFFFFFFu) {
         return 0;
     }

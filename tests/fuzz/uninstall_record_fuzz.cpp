@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (uint32_t i = 0; i < record.GetFolderCount(); ++i) {
         const String folder = record.GetFolder(i);
-        Require(InstallPaths::IsPlainDrivePath(folder.CStr()) &&
-                (InstallPaths::IsSelfOrAbove(folder.CStr(), kFolder) || InstallPaths::IsInside(folder.CStr(), kFolder)));
+        Require(InstallPaths::IsPlainDrivePath(folder.CStr()) && (InstallPaths::IsSelfOrAbove(folder.CStr(), kFolder) ||
+                                                                  InstallPaths::IsInside(folder.CStr(), kFolder)));
         batch.AddFolder(folder);
     }
     String key;

@@ -415,7 +415,10 @@ TEST(JigsawFilterTest, WindowPositionsAreClampedToTheirLimits)
     const struct {
         int32_t left, top, wantLeft, wantTop;
     } cases[] = {
-        {9000, -50, 7000, -10}, {-500, 7000, -100, 6000}, {250, 120, 250, 120}, {-100, -10, -100, -10},
+        {9000, -50, 7000, -10},
+        {-500, 7000, -100, 6000},
+        {250, 120, 250, 120},
+        {-100, -10, -100, -10},
     };
     for (const auto& c : cases) {
         filter.WriteWindowPos(String(" Cutter "), String("main"), c.left, c.top);

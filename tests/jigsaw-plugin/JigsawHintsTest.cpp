@@ -102,8 +102,7 @@ const HintCase kCases[] = {
      "Drag for the finite value if in Auto Adjustments mode.\nIn a regular mode is disabled."},
     {"Effect", "FXbc_Brightness", 0, kControlSlider,
      "Drag for the desired value. In Auto Adjustments mode\nspecifies the initial value of the parameter."},
-    {"Effect", "FXbevel_HLOpacity", 0, kControlSlider,
-     "Drag to specify the desired value of the highlight\nopacity."},
+    {"Effect", "FXbevel_HLOpacity", 0, kControlSlider, "Drag to specify the desired value of the highlight\nopacity."},
     {"Effect", "Zone_Bevel_3DLight", 0, kZone,
      "Drag the handle to specify the direction of the light\nby adjusting the light\x92"
      "s Angle and Altitude."},

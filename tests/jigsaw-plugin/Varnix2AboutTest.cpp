@@ -65,8 +65,8 @@ TEST_F(Varnix2AboutTest, TheAboutWindowShowsOverTheHostUntilAClick)
     EXPECT_GT(int(band >> 8 & 0xFF), int(band & 0xFF));
     const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(encoded::WriteRgbaPng((folder / "varnix2-about.png").string(), shot.width, shot.height,
-                                      shot.rgba.data()));
+    EXPECT_TRUE(
+        encoded::WriteRgbaPng((folder / "varnix2-about.png").string(), shot.width, shot.height, shot.rgba.data()));
 }
 
 TEST_F(Varnix2AboutTest, WithoutItsSkinTheAboutCallIsCancelled)

@@ -42,7 +42,10 @@ TEST_F(Varnix2Fixture, WithoutAUsableLastLayoutTheStartIsCancelledAndTheImageKep
     } cases[] = {
         {"no file", [] {}},
         {"empty file", [&] { jigsaw_test::WriteFileBytes(Folder() / "last.data", {}); }},
-        {"five bytes", [&] { jigsaw_test::WriteFileBytes(Folder() / "last.data", {1, 1, 0, 0, 0}); }},
+        {"five bytes",
+         [&] {
+             jigsaw_test::WriteFileBytes(Folder() / "last.data", {1, 1, 0, 0, 0});
+         }},
         {"piece list cut short",
          [&] {
              jigsaw_test::WriteFileBytes(Folder() / "last.data",
@@ -157,15 +160,43 @@ TEST_F(Varnix2Fixture, EachEffectBlockShowsInThePieces)
         int alphaChanges;  // 0 no, 1 yes, -1 either (blurs soften the pieces' edges)
     };
     const Case cases[] = {
-        {"brightness/contrast", [](EffectBlocks& b) { b.brightnessContrast = {1, 40, 20}; }, kHostModeRGB, true, 0},
+        {"brightness/contrast",
+         [](EffectBlocks& b) {
+             b.brightnessContrast = {1, 40, 20};
+         },
+         kHostModeRGB, true, 0},
         {"bevel", [](EffectBlocks& b) { b.bevel.enabled = 1; }, kHostModeRGB, true, 0},
-        {"Gaussian blur", [](EffectBlocks& b) { b.blur = {1, 4}; }, kHostModeRGB, true, -1},
+        {"Gaussian blur",
+         [](EffectBlocks& b) {
+             b.blur = {1, 4};
+         },
+         kHostModeRGB, true, -1},
         {"colour overlay", [](EffectBlocks& b) { b.overlay.enabled = 1; }, kHostModeRGB, true, 0},
-        {"hue/saturation", [](EffectBlocks& b) { b.hsl = {1, 0, 120, 30, 0}; }, kHostModeRGB, true, 0},
-        {"hue/saturation on grey", [](EffectBlocks& b) { b.hsl = {1, 0, 120, 30, 0}; }, kHostModeGrayScale, false, 0},
-        {"hue/saturation on CMYK", [](EffectBlocks& b) { b.hsl = {1, 0, 120, 30, 0}; }, kHostModeCMYK, false, 0},
-        {"motion blur", [](EffectBlocks& b) { b.motionBlur = {1, 30, 8}; }, kHostModeRGB, true, -1},
-        {"opacity", [](EffectBlocks& b) { b.opacity = {1, 128}; }, kHostModeRGB, false, 1},
+        {"hue/saturation",
+         [](EffectBlocks& b) {
+             b.hsl = {1, 0, 120, 30, 0};
+         },
+         kHostModeRGB, true, 0},
+        {"hue/saturation on grey",
+         [](EffectBlocks& b) {
+             b.hsl = {1, 0, 120, 30, 0};
+         },
+         kHostModeGrayScale, false, 0},
+        {"hue/saturation on CMYK",
+         [](EffectBlocks& b) {
+             b.hsl = {1, 0, 120, 30, 0};
+         },
+         kHostModeCMYK, false, 0},
+        {"motion blur",
+         [](EffectBlocks& b) {
+             b.motionBlur = {1, 30, 8};
+         },
+         kHostModeRGB, true, -1},
+        {"opacity",
+         [](EffectBlocks& b) {
+             b.opacity = {1, 128};
+         },
+         kHostModeRGB, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,7 +304,8 @@ TEST_F(Varnix2Fixture, ZeroPiecesLeaveTheTransparencyClear)
     HostImage& layer = host.document.target;
     std::fill(layer.Alpha(), layer.Alpha() + layer.PixelCount(), 0);
     Save(StraightGrid(3, 3), true);
-    for (int16_t filterCase : {kFilterCaseEditableTransparencyWithSelection, kFilterCaseEditableTransparencyNoSelection}) {
+    for (int16_t filterCase :
+         {kFilterCaseEditableTransparencyWithSelection, kFilterCaseEditableTransparencyNoSelection}) {
         SCOPED_TRACE(filterCase);
         host.settings.filterCase = filterCase;
         host.document.selection.clear();

@@ -106,21 +106,22 @@ TEST_F(Batch, ConditionsVariablesLabelsAndExits)
         DWORD exitCode;
     };
     const Case cases[] = {
-        {"if not exist", "if not exist C:\\none echo absent\r\nif exist C:\\none echo present\r\n", "end",
-         "absent\r\n", 0},
-        {"strings", "set NAME=Tarnell\r\nif /i \"%NAME%\"==\"TARNELL\" echo same\r\nif %NAME%==x echo no\r\n",
-         "end", "same\r\n", 0},
+        {"if not exist", "if not exist C:\\none echo absent\r\nif exist C:\\none echo present\r\n", "end", "absent\r\n",
+         0},
+        {"strings", "set NAME=Tarnell\r\nif /i \"%NAME%\"==\"TARNELL\" echo same\r\nif %NAME%==x echo no\r\n", "end",
+         "same\r\n", 0},
         {"errorlevel", "nosuchcommand\r\nif errorlevel 1 exit /b 3\r\necho never\r\n", "exit",
          "'nosuchcommand' is not recognized as an internal or external command,\r\n"
          "operable program or batch file.\r\n",
          3},
-        {"goto wraps to the start", "goto :second\r\n:first\r\necho one\r\ngoto eof\r\n:second\r\necho two\r\n"
-                                    "goto first\r\n",
+        {"goto wraps to the start",
+         "goto :second\r\n:first\r\necho one\r\ngoto eof\r\n:second\r\necho two\r\n"
+         "goto first\r\n",
          "end", "two\r\none\r\n", 0},
         {"missing label", "goto nowhere\r\necho never\r\n", "label",
          "The system cannot find the batch label specified - nowhere\r\n", 0},
-        {"@ and rem and redirection", "@echo off\r\nrem del C:\\keep.txt\r\n@del C:\\keep.txt >nul 2>&1\r\n", "end",
-         "", 0},
+        {"@ and rem and redirection", "@echo off\r\nrem del C:\\keep.txt\r\n@del C:\\keep.txt >nul 2>&1\r\n", "end", "",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +174,8 @@ TEST_F(Batch, AnEndlessLoopStopsAtTheCap)
 // ANSI byte left as it is names another file.
 TEST_F(Batch, LinesAreReadInTheOemCodePage)
 {
-    Put("C/Caf\xE9.txt", "x");      // é in ANSI
-    Put("C/\x82.txt", "x");         // the byte that is é in OEM, as an ANSI name
+    Put("C/Caf\xE9.txt", "x");  // é in ANSI
+    Put("C/\x82.txt", "x");  // the byte that is é in OEM, as an ANSI name
     Put("C/r.bat", "del \"C:\\Caf\x82.txt\"\r\n");
     Run("C:\\r.bat");
     EXPECT_EQ(GetFileAttributesA("C:\\Caf\xE9.txt"), INVALID_FILE_ATTRIBUTES);
@@ -183,11 +184,17 @@ TEST_F(Batch, LinesAreReadInTheOemCodePage)
 
 TEST(CodePages, AnsiAndOemConvertBothWays)
 {
-    char text[] = "Caf\xE9 \xA3" "5 \x80";  // é, £, and the euro sign OEM 850 lacks
+    char text[] =
+        "Caf\xE9 \xA3"
+        "5 \x80";  // é, £, and the euro sign OEM 850 lacks
     CharToOemBuffA(text, text, 9);
-    EXPECT_EQ(std::string(text), "Caf\x82 \x9C" "5 ?");
+    EXPECT_EQ(std::string(text),
+              "Caf\x82 \x9C"
+              "5 ?");
     OemToCharBuffA(text, text, 7);
-    EXPECT_EQ(std::string(text, 7), "Caf\xE9 \xA3" "5");
+    EXPECT_EQ(std::string(text, 7),
+              "Caf\xE9 \xA3"
+              "5");
     WCHAR wide[4] = {};
     ASSERT_EQ(MultiByteToWideChar(CP_OEMCP, 0, "\x82\x9C", 2, wide, 4), 2);
     EXPECT_EQ(wide[0], u'\u00E9');

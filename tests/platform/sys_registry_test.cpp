@@ -49,9 +49,9 @@ TEST_F(Registry, ValuesOfEveryTypeSurviveASecondProcess)
 {
     SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath", nullptr, "C:\\PS\\Plug-Ins");
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tarnell", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tarnell", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+        ERROR_SUCCESS);
     const DWORD number = 0xFFFFFFFB;
     const BYTE raw[3] = {1, 0, 2};
     const char expand[] = "%SystemRoot%\\x";
@@ -65,11 +65,13 @@ TEST_F(Registry, ValuesOfEveryTypeSurviveASecondProcess)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        bool ok = GetString(HKEY_LOCAL_MACHINE, "software\\ADOBE\\photoshop\\7.0\\pluginpath", "") == "C:\\PS\\Plug-Ins";
+        bool ok =
+            GetString(HKEY_LOCAL_MACHINE, "software\\ADOBE\\photoshop\\7.0\\pluginpath", "") == "C:\\PS\\Plug-Ins";
         HKEY k = nullptr;
         ok = ok && RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tarnell", 0, KEY_READ, &k) == ERROR_SUCCESS;
         DWORD type = 0, value = 0, size = 4;
-        ok = ok && RegQueryValueExA(k, "count", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS;
+        ok =
+            ok && RegQueryValueExA(k, "count", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS;
         ok = ok && type == REG_DWORD && value == 0xFFFFFFFB;
         BYTE bytes[8];
         size = sizeof bytes;
@@ -118,9 +120,9 @@ TEST_F(Registry, SizesAccessAndMissingNamesAnswerAsTheSystemDoes)
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "\\SOFTWARE", 0, KEY_READ, &h), ERROR_BAD_PATHNAME);
 
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
-                              &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     EXPECT_EQ(RegDeleteValueA(h, "Name"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(h, "Name"), ERROR_FILE_NOT_FOUND);
@@ -134,9 +136,9 @@ TEST_F(Registry, SizesAccessAndMissingNamesAnswerAsTheSystemDoes)
     for (int i = 1; i < 513; ++i)
         deep += "\\k";
     HKEY tooDeep = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooDeep,
-                              nullptr),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooDeep, nullptr),
+        ERROR_INVALID_PARAMETER);
     RegCloseKey(h);
 }
 
@@ -189,16 +191,17 @@ TEST_F(Registry, ADamagedFileIsReportedAndNeverOverwritten)
         GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep", "v", &status);
         EXPECT_EQ(status, ERROR_BADDB);
         HKEY h = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
-                                  nullptr),
-                  ERROR_BADDB);
+        EXPECT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_BADDB);
         EXPECT_NE(std::string(qx_sys_registry_problem()).find(damage.problem), std::string::npos)
             << qx_sys_registry_problem();
         EXPECT_EQ(FileBytes(file), damage.bytes);  // left as it was for someone to look at
     }
     // A sweep of every cut: each is refused, none crashes.
     for (size_t length = 0; length < good.size(); ++length) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(good.data(), static_cast<std::streamsize>(length));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(good.data(), static_cast<std::streamsize>(length));
         LONG status = 0;
         GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep", "v", &status);
         ASSERT_EQ(status, ERROR_BADDB) << length;
@@ -210,9 +213,9 @@ TEST_F(Registry, ADamagedFileIsReportedAndNeverOverwritten)
     const std::string temporary = file + ".new." + std::to_string(getpid());
     ASSERT_EQ(mkdir(temporary.c_str(), 0777), 0);
     HKEY h = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep\\Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
-                              nullptr),
-              ERROR_CANTWRITE);
+    EXPECT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep\\Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+        ERROR_CANTWRITE);
     EXPECT_EQ(FileBytes(file), good);
     rmdir(temporary.c_str());
 }

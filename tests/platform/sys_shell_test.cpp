@@ -102,9 +102,9 @@ TEST_F(ShellCalls, LinkFailuresComeBackAsResults)
 {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     IShellLinkA* link = nullptr;
-    EXPECT_EQ(CoCreateInstance(IID_IUnknown, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                               reinterpret_cast<void**>(&link)),
-              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(
+        CoCreateInstance(IID_IUnknown, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, reinterpret_cast<void**>(&link)),
+        REGDB_E_CLASSNOTREG);
     qx_sys_set_missing("IShellLinkA", true);
     EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                reinterpret_cast<void**>(&link)),

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "ui_fixture.h"
 #include "sys_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 

@@ -49,8 +49,8 @@ protected:
         f.greyed = CreateSolidBrush(RGB(136, 140, 106));
         f.parent = ShowNew("Main", 100, 100, 500, 200);
         Handlers()[f.parent] = ParentHandler;
-        f.edit = CreateWindowExA(0, "EDIT", "EditCtrl", WS_CHILD | ES_AUTOHSCROLL | ES_OEMCONVERT | ES_WANTRETURN,
-                                 56, 106, 363, 19, f.parent, nullptr, nullptr, nullptr);
+        f.edit = CreateWindowExA(0, "EDIT", "EditCtrl", WS_CHILD | ES_AUTOHSCROLL | ES_OEMCONVERT | ES_WANTRETURN, 56,
+                                 106, 363, 19, f.parent, nullptr, nullptr, nullptr);
         ASSERT_NE(f.edit, nullptr);
         HFONT font = CreateFontA(-13, 0, 0, 0, 700, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
                                  VARIABLE_PITCH | FF_SWISS, nullptr);
@@ -91,12 +91,12 @@ TEST_F(EditTest, SelectionKeysAndTheClipboard)
     ShowWindow(f.edit, SW_SHOW);
     SetFocus(f.edit);
     SendMessageA(f.edit, EM_SETSEL, 1, 3);
-    qx::driver::Key('C', false, true, false);   // copies "bc"
+    qx::driver::Key('C', false, true, false);  // copies "bc"
     qx::driver::Key(VK_END);
-    qx::driver::Key('V', false, true, false);   // pastes at the end
+    qx::driver::Key('V', false, true, false);  // pastes at the end
     qx::driver::Key(VK_HOME);
     qx::driver::Key(VK_RIGHT, true, false, false);
-    qx::driver::Key('X', false, true, false);   // cuts "a"
+    qx::driver::Key('X', false, true, false);  // cuts "a"
     qx::driver::Pump();
     EXPECT_EQ(TextOf(f.edit), "bcdefbc");
     EXPECT_EQ(qx::driver::ClipboardText(), "a");

@@ -140,8 +140,8 @@ TEST_F(UiTest, LayeredWindowsShowTheirPremultipliedBitmapInTheScreenCapture)
     FillRect(dc, &all, white);
     ReleaseDC(below, dc);
 
-    HWND shadow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, kClass, "shadow", WS_POPUP,
-                                  0, 0, 4, 4, below, nullptr, nullptr, nullptr);
+    HWND shadow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, kClass, "shadow", WS_POPUP, 0,
+                                  0, 4, 4, below, nullptr, nullptr, nullptr);
     ShowWindow(shadow, SW_SHOWNA);
     void* bits = nullptr;
     HBITMAP dib = MakeDib(2, 1, 32, &bits);

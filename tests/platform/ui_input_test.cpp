@@ -10,15 +10,16 @@ TEST_F(UiTest, AClickOnAnInactiveWindowArrivesInWindowsOrder)
     Log().clear();
     qx::driver::Click(30, 40);
     qx::driver::Pump();
-    std::vector<UINT> seen = Only(hwnd, {WM_NCHITTEST, WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETCURSOR, WM_MOUSEMOVE,
-                                         WM_LBUTTONDOWN, WM_LBUTTONUP});
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST, WM_MOUSEACTIVATE,
-                                       WM_ACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR,
-                                       WM_LBUTTONUP}));
+    std::vector<UINT> seen = Only(
+        hwnd, {WM_NCHITTEST, WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP});
+    EXPECT_EQ(seen,
+              (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST, WM_MOUSEACTIVATE, WM_ACTIVATE,
+                                 WM_SETCURSOR, WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP}));
     EXPECT_EQ(GetActiveWindow(), hwnd);
     const Received* down = nullptr;
     for (const Received& r : Log()) {
-        if (r.hwnd == hwnd && r.message == WM_LBUTTONDOWN) down = &r;
+        if (r.hwnd == hwnd && r.message == WM_LBUTTONDOWN)
+            down = &r;
     }
     ASSERT_NE(down, nullptr);
     EXPECT_EQ(GET_X_LPARAM(down->lParam), 20);
@@ -36,7 +37,8 @@ TEST_F(UiTest, ModifierKeysTravelInTheMouseKeyState)
     qx::driver::Pump();
     WPARAM keys = 0;
     for (const Received& r : Log()) {
-        if (r.hwnd == hwnd && r.message == WM_LBUTTONDOWN) keys = r.wParam;
+        if (r.hwnd == hwnd && r.message == WM_LBUTTONDOWN)
+            keys = r.wParam;
     }
     EXPECT_EQ(keys, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT | MK_CONTROL));
 }
@@ -72,7 +74,8 @@ TEST_F(UiTest, ADisabledWindowHearsOnlySetCursorWithHtErrorAndBeeps)
     for (const Received& r : Log()) {
         EXPECT_NE(r.message, static_cast<UINT>(WM_LBUTTONDOWN));
         EXPECT_NE(r.message, static_cast<UINT>(WM_NCHITTEST));
-        if (r.message == WM_SETCURSOR) setCursor.push_back(r.lParam);
+        if (r.message == WM_SETCURSOR)
+            setCursor.push_back(r.lParam);
     }
     ASSERT_EQ(setCursor.size(), 3u);
     EXPECT_EQ(static_cast<short>(LOWORD(setCursor[1])), HTERROR);
@@ -85,7 +88,8 @@ TEST_F(UiTest, CaptureKeepsTheMouseAndTheLoserHearsCaptureChanged)
     HWND a = ShowNew("a", 0, 0, 50, 50);
     HWND b = ShowNew("b", 100, 0, 50, 50);
     Handlers()[a] = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m == WM_LBUTTONDOWN) SetCapture(h);
+        if (m == WM_LBUTTONDOWN)
+            SetCapture(h);
         return false;
     };
     qx::driver::MouseDown(10, 10);
@@ -95,7 +99,8 @@ TEST_F(UiTest, CaptureKeepsTheMouseAndTheLoserHearsCaptureChanged)
     EXPECT_EQ(CountOf(b, WM_MOUSEMOVE), 0u);
     LPARAM lastMove = 0;
     for (const Received& r : Log()) {
-        if (r.hwnd == a && r.message == WM_MOUSEMOVE) lastMove = r.lParam;
+        if (r.hwnd == a && r.message == WM_MOUSEMOVE)
+            lastMove = r.lParam;
     }
     EXPECT_EQ(GET_X_LPARAM(lastMove), 120);
 
@@ -117,7 +122,8 @@ TEST_F(UiTest, TheWheelGoesToTheFocusInScreenCoordinates)
     EXPECT_EQ(CountOf(a, WM_MOUSEWHEEL), 0u);
     ASSERT_EQ(CountOf(b, WM_MOUSEWHEEL), 1u);
     for (const Received& r : Log()) {
-        if (r.message != WM_MOUSEWHEEL) continue;
+        if (r.message != WM_MOUSEWHEEL)
+            continue;
         EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(r.wParam), -240);
         EXPECT_EQ(GET_X_LPARAM(r.lParam), 10);
         EXPECT_EQ(GET_Y_LPARAM(r.lParam), 20);

@@ -154,10 +154,18 @@ TEST_F(UiTest, TranslateMessageMakesCharactersAndControlCodes)
         bool ctrl;
         int expected;
     };
-    const Case cases[] = {{'A', false, false, 'a'}, {'A', true, false, 'A'}, {'1', true, false, '!'},
-                          {'A', false, true, 1},    {'C', false, true, 3},   {'V', false, true, 22},
-                          {'X', false, true, 24},   {'Z', false, true, 26},  {VK_RETURN, false, false, 13},
-                          {VK_BACK, false, false, 8}, {VK_OEM_MINUS, true, false, '_'}, {VK_LEFT, false, false, 0}};
+    const Case cases[] = {{'A', false, false, 'a'},
+                          {'A', true, false, 'A'},
+                          {'1', true, false, '!'},
+                          {'A', false, true, 1},
+                          {'C', false, true, 3},
+                          {'V', false, true, 22},
+                          {'X', false, true, 24},
+                          {'Z', false, true, 26},
+                          {VK_RETURN, false, false, 13},
+                          {VK_BACK, false, false, 8},
+                          {VK_OEM_MINUS, true, false, '_'},
+                          {VK_LEFT, false, false, 0}};
     for (const Case& c : cases) {
         Log().clear();
         qx::driver::Key(c.vk, c.shift, c.ctrl, false);

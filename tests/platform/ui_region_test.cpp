@@ -28,10 +28,8 @@ TEST_F(UiTest, CombineRgnModes)
     };
     // a = (0,0)-(3,2), b = (2,1)-(5,3)
     const Case cases[] = {
-        {RGN_AND, SIMPLEREGION, ".....\n..#..\n.....\n"},
-        {RGN_OR, COMPLEXREGION, "###..\n#####\n..###\n"},
-        {RGN_XOR, COMPLEXREGION, "###..\n##.##\n..###\n"},
-        {RGN_DIFF, COMPLEXREGION, "###..\n##...\n.....\n"},
+        {RGN_AND, SIMPLEREGION, ".....\n..#..\n.....\n"},  {RGN_OR, COMPLEXREGION, "###..\n#####\n..###\n"},
+        {RGN_XOR, COMPLEXREGION, "###..\n##.##\n..###\n"}, {RGN_DIFF, COMPLEXREGION, "###..\n##...\n.....\n"},
         {RGN_COPY, SIMPLEREGION, "###..\n###..\n.....\n"},
     };
     for (const Case& c : cases) {

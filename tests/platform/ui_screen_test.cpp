@@ -9,8 +9,8 @@ TEST_F(UiTest, WorkAreaAndMonitorsAreConfigurable)
     EXPECT_EQ(work.bottom, 738);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
 
-    qx::driver::SetMonitors({{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 570}},
-                             {RECT{800, 0, 2080, 1024}, RECT{800, 0, 2080, 1000}}});
+    qx::driver::SetMonitors(
+        {{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 570}}, {RECT{800, 0, 2080, 1024}, RECT{800, 0, 2080, 1000}}});
     EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
     EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2080);
     struct Case {

@@ -13,7 +13,8 @@ TEST_F(UiTest, CreationSendsNcCreateAndCreateBeforeTheCallerCanSetUserData)
         return DefWindowProcA(hwnd, m, w, l);
     };
     ASSERT_NE(RegisterClassA(&wc), 0);
-    created = CreateWindowExA(0, "QxCreateOrder", "Title", WS_POPUP, 10, 20, 30, 40, nullptr, nullptr, nullptr, nullptr);
+    created =
+        CreateWindowExA(0, "QxCreateOrder", "Title", WS_POPUP, 10, 20, 30, 40, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(created, nullptr);
     seenUserData = GetWindowLongPtrA(created, GWLP_USERDATA);
     EXPECT_EQ(seenUserData, 0);
@@ -77,8 +78,10 @@ TEST_F(UiTest, DestroyDestroysOwnedWindowsFirstAndSendsDeactivationAndCaptureLos
     size_t ownedGone = 0;
     size_t ownerDestroy = 0;
     for (size_t i = 0; i < Log().size(); ++i) {
-        if (Log()[i].hwnd == owned && Log()[i].message == WM_NCDESTROY) ownedGone = i;
-        if (Log()[i].hwnd == owner && Log()[i].message == WM_DESTROY) ownerDestroy = i;
+        if (Log()[i].hwnd == owned && Log()[i].message == WM_NCDESTROY)
+            ownedGone = i;
+        if (Log()[i].hwnd == owner && Log()[i].message == WM_DESTROY)
+            ownerDestroy = i;
     }
     EXPECT_LT(ownedGone, ownerDestroy);
 }
@@ -102,8 +105,7 @@ TEST_F(UiTest, SetWindowPosReportsShowingAndMovesThroughDefaultProcessing)
 
     Log().clear();
     SetWindowPos(hwnd, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(Only(hwnd, {WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
-              (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_MOVE}));
+    EXPECT_EQ(Only(hwnd, {WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}), (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_MOVE}));
     RECT rc;
     GetWindowRect(hwnd, &rc);
     EXPECT_EQ(rc.left, 30);
@@ -118,10 +120,13 @@ TEST_F(UiTest, InsertAfterPlacesAWindowDirectlyBelowAnother)
     HWND c = ShowNew("c", 0, 0, 10, 10);
     SetWindowPos(c, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     std::vector<HWND> order;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&order));
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&order));
     EXPECT_EQ(order, (std::vector<HWND>{b, a, c}));
 }
 
@@ -129,8 +134,8 @@ TEST_F(UiTest, OwnersParentsAndLastActivePopup)
 {
     HWND host = ShowNew("host", 0, 0, 200, 200);
     HWND dialog = ShowNew("dialog", 10, 10, 50, 50, host);
-    HWND child = CreateWindowExA(0, kClass, "child", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, dialog, nullptr, nullptr,
-                                 nullptr);
+    HWND child =
+        CreateWindowExA(0, kClass, "child", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, dialog, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), host);
     EXPECT_EQ(GetParent(dialog), host);
     EXPECT_EQ(GetParent(child), dialog);

@@ -70,10 +70,13 @@ TEST_F(EndToEndTest, InstallRunAndUninstall)
     const std::set<std::string> before = Files();
 
     // Pellick: through the intro, Agree, Install, Finish.
-    const std::string install = Script("install.txt", "wait 4700\nclick Agree\nwait 200\nclick Install\nwait 200\nclick Finish\n");
+    const std::string install =
+        Script("install.txt", "wait 4700\nclick Agree\nwait 200\nclick Install\nwait 200\nclick Finish\n");
     ASSERT_EQ(Shell(std::string(QX_PELLICK) + " --drives " + m_root + " --ui-script " + install), 0) << Output();
-    for (const auto& [name, source] : {std::pair{"Quendle2.8bf", QX_QUENDLE2}, {"resource.qxs4", QX_QUENDLE2_SKIN},
-                                       {"Tobrin.exe", QX_TOBRIN}, {"help.pdf", QX_PELLICK_FILES "/help.pdf"}})
+    for (const auto& [name, source] : {std::pair{"Quendle2.8bf", QX_QUENDLE2},
+                                       {"resource.qxs4", QX_QUENDLE2_SKIN},
+                                       {"Tobrin.exe", QX_TOBRIN},
+                                       {"help.pdf", QX_PELLICK_FILES "/help.pdf"}})
         EXPECT_EQ(Get(kInstalled + "/" + name), ReadFile(source)) << name;
     UninstallRecord record;
     ASSERT_TRUE(record.Read((std::string(kPlugins) + "\\Tarnell Quendle 2.0\\Uninstall.conf").c_str()));
@@ -124,17 +127,19 @@ TEST_F(EndToEndTest, InstallRunAndUninstall)
     for (const char* name : {"install.txt", "apply.txt", "uninstall.txt"})
         expected.insert(name);
     EXPECT_EQ(Files(), expected);
-    EXPECT_FALSE(std::filesystem::exists(Disk("C/Documents and Settings/User/Start Menu/Programs/Tarnell Quendle 2.0")));
+    EXPECT_FALSE(
+        std::filesystem::exists(Disk("C/Documents and Settings/User/Start Menu/Programs/Tarnell Quendle 2.0")));
     EXPECT_FALSE(registry.ReadString(kRegistryLocalMachine, (std::string(kEntry) + "\\UninstallString").c_str(), text,
                                      sizeof text));
-    EXPECT_TRUE(registry.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text,
-                                    sizeof text));
+    EXPECT_TRUE(
+        registry.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text, sizeof text));
 
     // Run again after its batch: the record is gone, so there is no Yes to click.
     const std::string again = Script("again.txt", "wait 100\nshot " + Disk("again.png") + "\nclick Info_YES\n");
     std::filesystem::copy_file(QX_TOBRIN, Disk("Tobrin"));
-    EXPECT_EQ(Shell("cd '" + Disk(kInstalled) + "' && " + Disk("Tobrin") + " --drives " + m_root + " --ui-script " + again),
-              ProgramRunner::kScriptFailed)
+    EXPECT_EQ(
+        Shell("cd '" + Disk(kInstalled) + "' && " + Disk("Tobrin") + " --drives " + m_root + " --ui-script " + again),
+        ProgramRunner::kScriptFailed)
         << Output();
     EXPECT_NE(Output().find("click Info_YES"), std::string::npos) << Output();
     EXPECT_TRUE(std::filesystem::exists(Disk("again.png")));

@@ -26,9 +26,9 @@ TEST(InstallPaths, OnlyPlainAbsoluteDrivePathsPass)
 {
     for (const char* good : {"C:\\a\\b.txt", "c:\\Program Files\\Tarnell Quendle 2.0\\", "D:\\", "C:\\a b\\.x"})
         EXPECT_TRUE(InstallPaths::IsPlainDrivePath(good)) << good;
-    for (const char* bad : {"", "C:", "C:x", "\\\\server\\share\\x", "\\a\\b", "a\\b", "1:\\a", "C:\\a\\..\\b",
-                            "C:\\a\\.\\b", "C:\\a\\ .. \\b", "C:\\a\\\\b", "C:\\*.*", "C:\\a?", "C:\\\"a\"",
-                            "C:\\a\\b:c", "C:/a", "C:\\a\nb"})
+    for (const char* bad :
+         {"", "C:", "C:x", "\\\\server\\share\\x", "\\a\\b", "a\\b", "1:\\a", "C:\\a\\..\\b", "C:\\a\\.\\b",
+          "C:\\a\\ .. \\b", "C:\\a\\\\b", "C:\\*.*", "C:\\a?", "C:\\\"a\"", "C:\\a\\b:c", "C:/a", "C:\\a\nb"})
         EXPECT_FALSE(InstallPaths::IsPlainDrivePath(bad)) << bad;
     EXPECT_FALSE(InstallPaths::IsPlainDrivePath(("C:\\" + std::string(257, 'a')).c_str()));
 }
@@ -38,9 +38,9 @@ TEST(InstallPaths, InsideAndAboveCompareWholeFoldersIgnoringCase)
     const char* folder = "C:\\Program Files\\Tarnell\\";
     EXPECT_TRUE(InstallPaths::IsInside("c:\\program files\\TARNELL\\x.txt", folder));
     EXPECT_TRUE(InstallPaths::IsInside("C:\\Program Files\\Tarnell\\sub\\", folder));
-    EXPECT_FALSE(InstallPaths::IsInside("C:\\Program Files\\Tarnell\\", folder));   // the folder itself
+    EXPECT_FALSE(InstallPaths::IsInside("C:\\Program Files\\Tarnell\\", folder));  // the folder itself
     EXPECT_FALSE(InstallPaths::IsInside("C:\\Program Files\\Tarnell2\\x", folder));  // a sibling with a longer name
-    EXPECT_FALSE(InstallPaths::IsInside("C:\\x", "C:\\Program Files\\Tarnell"));       // a folder needs its backslash
+    EXPECT_FALSE(InstallPaths::IsInside("C:\\x", "C:\\Program Files\\Tarnell"));  // a folder needs its backslash
     EXPECT_TRUE(InstallPaths::IsSelfOrAbove("C:\\Program Files\\", folder));
     EXPECT_TRUE(InstallPaths::IsSelfOrAbove(folder, folder));
     EXPECT_FALSE(InstallPaths::IsSelfOrAbove("C:\\Program", folder));

@@ -24,14 +24,14 @@ TEST_F(PathUtilsTest, TreesAreNormalisedAndOnlyNewFoldersLogged)
     EXPECT_STREQ(log, "C:\\a\\\nC:\\a\\b\\\nC:\\a\\b\\c\\\n");
     EXPECT_TRUE(IsFolder("C:\\a\\b\\c"));
 
-    ASSERT_TRUE(paths.CreateFolderTree("C:\\Program Files\\Tarnell Quendle 2.0\\", out, sizeof out, log, sizeof log,
-                                       true));
+    ASSERT_TRUE(
+        paths.CreateFolderTree("C:\\Program Files\\Tarnell Quendle 2.0\\", out, sizeof out, log, sizeof log, true));
     EXPECT_STREQ(out, "C:\\Program Files\\Tarnell Quendle 2.0\\");
     EXPECT_STREQ(log, "C:\\Program Files\\Tarnell Quendle 2.0\\\n");
 
     // Installing again over it: nothing new, nothing logged.
-    ASSERT_TRUE(paths.CreateFolderTree("C:\\Program Files\\Tarnell Quendle 2.0", out, sizeof out, log, sizeof log,
-                                       true));
+    ASSERT_TRUE(
+        paths.CreateFolderTree("C:\\Program Files\\Tarnell Quendle 2.0", out, sizeof out, log, sizeof log, true));
     EXPECT_STREQ(log, "");
     EXPECT_TRUE(paths.CreateFolderTree("C:\\", out, sizeof out, nullptr, 0, true));
     EXPECT_STREQ(out, "C:\\");

@@ -98,24 +98,24 @@ TEST_F(RegistryAccessTest, StringsAreWrittenAndReadByPath)
     EXPECT_TRUE(access.WriteString(kRegistryLocalMachine, (std::string(key) + "DisplayName").c_str(),
                                    "Tarnell Quendle 2.0 (Remove Only)"));
     char text[1000];
-    ASSERT_TRUE(access.ReadString(kRegistryLocalMachine, (std::string(key) + "displayname").c_str(), text,
-                                  sizeof text));
+    ASSERT_TRUE(
+        access.ReadString(kRegistryLocalMachine, (std::string(key) + "displayname").c_str(), text, sizeof text));
     EXPECT_STREQ(text, "Tarnell Quendle 2.0 (Remove Only)");
-    EXPECT_FALSE(access.ReadString(kRegistryCurrentUser, (std::string(key) + "DisplayName").c_str(), text,
-                                   sizeof text));
+    EXPECT_FALSE(
+        access.ReadString(kRegistryCurrentUser, (std::string(key) + "DisplayName").c_str(), text, sizeof text));
     EXPECT_FALSE(access.WriteString(4, "SOFTWARE\\x", "y"));
 
     // A REG_SZ stored without its NUL reads as exactly its bytes.
     SetRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath", nullptr, REG_SZ, "C:\\PS7", 6);
-    ASSERT_TRUE(access.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text,
-                                  sizeof text));
+    ASSERT_TRUE(
+        access.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text, sizeof text));
     EXPECT_STREQ(text, "C:\\PS7");
     // Values of 256 bytes and more are not read.
     const std::string big(300, 'x');
     SetRaw(HKEY_CURRENT_USER, "Software\\Jasc\\PSP\\ImageProcessingFilter", "Directory1", REG_SZ, big.c_str(),
            static_cast<DWORD>(big.size() + 1));
-    EXPECT_FALSE(access.ReadString(kRegistryCurrentUser, "Software\\Jasc\\PSP\\ImageProcessingFilter\\Directory1",
-                                   text, sizeof text));
+    EXPECT_FALSE(access.ReadString(kRegistryCurrentUser, "Software\\Jasc\\PSP\\ImageProcessingFilter\\Directory1", text,
+                                   sizeof text));
 
     SetRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Photoshop\\CS", "x", REG_SZ, "", 1);
     char name[256];

@@ -26,11 +26,13 @@ TEST_F(RemoverBatchTest, LinesDeleteFilesThenFoldersThenTheBatch)
               "del \"C:\\P\\Q\\Tobrin.exe\"\r\n"
               "if not exist \"C:\\P\\Q\\Tobrin.exe\" goto Removed\r\n"
               "set QXTRIES=%QXTRIES%.\r\n"
-              "if not \"%QXTRIES%\"==\"" + tries + "\" goto Repeat\r\n"
-              ":Removed\r\n"
-              "rmdir \"C:\\P\\Q\"\r\n"
-              "rmdir \"C:\\P\"\r\n"
-              "del \"C:\\QXRemover.bat\"\r\n");
+              "if not \"%QXTRIES%\"==\"" +
+                  tries +
+                  "\" goto Repeat\r\n"
+                  ":Removed\r\n"
+                  "rmdir \"C:\\P\\Q\"\r\n"
+                  "rmdir \"C:\\P\"\r\n"
+                  "del \"C:\\QXRemover.bat\"\r\n");
 }
 
 // The command processor reads '%' as the start of a variable and the file

@@ -7,8 +7,8 @@
 
 #include "framework/controls/ScrollBar.h"
 #include "framework/windows/WinMain.h"
-#include "tests/setup/WizardFixture.h"
 #include "support/RunCommand.h"
+#include "tests/setup/WizardFixture.h"
 
 namespace {
 
@@ -21,13 +21,10 @@ TEST_F(SetupAppTest, PayloadListReadsInItsOrder)
     const struct {
         const char* name;
         const char* shortcut;
-    } expected[] = {{"resource.qxs4", ""},
-                    {"help.pdf", "Quendle 2.0 User Guide"},
-                    {"License.pdf", "Tarnell License Agreement"},
-                    {"ReadMe.txt", "Read Me"},
-                    {"EnableWindowShadows.txt", ""},
-                    {"Tobrin.exe", "Uninstall"},
-                    {"Quendle2.8bf", ""}};
+    } expected[] = {
+        {"resource.qxs4", ""},     {"help.pdf", "Quendle 2.0 User Guide"}, {"License.pdf", "Tarnell License Agreement"},
+        {"ReadMe.txt", "Read Me"}, {"EnableWindowShadows.txt", ""},        {"Tobrin.exe", "Uninstall"},
+        {"Quendle2.8bf", ""}};
     for (uint32_t i = 0; i < 7; ++i) {
         const DeployEntry entry = m_app->GetDeployEntry(i);
         String key;
@@ -49,7 +46,8 @@ TEST_F(SetupAppTest, AnIncompleteOrDamagedContainerIsRefused)
         {"no icon_05", [](ResourceContainer& c) { EXPECT_TRUE(c.DeletePath("Product>Deploy>icon_05")); }},
         {"no size_07", [](ResourceContainer& c) { EXPECT_TRUE(c.DeletePath("Product>Deploy>size_07")); }},
         {"no TotalFiles", [](ResourceContainer& c) { EXPECT_TRUE(c.DeletePath("Product>Deploy>TotalFiles")); }},
-        {"a name of another type", [](ResourceContainer& c) {
+        {"a name of another type",
+         [](ResourceContainer& c) {
              EXPECT_TRUE(c.DeletePath("Product>Deploy>name_02"));
              EXPECT_TRUE(c.SetInt("Product>Deploy>name_02", 2));
          }},
@@ -70,7 +68,8 @@ TEST_F(SetupAppTest, AnIncompleteOrDamagedContainerIsRefused)
 
 TEST_F(SetupAppTest, AnEmptyShortcutNameKeepsTheEntryWithoutAShortcut)
 {
-    ASSERT_TRUE(MakeApp(Container([](ResourceContainer& c) { EXPECT_TRUE(c.SetString("Product>Deploy>icon_02", "")); })));
+    ASSERT_TRUE(
+        MakeApp(Container([](ResourceContainer& c) { EXPECT_TRUE(c.SetString("Product>Deploy>icon_02", "")); })));
     ASSERT_EQ(m_app->GetTotalFiles(), 7u);
     EXPECT_EQ(m_app->GetDeployEntry(1).hasShortcut, 0);
     EXPECT_STREQ(m_app->GetDeployEntry(1).name.CStr(), "help.pdf");
@@ -122,9 +121,9 @@ TEST_F(SetupAppTest, TheSkinHasWhatTheWizardNeeds)
         EXPECT_NE(Control(SetupWindow::Control(i)), nullptr) << "control " << i;
     ControlRect lcd;
     Control(SetupWindow::kLcd)->GetRect(lcd);
-    for (auto c : {SetupWindow::kCancel, SetupWindow::kAgree, SetupWindow::kInstall, SetupWindow::kReadMe,
-                   SetupWindow::kBack, SetupWindow::kBrowse, SetupWindow::kFinish, SetupWindow::kAddIcons,
-                   SetupWindow::kAgreementScroll}) {
+    for (auto c :
+         {SetupWindow::kCancel, SetupWindow::kAgree, SetupWindow::kInstall, SetupWindow::kReadMe, SetupWindow::kBack,
+          SetupWindow::kBrowse, SetupWindow::kFinish, SetupWindow::kAddIcons, SetupWindow::kAgreementScroll}) {
         ControlRect r;
         Control(c)->GetRect(r);
         if (c == SetupWindow::kAgreementScroll)

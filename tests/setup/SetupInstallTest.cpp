@@ -127,7 +127,8 @@ TEST_F(InstallTest, WritesThePayloadShortcutsTheRecordAndThenTheEntry)
                 EXPECT_EQ(InstalledCount(), 7u);
             });
     for (const PayloadFile& file : kPayload)
-        EXPECT_EQ(ReadFile(Disk(std::string("C/Tarnell Quendle 2.0/") + file.name)), ReadFile(file.source)) << file.name;
+        EXPECT_EQ(ReadFile(Disk(std::string("C/Tarnell Quendle 2.0/") + file.name)), ReadFile(file.source))
+            << file.name;
 
     UninstallRecord record;
     ASSERT_TRUE(record.Read((std::string(kFolder) + "Uninstall.conf").c_str()));
@@ -140,8 +141,8 @@ TEST_F(InstallTest, WritesThePayloadShortcutsTheRecordAndThenTheEntry)
     ASSERT_TRUE(record.HasShortcutGroup());
     EXPECT_STREQ(record.GetShortcutGroup().CStr(), "Tarnell Quendle 2.0");
     ASSERT_EQ(record.GetShortcutCount(), 4u);
-    for (const char* link : {"Quendle 2.0 User Guide.lnk", "Tarnell License Agreement.lnk", "Read Me.lnk",
-                             "Uninstall.lnk"})
+    for (const char* link :
+         {"Quendle 2.0 User Guide.lnk", "Tarnell License Agreement.lnk", "Read Me.lnk", "Uninstall.lnk"})
         EXPECT_TRUE(Exists(std::string(kGroup) + "\\" + link)) << link;
 
     EXPECT_EQ(RegistryText("DisplayName"), "Tarnell Quendle 2.0 (Remove Only)");
@@ -153,8 +154,7 @@ TEST_F(InstallTest, WithoutIconsThereAreNoShortcutsAndNoGroup)
 {
     ASSERT_TRUE(MakeApp(Container()));
     // The box's click is handled before the Install button's.
-    Install([&] { Click(SetupWindow::kAddIcons); },
-            [&] { EXPECT_EQ(Control(SetupWindow::kAddIcons)->GetCheck(), 0); });
+    Install([&] { Click(SetupWindow::kAddIcons); }, [&] { EXPECT_EQ(Control(SetupWindow::kAddIcons)->GetCheck(), 0); });
     UninstallRecord record;
     ASSERT_TRUE(record.Read((std::string(kFolder) + "Uninstall.conf").c_str()));
     EXPECT_FALSE(record.HasShortcutGroup());
@@ -235,11 +235,13 @@ TEST_F(InstallTest, AnUnwrittenRecordIsReportedAndRegistersNothing)
 {
     ASSERT_TRUE(MakeApp(Container()));
     qx_sys_fail_create("*\\Uninstall.conf");
-    Install(nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
-            {Expect("Warning!",
-                    "Warning!\n\nThe uninstall information cannot be written to \"C:\\Tarnell Quendle 2.0\\Uninstall.conf\".\n"
-                    "The files are installed, but the uninstaller will not be able to remove them.",
-                    "OK")});
+    Install(
+        nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
+        {Expect(
+            "Warning!",
+            "Warning!\n\nThe uninstall information cannot be written to \"C:\\Tarnell Quendle 2.0\\Uninstall.conf\".\n"
+            "The files are installed, but the uninstaller will not be able to remove them.",
+            "OK")});
     EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Quendle2.8bf"));
     EXPECT_EQ(RegistryText("UninstallString"), "(none)");
 }
@@ -289,9 +291,8 @@ TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
 
 TEST_F(InstallTest, APayloadWithoutTheUninstallerRegistersNothing)
 {
-    ASSERT_TRUE(MakeApp(Container([](ResourceContainer& c) {
-        EXPECT_TRUE(c.SetString("Product>Deploy>name_06", "Remover.exe"));
-    })));
+    ASSERT_TRUE(MakeApp(
+        Container([](ResourceContainer& c) { EXPECT_TRUE(c.SetString("Product>Deploy>name_06", "Remover.exe")); })));
     ASSERT_TRUE(CreateWindowOnly());
     EXPECT_EQ(Window().Install(), kInstallDone);
     EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Remover.exe"));

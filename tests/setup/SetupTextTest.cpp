@@ -24,19 +24,19 @@ TEST(SetupDefaults, SettingsTextIsReadAtFixedPlacesAfterItsLabels)
         uint8_t hosts[3];
     } cases[] = {
         {kShippedDefaults, kPathPlugins, 1, {PS, PE, JP}},
-        {"", kPathDriveC, 1, {PS, PE, JP}},                             // nothing found: the defaults
+        {"", kPathDriveC, 1, {PS, PE, JP}},  // nothing found: the defaults
         {"Path:PF", kPathProgramFiles, 1, {PS, PE, JP}},
-        {"Path:pl", kPathPlugins, 1, {PS, PE, JP}},                     // values ignore case
+        {"Path:pl", kPathPlugins, 1, {PS, PE, JP}},  // values ignore case
         {"Path:NN", kPathDriveC, 1, {PS, PE, JP}},
-        {"Path:P", kPathDriveC, 1, {PS, PE, JP}},                       // cut short: not PL
+        {"Path:P", kPathDriveC, 1, {PS, PE, JP}},  // cut short: not PL
         {"AddIcons:yes", kPathDriveC, 1, {PS, PE, JP}},
         {"AddIcons:NO", kPathDriveC, 0, {PS, PE, JP}},
-        {"addicons:NO", kPathDriveC, 1, {PS, PE, JP}},                  // labels keep their case
+        {"addicons:NO", kPathDriveC, 1, {PS, PE, JP}},  // labels keep their case
         {"HostPriority:JP", kPathDriveC, 1, {JP, PE, JP}},
         {"HostPriority:ps,pe,jp", kPathDriveC, 1, {PS, PE, JP}},
-        {"HostPriority:JP,PS,PE,JP", kPathDriveC, 1, {JP, PS, PE}},     // a fourth entry is ignored
-        {"HostPriority:XX,JP", kPathDriveC, 1, {PS, JP, JP}},           // an unknown code keeps that default
-        {"HostPriority:JP;PS", kPathDriveC, 1, {JP, PE, JP}},           // only commas go on
+        {"HostPriority:JP,PS,PE,JP", kPathDriveC, 1, {JP, PS, PE}},  // a fourth entry is ignored
+        {"HostPriority:XX,JP", kPathDriveC, 1, {PS, JP, JP}},  // an unknown code keeps that default
+        {"HostPriority:JP;PS", kPathDriveC, 1, {JP, PE, JP}},  // only commas go on
         {"x Path:PFAddIcons:NOHostPriority:PE", kPathProgramFiles, 0, {PE, PE, JP}},
     };
     for (const auto& c : cases) {
@@ -89,12 +89,10 @@ TEST(TextLineTable, OneLinePerLineFeedAsTheTextIsDrawn)
         uint32_t lines;
         uint32_t startOfLast;
     } cases[] = {
-        {"", 1, 0},
-        {"one", 1, 0},
-        {"a\r\nb\r\nc", 3, 6},     // CR LF is one break
-        {"a\n\nb", 3, 3},          // a blank line is a line
-        {"a\r\rb", 1, 0},          // CRs alone draw nothing and break nothing
-        {"a\n", 2, 2},             // an empty last line
+        {"", 1, 0},       {"one", 1, 0}, {"a\r\nb\r\nc", 3, 6},  // CR LF is one break
+        {"a\n\nb", 3, 3},  // a blank line is a line
+        {"a\r\rb", 1, 0},  // CRs alone draw nothing and break nothing
+        {"a\n", 2, 2},  // an empty last line
     };
     for (const auto& c : cases) {
         TextLineTable table;

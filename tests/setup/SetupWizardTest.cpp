@@ -39,22 +39,26 @@ TEST_F(WizardTest, IntroThenAgreementThenExit)
     uint32_t escapedAt = 0;
     size_t beeps = 0;
     Run({
-        {600, [&] {
+        {600,
+         [&] {
              EXPECT_FALSE(Shown(SetupWindow::kLcd));
              EXPECT_FALSE(Shown(SetupWindow::kAddIcons));
          }},
-        {200, [&] {
+        {200,
+         [&] {
              EXPECT_TRUE(Shown(SetupWindow::kLcd));
              EXPECT_TRUE(Shown(SetupWindow::kLogo));
              beeps = Beeps();
              PostMessageA(Window().GetHwnd(), WM_CLOSE, 0, 0);  // Alt+F4 during the intro
          }},
-        {100, [&] {
+        {100,
+         [&] {
              EXPECT_EQ(Beeps(), beeps + 1);
              EXPECT_FALSE(Window().IsDestroyed());
          }},
         {3300, [&] { EXPECT_FALSE(Window().IsIntroDone()) << "at 4.2 s"; }},
-        {400, [&] {
+        {400,
+         [&] {
              ASSERT_TRUE(Window().IsIntroDone()) << "at 4.6 s";
              for (auto c : {SetupWindow::kHeader, SetupWindow::kCancel, SetupWindow::kAgree, SetupWindow::kBigText,
                             SetupWindow::kAgreementScroll, SetupWindow::kLineTop, SetupWindow::kLineBottom})
@@ -67,12 +71,14 @@ TEST_F(WizardTest, IntroThenAgreementThenExit)
              EXPECT_EQ(Window().GetLines().GetLineCount(), LinesOf(agreement));
              qx::driver::Key(VK_DOWN);
          }},
-        {50, [&] {
+        {50,
+         [&] {
              EXPECT_EQ(Text(SetupWindow::kBigText), agreement.substr(agreement.find('\n') + 1));
              qx::driver::Key(VK_NEXT);
              qx::driver::Key(VK_UP);
          }},
-        {50, [&] {
+        {50,
+         [&] {
              // Down, a page down and up: the text follows the scroll bar's position.
              const uint32_t position = static_cast<ScrollBar*>(Control(SetupWindow::kAgreementScroll))->GetPosition();
              EXPECT_GT(position, 1u);
@@ -80,12 +86,14 @@ TEST_F(WizardTest, IntroThenAgreementThenExit)
              qx::driver::Key(VK_ESCAPE, true);  // with a modifier held: nothing
              qx::driver::Key(VK_RETURN, false, true);
          }},
-        {50, [&] {
+        {50,
+         [&] {
              EXPECT_TRUE(Shown(SetupWindow::kAgree));
              qx::driver::Key(VK_ESCAPE);
              escapedAt = qx::driver::Now();
          }},
-        {50, [&] {
+        {50,
+         [&] {
              EXPECT_FALSE(Shown(SetupWindow::kAgree));
              EXPECT_FALSE(Shown(SetupWindow::kBigText));
          }},
@@ -102,28 +110,33 @@ TEST_F(WizardTest, WheelScrollsOnlyTheTextPagesAndEnterAgrees)
     const std::string readme = ReadFile(QX_PELLICK_FILES "/ReadMe.txt");
     POINT centre{};
     Run({
-        {4600, [&] {
+        {4600,
+         [&] {
              ASSERT_TRUE(SkinElementLocator::FindScreenCentre(Window(), "BigText", centre));
              qx::driver::Wheel(centre.x, centre.y, -1);
          }},
-        {50, [&] {
+        {50,
+         [&] {
              EXPECT_NE(Text(SetupWindow::kBigText).rfind("TARNELL", 0), 0u) << "scrolled down";
              qx::driver::Key(VK_RETURN);
          }},
-        {100, [&] {
+        {100,
+         [&] {
              EXPECT_FALSE(Shown(SetupWindow::kAgree));
              EXPECT_TRUE(Shown(SetupWindow::kInstall));
              EXPECT_TRUE(Window().IsEditShown());
              Click(SetupWindow::kReadMe);
          }},
-        {100, [&] {
+        {100,
+         [&] {
              EXPECT_EQ(Text(SetupWindow::kBigText), readme);
              EXPECT_FALSE(Window().IsEditShown());
              EXPECT_TRUE(Shown(SetupWindow::kBack));
              EXPECT_FALSE(Shown(SetupWindow::kInstall));
              qx::driver::Key(VK_BACK);
          }},
-        {100, [&] {
+        {100,
+         [&] {
              EXPECT_TRUE(Shown(SetupWindow::kInstall));
              EXPECT_FALSE(Shown(SetupWindow::kBigText));
              const std::string before = Text(SetupWindow::kSetupTxtNotes);
@@ -141,39 +154,58 @@ TEST_F(WizardTest, DestinationProposedFromTheRegistryAndTheSettings)
         const char* name;
         const char* defaults;
         std::vector<std::pair<std::string, std::string>> values;  // root 3 or 2 by prefix "HKCU:"
-        std::vector<std::string> folders;                          // under the drives root
+        std::vector<std::string> folders;  // under the drives root
         const char* destination;
     };
     const char* const product = "Tarnell Quendle 2.0\\";
     const std::vector<Case> cases = {
         {"no host", nullptr, {}, {}, "C:\\"},
-        {"the highest numbered Photoshop", nullptr,
+        {"the highest numbered Photoshop",
+         nullptr,
          {{"SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", "C:\\PS7\\Plug-Ins"},
           {"SOFTWARE\\Adobe\\Photoshop\\6.0\\PluginPath\\", "C:\\PS6\\Plug-Ins"},
           {"SOFTWARE\\Adobe\\Photoshop\\CS\\PluginPath\\", "C:\\PSCS\\Plug-Ins"}},
-         {"C/PS7/Plug-Ins", "C/PS6/Plug-Ins", "C/PSCS/Plug-Ins"}, "C:\\PS7\\Plug-Ins\\"},
-        {"a version that is no number never wins", nullptr,
-         {{"SOFTWARE\\Adobe\\Photoshop\\CS\\PluginPath\\", "C:\\PSCS\\Plug-Ins"}}, {"C/PSCS/Plug-Ins"}, "C:\\"},
-        {"a missing plug-in folder is passed over", nullptr,
+         {"C/PS7/Plug-Ins", "C/PS6/Plug-Ins", "C/PSCS/Plug-Ins"},
+         "C:\\PS7\\Plug-Ins\\"},
+        {"a version that is no number never wins",
+         nullptr,
+         {{"SOFTWARE\\Adobe\\Photoshop\\CS\\PluginPath\\", "C:\\PSCS\\Plug-Ins"}},
+         {"C/PSCS/Plug-Ins"},
+         "C:\\"},
+        {"a missing plug-in folder is passed over",
+         nullptr,
          {{"SOFTWARE\\Adobe\\Photoshop\\8.0\\PluginPath\\", "C:\\Gone"},
           {"SOFTWARE\\Adobe\\Photoshop Elements\\2.0\\PluginPath\\", "C:\\PSE\\Plug-Ins"}},
-         {"C/PSE/Plug-Ins"}, "C:\\PSE\\Plug-Ins\\"},
-        {"Jasc: the first existing directory", nullptr,
+         {"C/PSE/Plug-Ins"},
+         "C:\\PSE\\Plug-Ins\\"},
+        {"Jasc: the first existing directory",
+         nullptr,
          {{"HKCU:Software\\Jasc\\Paint Shop Pro 8\\ImageProcessingFilter\\Directory1", "C:\\Nowhere"},
           {"HKCU:Software\\Jasc\\Paint Shop Pro 8\\ImageProcessingFilter\\Directory3", "C:\\PSP\\Filters"}},
-         {"C/PSP/Filters"}, "C:\\PSP\\Filters\\"},
-        {"the host priority decides", "Path:PL\nHostPriority:JP,PS",
+         {"C/PSP/Filters"},
+         "C:\\PSP\\Filters\\"},
+        {"the host priority decides",
+         "Path:PL\nHostPriority:JP,PS",
          {{"SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", "C:\\PS7\\Plug-Ins"},
           {"HKCU:Software\\Jasc\\PSP\\ImageProcessingFilter\\Directory1", "C:\\PSP"}},
-         {"C/PS7/Plug-Ins", "C/PSP"}, "C:\\PSP\\"},
-        {"Program Files from its value", "Path:PF",
-         {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ProgramFilesDir", "C:\\Programme"}}, {"C/Programme"},
+         {"C/PS7/Plug-Ins", "C/PSP"},
+         "C:\\PSP\\"},
+        {"Program Files from its value",
+         "Path:PF",
+         {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ProgramFilesDir", "C:\\Programme"}},
+         {"C/Programme"},
          "C:\\Programme\\"},
         {"Program Files without its value", "Path:PF", {}, {"C/Program Files"}, "C:\\Program Files\\"},
-        {"Program Files on no drive", "Path:PF",
-         {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ProgramFilesDir", "Q:\\Programs"}}, {}, "C:\\"},
-        {"none asked for", "Path:NN",
-         {{"SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", "C:\\PS7\\Plug-Ins"}}, {"C/PS7/Plug-Ins"}, "C:\\"},
+        {"Program Files on no drive",
+         "Path:PF",
+         {{"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ProgramFilesDir", "Q:\\Programs"}},
+         {},
+         "C:\\"},
+        {"none asked for",
+         "Path:NN",
+         {{"SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", "C:\\PS7\\Plug-Ins"}},
+         {"C/PS7/Plug-Ins"},
+         "C:\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,8 +130,9 @@ TEST_F(UninstallRecordTest, EntriesNamingAnythingOutsideTheInstallationAreLeftOu
     Rewrite({{"File_0", "C:\\WINDOWS\\system.ini"},
              {"File_1", "C:\\Program Files\\Tarnell Quendle 2.0\\..\\..\\boot.ini"},
              {"File_2", "C:\\Program Files\\Tarnell Quendle 2.0\\*.*"},
-             {"PathLog", "C:\\\nC:\\WINDOWS\\\nC:\\Program Files\\\nC:\\Program Files\\Tarnell Quendle 2.0\\sub\\\n"
-                         "C:\\Program Files\\Tarnell Quendle 2.0\n"},
+             {"PathLog",
+              "C:\\\nC:\\WINDOWS\\\nC:\\Program Files\\\nC:\\Program Files\\Tarnell Quendle 2.0\\sub\\\n"
+              "C:\\Program Files\\Tarnell Quendle 2.0\n"},
              {"ShortcutGroup", "..\\Startup"},
              {"Product", ""}});
     UninstallRecord read;

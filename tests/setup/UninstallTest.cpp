@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/controls/StaticText.h"
 #include "framework/container/ResourceContainer.h"
+#include "framework/controls/StaticText.h"
 #include "framework/windows/SkinElementLocator.h"
 #include "platform/driver.h"
 #include "platform/sys_fixture.h"
@@ -68,7 +68,8 @@ protected:
             Put("C/Program Files/Tarnell Quendle 2.0/" + std::string(name), name);
             record.AddFile((kFolder + name).c_str());
         }
-        for (const auto& [file, link] : {std::pair{"help.pdf", "Quendle 2.0 User Guide"}, {"Tobrin.exe", "Uninstall"}}) {
+        for (const auto& [file, link] :
+             {std::pair{"help.pdf", "Quendle 2.0 User Guide"}, {"Tobrin.exe", "Uninstall"}}) {
             ASSERT_TRUE(shortcuts.CreateShortcut((kFolder + file).c_str(), "Tarnell Quendle 2.0", link, kFolder.c_str(),
                                                  nullptr, nullptr, 0));
             record.AddShortcut(ShortcutMaker::LinkFileName(link).c_str());
@@ -76,14 +77,17 @@ protected:
         record.SetShortcutGroup("Tarnell Quendle 2.0");
         ASSERT_TRUE(record.Write((kFolder + "Uninstall.conf").c_str()));
         RegistryAccess registry;
-        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\DisplayName").c_str(), "Tarnell Quendle 2.0 (Remove Only)"));
+        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\DisplayName").c_str(),
+                                         "Tarnell Quendle 2.0 (Remove Only)"));
         ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\UninstallString").c_str(),
                                          ("\"" + kFolder + "Tobrin.exe\"").c_str()));
-        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kOther + "\\UninstallString").c_str(), "C:\\Other\\un.exe"));
+        ASSERT_TRUE(
+            registry.WriteString(kRegistryLocalMachine, (kOther + "\\UninstallString").c_str(), "C:\\Other\\un.exe"));
         Put("C/Program Files/Tarnell Quendle 2.0/mine.txt", "the user's");
         Put("C/WINDOWS/win.ini", "[windows]");
         Put("C/Photo/photo.exe", "x");
-        ASSERT_TRUE(shortcuts.CreateShortcut("C:\\Photo\\photo.exe", "Photo", "Photo", "C:\\Photo", nullptr, nullptr, 0));
+        ASSERT_TRUE(
+            shortcuts.CreateShortcut("C:\\Photo\\photo.exe", "Photo", "Photo", "C:\\Photo", nullptr, nullptr, 0));
         qx_sys_start_program((kFolder + "Tobrin.exe").c_str());
     }
 
@@ -268,12 +272,12 @@ TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
     Put("C/QXRemover.bat", "del \"C:\\WINDOWS\\win.ini\"\r\n");
     qx_sys_fail_create("C:\\QXRemover.bat");
     MakeApp();
-    Run({{100, [&] { Click("Info_YES"); }},
-         {100, [&] {
-              EXPECT_EQ(Text(), "Cannot write C:\\QXRemover.bat.\nNothing was removed.");
-              EXPECT_FALSE(YesShown());
-              Click("Info_Cancel");
-          }}});
+    Run({{100, [&] { Click("Info_YES"); }}, {100, [&] {
+                                                 EXPECT_EQ(Text(),
+                                                           "Cannot write C:\\QXRemover.bat.\nNothing was removed.");
+                                                 EXPECT_FALSE(YesShown());
+                                                 Click("Info_Cancel");
+                                             }}});
     EXPECT_EQ(BatchesStarted(), 0u);
     EXPECT_EQ(qx_sys_end_program(), 0);
     EXPECT_FALSE(Exists("C:\\QXRemover.bat"));  // the stale one went first

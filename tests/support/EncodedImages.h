@@ -18,36 +18,35 @@ struct PngDesc {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool interlaced = false;
-    std::vector<uint16_t> samples;       // interleaved, at the file's bit depth
-    std::vector<png_color> palette;      // colour type 3
-    std::vector<uint8_t> paletteAlpha;   // tRNS of a palette image
-    bool hasTransparentColour = false;   // tRNS of a grey or RGB image
+    std::vector<uint16_t> samples;  // interleaved, at the file's bit depth
+    std::vector<png_color> palette;  // colour type 3
+    std::vector<uint8_t> paletteAlpha;  // tRNS of a palette image
+    bool hasTransparentColour = false;  // tRNS of a grey or RGB image
     png_color_16 transparentColour{};
 };
 
-inline void AppendBytes(png_structp png, png_bytep data, size_t length) {
+inline void AppendBytes(png_structp png, png_bytep data, size_t length)
+{
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
 inline void NoFlush(png_structp) {}
 
-inline int ChannelsOf(int colorType) {
+inline int ChannelsOf(int colorType)
+{
     switch (colorType) {
-        case PNG_COLOR_TYPE_GRAY:
-        case PNG_COLOR_TYPE_PALETTE:
-            return 1;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return 2;
-        case PNG_COLOR_TYPE_RGB:
-            return 3;
-        default:
-            return 4;
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    default: return 4;
     }
 }
 
 // Packs one row of samples at the file's depth, big-endian, most significant bits first.
-inline std::vector<uint8_t> PackRow(const PngDesc& layout, int y) {
+inline std::vector<uint8_t> PackRow(const PngDesc& layout, int y)
+{
     const int channels = ChannelsOf(layout.colorType);
     const int count = layout.width * channels;
     std::vector<uint8_t> row;
@@ -74,7 +73,8 @@ inline std::vector<uint8_t> PackRow(const PngDesc& layout, int y) {
     return row;
 }
 
-inline std::vector<uint8_t> EncodePng(const PngDesc& layout) {
+inline std::vector<uint8_t> EncodePng(const PngDesc& layout)
+{
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -125,7 +125,8 @@ inline bool WriteRgbaPng(const std::string& path, int width, int height, const u
 
 // Quality 100 without chroma subsampling; samples interleaved per pixel.
 inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
-                                       const std::vector<uint8_t>& samples, bool progressive = false) {
+                                       const std::vector<uint8_t>& samples, bool progressive = false)
+{
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -161,7 +162,8 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_
 // A small 8-bit grey PNG whose header declares width x height: the image
 // data is that of a 1 x 1 image, so only a reader that trusts the header
 // before decoding spends memory on it.
-inline std::vector<uint8_t> PngDeclaring(uint32_t width, uint32_t height) {
+inline std::vector<uint8_t> PngDeclaring(uint32_t width, uint32_t height)
+{
     PngDesc desc;
     desc.width = 1;
     desc.height = 1;
@@ -182,20 +184,22 @@ inline std::vector<uint8_t> PngDeclaring(uint32_t width, uint32_t height) {
     return file;
 }
 
-inline void PutBig16(std::vector<uint8_t>& b, uint32_t v) {
+inline void PutBig16(std::vector<uint8_t>& b, uint32_t v)
+{
     b.push_back(uint8_t(v >> 8));
     b.push_back(uint8_t(v));
 }
 
-inline void PutBig32(std::vector<uint8_t>& b, uint32_t v) {
+inline void PutBig32(std::vector<uint8_t>& b, uint32_t v)
+{
     PutBig16(b, v >> 16);
     PutBig16(b, v & 0xFFFF);
 }
 
 // A PSD of the given header (mode: 0 bitmap, 1 grey, 2 indexed, 3 RGB,
 // 4 CMYK, 9 Lab) with empty sections and raw image data of value 100.
-inline std::vector<uint8_t> RawPsd(uint32_t width, uint32_t height, uint16_t depth, uint16_t mode,
-                                   uint16_t channels) {
+inline std::vector<uint8_t> RawPsd(uint32_t width, uint32_t height, uint16_t depth, uint16_t mode, uint16_t channels)
+{
     std::vector<uint8_t> b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
     PutBig16(b, channels);
     PutBig32(b, height);

@@ -43,7 +43,11 @@ protected:
     virtual bool Ready() const { return true; }
 
 private:
-    enum class Kind { kRun, kWait, kAsked };
+    enum class Kind {
+        kRun,
+        kWait,
+        kAsked
+    };
     struct Entry {
         Kind kind;
         std::function<void()> step;

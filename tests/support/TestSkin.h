@@ -25,8 +25,8 @@ public:
     explicit TestSkin(const std::string& name)
     {
         // The process id keeps parallel runs (and suites with equal test names) apart.
-        m_path = std::filesystem::temp_directory_path() /
-                 ("qx_skin_" + std::to_string(getpid()) + "_" + name + ".qxs4");
+        m_path =
+            std::filesystem::temp_directory_path() / ("qx_skin_" + std::to_string(getpid()) + "_" + name + ".qxs4");
         std::filesystem::remove(m_path);
         m_open = m_container.Open(String(WindowsPath().c_str()), kCreate);
     }

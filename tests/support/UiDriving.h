@@ -111,8 +111,7 @@ inline void ClickControl(SkinWindow& window, const char* name, uint8_t type = kC
     qx::driver::Click(p.x, p.y);
 }
 
-inline void ClickElement(SkinWindow& window, const char* element,
-                         qx::driver::Button button = qx::driver::Button::Left)
+inline void ClickElement(SkinWindow& window, const char* element, qx::driver::Button button = qx::driver::Button::Left)
 {
     const POINT p = CentreOf(window, element);
     qx::driver::Click(p.x, p.y, button);
@@ -204,4 +203,4 @@ inline std::string LastMessage()
     return boxes.empty() ? std::string() : boxes.back().Field("text");
 }
 
-} // namespace uitest
+}  // namespace uitest

@@ -72,7 +72,8 @@ bool TestFilter::InvertPlane(uint8_t plane, std::vector<uint8_t>& buffer)
 
 void TestFilter::OnFinish()
 {
-    (void)WriteScriptParams(reinterpret_cast<const uint8_t*>(&runs), sizeof runs);  // a host without descriptors keeps nothing
+    (void)WriteScriptParams(reinterpret_cast<const uint8_t*>(&runs),
+                            sizeof runs);  // a host without descriptors keeps nothing
     HostBridge::OnFinish();
 }
 
@@ -88,7 +89,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 }
 
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
-                                                                   int16_t* result)
+                                                                  int16_t* result)
 {
     g_filter.SetCallRecords(selector, record, data, result);
     *result = kHostNoError;
@@ -97,12 +98,8 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
         return;
     }
     switch (selector) {
-    case kFilterSelectorAbout:
-        g_filter.OnAbout();
-        break;
-    case kFilterSelectorParameters:
-        g_filter.OnParameters();
-        break;
+    case kFilterSelectorAbout: g_filter.OnAbout(); break;
+    case kFilterSelectorParameters: g_filter.OnParameters(); break;
     case kFilterSelectorPrepare:
         static_cast<FilterRecord*>(record)->bufferSpace = 0;
         g_filter.OnPrepare();
@@ -115,14 +112,8 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
         }
         g_filter.ClearRequestRects();
         break;
-    case kFilterSelectorContinue:
-        g_filter.OnContinue();
-        break;
-    case kFilterSelectorFinish:
-        g_filter.OnFinish();
-        break;
-    default:
-        *result = kHostBadParameters;
-        break;
+    case kFilterSelectorContinue: g_filter.OnContinue(); break;
+    case kFilterSelectorFinish: g_filter.OnFinish(); break;
+    default: *result = kHostBadParameters; break;
     }
 }

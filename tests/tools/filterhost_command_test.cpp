@@ -88,8 +88,8 @@ TEST_F(FilterHostCommandTest, TimingsAndTheSmallestPng)
 {
     ASSERT_EQ(Run({"--in", input, "--out", output, "--timings"}), 0) << err.str();
     const std::string printed = out.str();
-    for (const char* line : {"Finish: 0\n", "time read: ", "time Prepare: ", "time Start: ", "time Finish: ",
-                             "time write: "}) {
+    for (const char* line :
+         {"Finish: 0\n", "time read: ", "time Prepare: ", "time Start: ", "time Finish: ", "time write: "}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
     }
     const HostImage fast = ReadOutput();

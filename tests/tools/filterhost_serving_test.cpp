@@ -113,7 +113,7 @@ TEST_F(FilterHostServing, FilterCasesDecideTransparencyAndSelection)
         bool haveMask;
     };
     const Case cases[] = {
-        {1, 3, false, false}, {2, 3, false, true}, {3, 4, true, true},  {4, 4, true, false},
+        {1, 3, false, false}, {2, 3, false, true},  {3, 4, true, true},  {4, 4, true, false},
         {5, 4, true, true},   {6, 4, false, false}, {7, 4, false, true}, {0, 3, false, false},
     };
     for (const Case& c : cases) {

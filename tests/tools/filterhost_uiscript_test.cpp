@@ -11,12 +11,13 @@ TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
 {
     UiScript script;
     std::string error;
-    EXPECT_TRUE(script.Parse("# a comment\n\nclick Main_Apply\nclick Layers_List right\nmove Main_Preview\n"
-                             "drag Main_Level 120 -4\ndrag Main_Level +10 +0\nkey Ctrl+Shift+S\nkey F1\nkey Shift\n"
-                             "type 12.5\r\nmenu 3\nmenu Help...\nmenu none\nanswer message OK\nanswer open /tmp/a.png\n"
-                             "answer save cancel\nanswer save C:\\x.qdst 2\nanswer color 1,2,3\nanswer folder cancel\n"
-                             "wait 250\nshot out.png\n",
-                             error))
+    EXPECT_TRUE(
+        script.Parse("# a comment\n\nclick Main_Apply\nclick Layers_List right\nmove Main_Preview\n"
+                     "drag Main_Level 120 -4\ndrag Main_Level +10 +0\nkey Ctrl+Shift+S\nkey F1\nkey Shift\n"
+                     "type 12.5\r\nmenu 3\nmenu Help...\nmenu none\nanswer message OK\nanswer open /tmp/a.png\n"
+                     "answer save cancel\nanswer save C:\\x.qdst 2\nanswer color 1,2,3\nanswer folder cancel\n"
+                     "wait 250\nshot out.png\n",
+                     error))
         << error;
     EXPECT_EQ(script.ActionsLeft(), 20u);
 
@@ -47,4 +48,4 @@ TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
     }
 }
 
-} // namespace
+}  // namespace

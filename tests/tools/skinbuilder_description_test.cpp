@@ -33,7 +33,10 @@ const char kPrelude[] =
     "artfont small file=DejaVuSans-Bold.ttf size=9\nartfont title file=DejaVuSans-Bold.ttf size=14\n";
 constexpr int kPreludeLines = 24;
 
-std::string Line(int n) { return "line " + std::to_string(kPreludeLines + n) + ": "; }
+std::string Line(int n)
+{
+    return "line " + std::to_string(kPreludeLines + n) + ": ";
+}
 
 class SkinBuilderTest : public ::testing::Test {
 protected:
@@ -81,7 +84,8 @@ TEST_F(SkinBuilderTest, RefusesMalformedDescriptionsWithTheLineAndTheFault)
         {"window W 100 50\n  button B 5 5 40\nend\n", Line(2) + "button: takes 5 values, found 4"},
         {"window W 100 50\n  button B 5 5 40 25 style=fancy\nend\n", "unknown style 'fancy'"},
         {"window W 100 50\n  button B 5 5 40 25 icon=rocket\nend\n", "unknown icon 'rocket'"},
-        {"window W 100 50\n  button B 5 5 40 25\n  button B 50 5 90 25\nend\n", Line(3) + "button: 'B' is defined twice"},
+        {"window W 100 50\n  button B 5 5 40 25\n  button B 50 5 90 25\nend\n",
+         Line(3) + "button: 'B' is defined twice"},
         {"window W 100 50\n  radio R 5 5 40 25\nend\n", "needs group=1..255"},
         {"window W 100 50\n  radio R 5 5 40 25 group=0\nend\n", "group=0 is not a whole number in 1..255"},
         {"window W 100 50\n  box 1 1 20 20 fill=sky\nend\n", Line(2) + "box: bad colour or paint 'sky'"},
@@ -170,19 +174,20 @@ TEST_F(SkinBuilderTest, RefusesAPaletteWithoutTheColoursThePaintersUse)
 
 TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
 {
-    ASSERT_TRUE(Build("accelerator 258 Ctrl+Shift+e DO_IT\n"
-                      "accelerator 3 Ctrl+Plus ZOOM_PAD\n"
-                      "accelerator 4 Ctrl+[ RANDOM\n"
-                      "font \"Tiny Font\" file=DejaVuSans.ttf size=9 first=32 last=126\n"
-                      "window W 120 60 radius=4\n"
-                      "  fill paper\n"
-                      "  button B 10 10 50 30 label=\"Go\" hit=6,6,54,34\n"
-                      "  slider S track=line:10,45,12,45 points=3 range=4,8 keys=1:7\n"
-                      "  rect Spot 1 2 3 4\n"
-                      "  edit E 60 10 110 28\n"
-                      "  caption 0 0 60 8 title=\"T\" logo=0\n"
-                      "  drag 0 0 120 8\n"
-                      "end\n"))
+    ASSERT_TRUE(
+        Build("accelerator 258 Ctrl+Shift+e DO_IT\n"
+              "accelerator 3 Ctrl+Plus ZOOM_PAD\n"
+              "accelerator 4 Ctrl+[ RANDOM\n"
+              "font \"Tiny Font\" file=DejaVuSans.ttf size=9 first=32 last=126\n"
+              "window W 120 60 radius=4\n"
+              "  fill paper\n"
+              "  button B 10 10 50 30 label=\"Go\" hit=6,6,54,34\n"
+              "  slider S track=line:10,45,12,45 points=3 range=4,8 keys=1:7\n"
+              "  rect Spot 1 2 3 4\n"
+              "  edit E 60 10 110 28\n"
+              "  caption 0 0 60 8 title=\"T\" logo=0\n"
+              "  drag 0 0 120 8\n"
+              "end\n"))
         << m_error;
     const std::string path = m_folder + "/skin.qxs4";
     ASSERT_TRUE(m_builder.Write(path, true)) << m_builder.Error();
@@ -203,11 +208,12 @@ TEST_F(SkinBuilderTest, WritesRecordsInTheSkinFormats)
 
     std::vector<uint8_t> normal = Raw(skin, "UIResources>Buttons>B>Normal");
     ASSERT_EQ(normal.size(), 8 + 4 * 40 * 20u);
-    EXPECT_EQ(std::vector<uint8_t>(normal.begin(), normal.begin() + 8), (std::vector<uint8_t>{0, 10, 0, 10, 0, 50, 0, 30}));
+    EXPECT_EQ(std::vector<uint8_t>(normal.begin(), normal.begin() + 8),
+              (std::vector<uint8_t>{0, 10, 0, 10, 0, 50, 0, 30}));
     std::vector<uint8_t> mask = Raw(skin, "UIResources>Buttons>B>Data");
     ASSERT_EQ(mask.size(), 8 + 48 * 28u);
     EXPECT_EQ(mask[8 + 14 * 48 + 24], 255);  // the middle takes the mouse
-    EXPECT_EQ(mask[8], 0);                    // the rounded corner does not
+    EXPECT_EQ(mask[8], 0);  // the rounded corner does not
 
     MemoryBuffer coors;
     ASSERT_TRUE(skin.GetBlob("UIResources>Sliders>S>Data_Coors", coors));

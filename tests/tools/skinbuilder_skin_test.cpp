@@ -11,8 +11,8 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/container/ContainerFormat.h"
 #include "framework/container/ResourceContainer.h"
-#include "framework/imaging/BitmapFont.h"
 #include "framework/controls/SliderPath.h"
+#include "framework/imaging/BitmapFont.h"
 #include "tools/skinbuilder_blob.h"
 
 #ifdef QX_QUENDLE2_SKIN
@@ -84,9 +84,9 @@ protected:
     ResourceContainer m_skin;
 };
 
-const char* const kMainButtons[] = {"Main_Help",    "Main_CloseX", "Main_Cancel",   "Main_Apply",   "Main_Reset",
-                                    "Main_Defaults", "Main_DefineBS", "Main_DefineFS", "Main_Swap",    "Main_Preview",
-                                    "Main_MnMain",  "Main_MnAdjust", "Main_MnQuality", "Main_Options", "Main_Export"};
+const char* const kMainButtons[] = {"Main_Help",     "Main_CloseX",   "Main_Cancel",    "Main_Apply",   "Main_Reset",
+                                    "Main_Defaults", "Main_DefineBS", "Main_DefineFS",  "Main_Swap",    "Main_Preview",
+                                    "Main_MnMain",   "Main_MnAdjust", "Main_MnQuality", "Main_Options", "Main_Export"};
 const char* const kMainEdits[] = {"Main_Opacity",   "Main_COpacity", "Main_Shading", "Main_Torsion",
                                   "Main_Obliquity", "Main_RadAngle", "Main_Level",   "Main_Angle"};
 
@@ -97,7 +97,8 @@ struct SliderCase {
 };
 
 const SliderCase kMainSliders[] = {
-    {"Main_Angle", 0, 359, 397, {1, 44, 45, 46, 89, 90, 91, 134, 135, 136, 179, 180, 181, 224, 225, 226, 269, 270, 271, 314, 315, 316}},
+    {"Main_Angle", 0, 359, 397, {1,   44,  45,  46,  89,  90,  91,  134, 135, 136, 179,
+                                 180, 181, 224, 225, 226, 269, 270, 271, 314, 315, 316}},
     {"Main_Level", 0, 200, 201, {99, 100, 101}},
     {"Main_FoldAngle", 0, 180, 181, {44, 45, 46, 89, 90, 91, 134, 135, 136}},
     {"Main_Radius", 2, 6200, 211, {100, 500, 1000}},
@@ -227,8 +228,8 @@ TEST_F(QuendleSkin, MainControlsHaveEveryImageTheirKindNeeds)
     } radios[] = {{"Main_Curl", 1}, {"Main_Fold", 1}, {"Main_Up", 2}, {"Main_Down", 2}};
     for (const auto& radio : radios) {
         const std::string folder = std::string("UIResources>Radio Buttons>") + radio.name;
-        for (const char* key : {">Normal On", ">Normal Off", ">Disabled On", ">Disabled Off", ">Highlighted", ">Pressed",
-                                ">Pressed Mouse Out"})
+        for (const char* key : {">Normal On", ">Normal Off", ">Disabled On", ">Disabled Off", ">Highlighted",
+                                ">Pressed", ">Pressed Mouse Out"})
             ReadImage(folder + key, 4);
         ReadImage(folder + ">Data", 1);
         uint8_t group = 0;
@@ -273,10 +274,10 @@ TEST_F(QuendleSkin, SlidersCarryTheirPathsValuesAndKeyPoints)
         // answers the mouse, and every value of the range is reachable.
         Image zone = ReadImage(folder + ">Data_HotZone", 1);
         SliderPath path;
-        ASSERT_TRUE(path.Decode(coors.GetData(), coors.GetSize(), uint16_t(n), c.first, c.last,
-                                [&](int32_t k, int32_t& value) {
-                                    return m_skin.GetInt((folder + ">Data_Value_" + std::to_string(k)).c_str(), value);
-                                }));
+        ASSERT_TRUE(
+            path.Decode(coors.GetData(), coors.GetSize(), uint16_t(n), c.first, c.last, [&](int32_t k, int32_t& value) {
+                return m_skin.GetInt((folder + ">Data_Value_" + std::to_string(k)).c_str(), value);
+            }));
         for (int i = 0; i < n; ++i) {
             const SliderPoint& point = path.GetPoint(uint16_t(i));
             ASSERT_TRUE(zone.rect.Contains(point.x, point.y)) << "point " << i;
@@ -334,8 +335,8 @@ TEST_F(QuendleSkin, LayersWindowHasItsListAndScrollBar)
     EXPECT_EQ(selected.rect.top, area.top);
     EXPECT_EQ(selected.rect.right, area.right);
     EXPECT_EQ(selected.rect.bottom, area.bottom);
-    for (const char* key : {">Background_Normal", ">Background_Highlighted", ">Background_Working", ">Foreground_Normal",
-                            ">Foreground_Selected"})
+    for (const char* key : {">Background_Normal", ">Background_Highlighted", ">Background_Working",
+                            ">Foreground_Normal", ">Foreground_Selected"})
         ReadImage(list + key, 4);
 
     const std::string bar = "UIResources>Scroll Bars>Layers_ScrollV_NR";
@@ -380,7 +381,8 @@ TEST_F(QuendleSkin, MainControlsDoNotOverlapEachOtherOrTheDragArea)
     for (const char* name : {"Main_Curl", "Main_Fold", "Main_Up", "Main_Down"})
         hits[name] = ReadImage(std::string("UIResources>Radio Buttons>") + name + ">Data", 1);
     for (const SliderCase& c : kMainSliders)
-        hits[std::string("slider ") + c.name] = ReadImage(std::string("UIResources>Sliders>") + c.name + ">Data_HotZone", 1);
+        hits[std::string("slider ") + c.name] =
+            ReadImage(std::string("UIResources>Sliders>") + c.name + ">Data_HotZone", 1);
     for (const char* name : kMainEdits) {
         Image edit;
         edit.rect = RectKeys(std::string("UIResources>Edits>") + name);
@@ -400,7 +402,8 @@ TEST_F(QuendleSkin, MainControlsDoNotOverlapEachOtherOrTheDragArea)
                 const std::string& other = names[owner];
                 bool shared = (name == "slider Main_Radius" && other == "slider Main_FoldAngle") ||
                               (name == "slider Main_FoldAngle" && other == "slider Main_Radius");
-                ASSERT_TRUE(owner == 0 || shared) << name << " and " << other << " both take (" << x << ", " << y << ")";
+                ASSERT_TRUE(owner == 0 || shared)
+                    << name << " and " << other << " both take (" << x << ", " << y << ")";
                 owner = uint8_t(names.size() - 1);
             }
         }

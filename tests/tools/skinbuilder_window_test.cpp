@@ -42,7 +42,8 @@ class MainControls : public SkinWindow {
 public:
     bool OnCreate(Compositor*, uint16_t, uint16_t) override
     {
-        const int32_t edit = LoadFont("Edit Font"), status = LoadFont("Status Font"), display = LoadFont("Display Font");
+        const int32_t edit = LoadFont("Edit Font"), status = LoadFont("Status Font"),
+                      display = LoadFont("Display Font");
         if (edit < 0 || status < 0 || display < 0)
             return Fail("a font");
         for (const char* name : {"Main_Help", "Main_CloseX", "Main_Cancel", "Main_Apply", "Main_Reset", "Main_Defaults",
@@ -149,8 +150,8 @@ public:
         items->SetFont(GetFont(font));
         items->Configure(false, true, 16, 6, 2, bar);
         items->AddItem("--COMPOSITE--", 0, -1, true);
-        for (const char* name : {"Texture", "Photo", "Paper", "Shadow", "Lettering", "Border", "Stamp", "Sky",
-                                 "Grass", "Water", "Background"})
+        for (const char* name : {"Texture", "Photo", "Paper", "Shadow", "Lettering", "Border", "Stamp", "Sky", "Grass",
+                                 "Water", "Background"})
             items->AddItem(name, 0, 1, false);
         items->Select(0, 0, true, false, true, true, false);
         return true;

@@ -11,15 +11,20 @@ struct Named {
 };
 
 constexpr Named kKinds[] = {
-    {"foreground", kContentForeground}, {"background", kContentBackground}, {"color", kContentCustomColor},
-    {"layer", kContentActiveLayer},     {"file-tile", kContentFileTile},    {"file-resize", kContentFileResize},
-    {"doc-layer", kContentLayerInPlace}, {"doc-layer-tile", kContentLayerTile},
+    {"foreground", kContentForeground},
+    {"background", kContentBackground},
+    {"color", kContentCustomColor},
+    {"layer", kContentActiveLayer},
+    {"file-tile", kContentFileTile},
+    {"file-resize", kContentFileResize},
+    {"doc-layer", kContentLayerInPlace},
+    {"doc-layer-tile", kContentLayerTile},
     {"doc-layer-resize", kContentLayerResize},
 };
 
 constexpr Named kQualities[] = {
-    {"auto", kQualityAuto}, {"draft", kQualityDraft}, {"low", kQualityLow}, {"normal", kQualityNormal},
-    {"high", kQualityHigh},
+    {"auto", kQualityAuto},     {"draft", kQualityDraft}, {"low", kQualityLow},
+    {"normal", kQualityNormal}, {"high", kQualityHigh},
 };
 
 bool Lookup(const Named* table, size_t count, const std::string& text, uint8_t& value)
@@ -61,7 +66,7 @@ bool Rgb(const std::string& text, HostColor& colour)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const char* ParamSettings::Help()
 {
@@ -113,8 +118,7 @@ bool ParamSettings::Apply(CurlParams& params, const std::string& setting, std::s
     } else if (name == "level" || name == "torsion" || name == "shading") {
         if (!Number(value, 0, 100, v))
             return bad();
-        (name == "level" ? params.level : name == "torsion" ? params.torsion : params.shading) =
-            static_cast<float>(v);
+        (name == "level" ? params.level : name == "torsion" ? params.torsion : params.shading) = static_cast<float>(v);
     } else if (name == "foldangle") {
         if (!Number(value, 0, 180, v))
             return bad();

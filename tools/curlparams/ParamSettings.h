@@ -8,13 +8,18 @@
 class ParamSettings {
 public:
     // Page size for turning a radius in pixels into the stored percent.
-    void SetPage(int32_t width, int32_t height) { m_width = width; m_height = height; }
+    void SetPage(int32_t width, int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
     // False with a message for an unknown name or a value out of range.
     [[nodiscard]] bool Apply(CurlParams& params, const std::string& setting, std::string& error) const;
     static const char* Help();
 
 private:
-    [[nodiscard]] bool ApplySide(PageContent& side, const std::string& what, const std::string& value, std::string& error) const;
+    [[nodiscard]] bool ApplySide(PageContent& side, const std::string& what, const std::string& value,
+                                 std::string& error) const;
 
     int32_t m_width = 800;
     int32_t m_height = 600;

@@ -87,19 +87,19 @@ std::vector<uint8_t> CursorSheet::ImageRecord(const Cursor& cursor)
     std::vector<uint8_t> out;
     Put16(out, cursor.hotX);
     Put16(out, cursor.hotY);
-    Put32(out, 40);           // header size
-    Put32(out, kSide);        // width
-    Put32(out, 2 * kSide);    // height: the XOR and the AND mask
-    Put16(out, 1);            // planes
-    Put16(out, 1);            // bits per pixel
-    Put32(out, 0);            // no compression
+    Put32(out, 40);  // header size
+    Put32(out, kSide);  // width
+    Put32(out, 2 * kSide);  // height: the XOR and the AND mask
+    Put16(out, 1);  // planes
+    Put16(out, 1);  // bits per pixel
+    Put32(out, 0);  // no compression
     Put32(out, 2 * kMaskBytes);
     Put32(out, 0);
     Put32(out, 0);
-    Put32(out, 2);            // colours used
+    Put32(out, 2);  // colours used
     Put32(out, 0);
-    Put32(out, 0x00000000);   // black
-    Put32(out, 0x00FFFFFF);   // white
+    Put32(out, 0x00000000);  // black
+    Put32(out, 0x00FFFFFF);  // white
     // Rows bottom-up; a set XOR bit is white (or inverts over a set AND bit).
     for (int mask = 0; mask < 2; ++mask) {
         for (int y = kSide - 1; y >= 0; --y) {

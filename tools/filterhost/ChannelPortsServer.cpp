@@ -22,8 +22,8 @@ HostChannelPort* PortOf(ChannelReadPort port)
 bool ValidMemory(const PixelMemoryDesc* memory)
 {
     return memory != nullptr && memory->data != nullptr && memory->depth == 8 && memory->colBits > 0 &&
-           memory->colBits % 8 == 0 && memory->rowBits >= 0 && memory->rowBits % 8 == 0 &&
-           memory->bitOffset >= 0 && memory->bitOffset % 8 == 0;
+           memory->colBits % 8 == 0 && memory->rowBits >= 0 && memory->rowBits % 8 == 0 && memory->bitOffset >= 0 &&
+           memory->bitOffset % 8 == 0;
 }
 
 uint8_t* PixelAt(const PixelMemoryDesc* memory, int64_t column, int64_t row)
@@ -145,8 +145,8 @@ SuiteError ChannelPortsServer::ReadScaled(ChannelReadPort port, HostRect32* read
 
 const ChannelPortsSuite2* ChannelPortsServer::Suite()
 {
-    static const ChannelPortsSuite2 suite = {CountLevels, GetDepth, GetDataBounds, CanRead,
-                                             ChannelPortsServer::ReadPixels, ChannelPortsServer::ReadScaled};
+    static const ChannelPortsSuite2 suite = {
+        CountLevels, GetDepth, GetDataBounds, CanRead, ChannelPortsServer::ReadPixels, ChannelPortsServer::ReadScaled};
     return &suite;
 }
 
@@ -195,7 +195,7 @@ ReadChannelDesc* ChannelPortsServer::AddColorChannels(const HostImage& image, in
 }
 
 ReadLayerDesc* ChannelPortsServer::AddLayer(const HostImage& image, const std::string& name, int32_t sheetId,
-                                           bool pixelBased, int32_t left, int32_t top)
+                                            bool pixelBased, int32_t left, int32_t top)
 {
     auto layer = std::make_unique<ReadLayerDesc>();
     *layer = {};

@@ -18,7 +18,8 @@ private:
     [[nodiscard]] bool HostOption(const std::string& option, CommandOptions& options, bool& known);
     [[nodiscard]] bool DialogOption(const std::string& option, CommandOptions& options, bool& known);
     [[nodiscard]] bool Number(const std::string& option, int64_t low, int64_t high, int64_t& value);
-    [[nodiscard]] bool Numbers(const std::string& option, size_t count, int64_t low, int64_t high, std::vector<int64_t>& values);
+    [[nodiscard]] bool Numbers(const std::string& option, size_t count, int64_t low, int64_t high,
+                               std::vector<int64_t>& values);
     bool Fail(const std::string& message);
 
     std::vector<std::string> m_args;

@@ -147,10 +147,10 @@ bool FilterHost::PrepareSource()
         return false;
     }
     const int16_t filterCase = settings.filterCase;
-    const bool caseTransparency = filterCase >= kFilterCaseFloatingSelection &&
-                                  filterCase <= kFilterCaseProtectedTransparencyWithSelection;
-    const bool caseEditable = filterCase >= kFilterCaseFloatingSelection &&
-                              filterCase <= kFilterCaseEditableTransparencyWithSelection;
+    const bool caseTransparency =
+        filterCase >= kFilterCaseFloatingSelection && filterCase <= kFilterCaseProtectedTransparencyWithSelection;
+    const bool caseEditable =
+        filterCase >= kFilterCaseFloatingSelection && filterCase <= kFilterCaseEditableTransparencyWithSelection;
     const bool caseSelection = filterCase == kFilterCaseFlatImageWithSelection ||
                                filterCase == kFilterCaseFloatingSelection ||
                                filterCase == kFilterCaseEditableTransparencyWithSelection ||
@@ -185,8 +185,7 @@ bool FilterHost::PrepareSource()
 
 bool FilterHost::LoadScriptDescriptor()
 {
-    if (!settings.descriptorProcs || settings.scriptFile.empty() ||
-        !std::filesystem::exists(settings.scriptFile)) {
+    if (!settings.descriptorProcs || settings.scriptFile.empty() || !std::filesystem::exists(settings.scriptFile)) {
         return true;
     }
     ScriptDescriptor stored;

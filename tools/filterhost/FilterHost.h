@@ -30,7 +30,11 @@ struct ProgressReport {
 
 // One request the host served in advanceState.
 struct BandRequest {
-    enum Kind { kInput, kOutput, kMask } kind = kInput;
+    enum Kind {
+        kInput,
+        kOutput,
+        kMask
+    } kind = kInput;
     HostRect16 rect = {};
     int16_t loPlane = 0;
     int16_t hiPlane = 0;

@@ -100,8 +100,7 @@ const uint8_t* FilterHost::AbsoluteChannel(int index) const
         return m_source.Plane(index);
     }
     const size_t extra = static_cast<size_t>(index - m_source.ColorPlanes());
-    if (extra >= document.extraChannels.size() ||
-        document.extraChannels[extra].plane.size() != m_source.PixelCount()) {
+    if (extra >= document.extraChannels.size() || document.extraChannels[extra].plane.size() != m_source.PixelCount()) {
         return nullptr;
     }
     return document.extraChannels[extra].plane.data();

@@ -24,18 +24,12 @@ const char* SelectorName(int16_t selector)
 std::string ResultText(int16_t result)
 {
     switch (result) {
-    case kHostNoError:
-        return "0";
-    case kHostUserCanceled:
-        return "-128 (cancelled)";
-    case kHostMemoryFull:
-        return "-108 (memory full)";
-    case kHostBadParameters:
-        return "-30100 (bad parameters)";
-    case kHostBadMode:
-        return "-30101 (bad mode)";
-    default:
-        return std::to_string(result);
+    case kHostNoError: return "0";
+    case kHostUserCanceled: return "-128 (cancelled)";
+    case kHostMemoryFull: return "-108 (memory full)";
+    case kHostBadParameters: return "-30100 (bad parameters)";
+    case kHostBadMode: return "-30101 (bad mode)";
+    default: return std::to_string(result);
     }
 }
 
@@ -119,10 +113,9 @@ bool FilterHostCommand::BuildSelection(const CommandOptions& options, HostDocume
     if (options.selectRect) {
         const int32_t* r = options.selection;
         if (!document.SelectRect(r[0], r[1], r[2], r[3])) {
-            error = "--select " + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) +
-                    "," + std::to_string(r[3]) + " selects nothing of the " +
-                    std::to_string(document.target.Width()) + " x " + std::to_string(document.target.Height()) +
-                    " layer";
+            error = "--select " + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+                    std::to_string(r[3]) + " selects nothing of the " + std::to_string(document.target.Width()) +
+                    " x " + std::to_string(document.target.Height()) + " layer";
             return false;
         }
         return true;
@@ -253,8 +246,8 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         return kBadArguments;
     }
     const double readMilliseconds = reading.Milliseconds();
-    const int16_t reportedMode = options.settings.reportedImageMode >= 0 ? options.settings.reportedImageMode
-                                                                         : options.imageMode;
+    const int16_t reportedMode =
+        options.settings.reportedImageMode >= 0 ? options.settings.reportedImageMode : options.imageMode;
     if (!options.force && !module.Pipl().Accepts(reportedMode, options.settings.filterCase, error)) {
         err << "filterhost: " << error << " (--force runs it all the same)\n";
         return kBadArguments;

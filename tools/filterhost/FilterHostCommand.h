@@ -12,7 +12,11 @@
 
 class FilterHostCommand {
 public:
-    enum ExitCode { kDone = 0, kPluginFailed = 1, kBadArguments = 2 };
+    enum ExitCode {
+        kDone = 0,
+        kPluginFailed = 1,
+        kBadArguments = 2
+    };
 
     // args: the arguments after the program's name.
     int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -27,5 +31,5 @@ private:
     static void Report(const FilterHost& host, const CommandOptions& options, std::ostream& out);
     // The UI script's verdict after a run with windows; false with a message.
     [[nodiscard]] static bool FinishScript(UiScript& script, const CommandOptions& options, std::ostream& out,
-                             std::ostream& err);
+                                           std::ostream& err);
 };

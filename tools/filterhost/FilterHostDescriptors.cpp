@@ -102,8 +102,7 @@ uint8_t FilterHost::OnGetKey(ReadDescriptorRef reader, uint32_t* key, uint32_t* 
 int16_t FilterHost::OnGetString(ReadDescriptorRef reader, uint8_t* text)
 {
     HostDescriptorReader* found = FindReader(reader);
-    if (found == nullptr || text == nullptr || found->current == nullptr ||
-        found->current->type != kDescTypeText) {
+    if (found == nullptr || text == nullptr || found->current == nullptr || found->current->type != kDescTypeText) {
         return kHostBadParameters;
     }
     const std::vector<uint8_t>& value = found->current->value;

@@ -168,8 +168,8 @@ HandleProcs g_handleProcs = {1,
 PropertyProcs g_propertyProcs = {1, 2, GetPropertyCallback, SetPropertyCallback};
 WriteDescriptorProcs g_writeProcs = {1, 3, OpenWriteDescriptorCallback, CloseWriteDescriptorCallback,
                                      PutStringCallback};
-ReadDescriptorProcs g_readProcs = {1, 4, OpenReadDescriptorCallback, CloseReadDescriptorCallback, GetKeyCallback,
-                                   GetStringCallback};
+ReadDescriptorProcs g_readProcs = {
+    1, 4, OpenReadDescriptorCallback, CloseReadDescriptorCallback, GetKeyCallback, GetStringCallback};
 BasicSuite g_basicSuite = {AcquireSuiteCallback, ReleaseSuiteCallback};
 }  // namespace
 

@@ -37,17 +37,10 @@ int16_t FilterHost::OnColorServices(ColorServicesInfo* info)
         mode[k] = ClampComponent(info->colorComponents[k]);
     }
     switch (info->sourceSpace) {
-    case kColorSpaceRGB:
-        std::copy(mode, mode + 3, rgb);
-        break;
-    case kColorSpaceGray:
-        rgb[0] = rgb[1] = rgb[2] = mode[0];
-        break;
-    case kColorSpaceCMYK:
-        CmykToRgb(mode, rgb);
-        break;
-    default:
-        return kHostBadParameters;
+    case kColorSpaceRGB: std::copy(mode, mode + 3, rgb); break;
+    case kColorSpaceGray: rgb[0] = rgb[1] = rgb[2] = mode[0]; break;
+    case kColorSpaceCMYK: CmykToRgb(mode, rgb); break;
+    default: return kHostBadParameters;
     }
     if (info->selector == kColorServicesChooseColor) {
         PickRequest request{rgb[0], rgb[1], rgb[2], {}};
@@ -73,17 +66,10 @@ int16_t FilterHost::OnColorServices(ColorServicesInfo* info)
     }
     uint8_t out[4] = {0, 0, 0, 0};
     switch (info->resultSpace) {
-    case kColorSpaceRGB:
-        std::copy(rgb, rgb + 3, out);
-        break;
-    case kColorSpaceGray:
-        out[0] = RgbToGrey(rgb[0], rgb[1], rgb[2]);
-        break;
-    case kColorSpaceCMYK:
-        RgbToCmyk(rgb[0], rgb[1], rgb[2], out);
-        break;
-    default:
-        return kHostBadParameters;
+    case kColorSpaceRGB: std::copy(rgb, rgb + 3, out); break;
+    case kColorSpaceGray: out[0] = RgbToGrey(rgb[0], rgb[1], rgb[2]); break;
+    case kColorSpaceCMYK: RgbToCmyk(rgb[0], rgb[1], rgb[2], out); break;
+    default: return kHostBadParameters;
     }
     for (int k = 0; k < 4; ++k) {
         info->colorComponents[k] = out[k];

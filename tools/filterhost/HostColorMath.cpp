@@ -7,14 +7,10 @@
 int ColorPlaneCount(int16_t imageMode)
 {
     switch (imageMode) {
-    case kHostModeGrayScale:
-        return 1;
-    case kHostModeRGB:
-        return 3;
-    case kHostModeCMYK:
-        return 4;
-    default:
-        return 0;
+    case kHostModeGrayScale: return 1;
+    case kHostModeRGB: return 3;
+    case kHostModeCMYK: return 4;
+    default: return 0;
     }
 }
 
@@ -62,18 +58,13 @@ void RgbToModeColor(int16_t imageMode, const uint8_t rgb[3], uint8_t out[4])
 bool ModeColorToRgb(int16_t imageMode, const uint8_t mode[4], uint8_t out[3])
 {
     switch (imageMode) {
-    case kHostModeGrayScale:
-        out[0] = out[1] = out[2] = mode[0];
-        return true;
+    case kHostModeGrayScale: out[0] = out[1] = out[2] = mode[0]; return true;
     case kHostModeRGB:
         out[0] = mode[0];
         out[1] = mode[1];
         out[2] = mode[2];
         return true;
-    case kHostModeCMYK:
-        CmykToRgb(mode, out);
-        return true;
-    default:
-        return false;
+    case kHostModeCMYK: CmykToRgb(mode, out); return true;
+    default: return false;
     }
 }

@@ -18,8 +18,8 @@ void CompositeLayer(HostImage& merged, const HostImage& layer, int32_t left, int
     for (int32_t y = std::max(0, -top); y < layer.Height() && y + top < merged.Height(); ++y) {
         for (int32_t x = std::max(0, -left); x < layer.Width() && x + left < merged.Width(); ++x) {
             const size_t src = static_cast<size_t>(y) * static_cast<size_t>(layer.Width()) + static_cast<size_t>(x);
-            const size_t dst = static_cast<size_t>(y + top) * static_cast<size_t>(merged.Width()) +
-                               static_cast<size_t>(x + left);
+            const size_t dst =
+                static_cast<size_t>(y + top) * static_cast<size_t>(merged.Width()) + static_cast<size_t>(x + left);
             const unsigned a = layer.HasAlpha() ? layer.Alpha()[src] : 255u;
             const unsigned b = mergedAlpha[dst];
             const unsigned outAlpha = a + b * (255u - a) / 255u;

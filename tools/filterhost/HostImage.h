@@ -15,7 +15,7 @@ public:
     // Builds the image from RGBA planes (width x height each); alpha may be
     // null for opaque input.
     [[nodiscard]] bool CreateFromRgba(int16_t imageMode, int32_t width, int32_t height, const uint8_t* red,
-                        const uint8_t* green, const uint8_t* blue, const uint8_t* alpha, bool withAlpha);
+                                      const uint8_t* green, const uint8_t* blue, const uint8_t* alpha, bool withAlpha);
 
     int16_t Mode() const { return m_mode; }
     int32_t Width() const { return m_width; }

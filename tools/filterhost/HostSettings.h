@@ -19,8 +19,8 @@ struct ColorPickAnswer {
 // Faults a host can make while serving advanceState.
 enum class BufferFault {
     kNone,
-    kNullData,    // hands back no data pointer
-    kShortRows,   // row bytes shorter than the requested width
+    kNullData,  // hands back no data pointer
+    kShortRows,  // row bytes shorter than the requested width
 };
 
 struct HostSettings {

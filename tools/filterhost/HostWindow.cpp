@@ -23,8 +23,8 @@ HWND HostWindow::Create(const char* title)
             return nullptr;
         }
     }
-    m_window = CreateWindowExA(0, kClassName, title, WS_OVERLAPPEDWINDOW, 0, 0, 1024, 738, nullptr, nullptr, nullptr,
-                               nullptr);
+    m_window =
+        CreateWindowExA(0, kClassName, title, WS_OVERLAPPEDWINDOW, 0, 0, 1024, 738, nullptr, nullptr, nullptr, nullptr);
     if (m_window != nullptr) {
         ShowWindow(m_window, SW_SHOW);
     }

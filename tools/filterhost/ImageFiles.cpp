@@ -100,8 +100,7 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t len
 }
 
 // The reader for the file's format, or null with a message.
-std::unique_ptr<ImageReader> ReaderFor(const std::vector<uint8_t>& bytes, const std::string& path,
-                                       std::string& error)
+std::unique_ptr<ImageReader> ReaderFor(const std::vector<uint8_t>& bytes, const std::string& path, std::string& error)
 {
     if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) {
         return std::make_unique<PngReader>();
@@ -127,7 +126,8 @@ bool Decode(const std::string& path, std::unique_ptr<ImageReader>& reader, std::
         return false;
     }
     if (!reader->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-        error = "'" + path + "' is damaged or of an unsupported kind (error " + std::to_string(reader->GetError()) + ")";
+        error =
+            "'" + path + "' is damaged or of an unsupported kind (error " + std::to_string(reader->GetError()) + ")";
         return false;
     }
     return true;

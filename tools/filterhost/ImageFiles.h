@@ -11,7 +11,10 @@
 // How hard the PNG writer compresses: kFast (zlib level 1, the Sub filter on
 // every row) writes a photograph several times faster than libpng's default;
 // kSmallest (level 9, the best filter per row) gives the smallest file.
-enum class PngCompression { kFast, kSmallest };
+enum class PngCompression {
+    kFast,
+    kSmallest
+};
 
 class ImageFiles {
 public:
@@ -21,8 +24,8 @@ public:
 
     // Reads the file as one grey plane of exactly width x height (a
     // selection or a channel).
-    [[nodiscard]] static bool LoadGreyPlane(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& plane,
-                              std::string& error);
+    [[nodiscard]] static bool LoadGreyPlane(const std::string& path, int32_t width, int32_t height,
+                                            std::vector<uint8_t>& plane, std::string& error);
 
     // Writes the image as RGBA (grey as grey with alpha), converting CMYK.
     [[nodiscard]] static bool SavePng(const std::string& path, const HostImage& image, PngCompression compression,

@@ -44,14 +44,10 @@ bool TakeCString(const uint8_t* data, uint32_t length, std::string& out)
 const char* ModeName(int16_t mode)
 {
     switch (mode) {
-    case 1:
-        return "greyscale";
-    case 3:
-        return "RGB";
-    case 4:
-        return "CMYK";
-    default:
-        return "this image mode";
+    case 1: return "greyscale";
+    case 3: return "RGB";
+    case 4: return "CMYK";
+    default: return "this image mode";
     }
 }
 

@@ -10,8 +10,14 @@
 
 namespace {
 
-FT_Library AsLibrary(void* p) { return static_cast<FT_Library>(p); }
-FT_Face AsFace(void* p) { return static_cast<FT_Face>(p); }
+FT_Library AsLibrary(void* p)
+{
+    return static_cast<FT_Library>(p);
+}
+FT_Face AsFace(void* p)
+{
+    return static_cast<FT_Face>(p);
+}
 
 int8_t ClampI8(long value)
 {
@@ -37,10 +43,10 @@ FontRasterizer::~FontRasterizer()
 
 uint32_t FontRasterizer::Cp1252ToUnicode(uint8_t code)
 {
-    static const uint16_t kHigh[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static const uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     if (code >= 0x80 && code <= 0x9F)
         return kHigh[code - 0x80];
     return code;

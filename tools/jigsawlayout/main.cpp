@@ -21,11 +21,12 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: qx_jigsawlayout FOLDER [--rows N] [--columns N] [--layout] [--straight]\n"
-               "                       [--thickness PX] [--knob PERCENT] [--aliased]\n"
-               "  rows and columns 1-101 (6 x 8); thickness 0-100 pixels (1, 0 = hairline);\n"
-               "  knob size 0-100 percent (100)\n",
-               stderr);
+    std::fputs(
+        "usage: qx_jigsawlayout FOLDER [--rows N] [--columns N] [--layout] [--straight]\n"
+        "                       [--thickness PX] [--knob PERCENT] [--aliased]\n"
+        "  rows and columns 1-101 (6 x 8); thickness 0-100 pixels (1, 0 = hairline);\n"
+        "  knob size 0-100 percent (100)\n",
+        stderr);
     return 2;
 }
 

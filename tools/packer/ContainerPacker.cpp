@@ -119,7 +119,8 @@ bool ContainerPacker::Build(const PackDescription& description, const std::strin
     ContainerIndexer indexer;
     bool ok = indexer.WriteFile(plainPath.c_str(), output.c_str());
     std::remove(plainPath.c_str());
-    return ok || Fail("cannot write the indexed form of " + output + " (code " + std::to_string(indexer.GetError()) + ")");
+    return ok ||
+           Fail("cannot write the indexed form of " + output + " (code " + std::to_string(indexer.GetError()) + ")");
 }
 
 bool ContainerPacker::List(const std::string& path, std::string& out)
@@ -165,9 +166,24 @@ bool ContainerPacker::Dump(const std::string& path, std::string& out)
         bool ok = true;
         switch (type) {
         case kFolder: break;
-        case kByte: { uint8_t v = 0; ok = c.GetByte(name, v); value = std::to_string(v); break; }
-        case kShort: { int16_t v = 0; ok = c.GetShort(name, v); value = std::to_string(v); break; }
-        case kInt: { int32_t v = 0; ok = c.GetInt(name, v); value = std::to_string(v); break; }
+        case kByte: {
+            uint8_t v = 0;
+            ok = c.GetByte(name, v);
+            value = std::to_string(v);
+            break;
+        }
+        case kShort: {
+            int16_t v = 0;
+            ok = c.GetShort(name, v);
+            value = std::to_string(v);
+            break;
+        }
+        case kInt: {
+            int32_t v = 0;
+            ok = c.GetInt(name, v);
+            value = std::to_string(v);
+            break;
+        }
         case kDouble: {
             double v = 0;
             ok = c.GetDouble(name, v);

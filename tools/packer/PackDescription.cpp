@@ -82,8 +82,8 @@ bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& o
     errno = 0;
     char* end = nullptr;
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    long long value = hex ? static_cast<long long>(std::strtoull(text.c_str(), &end, 16))
-                          : std::strtoll(text.c_str(), &end, 10);
+    long long value =
+        hex ? static_cast<long long>(std::strtoull(text.c_str(), &end, 16)) : std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || value < low || value > high)
         return false;
     out = value;
@@ -127,7 +127,7 @@ const struct {
     const char* keyword;
     uint8_t type;
 } kKeywords[] = {
-    {"folder", kFolder}, {"byte", kByte}, {"short", kShort}, {"int", kInt},
+    {"folder", kFolder}, {"byte", kByte}, {"short", kShort},   {"int", kInt},
     {"string", kString}, {"blob", kBlob}, {"double", kDouble},
 };
 
@@ -239,10 +239,8 @@ bool PackDescription::ParseValue(Entry& entry, const std::string& value)
 {
     const int line = entry.line;
     switch (entry.type) {
-    case kByte:
-        return ParseInteger(value, 0, 255, entry.integer) || Fail(line, "a byte is 0 to 255");
-    case kShort:
-        return ParseInteger(value, -32768, 32767, entry.integer) || Fail(line, "a short is -32768 to 32767");
+    case kByte: return ParseInteger(value, 0, 255, entry.integer) || Fail(line, "a byte is 0 to 255");
+    case kShort: return ParseInteger(value, -32768, 32767, entry.integer) || Fail(line, "a short is -32768 to 32767");
     case kInt:
         if (value.rfind("size:", 0) == 0)
             return FileSize(entry, value.substr(5));
@@ -319,9 +317,24 @@ bool PackDescription::Include(const std::string& rest, int line)
         bool ok = true;
         switch (entry.type) {
         case kFolder: break;
-        case kByte: { uint8_t v = 0; ok = container.GetByte(key, v); entry.integer = v; break; }
-        case kShort: { int16_t v = 0; ok = container.GetShort(key, v); entry.integer = v; break; }
-        case kInt: { int32_t v = 0; ok = container.GetInt(key, v); entry.integer = v; break; }
+        case kByte: {
+            uint8_t v = 0;
+            ok = container.GetByte(key, v);
+            entry.integer = v;
+            break;
+        }
+        case kShort: {
+            int16_t v = 0;
+            ok = container.GetShort(key, v);
+            entry.integer = v;
+            break;
+        }
+        case kInt: {
+            int32_t v = 0;
+            ok = container.GetInt(key, v);
+            entry.integer = v;
+            break;
+        }
         case kDouble: ok = container.GetDouble(key, entry.number); break;
         case kString: {
             String v;

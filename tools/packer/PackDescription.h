@@ -26,9 +26,9 @@ class PackDescription {
 public:
     struct Entry {
         int line = 0;
-        uint8_t type = 0;            // ContainerRecordType
+        uint8_t type = 0;  // ContainerRecordType
         std::string path;
-        int64_t integer = 0;         // byte, short, int (as its 32 bits)
+        int64_t integer = 0;  // byte, short, int (as its 32 bits)
         double number = 0;
         std::vector<uint8_t> bytes;  // string (without its NUL) or blob
     };

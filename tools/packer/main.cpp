@@ -11,9 +11,10 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: qxpack build DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]\n"
-               "       qxpack list|dump|verify CONTAINER\n",
-               stderr);
+    std::fputs(
+        "usage: qxpack build DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]\n"
+        "       qxpack list|dump|verify CONTAINER\n",
+        stderr);
     return 2;
 }
 

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 bool ModeBit(const std::string& name, uint32_t& bit)
 {
     if (name == "greyscale")
@@ -24,7 +23,7 @@ void Patch16(std::vector<uint8_t>& out, size_t at, uint32_t v)
     out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-} // namespace
+}  // namespace
 
 bool ResourceCompiler::Tokenize(const std::string& text)
 {
@@ -43,8 +42,8 @@ bool ResourceCompiler::Tokenize(const std::string& text)
         if (c == '\n') {
             flush();
             ++i;
-        } else if (c == '#' && (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t')
-                   && line.words.empty()) {
+        } else if (c == '#' && (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t') &&
+                   line.words.empty()) {
             while (i < text.size() && text[i] != '\n')
                 ++i;
         } else if (c == ' ' || c == '\t' || c == '\r') {
@@ -177,7 +176,7 @@ bool ResourceCompiler::Property(const Line& line, std::vector<uint8_t>& body)
 bool ResourceCompiler::PropertyData(const Line& line, const std::string& type, std::vector<uint8_t>& data)
 {
     const std::vector<std::string>& w = line.words;
-    const size_t n = w.size() - 4; // values after the type
+    const size_t n = w.size() - 4;  // values after the type
     auto text = [&](size_t i) -> const std::string* {
         return 4 + i < w.size() && w[4 + i][0] == '"' ? &w[4 + i] : nullptr;
     };
@@ -211,8 +210,8 @@ bool ResourceCompiler::PropertyData(const Line& line, const std::string& type, s
         int64_t id = 0;
         uint32_t cls = 0;
         uint32_t event = 0;
-        if (n != 5 || !ParseNumber(w[4], 0, 0xFFFFFFFF, version) || !ParseCode(w[5], cls) ||
-            !ParseCode(w[6], event) || !ParseNumber(w[7], -32768, 32767, id) || text(4) == nullptr)
+        if (n != 5 || !ParseNumber(w[4], 0, 0xFFFFFFFF, version) || !ParseCode(w[5], cls) || !ParseCode(w[6], event) ||
+            !ParseNumber(w[7], -32768, 32767, id) || text(4) == nullptr)
             return Fail(line, "expected: terminology VERSION CLASS EVENT ID \"UNIQUE\"");
         PutU32(data, static_cast<uint32_t>(version));
         PutU32(data, cls);
@@ -291,8 +290,8 @@ bool ResourceCompiler::TerminologyLine(const Line& line)
         return true;
     }
     if (head == "suite") {
-        if (w.size() != 6 || !isText(1) || !isText(2) || !ParseCode(w[3], c1) ||
-            !ParseNumber(w[4], -32768, 32767, a) || !ParseNumber(w[5], -32768, 32767, b) || m_suiteCountAt == 0)
+        if (w.size() != 6 || !isText(1) || !isText(2) || !ParseCode(w[3], c1) || !ParseNumber(w[4], -32768, 32767, a) ||
+            !ParseNumber(w[5], -32768, 32767, b) || m_suiteCountAt == 0)
             return Fail(line, "expected: suite \"VENDOR\" \"DESCRIPTION\" CODE LEVEL VERSION");
         if (m_inSuite) {
             PutU16(m_out, 0);
@@ -311,8 +310,7 @@ bool ResourceCompiler::TerminologyLine(const Line& line)
         return true;
     }
     if (head == "event") {
-        if (w.size() != 5 || !isText(1) || !isText(2) || !ParseCode(w[3], c1) || !ParseCode(w[4], c2) ||
-            !m_inSuite)
+        if (w.size() != 5 || !isText(1) || !isText(2) || !ParseCode(w[3], c1) || !ParseCode(w[4], c2) || !m_inSuite)
             return Fail(line, "expected inside a suite: event \"NAME\" \"DESCRIPTION\" CLASS CODE");
         Patch16(m_out, m_eventCountAt, m_out[m_eventCountAt] + 1u);
         if (!PutPascal(m_out, w[1].substr(1)) || !PutPascal(m_out, w[2].substr(1)))

@@ -5,8 +5,8 @@
 #include <png.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,7 +76,7 @@ png_byte Level(double value, int grain)
     return static_cast<png_byte>(level < 0 ? 0 : (level > 255 ? 255 : level));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

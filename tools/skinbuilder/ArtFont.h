@@ -15,7 +15,8 @@ public:
     ArtFont(const ArtFont&) = delete;
     ArtFont& operator=(const ArtFont&) = delete;
 
-    [[nodiscard]] bool Render(const std::string& fontFile, uint32_t pixelSize, uint8_t first, uint8_t last, std::string& error);
+    [[nodiscard]] bool Render(const std::string& fontFile, uint32_t pixelSize, uint8_t first, uint8_t last,
+                              std::string& error);
 
     // The uncompressed QXF2 blob.
     const MemoryBuffer& Blob() const { return m_blob; }

@@ -4,15 +4,14 @@
 
 namespace {
 
-const char* const kElements[] = {"button", "check", "radio",     "edit", "statictext", "staticimage", "slider",
-                                 "scrollbar", "list", "progress", "ruler", "rect", nullptr};
+const char* const kElements[] = {"button",    "check", "radio",    "edit",  "statictext", "staticimage", "slider",
+                                 "scrollbar", "list",  "progress", "ruler", "rect",       nullptr};
 
 }  // namespace
 
 ElementPainter::ElementPainter(const SkinTheme& theme, SkinRecords& records, std::string& error)
     : m_theme(theme), m_records(records), m_error(error), m_look(theme), m_icons(theme)
-{
-}
+{}
 
 bool ElementPainter::IsElement(const std::string& keyword)
 {
@@ -151,11 +150,13 @@ bool ElementPainter::NamedRect(LineReader& r, WindowArt& art)
     if (!sample.empty()) {
         const float l = float(rect.left), t = float(rect.top), rr = float(rect.right), b = float(rect.bottom);
         Canvas canvas(rect.left, rect.top, rect.right, rect.bottom);
-        canvas.Fill(Shape::Rect(l, t, rr, b), sample == "thumb" ? Color::FromBytes(0xE6, 0xDD, 0xC2) : Color{1, 1, 1, 1});
+        canvas.Fill(Shape::Rect(l, t, rr, b),
+                    sample == "thumb" ? Color::FromBytes(0xE6, 0xDD, 0xC2) : Color{1, 1, 1, 1});
         if (sample == "checker") {
             for (int y = rect.top; y < rect.bottom; y += 8)
                 for (int x = rect.left + ((y - rect.top) / 8 % 2) * 8; x < rect.right; x += 16)
-                    canvas.Fill(Shape::Rect(float(x), float(y), float(x + 8), float(y + 8)), Color::FromBytes(0xCC, 0xCC, 0xCC));
+                    canvas.Fill(Shape::Rect(float(x), float(y), float(x + 8), float(y + 8)),
+                                Color::FromBytes(0xCC, 0xCC, 0xCC));
         } else {
             canvas.Fill(Shape::Rect(l + 4, t + 4, rr - 4, b - 4).Stroked(1), Color{0, 0, 0, 1});
         }

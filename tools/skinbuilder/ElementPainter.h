@@ -72,13 +72,13 @@ private:
     [[nodiscard]] bool Mask(const std::string& path, const Shape& shape, const PixelRect& rect);
     void RectRecords(const std::string& folder, const PixelRect& rect);
     [[nodiscard]] bool ReadButtonLook(LineReader& r, ButtonStyle fallback, ButtonStyle& style, SegmentPart& part,
-                        ButtonContent& content);
+                                      ButtonContent& content);
     // A face drawn into a canvas of the rectangle.
     Canvas Face(const PixelRect& rect, ButtonStyle style, SegmentPart part, VisualState state, bool on,
                 const ButtonContent& content);
     // The hit mask: `hit=` rectangle (disc or rounded) or the face itself.
-    [[nodiscard]] bool HitMask(LineReader& r, const std::string& folder, const PixelRect& rect, ButtonStyle style, SegmentPart part,
-                 WindowArt& art);
+    [[nodiscard]] bool HitMask(LineReader& r, const std::string& folder, const PixelRect& rect, ButtonStyle style,
+                               SegmentPart part, WindowArt& art);
     // Draws a text into the alpha of a canvas whose colours are already set,
     // as a static text shows it.
     void CutText(Canvas& canvas, const std::string& fontName, int x, int top, const std::string& text);

@@ -1,6 +1,5 @@
 #include "tools/skinbuilder/ElementPainter.h"
 
-
 // Buttons, check boxes and radio buttons: faces drawn per state, hit masks and groups.
 
 namespace {
@@ -21,13 +20,11 @@ const StateImage kCheckImages[] = {{"Normal On", VisualState::kNormal, true},
                                    {"Pressed Mouse Out On", VisualState::kNormal, true},
                                    {"Pressed Mouse Out Off", VisualState::kNormal, false}};
 // A radio button's unselected states show the off plane.
-const StateImage kRadioImages[] = {{"Normal On", VisualState::kNormal, true},
-                                   {"Normal Off", VisualState::kNormal, false},
-                                   {"Disabled On", VisualState::kDisabled, true},
-                                   {"Disabled Off", VisualState::kDisabled, false},
-                                   {"Highlighted", VisualState::kHighlighted, false},
-                                   {"Pressed", VisualState::kPressed, false},
-                                   {"Pressed Mouse Out", VisualState::kNormal, false}};
+const StateImage kRadioImages[] = {
+    {"Normal On", VisualState::kNormal, true},         {"Normal Off", VisualState::kNormal, false},
+    {"Disabled On", VisualState::kDisabled, true},     {"Disabled Off", VisualState::kDisabled, false},
+    {"Highlighted", VisualState::kHighlighted, false}, {"Pressed", VisualState::kPressed, false},
+    {"Pressed Mouse Out", VisualState::kNormal, false}};
 
 }  // namespace
 
@@ -74,7 +71,8 @@ bool ElementPainter::HitMask(LineReader& r, const std::string& folder, const Pix
     if (custom) {
         float l = float(hit.left), t = float(hit.top), rr = float(hit.right), b = float(hit.bottom);
         bool round = style == ButtonStyle::kTool || style == ButtonStyle::kClose;
-        shape = round ? Shape::Ellipse((l + rr) / 2, (t + b) / 2, (rr - l) / 2, (b - t) / 2) : Shape::RoundRect(l, t, rr, b, 4);
+        shape = round ? Shape::Ellipse((l + rr) / 2, (t + b) / 2, (rr - l) / 2, (b - t) / 2)
+                      : Shape::RoundRect(l, t, rr, b, 4);
     }
     art.interactive.push_back(hit);
     return Mask(folder + ">Data", shape, hit);

@@ -65,7 +65,8 @@ bool ElementPainter::Ruler(LineReader& r, WindowArt& art)
         return false;
     // The ruler redraws the alpha; the colour planes give its marks' colour.
     Canvas canvas(rect.left, rect.top, rect.right, rect.bottom);
-    canvas.Fill(Shape::Rect(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)), color.WithAlpha(1));
+    canvas.Fill(Shape::Rect(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)),
+                color.WithAlpha(1));
     art.interactive.push_back(rect);
     return Image(folder + ">Normal", canvas, rect);
 }

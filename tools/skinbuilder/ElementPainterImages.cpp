@@ -20,16 +20,17 @@ void ElementPainter::DrawPiecePicture(Canvas& canvas, float l, float t, float r,
     Shape piece = IconPainter::PieceShape(cx, cy, half);
     const float top = cy - half * 1.8f, bottom = cy + half * 1.1f;
     canvas.DropShadow(piece, 1, 2, 3, m_theme.Get("shadow").WithAlpha(0.35f));
-    canvas.Fill(piece, Paint::Vertical(top, cy + half * 0.2f, Color{0.20f, 0.45f, 0.85f, 1}, Color{0.75f, 0.88f, 0.98f, 1}));
+    canvas.Fill(piece,
+                Paint::Vertical(top, cy + half * 0.2f, Color{0.20f, 0.45f, 0.85f, 1}, Color{0.75f, 0.88f, 0.98f, 1}));
     canvas.Fill(Shape::Circle(cx + half * 0.45f, cy - half * 0.45f, half * 0.28f).Intersected(piece),
                 Paint::Radial(cx + half * 0.45f, cy - half * 0.45f, half * 0.3f, Color{1, 0.95f, 0.6f, 1},
                               Color{1, 0.7f, 0.15f, 1}));
     Shape far = Shape::Ellipse(cx - half * 0.6f, cy + half * 0.55f, half * 1.3f, half * 0.75f);
-    canvas.Fill(far.Intersected(piece), Paint::Vertical(cy - half * 0.2f, bottom, Color{0.35f, 0.6f, 0.3f, 1},
-                                                         Color{0.15f, 0.35f, 0.2f, 1}));
+    canvas.Fill(far.Intersected(piece),
+                Paint::Vertical(cy - half * 0.2f, bottom, Color{0.35f, 0.6f, 0.3f, 1}, Color{0.15f, 0.35f, 0.2f, 1}));
     Shape near = Shape::Ellipse(cx + half * 0.9f, cy + half * 1.25f, half * 1.6f, half * 0.85f);
-    canvas.Fill(near.Intersected(piece), Paint::Vertical(cy + half * 0.3f, bottom, Color{0.95f, 0.75f, 0.25f, 1},
-                                                          Color{0.75f, 0.3f, 0.12f, 1}));
+    canvas.Fill(near.Intersected(piece),
+                Paint::Vertical(cy + half * 0.3f, bottom, Color{0.95f, 0.75f, 0.25f, 1}, Color{0.75f, 0.3f, 0.12f, 1}));
     canvas.Fill(Shape::Circle(cx - half * 0.35f, cy + half * 0.62f, half * 0.12f).Intersected(piece),
                 Color{0.85f, 0.1f, 0.2f, 1});
     canvas.Fill(piece.Grown(-0.5f).Stroked(1), m_theme.Get("shadow").WithAlpha(0.6f));
@@ -67,7 +68,8 @@ bool ElementPainter::PillOrFrame(LineReader& r, Canvas& normal, const PixelRect&
         normal.DropShadow(shape, 0, 1, 2, m_theme.Get("shadow").WithAlpha(0.25f));
         normal.Fill(shape, Paint::Vertical(t, b, m_theme.Get("accentLight"), m_theme.Get("accentDark")));
         normal.Fill(shape.Grown(-0.5f).Stroked(1), m_theme.Get("accentDark"));
-        normal.Fill(Shape::RoundRect(l + 2, t + 1.5f, rr - 2, (t + b) / 2, (b - t) / 4), m_theme.Get("white").WithAlpha(0.18f));
+        normal.Fill(Shape::RoundRect(l + 2, t + 1.5f, rr - 2, (t + b) / 2, (b - t) / 4),
+                    m_theme.Get("white").WithAlpha(0.18f));
         ArtFont* strong = m_theme.Font("strong");
         const float size = (b - t) * 0.62f;
         const int gap = icon.empty() ? 0 : int(size) + 6;
@@ -251,8 +253,9 @@ bool ElementPainter::DrawnImage(LineReader& r, Canvas& canvas, const PixelRect& 
         m_icons.DrawLogo(canvas, cx, cy, logo, true);
     if (!label.empty()) {
         const int width = font->Measure(label, tracking);
-        const int x = align == "left" ? rect.left + 4 : align == "right" ? rect.right - 4 - width
-                                                                         : int(std::lround(cx - width / 2.0f));
+        const int x = align == "left"    ? rect.left + 4
+                      : align == "right" ? rect.right - 4 - width
+                                         : int(std::lround(cx - width / 2.0f));
         font->Draw(canvas, x, int(std::lround(cy + font->CapHeight() / 2.0f)), label, color, tracking);
     }
     if (gloss > 0) {

@@ -38,7 +38,8 @@ bool ElementPainter::ListBox(LineReader& r, WindowArt& art)
     const Color accent = m_theme.Get("accent");
     for (int y = area.top + rowOffset - rowHeight; y < area.bottom; y += rowHeight) {
         Shape band = Shape::Rect(l, float(y), rr, float(y + rowHeight)).Intersected(box);
-        selected.Fill(band, Paint::Vertical(float(y), float(y + rowHeight), accent.Lighter(0.08f), accent.Lighter(-0.06f)));
+        selected.Fill(band,
+                      Paint::Vertical(float(y), float(y + rowHeight), accent.Lighter(0.08f), accent.Lighter(-0.06f)));
         selected.Fill(Shape::Rect(l, float(y), rr, float(y + 1)).Intersected(box), white.WithAlpha(0.18f));
     }
     const struct {

@@ -44,7 +44,8 @@ struct SliderLook {
                           ? Shape::Capsule(path.X0() + 0.5f, path.Y0() + 0.5f, path.X1() + 0.5f, path.Y1() + 0.5f, 6)
                           : Shape::Circle(path.X0() + 0.5f, path.Y0() + 0.5f, path.Radius()).Stroked(6);
         canvas.Fill(track.Grown(1), theme.Get("white").WithAlpha(0.6f * fade));
-        canvas.Fill(track, Paint::Vertical(path.Y0() - 3.0f, path.Y1() + 4.0f, groove.Lighter(-0.1f), groove).Faded(fade));
+        canvas.Fill(track,
+                    Paint::Vertical(path.Y0() - 3.0f, path.Y1() + 4.0f, groove.Lighter(-0.1f), groove).Faded(fade));
         canvas.InnerShadow(track, 0, 1, 1, shadow.WithAlpha(0.3f * fade));
         Color rim = active ? theme.Get("accent").WithAlpha(0.55f) : theme.Get("wellBorder").WithAlpha(0.7f * fade);
         canvas.Fill(track.Grown(-0.5f).Stroked(1), rim);
@@ -169,8 +170,8 @@ bool ElementPainter::Slider(LineReader& r, WindowArt& art)
     ShapeBox box{std::min(path.X0(), path.X1()) - reach, std::min(path.Y0(), path.Y1()) - reach,
                  std::max(path.X0(), path.X1()) + reach + 1, std::max(path.Y0(), path.Y1()) + reach + 1};
     if (path.Kind() == SliderTrack::Track::kDial)
-        box = {path.X0() - path.Radius() - reach, path.Y0() - path.Radius() - reach, path.X0() + path.Radius() + reach + 1,
-               path.Y0() + path.Radius() + reach + 1};
+        box = {path.X0() - path.Radius() - reach, path.Y0() - path.Radius() - reach,
+               path.X0() + path.Radius() + reach + 1, path.Y0() + path.Radius() + reach + 1};
     PixelRect area = Around(box);
     if (!look.label.empty()) {
         ArtFont* font = m_theme.Font("label");
@@ -217,9 +218,10 @@ bool ElementPainter::Slider(LineReader& r, WindowArt& art)
             !Image(folder + ">Thumb_" + layer.key, thumb(layer.state, px, py), thumbRect))
             return false;
     }
-    Shape zone = path.Kind() == SliderTrack::Track::kLine
-                     ? Shape::Capsule(path.X0() + 0.5f, path.Y0() + 0.5f, path.X1() + 0.5f, path.Y1() + 0.5f, 2 * (knob + 3))
-                     : Shape::Circle(path.X0() + 0.5f, path.Y0() + 0.5f, path.Radius()).Stroked(2 * (knob + 5));
+    Shape zone =
+        path.Kind() == SliderTrack::Track::kLine
+            ? Shape::Capsule(path.X0() + 0.5f, path.Y0() + 0.5f, path.X1() + 0.5f, path.Y1() + 0.5f, 2 * (knob + 3))
+            : Shape::Circle(path.X0() + 0.5f, path.Y0() + 0.5f, path.Radius()).Stroked(2 * (knob + 5));
     PixelRect zoneRect = Around(zone.Bounds());
     if (!Mask(folder + ">Data_HotZone", zone, zoneRect))
         return false;
@@ -269,14 +271,16 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
         if (state == VisualState::kHighlighted || state == VisualState::kPressed)
             fill = lcd ? fill.WithAlpha(0.24f) : fill.Lighter(-0.05f);
         canvas.Fill(groove, fill);
-        canvas.InnerShadow(groove, vertical ? 1.0f : 0.0f, vertical ? 0.0f : 1.0f, 1, m_theme.Get("shadow").WithAlpha(0.18f));
+        canvas.InnerShadow(groove, vertical ? 1.0f : 0.0f, vertical ? 0.0f : 1.0f, 1,
+                           m_theme.Get("shadow").WithAlpha(0.18f));
         return canvas;
     };
     PixelRect thumbRect = vertical ? PixelRect{track.left, track.top, track.right, track.top + thumbLength}
                                    : PixelRect{track.left, track.top, track.left + thumbLength, track.bottom};
     auto thumb = [&](VisualState state) {
         Canvas canvas(thumbRect.left, thumbRect.top, thumbRect.right, thumbRect.bottom);
-        float tl = float(thumbRect.left), tt = float(thumbRect.top), tr = float(thumbRect.right), tb = float(thumbRect.bottom);
+        float tl = float(thumbRect.left), tt = float(thumbRect.top), tr = float(thumbRect.right),
+              tb = float(thumbRect.bottom);
         Shape pill = vertical ? Shape::RoundRect(tl + 4, tt, tr - 4, tb, float(std::min(caps[0], caps[2])))
                               : Shape::RoundRect(tl, tt + 4, tr, tb - 4, float(std::min(caps[0], caps[2])));
         Color fill = lcd ? m_theme.Get("lcdInk").WithAlpha(0.6f) : m_theme.Get("faceBorder");
@@ -306,7 +310,8 @@ bool ElementPainter::ScrollBar(LineReader& r, WindowArt& art)
             guide[3 * w * h + y * w + x] = 255;
         }
     }
-    if (!m_records.AddImage(folder + ">Thumb_Data", thumbRect.left, thumbRect.top, thumbRect.right, thumbRect.bottom, guide))
+    if (!m_records.AddImage(folder + ">Thumb_Data", thumbRect.left, thumbRect.top, thumbRect.right, thumbRect.bottom,
+                            guide))
         return r.Fail("cannot compress the thumb guide");
     RectRecords(folder, track);
     art.interactive.push_back(track);

@@ -7,10 +7,10 @@
 
 namespace {
 
-const char* const kIcons[] = {"close", "help", "chevron", "up", "down", "left", "right", "swap", "fliph", "flipv",
-                              "curl", "fold", "eye", "export", "reset", "sliders", "menu", "check", "eyeoff",
-                              "grid", "piece", "scissors", "plus", "minus", "n", "ne", "e", "se", "s", "sw", "w", "nw",
-                              "dice", "fan", nullptr};
+const char* const kIcons[] = {"close",  "help", "chevron", "up",       "down",   "left",  "right",   "swap", "fliph",
+                              "flipv",  "curl", "fold",    "eye",      "export", "reset", "sliders", "menu", "check",
+                              "eyeoff", "grid", "piece",   "scissors", "plus",   "minus", "n",       "ne",   "e",
+                              "se",     "s",    "sw",      "w",        "nw",     "dice",  "fan",     nullptr};
 
 Shape Triangle(float x0, float y0, float x1, float y1, float x2, float y2)
 {
@@ -46,14 +46,15 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
     const float w = std::max(1.4f, s * 0.13f);
     if (name == "close") {
         float d = s * 0.28f;
-        canvas.Fill(Shape::Capsule(cx - d, cy - d, cx + d, cy + d, w).United(Shape::Capsule(cx - d, cy + d, cx + d, cy - d, w)),
-                    paint);
+        canvas.Fill(
+            Shape::Capsule(cx - d, cy - d, cx + d, cy + d, w).United(Shape::Capsule(cx - d, cy + d, cx + d, cy - d, w)),
+            paint);
     } else if (name == "help") {
         ArtFont* font = m_theme.Font("title");
         if (font) {
             int width = font->Measure("?");
-            font->Draw(canvas, int(std::lround(cx - width / 2.0f)), int(std::lround(cy + font->CapHeight() / 2.0f)), "?",
-                       paint);
+            font->Draw(canvas, int(std::lround(cx - width / 2.0f)), int(std::lround(cy + font->CapHeight() / 2.0f)),
+                       "?", paint);
         }
     } else if (name == "chevron") {
         float d = s * 0.22f;
@@ -78,7 +79,8 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
         Arrow(canvas, cx - dx * d, cy - dy * d, cx + dx * d, cy + dy * d, w, s * 0.26f, paint);
     } else if (name == "dice") {
         float d = s * 0.34f, p = s * 0.17f, r = std::max(1.0f, s * 0.075f);
-        canvas.Fill(Shape::RoundRect(cx - d, cy - d, cx + d, cy + d, s * 0.1f).Stroked(std::max(1.0f, w * 0.7f)), paint);
+        canvas.Fill(Shape::RoundRect(cx - d, cy - d, cx + d, cy + d, s * 0.1f).Stroked(std::max(1.0f, w * 0.7f)),
+                    paint);
         for (float at : {-1.0f, 1.0f}) {
             canvas.Fill(Shape::Circle(cx + at * p, cy + at * p, r), paint);
             canvas.Fill(Shape::Circle(cx + at * p, cy - at * p, r), paint);
@@ -129,7 +131,8 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
         Shape gap = Triangle(cx, cy, cx + s, cy - s * 0.2f, cx + s * 0.2f, cy - s);
         canvas.Fill(ring.Without(gap), paint);
         float ax = cx + r * 0.98f, ay = cy - r * 0.2f;
-        canvas.Fill(Triangle(ax - s * 0.17f, ay - s * 0.02f, ax + s * 0.17f, ay - s * 0.02f, ax, ay + s * 0.19f), paint);
+        canvas.Fill(Triangle(ax - s * 0.17f, ay - s * 0.02f, ax + s * 0.17f, ay - s * 0.02f, ax, ay + s * 0.19f),
+                    paint);
     } else if (name == "sliders") {
         float d = s * 0.36f;
         for (int i = -1; i <= 1; ++i) {
@@ -145,7 +148,8 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
     } else if (name == "eyeoff") {
         float rx = s * 0.4f, ry = s * 0.24f, d = s * 0.36f;
         Shape slash = Shape::Capsule(cx - d, cy + d * 0.8f, cx + d, cy - d * 0.8f, w);
-        Shape eye = Shape::Ellipse(cx, cy, rx, ry).Stroked(std::max(1.0f, w * 0.8f)).United(Shape::Circle(cx, cy, s * 0.13f));
+        Shape eye =
+            Shape::Ellipse(cx, cy, rx, ry).Stroked(std::max(1.0f, w * 0.8f)).United(Shape::Circle(cx, cy, s * 0.13f));
         canvas.Fill(eye.Without(slash.Grown(w * 0.6f)).United(slash), paint);
     } else if (name == "grid") {
         // Knife lines with a knob on each: the layout of a jigsaw.
@@ -174,7 +178,9 @@ void IconPainter::Draw(Canvas& canvas, const std::string& name, float cx, float 
         // Five swept blades round a hub, inside a guard ring.
         canvas.Fill(Shape::Circle(cx, cy, s * 0.47f).Stroked(std::max(1.0f, s * 0.045f)), paint);
         const float pi = 3.14159265f;
-        auto at = [&](float angle, float radius) { return ShapePoint{cx + std::cos(angle) * radius, cy + std::sin(angle) * radius}; };
+        auto at = [&](float angle, float radius) {
+            return ShapePoint{cx + std::cos(angle) * radius, cy + std::sin(angle) * radius};
+        };
         for (int i = 0; i < 5; ++i) {
             const float a = i * 2 * pi / 5;
             canvas.Fill(Shape::Polygon({at(a - 0.30f, s * 0.11f), at(a - 0.12f, s * 0.28f), at(a + 0.02f, s * 0.41f),
@@ -203,7 +209,7 @@ namespace {
 // and a socket into its left and bottom ones, as its neighbours would fit.
 Shape PieceOutline(float cx, float cy, float h)
 {
-    const float k = h * 0.42f;      // knob radius
+    const float k = h * 0.42f;  // knob radius
     const float reach = h + k * 0.8f;  // knob centre from the piece's centre
     const float neck = k * 0.62f;
     Shape body = Shape::RoundRect(cx - h, cy - h, cx + h, cy + h, h * 0.08f);
@@ -261,7 +267,9 @@ void IconPainter::DrawPageLogo(Canvas& canvas, float cx, float cy, float s, bool
         canvas.Fill(Shape::Capsule(l + s * 0.12f, y, right, y, std::max(1.0f, s * 0.05f)), edge.WithAlpha(0.45f));
     }
     // The turned-over corner: its back shows the accent, shaded towards the fold.
-    Shape corner = Shape::Polygon({{r, b - c}, {r - c * 0.62f, b - c * 1.02f}, {r - c * 1.12f, b - c * 0.55f}, {r - c, b}});
-    canvas.DropShadow(corner, -s * 0.02f, s * 0.03f, std::max(1, int(s * 0.04f)), m_theme.Get("shadow").WithAlpha(0.3f));
+    Shape corner =
+        Shape::Polygon({{r, b - c}, {r - c * 0.62f, b - c * 1.02f}, {r - c * 1.12f, b - c * 0.55f}, {r - c, b}});
+    canvas.DropShadow(corner, -s * 0.02f, s * 0.03f, std::max(1, int(s * 0.04f)),
+                      m_theme.Get("shadow").WithAlpha(0.3f));
     canvas.Fill(corner, Paint::Linear(r - c * 0.9f, b - c * 0.9f, r - c * 0.3f, b - c * 0.3f, accentLight, accent));
 }

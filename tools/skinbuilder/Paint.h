@@ -24,7 +24,11 @@ public:
     bool IsSolid() const { return m_kind == Kind::kSolid; }
 
 private:
-    enum class Kind { kSolid, kLinear, kRadial };
+    enum class Kind {
+        kSolid,
+        kLinear,
+        kRadial
+    };
     struct Stop {
         float t;
         Color color;

@@ -13,7 +13,10 @@ struct Shape::Node {
 
 namespace {
 
-float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+float Length(float x, float y)
+{
+    return std::sqrt(x * x + y * y);
+}
 
 ShapeBox Grow(ShapeBox box, float amount)
 {
@@ -102,18 +105,33 @@ Shape Shape::Combined(Kind kind, const Shape& other) const
     return Shape(node);
 }
 
-Shape Shape::United(const Shape& other) const { return Combined(Kind::kUnion, other); }
-Shape Shape::Intersected(const Shape& other) const { return Combined(Kind::kIntersect, other); }
-Shape Shape::Without(const Shape& other) const { return Combined(Kind::kSubtract, other); }
+Shape Shape::United(const Shape& other) const
+{
+    return Combined(Kind::kUnion, other);
+}
+Shape Shape::Intersected(const Shape& other) const
+{
+    return Combined(Kind::kIntersect, other);
+}
+Shape Shape::Without(const Shape& other) const
+{
+    return Combined(Kind::kSubtract, other);
+}
 
-float Shape::Distance(float x, float y) const { return NodeDistance(*m_node, x, y); }
+float Shape::Distance(float x, float y) const
+{
+    return NodeDistance(*m_node, x, y);
+}
 
 float Shape::Coverage(int i, int j) const
 {
     return std::clamp(0.5f - Distance(i + 0.5f, j + 0.5f), 0.0f, 1.0f);
 }
 
-ShapeBox Shape::Bounds() const { return Grow(NodeBounds(*m_node), 1); }
+ShapeBox Shape::Bounds() const
+{
+    return Grow(NodeBounds(*m_node), 1);
+}
 
 float Shape::NodeDistance(const Node& n, float x, float y)
 {
@@ -196,11 +214,13 @@ ShapeBox Shape::NodeBounds(const Node& n)
     }
     case Kind::kUnion: {
         ShapeBox a = NodeBounds(*n.first), b = NodeBounds(*n.second);
-        return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+        return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
     }
     case Kind::kIntersect: {
         ShapeBox a = NodeBounds(*n.first), b = NodeBounds(*n.second);
-        return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+        return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
     }
     case Kind::kSubtract: return NodeBounds(*n.first);
     }

@@ -18,7 +18,10 @@ struct ShapePoint {
 class Shape {
 public:
     static Shape RoundRect(float left, float top, float right, float bottom, float radius);
-    static Shape Rect(float left, float top, float right, float bottom) { return RoundRect(left, top, right, bottom, 0); }
+    static Shape Rect(float left, float top, float right, float bottom)
+    {
+        return RoundRect(left, top, right, bottom, 0);
+    }
     static Shape Ellipse(float cx, float cy, float rx, float ry);
     static Shape Circle(float cx, float cy, float r) { return Ellipse(cx, cy, r, r); }
     // A segment with round ends, `width` across.
@@ -41,7 +44,18 @@ public:
     ShapeBox Bounds() const;
 
 private:
-    enum class Kind { kRoundRect, kEllipse, kCapsule, kPolygon, kStroke, kGrow, kMove, kUnion, kIntersect, kSubtract };
+    enum class Kind {
+        kRoundRect,
+        kEllipse,
+        kCapsule,
+        kPolygon,
+        kStroke,
+        kGrow,
+        kMove,
+        kUnion,
+        kIntersect,
+        kSubtract
+    };
     struct Node;
 
     explicit Shape(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // A word or a quoted text starting at text[at]; `at` ends after it.
 bool ReadToken(const std::string& text, size_t& at, std::string& out, bool& quoted, std::string& error)
@@ -121,9 +124,8 @@ bool SkinDescription::Include(const DescriptionLine& line, const std::string& fo
     if (depth >= kMaxIncludeDepth)
         return Fail(line.number, "includes nested too deep (a file including itself?)");
     const std::string& name = line.args[0];
-    const std::filesystem::path path = std::filesystem::path(name).is_absolute()
-                                           ? std::filesystem::path(name)
-                                           : std::filesystem::path(folder) / name;
+    const std::filesystem::path path =
+        std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : std::filesystem::path(folder) / name;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return Fail(line.number, "cannot read included file " + path.string());
@@ -137,8 +139,7 @@ bool SkinDescription::Include(const DescriptionLine& line, const std::string& fo
     return ok;
 }
 
-bool SkinDescription::ParseText(const std::string& text, const std::string& file, const std::string& folder,
-                                int depth)
+bool SkinDescription::ParseText(const std::string& text, const std::string& file, const std::string& folder, int depth)
 {
     m_file = file;
     std::istringstream lines(text);

@@ -58,7 +58,8 @@ private:
     // Nested includes deeper than this are taken for a cycle.
     static constexpr int kMaxIncludeDepth = 16;
 
-    [[nodiscard]] bool ParseText(const std::string& text, const std::string& file, const std::string& folder, int depth);
+    [[nodiscard]] bool ParseText(const std::string& text, const std::string& file, const std::string& folder,
+                                 int depth);
     [[nodiscard]] bool Include(const DescriptionLine& line, const std::string& folder, int depth);
     [[nodiscard]] bool Tokenize(const std::string& text, int number, DescriptionLine& out);
     bool Fail(int line, const std::string& message);

@@ -14,10 +14,22 @@ void PutU16(std::vector<uint8_t>& out, int value)
 
 }  // namespace
 
-void SkinRecords::AddFolder(const std::string& path) { m_records.push_back({path, kFolder, 0, {}}); }
-void SkinRecords::AddByte(const std::string& path, uint8_t value) { m_records.push_back({path, kByte, value, {}}); }
-void SkinRecords::AddShort(const std::string& path, int16_t value) { m_records.push_back({path, kShort, value, {}}); }
-void SkinRecords::AddInt(const std::string& path, int32_t value) { m_records.push_back({path, kInt, value, {}}); }
+void SkinRecords::AddFolder(const std::string& path)
+{
+    m_records.push_back({path, kFolder, 0, {}});
+}
+void SkinRecords::AddByte(const std::string& path, uint8_t value)
+{
+    m_records.push_back({path, kByte, value, {}});
+}
+void SkinRecords::AddShort(const std::string& path, int16_t value)
+{
+    m_records.push_back({path, kShort, value, {}});
+}
+void SkinRecords::AddInt(const std::string& path, int32_t value)
+{
+    m_records.push_back({path, kInt, value, {}});
+}
 
 void SkinRecords::AddBlob(const std::string& path, std::vector<uint8_t> bytes)
 {
@@ -37,7 +49,8 @@ bool SkinRecords::AddCompressed(const std::string& path, const uint8_t* data, ui
     return true;
 }
 
-std::vector<uint8_t> SkinRecords::EncodeImage(int left, int top, int right, int bottom, const std::vector<uint8_t>& planes)
+std::vector<uint8_t> SkinRecords::EncodeImage(int left, int top, int right, int bottom,
+                                              const std::vector<uint8_t>& planes)
 {
     std::vector<uint8_t> blob;
     blob.reserve(8 + planes.size());

@@ -23,12 +23,14 @@ public:
     [[nodiscard]] bool AddCompressed(const std::string& path, const uint8_t* data, uint32_t size);
     // A SkinImageBlob: header (left, top, right, bottom as big-endian u16),
     // then the planes; compressed.
-    [[nodiscard]] bool AddImage(const std::string& path, int left, int top, int right, int bottom, const std::vector<uint8_t>& planes);
+    [[nodiscard]] bool AddImage(const std::string& path, int left, int top, int right, int bottom,
+                                const std::vector<uint8_t>& planes);
 
     bool Has(const std::string& path) const;
     const std::vector<SkinRecord>& All() const { return m_records; }
 
-    static std::vector<uint8_t> EncodeImage(int left, int top, int right, int bottom, const std::vector<uint8_t>& planes);
+    static std::vector<uint8_t> EncodeImage(int left, int top, int right, int bottom,
+                                            const std::vector<uint8_t>& planes);
 
 private:
     std::vector<SkinRecord> m_records;

@@ -1,8 +1,8 @@
 #include "tools/skinbuilder/SkinTheme.h"
 
 const char* const SkinTheme::kRequiredColors[] = {
-    "paper", "paperLight", "paperDark", "edge",  "ink",   "muted",  "faint", "accent", "accentLight",
-    "accentDark", "face", "faceShade", "faceBorder", "well", "wellBorder", "groove", "white", "shadow", nullptr};
+    "paper", "paperLight", "paperDark",  "edge", "ink",        "muted",  "faint", "accent", "accentLight", "accentDark",
+    "face",  "faceShade",  "faceBorder", "well", "wellBorder", "groove", "white", "shadow", nullptr};
 const char* const SkinTheme::kRequiredFonts[] = {"label", "strong", "small", "title", nullptr};
 
 bool SkinTheme::ParseColor(const std::string& text, Color& out) const

@@ -17,12 +17,16 @@ public:
     // A palette name or "#rrggbb[aa]", optionally followed by "@opacity".
     [[nodiscard]] bool ParseColor(const std::string& text, Color& out) const;
     // A colour, "top..bottom" (vertical gradient) or "left>>right" over the box.
-    [[nodiscard]] bool ParsePaint(const std::string& text, float left, float top, float right, float bottom, Paint& out) const;
+    [[nodiscard]] bool ParsePaint(const std::string& text, float left, float top, float right, float bottom,
+                                  Paint& out) const;
     // Palette colour by name; the painters ask only for names the builder checked.
     Color Get(const std::string& name) const;
 
     // The product mark that logos and captions show.
-    enum class Mark { kPage, kPiece };
+    enum class Mark {
+        kPage,
+        kPiece
+    };
     void SetMark(Mark mark) { m_mark = mark; }
     Mark GetMark() const { return m_mark; }
 

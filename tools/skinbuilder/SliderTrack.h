@@ -15,7 +15,10 @@ struct SliderKey {
 
 class SliderTrack {
 public:
-    enum class Track { kLine, kDial };
+    enum class Track {
+        kLine,
+        kDial
+    };
 
     // A straight track between two pixel positions.
     void SetLine(float x0, float y0, float x1, float y1);
@@ -24,7 +27,8 @@ public:
     void SetDial(float cx, float cy, float radius, float gap);
     void SetPlaceByValue(bool byValue) { m_byValue = byValue; }
     // Checks and stores the points and values; false with a message.
-    [[nodiscard]] bool SetPoints(int count, int32_t first, int32_t last, std::vector<SliderKey> keys, std::string& error);
+    [[nodiscard]] bool SetPoints(int count, int32_t first, int32_t last, std::vector<SliderKey> keys,
+                                 std::string& error);
 
     int Count() const { return m_count; }
     int32_t First() const { return m_first; }

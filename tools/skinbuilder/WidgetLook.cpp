@@ -22,10 +22,17 @@ bool WidgetLook::ParseStyle(const std::string& text, ButtonStyle& out)
     static const struct {
         const char* name;
         ButtonStyle style;
-    } kStyles[] = {{"push", ButtonStyle::kPush},       {"primary", ButtonStyle::kPrimary}, {"tool", ButtonStyle::kTool},
-                   {"close", ButtonStyle::kClose},     {"menu", ButtonStyle::kMenu},       {"segment", ButtonStyle::kSegment},
-                   {"arrow", ButtonStyle::kArrow},     {"flat", ButtonStyle::kFlat},       {"check", ButtonStyle::kCheck},
-                   {"lcd", ButtonStyle::kLcd},         {"lcdprimary", ButtonStyle::kLcdPrimary},
+    } kStyles[] = {{"push", ButtonStyle::kPush},
+                   {"primary", ButtonStyle::kPrimary},
+                   {"tool", ButtonStyle::kTool},
+                   {"close", ButtonStyle::kClose},
+                   {"menu", ButtonStyle::kMenu},
+                   {"segment", ButtonStyle::kSegment},
+                   {"arrow", ButtonStyle::kArrow},
+                   {"flat", ButtonStyle::kFlat},
+                   {"check", ButtonStyle::kCheck},
+                   {"lcd", ButtonStyle::kLcd},
+                   {"lcdprimary", ButtonStyle::kLcdPrimary},
                    {"lcdcheck", ButtonStyle::kLcdCheck}};
     for (const auto& entry : kStyles) {
         if (text == entry.name) {
@@ -41,8 +48,8 @@ bool WidgetLook::ParseSegment(const std::string& text, SegmentPart& out)
     static const struct {
         const char* name;
         SegmentPart part;
-    } kParts[] = {{"single", SegmentPart::kSingle}, {"left", SegmentPart::kLeft},  {"middle", SegmentPart::kMiddle},
-                  {"right", SegmentPart::kRight},   {"top", SegmentPart::kTop},    {"bottom", SegmentPart::kBottom}};
+    } kParts[] = {{"single", SegmentPart::kSingle}, {"left", SegmentPart::kLeft}, {"middle", SegmentPart::kMiddle},
+                  {"right", SegmentPart::kRight},   {"top", SegmentPart::kTop},   {"bottom", SegmentPart::kBottom}};
     for (const auto& entry : kParts) {
         if (text == entry.name) {
             out = entry.part;
@@ -99,7 +106,8 @@ void WidgetLook::DrawFace(Canvas& canvas, const PixelRect& rect, const Shape& sh
             Color fill = style == ButtonStyle::kClose ? m_theme.Get("accent") : m_theme.Get("faceShade");
             canvas.Fill(shape, fill);
         } else if (state == VisualState::kPressed) {
-            Color fill = style == ButtonStyle::kClose ? m_theme.Get("accentDark") : m_theme.Get("faceBorder").WithAlpha(0.6f);
+            Color fill =
+                style == ButtonStyle::kClose ? m_theme.Get("accentDark") : m_theme.Get("faceBorder").WithAlpha(0.6f);
             canvas.Fill(shape, fill);
             canvas.InnerShadow(shape, 0, 1, 1, shadow.WithAlpha(0.3f));
         }
@@ -198,9 +206,13 @@ Color WidgetLook::ContentColor(ButtonStyle style, VisualState state, bool on) co
     if (disabled)
         return m_theme.Get("faint");
     switch (style) {
-    case ButtonStyle::kClose: return state == VisualState::kNormal || state == VisualState::kPressedOut ? m_theme.Get("muted") : m_theme.Get("white");
+    case ButtonStyle::kClose:
+        return state == VisualState::kNormal || state == VisualState::kPressedOut ? m_theme.Get("muted")
+                                                                                  : m_theme.Get("white");
     case ButtonStyle::kTool:
-    case ButtonStyle::kFlat: return state == VisualState::kNormal || state == VisualState::kPressedOut ? m_theme.Get("muted") : m_theme.Get("ink");
+    case ButtonStyle::kFlat:
+        return state == VisualState::kNormal || state == VisualState::kPressedOut ? m_theme.Get("muted")
+                                                                                  : m_theme.Get("ink");
     default: break;
     }
     if (style == ButtonStyle::kSegment && state == VisualState::kNormal)
@@ -214,10 +226,13 @@ void WidgetLook::DrawContent(Canvas& canvas, const PixelRect& rect, ButtonStyle 
     const Color color = ContentColor(style, state, on);
     const bool pushed = state == VisualState::kPressed && style != ButtonStyle::kTool && style != ButtonStyle::kClose;
     const float shift = pushed ? 1.0f : 0.0f;
-    const float cy = (rect.top + rect.bottom - (style == ButtonStyle::kArrow || style == ButtonStyle::kTool ||
-                                                        style == ButtonStyle::kClose || style == ButtonStyle::kFlat
-                                                    ? 0
-                                                    : 1)) / 2.0f + shift;
+    const float cy = (rect.top + rect.bottom -
+                      (style == ButtonStyle::kArrow || style == ButtonStyle::kTool || style == ButtonStyle::kClose ||
+                               style == ButtonStyle::kFlat
+                           ? 0
+                           : 1)) /
+                         2.0f +
+                     shift;
     std::string fontName = content.font;
     if (fontName.empty())
         fontName = style == ButtonStyle::kPrimary || IsLcd(style) ? "strong" : "label";

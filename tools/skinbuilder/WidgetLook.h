@@ -8,15 +8,38 @@
 #include "tools/skinbuilder/LineReader.h"
 #include "tools/skinbuilder/SkinTheme.h"
 
-enum class VisualState { kNormal, kHighlighted, kPressed, kPressedOut, kDisabled };
+enum class VisualState {
+    kNormal,
+    kHighlighted,
+    kPressed,
+    kPressedOut,
+    kDisabled
+};
 
 enum class ButtonStyle {
-    kPush, kPrimary, kTool, kClose, kMenu, kSegment, kArrow, kFlat, kCheck,
-    kLcd, kLcdPrimary, kLcdCheck  // soft keys on a display; the palette needs lcd, lcdInk
+    kPush,
+    kPrimary,
+    kTool,
+    kClose,
+    kMenu,
+    kSegment,
+    kArrow,
+    kFlat,
+    kCheck,
+    kLcd,
+    kLcdPrimary,
+    kLcdCheck  // soft keys on a display; the palette needs lcd, lcdInk
 };
 
 // Which corners of a segment are rounded: a row of segments reads as one control.
-enum class SegmentPart { kSingle, kLeft, kMiddle, kRight, kTop, kBottom };
+enum class SegmentPart {
+    kSingle,
+    kLeft,
+    kMiddle,
+    kRight,
+    kTop,
+    kBottom
+};
 
 struct ButtonContent {
     std::string label;
@@ -44,7 +67,8 @@ public:
               const ButtonContent& content);
 
 private:
-    void DrawFace(Canvas& canvas, const PixelRect& rect, const Shape& shape, ButtonStyle style, VisualState state, bool on);
+    void DrawFace(Canvas& canvas, const PixelRect& rect, const Shape& shape, ButtonStyle style, VisualState state,
+                  bool on);
     void DrawContent(Canvas& canvas, const PixelRect& rect, ButtonStyle style, VisualState state, bool on,
                      const ButtonContent& content);
     Color ContentColor(ButtonStyle style, VisualState state, bool on) const;

@@ -13,9 +13,9 @@ struct WindowArt {
     std::string name;
     int width = 0;
     int height = 0;
-    Canvas base;   // background decorations
+    Canvas base;  // background decorations
     Canvas ghost;  // drawn into the background only, under controls that may vanish
     std::vector<Canvas> previewLayers;
     std::vector<PixelRect> interactive;  // where controls take the mouse
-    std::set<std::string> elements;      // "folder>name" of every element, against duplicates
+    std::set<std::string> elements;  // "folder>name" of every element, against duplicates
 };

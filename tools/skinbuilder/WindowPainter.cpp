@@ -7,15 +7,14 @@
 
 namespace {
 
-const char* const kDecorations[] = {"fill", "band", "box", "panel", "well", "line", "text", "header", "icon", "logo",
-                                    "image", nullptr};
+const char* const kDecorations[] = {"fill", "band",   "box",  "panel", "well",  "line",
+                                    "text", "header", "icon", "logo",  "image", nullptr};
 
 }  // namespace
 
 WindowPainter::WindowPainter(const SkinTheme& theme, SkinRecords& records, ElementPainter& elements, std::string& error)
     : m_theme(theme), m_records(records), m_elements(elements), m_error(error), m_icons(theme)
-{
-}
+{}
 
 bool WindowPainter::IsDecoration(const std::string& keyword)
 {
@@ -154,8 +153,10 @@ bool WindowPainter::Decorate(const DescriptionLine& line)
         font->Draw(c, start, y, text, paint, tracking);
         if (header && right > start + width + 8) {
             float ly = float(y - font->CapHeight() / 2) + 0.5f;
-            c.Fill(Shape::Rect(float(start + width + 6), ly - 0.5f, float(right), ly + 0.5f), m_theme.Get("faceBorder").WithAlpha(0.7f));
-            c.Fill(Shape::Rect(float(start + width + 6), ly + 0.5f, float(right), ly + 1.5f), m_theme.Get("white").WithAlpha(0.7f));
+            c.Fill(Shape::Rect(float(start + width + 6), ly - 0.5f, float(right), ly + 0.5f),
+                   m_theme.Get("faceBorder").WithAlpha(0.7f));
+            c.Fill(Shape::Rect(float(start + width + 6), ly + 0.5f, float(right), ly + 1.5f),
+                   m_theme.Get("white").WithAlpha(0.7f));
         }
         return true;
     }

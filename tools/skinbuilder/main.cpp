@@ -15,9 +15,10 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: skinbuilder DESCRIPTION [-o OUTPUT] [--indexed] [--depfile FILE] [--fonts FOLDER]\n"
-               "                   [--preview WINDOW FILE.png]...\n",
-               stderr);
+    std::fputs(
+        "usage: skinbuilder DESCRIPTION [-o OUTPUT] [--indexed] [--depfile FILE] [--fonts FOLDER]\n"
+        "                   [--preview WINDOW FILE.png]...\n",
+        stderr);
     return 2;
 }
 

@@ -78,7 +78,7 @@ TEST(BoundaryRing, InsertFailsOffTheOutlineOrWhenFull)
     ASSERT_TRUE(ring.Create(1, 0, 0, 100, 50));
     EXPECT_GE(ring.Insert(kEdgeTop, 50, 0, 4, 0, false), 0);
     EXPECT_GE(ring.Insert(kEdgeTop, 60, 0, 5, 0, false), 0);
-    EXPECT_EQ(ring.Insert(kEdgeTop, 70, 0, 6, 0, false), -1);   // room for one segment only
+    EXPECT_EQ(ring.Insert(kEdgeTop, 70, 0, 6, 0, false), -1);  // room for one segment only
 }
 
 TEST(BoundaryRing, RegionsOfMoreThanEightNodesAreRefused)

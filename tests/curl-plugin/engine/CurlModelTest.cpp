@@ -41,7 +41,8 @@ Fold FoldMode(float angle, float foldAngle, float level = 25)
 
 double Distance3(const MeshVertex& a, const MeshVertex& b)
 {
-    return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) + double(a.z - b.z) * (a.z - b.z));
+    return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
+                     double(a.z - b.z) * (a.z - b.z));
 }
 
 double Distance2(const TexCoord& a, const TexCoord& b)
@@ -149,10 +150,8 @@ TEST(CurlModel, AngleDecidesWhichCornersTurn)
         bool moved[4];  // top-left, top-right, bottom-right, bottom-left
     };
     const Case cases[] = {
-        {0, 25, {false, true, true, false}},
-        {330, 25, {false, false, true, false}},
-        {90, 30, {true, true, false, false}},
-        {180, 25, {true, false, false, true}},
+        {0, 25, {false, true, true, false}},    {330, 25, {false, false, true, false}},
+        {90, 30, {true, true, false, false}},   {180, 25, {true, false, false, true}},
         {135, 25, {true, false, false, false}},
     };
     for (const Case& k : cases) {
@@ -191,7 +190,8 @@ TEST(CurlModel, CurlWrapsACylinderOrACone)
     ASSERT_TRUE(Build(model, 400, 200, f));
     ASSERT_GT(model.GetSegmentCount(), 60u);
     for (uint32_t i = 1; i + 2 < 60; ++i) {
-        const double r = Circumradius(*model.GetVertex(4 + 2 * i), *model.GetVertex(6 + 2 * i), *model.GetVertex(8 + 2 * i));
+        const double r =
+            Circumradius(*model.GetVertex(4 + 2 * i), *model.GetVertex(6 + 2 * i), *model.GetVertex(8 + 2 * i));
         EXPECT_NEAR(r, 40.0, 0.4) << "segment " << i;
     }
     // Obliquity 50: the two ends of the first lines roll on radii in the
@@ -254,11 +254,7 @@ TEST(CurlModel, FoldModeAngles)
     };
     // Radius 0 is radius 1 on a circle: the first line already turns 83.6.
     const Case cases[] = {
-        {60, {60}},
-        {83, {83}},
-        {180, {83.59, 54.94, 41.48}},
-        {-180, {-83.59, -54.94, -41.48}},
-        {0, {0}},
+        {60, {60}}, {83, {83}}, {180, {83.59, 54.94, 41.48}}, {-180, {-83.59, -54.94, -41.48}}, {0, {0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.foldAngle);
@@ -289,11 +285,8 @@ TEST(CurlModel, FirstLinePlacement)
         float x;  // where the first line of a turn to the right crosses
     };
     const Case cases[] = {
-        {25, 0, 150},
-        {0, 0, 199},     // at least one unit inside
-        {100, 0, 1},
-        {-50, 0, 199},
-        {1e30f, 0, 1},
+        {25, 0, 150}, {0, 0, 199},  // at least one unit inside
+        {100, 0, 1},  {-50, 0, 199}, {1e30f, 0, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.level);
@@ -381,8 +374,10 @@ TEST(CurlModel, ValuesFromDamagedSettings)
     }
     // Huge finite values end, and an angle is taken modulo 360.
     const Fold huge[] = {
-        {1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1}, {-1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, 0},
-        {25, 330, 35, 100, 10, -1e30f, 1},            {25, -3e38f, 1e-30f, -1e30f, 1e30f, 1e30f, 0},
+        {1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1},
+        {-1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, 0},
+        {25, 330, 35, 100, 10, -1e30f, 1},
+        {25, -3e38f, 1e-30f, -1e30f, 1e30f, 1e30f, 0},
     };
     for (const Fold& f : huge) {
         CurlModel model;

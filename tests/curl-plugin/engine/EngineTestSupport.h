@@ -15,8 +15,7 @@ struct TestPlanes {
 
     TestPlanes(int32_t w, int32_t h, int32_t n, uint8_t fill = 0)
         : width(w), height(h), channels(n), bytes(static_cast<size_t>(w) * h * n, fill)
-    {
-    }
+    {}
     uint8_t* Plane(int32_t c) { return bytes.data() + static_cast<size_t>(c) * width * height; }
     uint8_t* Alpha() { return Plane(channels - 1); }
     uint8_t& At(int32_t c, int32_t x, int32_t y) { return Plane(c)[static_cast<size_t>(y) * width + x]; }
@@ -82,8 +81,7 @@ inline bool FillMesh(PageMesh& mesh, std::initializer_list<TestVertex> vertices,
 // The page rectangle 0,0-w,h as two front-facing triangles.
 inline bool FlatPage(PageMesh& mesh, float w, float h, float dx = 0.0f, float dy = 0.0f)
 {
-    return FillMesh(mesh,
-                    {{dx, dy, 0, 0, 0}, {dx + w, dy, 0, w, 0}, {dx + w, dy + h, 0, w, h}, {dx, dy + h, 0, 0, h}},
+    return FillMesh(mesh, {{dx, dy, 0, 0, 0}, {dx + w, dy, 0, w, 0}, {dx + w, dy + h, 0, w, h}, {dx, dy + h, 0, 0, h}},
                     {{0, 1, 2, 7}, {0, 2, 3, 7}});
 }
 

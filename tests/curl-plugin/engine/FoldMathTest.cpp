@@ -16,9 +16,9 @@ TEST(FoldMath, SpiralStepFailsAtAndBeyondTheCentre)
     FoldMath::SpiralChord out{};
     double s = 1.0;  // m1 = 0: ln 0
     EXPECT_FALSE(FoldMath::SpiralStep(r0, -1.0, 0.5, s, out));
-    s = 0.0;         // m2 = 0
+    s = 0.0;  // m2 = 0
     EXPECT_FALSE(FoldMath::SpiralStep(r0, -1.0, 1.0, s, out));
-    s = 2.0;         // m1 < 0
+    s = 2.0;  // m1 < 0
     EXPECT_FALSE(FoldMath::SpiralStep(r0, -1.0, 0.1, s, out));
     s = 0.0;
     EXPECT_TRUE(FoldMath::SpiralStep(r0, -1.0, 0.5, s, out));
@@ -52,8 +52,8 @@ TEST(FoldMath, IntersectEdge)
     ASSERT_TRUE(FoldMath::IntersectEdge({0, 0}, {10, 0}, {10, 3}, {10, 7}, hit));  // t = 1 counts
     EXPECT_EQ(hit.x, 10.0);
     EXPECT_FALSE(FoldMath::IntersectEdge({0, 0}, {10, 0}, {11, 3}, {11, 7}, hit));
-    EXPECT_FALSE(FoldMath::IntersectEdge({0, 0}, {10, 0}, {0, 1}, {5, 1}, hit));   // parallel
-    EXPECT_TRUE(FoldMath::IntersectEdge({0, 0}, {10, 0}, {4, 5}, {4, 6}, hit));    // the line is unbounded
+    EXPECT_FALSE(FoldMath::IntersectEdge({0, 0}, {10, 0}, {0, 1}, {5, 1}, hit));  // parallel
+    EXPECT_TRUE(FoldMath::IntersectEdge({0, 0}, {10, 0}, {4, 5}, {4, 6}, hit));  // the line is unbounded
     EXPECT_FALSE(FoldMath::IntersectSegments({0, 0}, {10, 0}, {4, 5}, {4, 6}, hit));
     EXPECT_TRUE(FoldMath::IntersectSegments({0, 0}, {10, 0}, {4, 5}, {4, -6}, hit));
 }
@@ -67,14 +67,14 @@ TEST(FoldMath, ClipLineToPageTakesTheFirstTwoDistinctPoints)
     };
     const Case cases[] = {
         {{50, -5}, {50, 5}, true, {50, 0}, {50, 100}},
-        {{0, 0}, {1, 1}, true, {0, 0}, {100, 100}},        // through two corners
-        {{100, 0}, {0, 100}, true, {100, 0}, {0, 100}},    // the corner met twice counts once
+        {{0, 0}, {1, 1}, true, {0, 0}, {100, 100}},  // through two corners
+        {{100, 0}, {0, 100}, true, {100, 0}, {0, 100}},  // the corner met twice counts once
         // Through the bottom-right corner: found on the right and on the
         // bottom edge after the top point; the ends are the first two.
         {{50, 0}, {100, 100}, true, {50, 0}, {100, 100}},
-        {{0, 0}, {100, 0}, true, {100, 0}, {0, 0}},        // along the top edge
+        {{0, 0}, {100, 0}, true, {100, 0}, {0, 0}},  // along the top edge
         {{-5, 0}, {-5, 1}, false, {}, {}},
-        {{0, 0}, {1, -1}, false, {}, {}},                  // touches one corner only
+        {{0, 0}, {1, -1}, false, {}, {}},  // touches one corner only
     };
     for (const Case& k : cases) {
         Point ends[2] = {};
@@ -109,7 +109,8 @@ TEST(FoldMath, PageExtentAndHugeAngles)
     for (double b : {0.0, 30.0, 90.0, 150.0, 210.0, 300.0, -60.0, 720.0 + 30.0}) {
         const double r = b * std::numbers::pi / 180.0;
         EXPECT_NEAR(FoldMath::PageExtent(b, w, h, diagonal), w * std::fabs(std::cos(r)) + h * std::fabs(std::sin(r)),
-                    1e-9) << b;
+                    1e-9)
+            << b;
     }
     // Values from damaged settings end at once instead of looping.
     EXPECT_TRUE(std::isfinite(FoldMath::PageExtent(1e300, w, h, diagonal)));

@@ -74,8 +74,7 @@ TEST(PageMeshRender, HalfPixelOffsetGivesCoverageAlphaAndMeanColour)
 // front of the page (z = -1 there), showing its back.
 void FoldedSquare(PageMesh& mesh)
 {
-    ASSERT_TRUE(FillMesh(mesh,
-                         {{0, 0, 0, 0, 0}, {4, 0, 0, 4, 0}, {0, 4, 0, 0, 4}, {0, 0, -1, 4, 4}},
+    ASSERT_TRUE(FillMesh(mesh, {{0, 0, 0, 0, 0}, {4, 0, 0, 4, 0}, {0, 4, 0, 0, 4}, {0, 0, -1, 4, 4}},
                          {{0, 1, 2, 7}, {1, 3, 2, 7}}));
     ASSERT_GT(mesh.TriangleNormal(0).z, 0.0f);
     ASSERT_LT(mesh.TriangleNormal(1).z, 0.0f);
@@ -121,7 +120,7 @@ TEST(PageMeshRender, BackShowsThroughAndTransparentTexelsRevealWhatLiesBehind)
     TestPlanes back(4, 4, 2, 200);
     front.At(1, 3, 3) = 128;  // the turned layer at pixel (1, 1)
     front.At(1, 1, 1) = 100;  // the page beneath it
-    front.At(1, 2, 3) = 0;    // the turned layer at pixel (1, 2): no fragment
+    front.At(1, 2, 3) = 0;  // the turned layer at pixel (1, 2): no fragment
     TestPlanes out(4, 4, 2, 77);
     ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1)));
     // 128 of colour 200 over 100 of colour 100:
@@ -177,11 +176,10 @@ TEST(PageMeshRender, ShadingDarkensByTheFacingAngle)
         float light;
     };
     const Case cases[] = {
-        {{0, 0, 1}, true, 1.0f, 1.0f},      // square on: untouched at any strength
-        {{1, 0, 0}, false, 1.0f, 0.0f},     // edge-on at shading 100: black
-        {{1, 0, 0}, false, 0.0f, 1.0f},     // shading 0 leaves colours alone
-        {{0, 0.8f, -0.6f}, false, 0.5f, 0.8f},
-        {{0, 0, -1}, true, 1.0f, 0.0f},     // facing away from the face shown
+        {{0, 0, 1}, true, 1.0f, 1.0f},  // square on: untouched at any strength
+        {{1, 0, 0}, false, 1.0f, 0.0f},  // edge-on at shading 100: black
+        {{1, 0, 0}, false, 0.0f, 1.0f},  // shading 0 leaves colours alone
+        {{0, 0.8f, -0.6f}, false, 0.5f, 0.8f}, {{0, 0, -1}, true, 1.0f, 0.0f},  // facing away from the face shown
     };
     for (const Case& k : cases) {
         EXPECT_FLOAT_EQ(TileRasterizer::Light(k.normal, k.front, k.fraction), k.light);
@@ -319,15 +317,15 @@ TEST(PageMeshRender, SinkIsPolledEveryFifthTriangleAcrossTiles)
         int cancelAt;
         bool result;
         int polls;
-        uint8_t leftAlpha;   // first tile written?
+        uint8_t leftAlpha;  // first tile written?
         uint8_t rightAlpha;  // second tile written?
     };
     // Two polls while setting up, then visits 5, 10, 15 and 20.
     const Case cases[] = {
         {-1, true, 6, 255, 255},
         {1, false, 1, 7, 7},
-        {4, false, 4, 7, 7},   // visit 10: still in the first tile
-        {5, false, 5, 255, 7}, // visit 15: the first tile is out
+        {4, false, 4, 7, 7},  // visit 10: still in the first tile
+        {5, false, 5, 255, 7},  // visit 15: the first tile is out
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.cancelAt);
@@ -358,9 +356,19 @@ TEST(PageMeshRender, FragmentStoreGrowsAndReportsWhenItCannot)
     // Three layers over a whole 800 x 800 subpixel tile need more than the
     // initial store of two fragments per subpixel.
     PageMesh mesh;
-    ASSERT_TRUE(FillMesh(mesh, {{0, 0, 2, 0, 0}, {100, 0, 2, 100, 0}, {100, 100, 2, 100, 100}, {0, 100, 2, 0, 100},
-                                {0, 0, 1, 0, 0}, {100, 0, 1, 100, 0}, {100, 100, 1, 100, 100}, {0, 100, 1, 0, 100},
-                                {0, 0, 0, 0, 0}, {100, 0, 0, 100, 0}, {100, 100, 0, 100, 100}, {0, 100, 0, 0, 100}},
+    ASSERT_TRUE(FillMesh(mesh,
+                         {{0, 0, 2, 0, 0},
+                          {100, 0, 2, 100, 0},
+                          {100, 100, 2, 100, 100},
+                          {0, 100, 2, 0, 100},
+                          {0, 0, 1, 0, 0},
+                          {100, 0, 1, 100, 0},
+                          {100, 100, 1, 100, 100},
+                          {0, 100, 1, 0, 100},
+                          {0, 0, 0, 0, 0},
+                          {100, 0, 0, 100, 0},
+                          {100, 100, 0, 100, 100},
+                          {0, 100, 0, 0, 100}},
                          {{0, 1, 2, 7}, {0, 2, 3, 7}, {4, 5, 6, 7}, {4, 6, 7, 7}, {8, 9, 10, 6}, {8, 10, 11, 6}}));
     TestPlanes front(100, 100, 2, 128);
     std::fill(front.Plane(0), front.Plane(0) + 10000, 100);

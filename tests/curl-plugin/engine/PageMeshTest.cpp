@@ -55,16 +55,16 @@ TEST(PageMesh, BoundsAndTranslate)
 TEST(PageMesh, PlaceWithinPushesBackFromOneSideOnly)
 {
     struct Case {
-        float x, w;         // page left and width before placing, y 0 height 10
+        float x, w;  // page left and width before placing, y 0 height 10
         float dx, dy;
-        float outX, outY;   // reported offset
-        float left;         // page left afterwards
+        float outX, outY;  // reported offset
+        float left;  // page left afterwards
     };
     // Box 3..97 both ways.
     const Case cases[] = {
-        {0, 50, 10, 20, 10, 20, 10},        // inside: no shift
-        {0, 50, -10, 20, 3, 20, 3},         // out on the left: pushed right
-        {0, 50, 60, 20, 47, 20, 47},        // out on the right: pushed left
+        {0, 50, 10, 20, 10, 20, 10},  // inside: no shift
+        {0, 50, -10, 20, 3, 20, 3},  // out on the left: pushed right
+        {0, 50, 60, 20, 47, 20, 47},  // out on the right: pushed left
         // Out on both sides: nothing is shifted, and the outputs still say
         // where the page was put.
         {0, 120, -10, 20, -10, 20, -10},

@@ -40,8 +40,8 @@ int RenderPicture(CurlModel& model, const std::string& name)
     double minX, minY, maxX, maxY;
     model.GetBounds(minX, minY, maxX, maxY);
     const int32_t w = static_cast<int32_t>(maxX - minX + 6), h = static_cast<int32_t>(maxY - minY + 6);
-    model.Translate(static_cast<float>(static_cast<int32_t>(-minX + 3)), static_cast<float>(static_cast<int32_t>(-minY + 3)),
-                    0.0f);
+    model.Translate(static_cast<float>(static_cast<int32_t>(-minX + 3)),
+                    static_cast<float>(static_cast<int32_t>(-minY + 3)), 0.0f);
     TestPlanes out(w, h, 4, 0);
     EXPECT_TRUE(model.Render(MakeRequest(out, front, back, 4, 75.0f)));
     int paper = 0;

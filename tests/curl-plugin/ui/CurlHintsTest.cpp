@@ -47,4 +47,4 @@ TEST(CurlHints, ProgressLineCarriesPercentTabAndBars)
     EXPECT_STREQ(small, "Exporti");
 }
 
-} // namespace
+}  // namespace

@@ -24,33 +24,42 @@ TEST_F(MainWindowTest, EveryButtonMenuListsItsItemsWithTheirTicks)
 {
     const MenuCase cases[] = {
         {"Main_Help", 650, 48, {"About Plug-in...", "|", "Help..."}},
-        {"Main_MnMain", 502, 35,
+        {"Main_MnMain",
+         502,
+         35,
          {"Reset Settings to Last Used", "Reset Settings to Defaults", "|", "Save Settings...\tCtrl+'S'",
           "Load Settings...\tCtrl+'L'", "|", "Export Render Result as PSD...\tCtrl+Shift+'S'", "|",
           "Render Quality - AUTO*", "Render Quality - DRAFT", "Render Quality - LOW", "Render Quality - NORMAL",
           "Render Quality - HIGH", "|", "Apply", "Cancel"}},
-        {"Main_MnAdjust", 568, 35,
+        {"Main_MnAdjust",
+         568,
+         35,
          {"Quendle Mode*", "Page Fold Mode", "|", "Curl or Fold Page Upward*", "Curl or Fold Page Downward", "|",
           "Swap Sides Content", "Copy Front Side Content to Back Side", "Copy Back Side Content to Front Side", "|",
           "Flip Horizontal Both Sides", "Flip Vertical Both Sides"}},
         {"Main_MnQuality", 591, 491, {"Auto*", "|", "Draft", "Low", "Normal", "High"}},
-        {"Main_DefineFS", 138, 583,
+        {"Main_DefineFS",
+         138,
+         583,
          {"From Active Layer*", "|", "Foreground Color", "Background Color", "Custom Color...", "|",
           "From File - Tile...", "From File - Resize To Fit...", "|", "From Document Layer...",
           "From Document Layer - Trim by Transparency and Tile...",
-          "From Document Layer - Trim by Transparency and Resize to Fit...", "|", "Flip Horizontal",
-          "Flip Vertical"}},
+          "From Document Layer - Trim by Transparency and Resize to Fit...", "|", "Flip Horizontal", "Flip Vertical"}},
         // The back shows a colour: its flips are greyed and not ticked.
-        {"Main_DefineBS", 414, 583,
+        {"Main_DefineBS",
+         414,
+         583,
          {"From Active Layer", "|", "Foreground Color", "Background Color*", "Custom Color...", "|",
           "From File - Tile...", "From File - Resize To Fit...", "|", "From Document Layer...",
           "From Document Layer - Trim by Transparency and Tile...",
           "From Document Layer - Trim by Transparency and Resize to Fit...", "|", "Flip Horizontal-",
           "Flip Vertical-"}},
-        {"Main_Options", 115, 422,
+        {"Main_Options",
+         115,
+         422,
          {"Real-Time Preview", "|", "Show Clipping Zone\tCtrl+'H'*", "Choose Cliping Zone Color...", "|",
-          "Use Solid Color as Backdrop", "Choose Solid Color for Backdrop...", "|", "Use Active Layer as Backdrop",
-          "|", "Use Document Layer as Backdrop", "Choose Document Layer for Backdrop..."}},
+          "Use Solid Color as Backdrop", "Choose Solid Color for Backdrop...", "|", "Use Active Layer as Backdrop", "|",
+          "Use Document Layer as Backdrop", "Choose Document Layer for Backdrop..."}},
     };
     MainWindowSteps steps;
     for (const MenuCase& c : cases) {
@@ -264,8 +273,7 @@ TEST_F(MainWindowTest, QualityModeAndDirectionCommands)
     });
     steps.Add([](CurlMainWindow& w) {
         EXPECT_EQ(w.GetPlugin()->GetParams().quality, kQualityHigh);
-        EXPECT_STREQ(static_cast<StaticText*>(Find(w, "Main_Quality", kControlStaticText))->GetText().CStr(),
-                     "HIGH");
+        EXPECT_STREQ(static_cast<StaticText*>(Find(w, "Main_Quality", kControlStaticText))->GetText().CStr(), "HIGH");
         ChooseFromMenu("Page Fold Mode");
         ClickControl(w, "Main_MnAdjust");
     });
@@ -317,9 +325,7 @@ TEST_F(MainWindowTest, QualityModeAndDirectionCommands)
 TEST_F(MainWindowTest, SwapCopyAndFlipTheSides)
 {
     MainWindowSteps steps;
-    steps.Add([](CurlMainWindow& w) {
-        ClickControl(w, "Main_FlipHF", kControlCheckBox);
-    });
+    steps.Add([](CurlMainWindow& w) { ClickControl(w, "Main_FlipHF", kControlCheckBox); });
     steps.Add([](CurlMainWindow& w) {
         EXPECT_EQ(w.GetPlugin()->GetParams().frontContent.flipHorizontal, 1);
         // The back is a colour: its flip boxes are disabled.

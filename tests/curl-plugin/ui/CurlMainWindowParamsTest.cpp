@@ -12,11 +12,11 @@ struct TypedCase {
     const char* edit;
     const char* slider;
     std::string typed;
-    const char* shown;          // a numeric box keeps what it accepts
+    const char* shown;  // a numeric box keeps what it accepts
     double (*field)(const CurlParams&);
-    double whileTyping;         // the stored value before the box loses the focus
+    double whileTyping;  // the stored value before the box loses the focus
     int32_t sliderValue;
-    const char* committed;      // the box's text after Enter
+    const char* committed;  // the box's text after Enter
     double afterCommit;
 };
 
@@ -25,14 +25,38 @@ double Value(const CurlParams& p, double (*field)(const CurlParams&))
     return field(p);
 }
 
-double Obliquity(const CurlParams& p) { return p.obliquity; }
-double Level(const CurlParams& p) { return p.level; }
-double Angle(const CurlParams& p) { return p.angle; }
-double RadiusPixels(const CurlParams& p) { return p.radiusSlider; }
-double Torsion(const CurlParams& p) { return p.torsion; }
-double Shading(const CurlParams& p) { return p.shading; }
-double Opacity(const CurlParams& p) { return p.opacity; }
-double PaperOpacity(const CurlParams& p) { return p.cOpacity; }
+double Obliquity(const CurlParams& p)
+{
+    return p.obliquity;
+}
+double Level(const CurlParams& p)
+{
+    return p.level;
+}
+double Angle(const CurlParams& p)
+{
+    return p.angle;
+}
+double RadiusPixels(const CurlParams& p)
+{
+    return p.radiusSlider;
+}
+double Torsion(const CurlParams& p)
+{
+    return p.torsion;
+}
+double Shading(const CurlParams& p)
+{
+    return p.shading;
+}
+double Opacity(const CurlParams& p)
+{
+    return p.opacity;
+}
+double PaperOpacity(const CurlParams& p)
+{
+    return p.cOpacity;
+}
 
 TEST_F(MainWindowTest, TypedValuesAreClampedStoredAndRewrittenOnCommit)
 {

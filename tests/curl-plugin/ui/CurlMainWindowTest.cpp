@@ -70,8 +70,14 @@ TEST_F(MainWindowTest, ApplyWritesWhatAStartWithoutTheDialogWrites)
 {
     const HostImage before = host.document.target;
     MainWindowSteps steps;
-    steps.Add([](CurlMainWindow& w) { TypeInto(w, "Main_Angle", "300"); qx::driver::Key(VK_RETURN); });
-    steps.Add([](CurlMainWindow& w) { TypeInto(w, "Main_Level", "40"); qx::driver::Key(VK_RETURN); });
+    steps.Add([](CurlMainWindow& w) {
+        TypeInto(w, "Main_Angle", "300");
+        qx::driver::Key(VK_RETURN);
+    });
+    steps.Add([](CurlMainWindow& w) {
+        TypeInto(w, "Main_Level", "40");
+        qx::driver::Key(VK_RETURN);
+    });
     steps.Add([](CurlMainWindow& w) {
         EXPECT_EQ(w.GetPlugin()->GetParams().angle, 300.0f);
         EXPECT_EQ(w.GetPlugin()->GetParams().level, 40.0f);

@@ -1,7 +1,7 @@
 // The document-layer chooser over a filterhost document with layers served
 // through the channel ports: its list, thumbnails, choosing and cancelling.
-#include "CurlUiTestSupport.h"
 #include "curl-plugin/ui/LayersWindow.h"
+#include "CurlUiTestSupport.h"
 #include "framework/controls/ListBox.h"
 #include "framework/driver/UiScript.h"
 #include "framework/driver/WindowShot.h"

@@ -33,9 +33,9 @@ TEST_F(PreviewBackdropTest, ChecksOnlyTheVisiblePartOfTheLayerInTheClippingColou
 {
     EXPECT_TRUE(backdrop.Compose(background, scene));
     EXPECT_TRUE(At(10, 20) == 0xFFFFFFFFu || At(10, 20) == 0xFFCCCCCCu);  // checkered layer area
-    EXPECT_EQ(At(10, 12), 0xFFE4E4FFu);       // above the layer: clipping colour
-    EXPECT_EQ(At(35, 30), 0xFFE4E4FFu);       // right of the layer (it ends at x = 30)
-    EXPECT_EQ(At(9, 30), 0xFF123456u);        // outside the preview: untouched
+    EXPECT_EQ(At(10, 12), 0xFFE4E4FFu);  // above the layer: clipping colour
+    EXPECT_EQ(At(35, 30), 0xFFE4E4FFu);  // right of the layer (it ends at x = 30)
+    EXPECT_EQ(At(9, 30), 0xFF123456u);  // outside the preview: untouched
     // Nothing changed: nothing painted.
     EXPECT_FALSE(backdrop.Compose(background, scene));
     scene.pageOffsetX = -19.0f;
@@ -88,4 +88,4 @@ TEST_F(PreviewBackdropTest, DocumentLayerLiesAtItsDocumentPosition)
     EXPECT_EQ(At(14, 45), 0xFFFFFFFFu);
 }
 
-} // namespace
+}  // namespace

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "curl-plugin/ui/PreviewFileLoader.h"
-#include "framework/windows/StatusLineProgress.h"
 #include "framework/base/File.h"
-#include "support/EncodedImages.h"
-#include "support/TempFolder.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/PsdCodec.h"
+#include "framework/windows/StatusLineProgress.h"
+#include "support/EncodedImages.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST_F(PreviewFileLoaderTest, RefusesAFileOfAnotherColourModeThanTheDocument)
         SCOPED_TRACE(std::string(c.name) + " in a document of " + std::to_string(c.documentPlanes) + " planes");
         EXPECT_EQ(Load(c.name, false, 500, c.documentPlanes), c.taken);
         if (!c.taken) {
-            EXPECT_EQ(message, "Document and imgae in file are in different color modes.\nRendering will be canceled...");
+            EXPECT_EQ(message,
+                      "Document and imgae in file are in different color modes.\nRendering will be canceled...");
             EXPECT_EQ(caption, "Warning!");
         }
     }
@@ -148,4 +149,4 @@ TEST_F(PreviewFileLoaderTest, TilesAtThePageScaleAndRefusesTilesUnderOnePixel)
     EXPECT_EQ(message, "Image too small...");
 }
 
-} // namespace
+}  // namespace

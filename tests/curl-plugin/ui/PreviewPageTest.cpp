@@ -64,9 +64,9 @@ TEST_F(PreviewPageSides, FullOpacitiesOnlyTakeTheSmallerAlpha)
 
 TEST_F(PreviewPageSides, ShowThroughAndOpacityMix)
 {
-    page.GetSide(true).Fill(0xFF0000C8, 0x0F);   // red 200
+    page.GetSide(true).Fill(0xFF0000C8, 0x0F);  // red 200
     page.GetSide(false).Fill(0xFF000000, 0x0F);  // red 0
-    EXPECT_TRUE(page.MixSides(0, 50));           // a = 50: both become the mean
+    EXPECT_TRUE(page.MixSides(0, 50));  // a = 50: both become the mean
     EXPECT_EQ(Sample(page.GetSide(true), 0, 0, 0), 100);
     EXPECT_EQ(Sample(page.GetSide(false), 0, 0, 0), 100);
     EXPECT_EQ(Sample(page.GetSide(true), 0, 0, 3), 127);
@@ -119,8 +119,8 @@ TEST(PreviewThumbnails, PaintsTheSideFramedOnTheBoxColour)
     PlanarImage sprite;
     ASSERT_TRUE(sprite.Create(100, 100, kRgba));
     ASSERT_TRUE(thumbs.Paint(side, sprite));
-    EXPECT_EQ(Sample(sprite, 0, 0, 0), 0xE6);     // box colour 0xFFC2DDE6
-    EXPECT_EQ(Sample(sprite, 4, 26, 0), 0);       // frame
+    EXPECT_EQ(Sample(sprite, 0, 0, 0), 0xE6);  // box colour 0xFFC2DDE6
+    EXPECT_EQ(Sample(sprite, 4, 26, 0), 0);  // frame
     EXPECT_NEAR(Sample(sprite, 50, 50, 0), 0xFF, 1);  // the red side
     EXPECT_NEAR(Sample(sprite, 50, 50, 1), 0, 1);
 }
@@ -133,9 +133,9 @@ TEST(PreviewThumbnails, LevelBandCoversTheTurnedPartAndFadesOutside)
     PreviewThumbnails::DrawLevel(sprite, 0.0, 0.5, 90, 45);
     const uint8_t* alpha = sprite.GetPlane(3);
     EXPECT_EQ(alpha[50 * 100 + 80], 150);  // inside the page, in the band
-    EXPECT_EQ(alpha[50 * 100 + 20], 0);    // inside the page, not turned
-    EXPECT_EQ(alpha[10 * 100 + 80], 75);   // beyond the page's frame: halved
+    EXPECT_EQ(alpha[50 * 100 + 20], 0);  // inside the page, not turned
+    EXPECT_EQ(alpha[10 * 100 + 80], 75);  // beyond the page's frame: halved
     EXPECT_EQ(Sample(sprite, 4, 50, 3), 255);  // the frame (left edge at (100 - 90) / 2 - 1)
 }
 
-} // namespace
+}  // namespace

@@ -73,4 +73,4 @@ TEST_F(PreviewRendererTest, AFoldThatCannotBeBuiltShowsNothing)
     EXPECT_EQ(Alpha(183, 183), 0);
 }
 
-} // namespace
+}  // namespace

@@ -8,10 +8,10 @@
 #include "curl-plugin/ui/CurlPsdExport.h"
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
-#include "support/TempFolder.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/imaging/PsdCodec.h"
 #include "support/RunCommand.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -115,4 +115,4 @@ TEST(CurlPsdExport, RgbWithTransparencyKeepsTheRenderedPlanes)
     EXPECT_EQ(layer->Channel(-1)->GetData()[9], 0);
 }
 
-} // namespace
+}  // namespace

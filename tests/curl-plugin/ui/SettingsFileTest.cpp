@@ -86,8 +86,7 @@ TEST(CurlSettingsFile, RefusesDamagedFilesBeforeTakingAnything)
     }
     EXPECT_STREQ(CurlSettingsFile::MessageFor(CurlSettingsFile::ReadResult::kBadFormat),
                  "Unknow file format or file corrupt...");
-    EXPECT_STREQ(CurlSettingsFile::MessageFor(CurlSettingsFile::ReadResult::kReadError),
-                 "Error reading data file...");
+    EXPECT_STREQ(CurlSettingsFile::MessageFor(CurlSettingsFile::ReadResult::kReadError), "Error reading data file...");
 }
 
-} // namespace
+}  // namespace

@@ -96,7 +96,9 @@ TEST_F(UiScriptRun, DialogChoosesADocumentLayerThroughTheLayersWindow)
         "# the front side from a document layer\n"
         "click Main_DefineFS\n"
         "menu From Document Layer - Trim by Transparency and Resize to Fit...\n"
-        "shot " + layers + "\n"
+        "shot " +
+        layers +
+        "\n"
         "click Layers_List\n"
         "key Home\n"
         "key Down\n"
@@ -136,10 +138,13 @@ TEST_F(UiScriptRun, DragKeysAnswersAndMenusReachTheMainWindow)
     SolidPng(Path("page.png"), 80, 60, 30, 90, 150);
     const std::string before = Path("before.qdst");
     const std::string after = Path("after.qdst");
-    const std::string script = WriteScript("answer save " + before + "\n"
+    const std::string script = WriteScript("answer save " + before +
+                                           "\n"
                                            "key Ctrl+S\n"
                                            "drag Main_Opacity@slider -60 +0\n"
-                                           "answer save " + after + "\n"
+                                           "answer save " +
+                                           after +
+                                           "\n"
                                            "key Ctrl+S\n"
                                            "click Main_MnMain\n"
                                            "menu Cancel\n");

@@ -17,10 +17,25 @@ uint32_t Bits(float value)
 
 TEST(Arith, FloatToIntTruncatesTowardZero)
 {
-    const struct { float value; int32_t expected; } cases[] = {
-        {0.0f, 0}, {-0.0f, 0}, {0.999f, 0}, {-0.999f, 0}, {1.0f, 1}, {1.5f, 1}, {-1.5f, -1},
-        {2.9999f, 2}, {100.75f, 100}, {-100.75f, -100}, {8388607.5f, 8388607}, {16777216.0f, 16777216},
-        {1e-30f, 0}, {2147483520.0f, 2147483520}, {-2147483520.0f, -2147483520},
+    const struct {
+        float value;
+        int32_t expected;
+    } cases[] = {
+        {0.0f, 0},
+        {-0.0f, 0},
+        {0.999f, 0},
+        {-0.999f, 0},
+        {1.0f, 1},
+        {1.5f, 1},
+        {-1.5f, -1},
+        {2.9999f, 2},
+        {100.75f, 100},
+        {-100.75f, -100},
+        {8388607.5f, 8388607},
+        {16777216.0f, 16777216},
+        {1e-30f, 0},
+        {2147483520.0f, 2147483520},
+        {-2147483520.0f, -2147483520},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FloatToInt(Bits(c.value)), c.expected) << c.value;
@@ -46,9 +61,12 @@ TEST(Arith, TruncToInt)
 
 TEST(Arith, RoundToIntTakesHalvesTowardZero)
 {
-    const struct { double in; int32_t out; } cases[] = {
-        {2.5f, 2}, {-2.5f, -2}, {2.6f, 3}, {-2.6f, -3}, {0.4f, 0}, {299.538f, 300}, {0.5f, 0},
-        {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {NAN, 0}, {INFINITY, 0},
+    const struct {
+        double in;
+        int32_t out;
+    } cases[] = {
+        {2.5f, 2}, {-2.5f, -2},       {2.6f, 3},          {-2.6f, -3}, {0.4f, 0},     {299.538f, 300},
+        {0.5f, 0}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {NAN, 0},    {INFINITY, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
@@ -65,10 +83,22 @@ TEST(Arith, AnglesConvertBothWays)
 
 TEST(Arith, MulDivRoundsHalvesAwayFromZero)
 {
-    const struct { int32_t a, b, c, expected; } cases[] = {
-        {128, 50, 100, 64}, {-127, 50, 100, -64}, {127, 50, 100, 64}, {1, 1, 3, 0}, {2, 1, 3, 1},
-        {-2, 1, 3, -1}, {5, 1, -2, -3}, {-5, -1, 2, 3}, {7, 0, 5, 0}, {1, 1, 0, -1},
-        {INT32_MAX, 2, 1, -1}, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, 1, 1, INT32_MIN},
+    const struct {
+        int32_t a, b, c, expected;
+    } cases[] = {
+        {128, 50, 100, 64},
+        {-127, 50, 100, -64},
+        {127, 50, 100, 64},
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {-2, 1, 3, -1},
+        {5, 1, -2, -3},
+        {-5, -1, 2, 3},
+        {7, 0, 5, 0},
+        {1, 1, 0, -1},
+        {INT32_MAX, 2, 1, -1},
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 1, 1, INT32_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
@@ -87,4 +117,4 @@ TEST(Arith, ShiftsAndWraps)
     EXPECT_EQ(WrapU16(-1), 65535);
 }
 
-}
+}  // namespace

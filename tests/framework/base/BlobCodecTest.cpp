@@ -103,11 +103,11 @@ TEST(BlobCodec, DamagedBlobsFailWith64)
     const uint32_t packed = static_cast<uint32_t>(good.size() - 16);
     struct Damage {
         const char* what;
-        size_t keep;          // bytes kept from the good blob (0 = all)
-        int tagByte;          // byte of the tag to change, -1 none
-        int64_t rawSize;      // -1 keeps the field
-        int64_t packedSize;   // -1 keeps the field
-        int streamByte;       // stream byte to flip, -1 none
+        size_t keep;  // bytes kept from the good blob (0 = all)
+        int tagByte;  // byte of the tag to change, -1 none
+        int64_t rawSize;  // -1 keeps the field
+        int64_t packedSize;  // -1 keeps the field
+        int streamByte;  // stream byte to flip, -1 none
         uint16_t error;
     };
     const Damage cases[] = {
@@ -264,7 +264,7 @@ TEST(DataTransform, ReleaseOutputDeletesOnlyAnOwnedOutput)
     EXPECT_NE(attached.GetOutput(), &mine);
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -294,4 +294,4 @@ TEST(BlobCodec, RandomDamageIsContained)
     }
 }
 
-}
+}  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "framework/base/File.h"
 #include "framework/base/ProgressSink.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -37,8 +37,15 @@ TEST(File, OpenModes)
 {
     TempFolder folder;
     WriteLinuxFile(folder.LinuxPath("data.bin"), "0123456789");
-    const struct { int mode; bool readable; bool writable; } modes[] = {
-        {kFileRead, true, false}, {kFileWrite, false, true}, {kFileReadUpdate, true, true}, {kFileWriteUpdate, true, true},
+    const struct {
+        int mode;
+        bool readable;
+        bool writable;
+    } modes[] = {
+        {kFileRead, true, false},
+        {kFileWrite, false, true},
+        {kFileReadUpdate, true, true},
+        {kFileWriteUpdate, true, true},
     };
     for (const auto& m : modes) {
         File file;
@@ -187,4 +194,4 @@ TEST(ProgressSink, CancelAndUserValue)
     EXPECT_FALSE(base.IsCancelled());
 }
 
-}
+}  // namespace

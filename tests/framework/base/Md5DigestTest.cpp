@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "framework/base/Md5Digest.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -34,7 +34,10 @@ std::string DigestOf(const std::string& text)
 
 TEST(Md5Digest, RfcTestSuite)
 {
-    const struct { const char* text; const char* digest; } suite[] = {
+    const struct {
+        const char* text;
+        const char* digest;
+    } suite[] = {
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
@@ -89,7 +92,8 @@ TEST(Md5Digest, MatchesMd5sumOnGeneratedData)
             b = static_cast<uint8_t>(random());
         }
         const std::string path = folder.LinuxPath("data.bin");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(length));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(length));
         FILE* pipe = popen(("md5sum " + path).c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         char line[64] = {};
@@ -115,4 +119,4 @@ TEST(Md5Digest, MatchesMd5sumOnGeneratedData)
     }
 }
 
-}
+}  // namespace

@@ -37,10 +37,10 @@ TEST(MemoryBuffer, CopyAmounts)
     const struct {
         uint32_t destSize, destOffset, sourceSize, sourceOffset, count, expected;
     } cases[] = {
-        {10, 0, 4, 0, 0, 4},    // whole small source
+        {10, 0, 4, 0, 0, 4},  // whole small source
         {10, 0, 40, 0, 0, 10},  // as much as fits
-        {10, 8, 40, 0, 0, 2},   // near the end
-        {10, 0, 40, 0, 3, 3},   // count limits
+        {10, 8, 40, 0, 0, 2},  // near the end
+        {10, 0, 40, 0, 3, 3},  // count limits
         {10, 0, 40, 38, 0, 2},  // source tail
         {10, 0, 40, 40, 0, 0},  // source offset at the end
         {10, 10, 40, 0, 0, 0},  // destination offset at the end
@@ -143,4 +143,4 @@ TEST(MemoryBuffer, AllocationFailures)
     EXPECT_EQ(sized.GetSize(), 0u);
 }
 
-}
+}  // namespace

@@ -18,10 +18,20 @@ TEST(NumberText, ReadsTheLeadingIntegerAsAtoiDoesAndSaturates)
         int32_t value;
     };
     const Case cases[] = {
-        {"12abc", 12},       {"", 0},           {"abc", 0},         {"  -5", -5},
-        {"+7", 7},           {"250", 250},      {"3.9", 3},         {"99999999999999999999", INT32_MAX},
-        {"-99999999999", INT32_MIN},             {" ???", 0},        {"- 5", 0},
-        {"0x1A", 0},         {"1e3", 1},        {"\t\n 42", 42},
+        {"12abc", 12},
+        {"", 0},
+        {"abc", 0},
+        {"  -5", -5},
+        {"+7", 7},
+        {"250", 250},
+        {"3.9", 3},
+        {"99999999999999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
+        {" ???", 0},
+        {"- 5", 0},
+        {"0x1A", 0},
+        {"1e3", 1},
+        {"\t\n 42", 42},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberText::ParseInt(c.text), c.value) << c.text;
@@ -38,12 +48,28 @@ TEST(NumberText, ReadsTheLeadingDecimalNumberAndStaysFinite)
         double value;
     };
     const Case cases[] = {
-        {"33.33", 33.33},     {"12.5xyz", 12.5},   {"", 0.0},          {" -2.5", -2.5},
-        {".5", 0.5},          {"5.", 5.0},         {"-.", 0.0},        {"1e3", 1000.0},
-        {"1e", 1.0},          {"1e+", 1.0},        {"2E-2", 0.02},     {"inf", 0.0},
-        {"-infinity", 0.0},   {"nan", 0.0},        {"0x10", 0.0},      {"1e999", DBL_MAX},
-        {"-1e999", -DBL_MAX}, {"1e-999", 0.0},     {"0.0001e-400", 0.0}, {"0.01e310", 1e308},
-        {"00012e-999", 0.0},  {"1e99999999999999999999", DBL_MAX},
+        {"33.33", 33.33},
+        {"12.5xyz", 12.5},
+        {"", 0.0},
+        {" -2.5", -2.5},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-.", 0.0},
+        {"1e3", 1000.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"2E-2", 0.02},
+        {"inf", 0.0},
+        {"-infinity", 0.0},
+        {"nan", 0.0},
+        {"0x10", 0.0},
+        {"1e999", DBL_MAX},
+        {"-1e999", -DBL_MAX},
+        {"1e-999", 0.0},
+        {"0.0001e-400", 0.0},
+        {"0.01e310", 1e308},
+        {"00012e-999", 0.0},
+        {"1e99999999999999999999", DBL_MAX},
     };
     for (const Case& c : cases) {
         const double value = NumberText::ParseDouble(c.text);
@@ -97,4 +123,4 @@ TEST(ValueRange, ClampsWithNanToTheLowBound)
     EXPECT_EQ((ValueRange{0, 180}.TruncClamp(std::numeric_limits<double>::infinity())), 180);
 }
 
-} // namespace
+}  // namespace

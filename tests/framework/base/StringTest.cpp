@@ -111,7 +111,12 @@ TEST(String, EditingInPlace)
     upper.ToUpper();
     EXPECT_STREQ(upper.CStr(), "A-Z{}`AZ\xe9");
 
-    const struct { const char* in; const char* trim; const char* left; const char* right; } trims[] = {
+    const struct {
+        const char* in;
+        const char* trim;
+        const char* left;
+        const char* right;
+    } trims[] = {
         {"  a b  ", "a b", "a b  ", "  a b"},
         {"   ", "", "", ""},
         {"", "", "", ""},
@@ -135,12 +140,14 @@ TEST(String, EditingInPlace)
 
 TEST(String, InsertAndErase)
 {
-    const struct { const char* text; uint32_t position; const char* other; const char* expected; } inserts[] = {
-        {"abc", 5, "XY", "abc  XY"},
-        {"abc", 0, "XY", "XYabc"},
-        {"abc", 1, "XY", "aXYbc"},
-        {"abc", 3, "", "abc"},
-        {"", 2, "Q", "  Q"},
+    const struct {
+        const char* text;
+        uint32_t position;
+        const char* other;
+        const char* expected;
+    } inserts[] = {
+        {"abc", 5, "XY", "abc  XY"}, {"abc", 0, "XY", "XYabc"}, {"abc", 1, "XY", "aXYbc"},
+        {"abc", 3, "", "abc"},       {"", 2, "Q", "  Q"},
     };
     for (const auto& c : inserts) {
         String s(c.text);
@@ -154,7 +161,10 @@ TEST(String, InsertAndErase)
     ch.InsertChar(1, 'b');
     EXPECT_STREQ(ch.CStr(), "abc");
 
-    const struct { uint32_t position, count; const char* expected; } erases[] = {
+    const struct {
+        uint32_t position, count;
+        const char* expected;
+    } erases[] = {
         {1, 99, "a"}, {1, 2, "adef"}, {0, 0, "abcdef"}, {6, 1, "abcdef"}, {0, 6, ""},
     };
     for (const auto& c : erases) {
@@ -173,9 +183,13 @@ TEST(String, Extracting)
     EXPECT_STREQ(abc.Right(9).CStr(), "abc");
 
     String abcdef("abcdef");
-    const struct { uint32_t position, count; bool fromLeft; const char* expected; } mids[] = {
-        {1, 3, true, "bcd"}, {1, 3, false, "cde"}, {4, 9, true, "ef"}, {4, 9, false, "ab"},
-        {6, 1, true, ""}, {0, 0, true, ""}, {0, 6, false, "abcdef"},
+    const struct {
+        uint32_t position, count;
+        bool fromLeft;
+        const char* expected;
+    } mids[] = {
+        {1, 3, true, "bcd"}, {1, 3, false, "cde"}, {4, 9, true, "ef"},      {4, 9, false, "ab"},
+        {6, 1, true, ""},    {0, 0, true, ""},     {0, 6, false, "abcdef"},
     };
     for (const auto& c : mids) {
         EXPECT_STREQ(abcdef.Mid(c.position, c.count, c.fromLeft).CStr(), c.expected)
@@ -185,10 +199,14 @@ TEST(String, Extracting)
 
 TEST(String, CompareSignIsPlusOneWhenThisSortsFirst)
 {
-    const struct { const char* a; const char* b; int cmp; int noCase; } cases[] = {
-        {"abc", "abd", 1, 1}, {"abd", "abc", -1, -1}, {"ab", "abc", 1, 1}, {"abc", "ab", -1, -1},
-        {"abc", "abc", 0, 0}, {"a", "B", -1, 1}, {"\xe9", "z", -1, -1}, {"", "", 0, 0},
-        {"ABC", "abc", 1, 0}, {"[", "a", 1, -1},
+    const struct {
+        const char* a;
+        const char* b;
+        int cmp;
+        int noCase;
+    } cases[] = {
+        {"abc", "abd", 1, 1}, {"abd", "abc", -1, -1}, {"ab", "abc", 1, 1}, {"abc", "ab", -1, -1}, {"abc", "abc", 0, 0},
+        {"a", "B", -1, 1},    {"\xe9", "z", -1, -1},  {"", "", 0, 0},      {"ABC", "abc", 1, 0},  {"[", "a", 1, -1},
     };
     for (const auto& c : cases) {
         String a(c.a);
@@ -207,16 +225,22 @@ TEST(String, CompareSignIsPlusOneWhenThisSortsFirst)
 
 TEST(String, FindCountsFromTheStart)
 {
-    const struct { const char* text; const char* pattern; int32_t start; bool forward; int32_t expected; } cases[] = {
-        {"A>B>C", ">", 0, false, 1},      // the last '>' is at 5 - 1 - 1
+    const struct {
+        const char* text;
+        const char* pattern;
+        int32_t start;
+        bool forward;
+        int32_t expected;
+    } cases[] = {
+        {"A>B>C", ">", 0, false, 1},  // the last '>' is at 5 - 1 - 1
         {"A>B>C", ">", 0, true, 1},
         {"abcabc", "c", 3, true, 2},
-        {"abcabc", "c", 6, true, -1},     // start at the length
+        {"abcabc", "c", 6, true, -1},  // start at the length
         {"abcabc", "c", -1, true, -1},
         {"abcabc", "x", 0, true, -1},
         {"abcabc", "", 2, true, 0},
         {"abcabc", "", 2, false, 0},
-        {"abcabc", "ab", 0, false, 1},    // end of the last "ab" to the end
+        {"abcabc", "ab", 0, false, 1},  // end of the last "ab" to the end
         {"abcabc", "bc", 0, false, 0},
         {"abcabc", "bc", 1, false, 2},
         {"abcabc", "abcabcd", 0, true, -1},
@@ -247,7 +271,10 @@ TEST(String, FormatAndHex)
     s.Format("%s!", big.c_str());
     EXPECT_EQ(s.GetLength(), 501u);
 
-    const struct { uint8_t value; char digit; } digits[] = {{0, '0'}, {9, '9'}, {10, 'A'}, {15, 'F'}, {16, '0'}, {255, '0'}};
+    const struct {
+        uint8_t value;
+        char digit;
+    } digits[] = {{0, '0'}, {9, '9'}, {10, 'A'}, {15, 'F'}, {16, '0'}, {255, '0'}};
     for (const auto& d : digits) {
         EXPECT_EQ(String::HexDigit(d.value), d.digit);
     }
@@ -268,4 +295,4 @@ TEST(String, FormatAndHex)
     EXPECT_STREQ(hex.CStr(), "00FF1FA0");
 }
 
-}
+}  // namespace

@@ -51,4 +51,4 @@ TEST(SubProgress, CancelComesOnlyFromTheParent)
     EXPECT_FALSE(orphan.IsCancelled());
 }
 
-} // namespace
+}  // namespace

@@ -268,4 +268,4 @@ TEST(StringArray, RemoveSetAtAndClearOwnTheStrings)
     array.Append(String("again"), 0);
 }
 
-}
+}  // namespace

@@ -123,10 +123,10 @@ TEST_F(ContainerDamage, HugeCountsAndLengthsAreRefused)
     const Bytes sample = SampleContainer();
     struct Case {
         const char* name;
-        size_t at;        // where a big-endian u32 (or u16) is overwritten
+        size_t at;  // where a big-endian u32 (or u16) is overwritten
         uint32_t value;
         int width;
-        bool opens;       // the open itself succeeds; the damaged record fails on reading
+        bool opens;  // the open itself succeeds; the damaged record fails on reading
         const char* path;
     };
     // Record offsets: UI 32, Main 49, Left 68, Title 91, Art 118.
@@ -155,8 +155,8 @@ TEST_F(ContainerDamage, HugeCountsAndLengthsAreRefused)
         }
         String text;
         MemoryBuffer blob;
-        bool read = container.GetType(c.path) == kString ? container.GetString(c.path, text)
-                                                         : container.GetBlob(c.path, blob);
+        bool read =
+            container.GetType(c.path) == kString ? container.GetString(c.path, text) : container.GetBlob(c.path, blob);
         EXPECT_FALSE(read) << c.name;
         EXPECT_EQ(container.GetError(), kErrorNotContainer) << c.name;
         void* slot = nullptr;
@@ -168,9 +168,9 @@ TEST_F(ContainerDamage, LoopingParentsAndRepeatedIdsEnd)
 {
     Bytes records;
     PutRecord(records, kFolder, -1, 1, "Top", {});
-    PutRecord(records, kFolder, 1, 1, "Again", {});   // same id as its parent
-    PutRecord(records, kFolder, 7, 7, "Self", {});    // its own parent, unreachable
-    PutRecord(records, kFolder, 9, 8, "Ring1", {});   // a ring of two, unreachable
+    PutRecord(records, kFolder, 1, 1, "Again", {});  // same id as its parent
+    PutRecord(records, kFolder, 7, 7, "Self", {});  // its own parent, unreachable
+    PutRecord(records, kFolder, 9, 8, "Ring1", {});  // a ring of two, unreachable
     PutRecord(records, kFolder, 8, 9, "Ring2", {});
     PutRecord(records, kInt, 1, 10, "V", {0, 0, 0, 1});
     Bytes image = ImageOf(records, 6, 10);
@@ -209,7 +209,7 @@ TEST_F(ContainerDamage, DamagedIndexesAreRefusedOrMended)
     ASSERT_TRUE(c.Open(PathOf("indexed").c_str(), kReadOnly));
     EXPECT_TRUE(c.IsIndexed());
     EXPECT_EQ(PathsOf(c), (std::vector<std::string>{"B", "Gamma", "S", "UI", "UI>Art", "UI>Main", "UI>Main>Left",
-                                                   "UI>Main>Title"}));
+                                                    "UI>Main>Title"}));
     ResourceContainer check;
     EXPECT_TRUE(check.VerifyFile(PathOf("indexed").c_str()));
     EXPECT_FALSE(check.OpenFromMemory(indexed.data(), static_cast<uint32_t>(indexed.size())));

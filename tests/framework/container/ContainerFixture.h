@@ -40,8 +40,8 @@ protected:
 
     void Save(const std::string& name, const Bytes& bytes) const
     {
-        std::ofstream(PathOf(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(PathOf(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     static bool DigestMatches(const Bytes& bytes)
@@ -61,11 +61,10 @@ inline Bytes ExampleContainer()
 {
     Bytes bytes = {'Q', 'X', 'L', 'M', 'S', 'v', '4', '0'};
     bytes.resize(24, 0);
-    const Bytes rest = {
-        0, 0, 0, 2, 0, 0, 0, 2,                                    // count, last id
-        0, 0, 0, 12, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 1, 'A',  // folder A
-        0, 0, 0, 16, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'B', 0, 0, 0, 5,  // A>B = 5
-        'Q', 'X', 'L', 'M', 'S', 'v', '4', '0'};
+    const Bytes rest = {0,   0,   0,   2,   0,   0,    0,    2,  // count, last id
+                        0,   0,   0,   12,  0,   0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 1, 'A',  // folder A
+                        0,   0,   0,   16,  3,   0,    0,    0,    1,    0, 0, 0, 2, 0, 1, 'B', 0, 0, 0, 5,  // A>B = 5
+                        'Q', 'X', 'L', 'M', 'S', 'v',  '4',  '0'};
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     Md5Digest::Compute(bytes.data() + 24, bytes.size() - 24, bytes.data() + 8);
     return bytes;

@@ -86,7 +86,7 @@ TEST_F(ContainerRead, WalkFollowsParentsWhereverTheyAre)
     Bytes records;
     PutRecord(records, kInt, 2, 1, "Early", {0, 0, 0, 7});  // before its folder
     PutRecord(records, kFolder, -1, 2, "Top", {});
-    PutRecord(records, kDeleted, -1, 3, "Gone", {});         // a deleted folder...
+    PutRecord(records, kDeleted, -1, 3, "Gone", {});  // a deleted folder...
     PutRecord(records, kInt, 3, 4, "Hidden", {0, 0, 0, 1});  // ...hides what it held
     PutRecord(records, kFolder, 2, 5, "Sub", {});
     PutRecord(records, kByte, 5, 6, "Leaf", {9});

@@ -34,8 +34,11 @@ protected:
 
 TEST_F(ButtonTest, StatesFallBackToTheImagesThereAre)
 {
-    MakeButton("Full", {{"Normal", kRed}, {"Highlighted", kGreen}, {"Pressed", kBlue},
-                        {"Pressed Mouse Out", kYellow}, {"Disabled", kGrey}});
+    MakeButton("Full", {{"Normal", kRed},
+                        {"Highlighted", kGreen},
+                        {"Pressed", kBlue},
+                        {"Pressed Mouse Out", kYellow},
+                        {"Disabled", kGrey}});
     MakeButton("Bare", {{"Normal", kRed}});
     MakeButton("NoPressed", {{"Normal", kRed}, {"Highlighted", kGreen}});
     OpenWindow();
@@ -50,12 +53,9 @@ TEST_F(ButtonTest, StatesFallBackToTheImagesThereAre)
         uint8_t bareOpacity;
     };
     const Case cases[] = {
-        {Button::kStateNormal, kRed, kRed, kRed, 255},
-        {Button::kStateHighlighted, kGreen, kRed, kGreen, 255},
-        {Button::kStatePressed, kBlue, kRed, kGreen, 255},
-        {Button::kStatePressedOut, kYellow, kRed, kRed, 255},
-        {Button::kStateDisabled, kGrey, kRed, kRed, 80},
-        {77, kRed, kRed, kRed, 255},
+        {Button::kStateNormal, kRed, kRed, kRed, 255},     {Button::kStateHighlighted, kGreen, kRed, kGreen, 255},
+        {Button::kStatePressed, kBlue, kRed, kGreen, 255}, {Button::kStatePressedOut, kYellow, kRed, kRed, 255},
+        {Button::kStateDisabled, kGrey, kRed, kRed, 80},   {77, kRed, kRed, kRed, 255},
     };
     for (const Case& c : cases) {
         full->ShowState(c.state);
@@ -93,7 +93,7 @@ TEST_F(ButtonTest, ClickHoverAndMaskEdges)
     Button* b = Add<Button>("B", kControlButton);
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->HitTest(20, 20));  // mask byte 128
-    EXPECT_TRUE(b->HitTest(21, 20));   // mask byte 129
+    EXPECT_TRUE(b->HitTest(21, 20));  // mask byte 129
 
     Move(30, 30);
     EXPECT_EQ(b->GetShownState(), Button::kStateHighlighted);
@@ -218,9 +218,8 @@ TEST_F(ButtonTest, RadioGroupsSelectOneAndIgnoreTheSelected)
     for (const char* name : {"A", "B", "C"}) {
         MakeButton(name, {{"Normal On", kRed}, {"Normal Off", kBlue}, {"Highlighted", kGreen}},
                    "UIResources>Radio Buttons>");
-        ASSERT_TRUE(skin->Container().SetByte(String((std::string("UIResources>Radio Buttons>") + name +
-                                                      ">Group ID").c_str()),
-                                              name[0] == 'C' ? 2 : 1));
+        ASSERT_TRUE(skin->Container().SetByte(
+            String((std::string("UIResources>Radio Buttons>") + name + ">Group ID").c_str()), name[0] == 'C' ? 2 : 1));
     }
     OpenWindow();
     RadioButton* a = Add<RadioButton>("A", kControlRadioButton);

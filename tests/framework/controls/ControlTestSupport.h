@@ -13,8 +13,8 @@
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinApp.h"
 #include "framework/windows/SkinWindow.h"
-#include "support/TestSkin.h"
 #include "platform/driver.h"
+#include "support/TestSkin.h"
 
 namespace ctl {
 
@@ -61,15 +61,13 @@ inline std::string DecodeExtra(uint16_t code, uint8_t type, void* extra)
     if (!extra)
         return "null";
     switch (code) {
-    case kNotifyClicked:
-        return std::to_string(*static_cast<uint8_t*>(extra));
+    case kNotifyClicked: return std::to_string(*static_cast<uint8_t*>(extra));
     case kNotifyValueChanged:
     case kNotifyValueChanging:
         if (type == kControlScrollBar)
             return std::to_string(*static_cast<uint32_t*>(extra));
         return std::to_string(*static_cast<int32_t*>(extra));
-    case kNotifyTextChanged:
-        return std::string("\"") + static_cast<String*>(extra)->CStr() + "\"";
+    case kNotifyTextChanged: return std::string("\"") + static_cast<String*>(extra)->CStr() + "\"";
     case kNotifyMouseMove:
     case kNotifyMouseDown:
     case kNotifyMouseUp: {
@@ -77,8 +75,7 @@ inline std::string DecodeExtra(uint16_t code, uint8_t type, void* extra)
         std::memcpy(xy, extra, sizeof xy);
         return std::to_string(xy[0]) + "," + std::to_string(xy[1]);
     }
-    default:
-        return "?";
+    default: return "?";
     }
 }
 

@@ -35,8 +35,7 @@ protected:
         const std::string base = "UIResources>Progresses>" + name + ">";
         ASSERT_TRUE(skin->Image(base + "Normal", {10, 10, 266, 14}, 4, [](int, int) { return kRed; }));
         if (withData) {
-            ASSERT_TRUE(skin->Image(base + "Data", {10, 10, 266, 14}, 1,
-                                    [](int x, int) { return uint32_t(x) << 24; }));
+            ASSERT_TRUE(skin->Image(base + "Data", {10, 10, 266, 14}, 1, [](int x, int) { return uint32_t(x) << 24; }));
         }
     }
     static int Visible(const ProgressBar& bar)
@@ -70,8 +69,8 @@ TEST_F(DisplayTest, ProgressBarRevealsByTheMapAndReportsPercent)
         int visible;
     };
     const Case cases[] = {
-        {0, 0, 1}, {100, 100, 256}, {99.9, 99, 255}, {150, 100, 256}, {-5, 0, 1},
-        {nan, 0, 1}, {1e300, 100, 256}, {-1e300, 0, 1},
+        {0, 0, 1},  {100, 100, 256}, {99.9, 99, 255},   {150, 100, 256},
+        {-5, 0, 1}, {nan, 0, 1},     {1e300, 100, 256}, {-1e300, 0, 1},
     };
     for (const Case& c : cases) {
         bar->SetValue(c.value);
@@ -98,10 +97,12 @@ TEST_F(DisplayTest, ProgressBarRevealsByTheMapAndReportsPercent)
 
 TEST_F(DisplayTest, StaticImageDisabledStateAndChildForwarding)
 {
-    ASSERT_TRUE(skin->Image("UIResources>Static Images>Plain>Normal", {10, 10, 30, 30}, 4, [](int, int) { return kRed; }));
-    ASSERT_TRUE(skin->Image("UIResources>Static Images>Both>Normal", {40, 10, 60, 30}, 4, [](int, int) { return kRed; }));
-    ASSERT_TRUE(skin->Image("UIResources>Static Images>Both>Disabled", {40, 10, 70, 30}, 4,
-                            [](int, int) { return kGrey; }));
+    ASSERT_TRUE(
+        skin->Image("UIResources>Static Images>Plain>Normal", {10, 10, 30, 30}, 4, [](int, int) { return kRed; }));
+    ASSERT_TRUE(
+        skin->Image("UIResources>Static Images>Both>Normal", {40, 10, 60, 30}, 4, [](int, int) { return kRed; }));
+    ASSERT_TRUE(
+        skin->Image("UIResources>Static Images>Both>Disabled", {40, 10, 70, 30}, 4, [](int, int) { return kGrey; }));
     OpenWindow();
     StaticImage* plain = Add<StaticImage>("Plain", kControlStaticImage);
     StaticImage* both = Add<StaticImage>("Both", kControlStaticImage);
@@ -156,8 +157,8 @@ TEST_F(DisplayTest, StaticTextTakesItsColoursFromTheImage)
 {
     BitmapFont font;
     ASSERT_TRUE(LoadTestFont(font));
-    ASSERT_TRUE(skin->Image("UIResources>Static Texts>Status>Normal", {10, 50, 110, 70}, 4,
-                            [](int, int) { return kGreen; }));
+    ASSERT_TRUE(
+        skin->Image("UIResources>Static Texts>Status>Normal", {10, 50, 110, 70}, 4, [](int, int) { return kGreen; }));
     OpenWindow();
     StaticText* text = Add<StaticText>("Status", kControlStaticText);
     ASSERT_TRUE(text);
@@ -196,8 +197,8 @@ TEST_F(DisplayTest, StaticTextWrapsAtSpacesToFitItsBox)
 {
     BitmapFont font;
     ASSERT_TRUE(LoadTestFont(font));  // every character 3 pixels on
-    ASSERT_TRUE(skin->Image("UIResources>Static Texts>Status>Normal", {10, 50, 110, 90}, 4,
-                            [](int, int) { return kGreen; }));
+    ASSERT_TRUE(
+        skin->Image("UIResources>Static Texts>Status>Normal", {10, 50, 110, 90}, 4, [](int, int) { return kGreen; }));
     OpenWindow();
     StaticText* text = Add<StaticText>("Status", kControlStaticText);
     ASSERT_TRUE(text);

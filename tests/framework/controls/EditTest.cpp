@@ -2,8 +2,8 @@
 #include <clocale>
 
 #include "ControlTestSupport.h"
-#include "framework/controls/Edit.h"
 #include "framework/base/NumberText.h"
+#include "framework/controls/Edit.h"
 #include "framework/imaging/FontTestSupport.h"
 
 using namespace ctl;
@@ -107,8 +107,8 @@ TEST_F(EditTest, DoubleClickSelectsWordsTripleClickAll)
         const char* word;
     };
     const Case cases[] = {
-        {"abc def", 5, "def"},   // on the e
-        {"abc  def", 4, "abc "}, // between the two spaces: the word before and the gap
+        {"abc def", 5, "def"},  // on the e
+        {"abc  def", 4, "abc "},  // between the two spaces: the word before and the gap
         {"abc def", 0, "abc"},
     };
     for (const Case& c : cases) {

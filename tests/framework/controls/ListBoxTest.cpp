@@ -1,5 +1,5 @@
-#include "ScrollBarTestSupport.h"
 #include "framework/controls/ListBox.h"
+#include "ScrollBarTestSupport.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/imaging/FontTestSupport.h"
 
@@ -18,13 +18,13 @@ protected:
         const std::string base = "UIResources>Lists>List>";
         const SkinImageHeader area{30, 20, 170, 185};
         const SkinImageHeader back{20, 20, 180, 190};
-        for (const auto& [image, rect, colour] : std::vector<std::tuple<std::string, SkinImageHeader, uint32_t>>{
-                 {"Background_Normal", back, kGrey},
-                 {"Background_Highlighted", back, kYellow},
-                 {"Background_Working", back, kBlue},
-                 {"Background_Selected", area, kGreen},
-                 {"Foreground_Normal", area, kWhite},
-                 {"Foreground_Selected", area, kRed}})
+        for (const auto& [image, rect, colour] :
+             std::vector<std::tuple<std::string, SkinImageHeader, uint32_t>>{{"Background_Normal", back, kGrey},
+                                                                             {"Background_Highlighted", back, kYellow},
+                                                                             {"Background_Working", back, kBlue},
+                                                                             {"Background_Selected", area, kGreen},
+                                                                             {"Foreground_Normal", area, kWhite},
+                                                                             {"Foreground_Selected", area, kRed}})
             ASSERT_TRUE(skin->Image(base + image, rect, 4, [c = colour](int, int) { return c; }));
         for (const auto& [key, value] : std::vector<std::pair<const char*, int16_t>>{
                  {"Rect Left", 30}, {"Rect Top", 20}, {"Rect Right", 170}, {"Rect Bottom", 185}})

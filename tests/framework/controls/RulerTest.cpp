@@ -1,5 +1,5 @@
-#include "ControlTestSupport.h"
 #include "framework/controls/Ruler.h"
+#include "ControlTestSupport.h"
 #include "framework/controls/RulerScale.h"
 #include "framework/imaging/FontTestSupport.h"
 
@@ -42,7 +42,8 @@ TEST(RulerScaleTest, LaddersPerUnitAndZoom)
         const char* expected;
     };
     const Case cases[] = {
-        {"pixels 1:1", View(kRulerPixels, 0, 0), 51, "0:15 5:4 10:7 15:4 20:7 25:4 30:7 35:4 40:7 45:4 50:15 0=0 50=50 "},
+        {"pixels 1:1", View(kRulerPixels, 0, 0), 51,
+         "0:15 5:4 10:7 15:4 20:7 25:4 30:7 35:4 40:7 45:4 50:15 0=0 50=50 "},
         {"pixels x4", View(kRulerPixels, 2, 0), 161,
          "0:15 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:7 44:4 48:4 52:4 56:4 60:4 64:4 68:4 72:4 76:4 80:15 "
          "84:4 88:4 92:4 96:4 100:4 104:4 108:4 112:4 116:4 120:7 124:4 128:4 132:4 136:4 140:4 144:4 148:4 152:4 "
@@ -50,9 +51,11 @@ TEST(RulerScaleTest, LaddersPerUnitAndZoom)
         {"pixels /2", View(kRulerPixels, -1, 0), 51,
          "0:15 5:4 10:7 15:4 20:7 25:4 30:7 35:4 40:7 45:4 50:15 0=0 50=100 "},
         // Every image pixel (2 lines) a minor tick; 10 image pixels a medium one; from pixel 10, half scrolled off.
-        {"pixels x2 scrolled", View(kRulerPixels, 1, 0, 10, 1), 24, "1:4 3:4 5:4 7:4 9:4 11:4 13:4 15:4 17:4 19:7 21:4 23:4 "},
+        {"pixels x2 scrolled", View(kRulerPixels, 1, 0, 10, 1), 24,
+         "1:4 3:4 5:4 7:4 9:4 11:4 13:4 15:4 17:4 19:7 21:4 23:4 "},
         {"inches 72 dpi", View(kRulerInches, 0, 72), 73, "0:15 9:4 18:5 27:4 36:6 45:4 54:5 63:4 72:15 0=0 72=1 "},
-        {"percent of 1000 px", View(kRulerPercent, 0, 1000), 51, "0:15 5:5 10:7 15:5 20:7 25:5 30:7 35:5 40:7 45:5 50:15 0=0 50=5 "},
+        {"percent of 1000 px", View(kRulerPercent, 0, 1000), 51,
+         "0:15 5:5 10:7 15:5 20:7 25:5 30:7 35:5 40:7 45:5 50:15 0=0 50=5 "},
     };
     for (const Case& c : cases) {
         RulerScale scale;
@@ -78,9 +81,9 @@ TEST(RulerScaleTest, MetricScalesStartWhereTicksAreFiveApart)
     scale.Compute(View(kRulerCentimeters, 0, 300), 240);
     EXPECT_DOUBLE_EQ(scale.GetSpacing(), 0.1);
     EXPECT_EQ(scale.GetLabelStep(), 1);
-    EXPECT_EQ(scale.GetTicks()[12], 3);   // 1 mm = 11.8 px
-    EXPECT_EQ(scale.GetTicks()[60], 5);   // half a centimetre = 59.06 px
-    EXPECT_EQ(scale.GetTicks()[119], 15); // a centimetre = 118.11 px
+    EXPECT_EQ(scale.GetTicks()[12], 3);  // 1 mm = 11.8 px
+    EXPECT_EQ(scale.GetTicks()[60], 5);  // half a centimetre = 59.06 px
+    EXPECT_EQ(scale.GetTicks()[119], 15);  // a centimetre = 118.11 px
     ASSERT_GE(scale.GetLabels().size(), 3u);
     EXPECT_EQ(scale.GetLabels()[1].line, 119);
     EXPECT_EQ(scale.GetLabels()[1].value, 1);
@@ -134,7 +137,10 @@ protected:
         horizontal->SetFont(&font);
         vertical->SetFont(&font);
     }
-    static uint8_t Alpha(Ruler& r, int x, int y) { return r.GetSprite().GetPlane(3)[size_t(y) * r.GetSprite().GetWidth() + size_t(x)]; }
+    static uint8_t Alpha(Ruler& r, int x, int y)
+    {
+        return r.GetSprite().GetPlane(3)[size_t(y) * r.GetSprite().GetWidth() + size_t(x)];
+    }
 
     BitmapFont font;
     Ruler* horizontal = nullptr;
@@ -160,7 +166,7 @@ TEST_F(RulerTest, DrawsTicksLabelsBlanksAndMarker)
     EXPECT_EQ(Alpha(*horizontal, 3, 4), 255);
     EXPECT_EQ(Alpha(*horizontal, 3, 18), 255);
     EXPECT_EQ(Alpha(*horizontal, 3, 19), 0);
-    EXPECT_EQ(Alpha(*horizontal, 8, 14), 0);   // a minor tick is 4 long: rows 15..18
+    EXPECT_EQ(Alpha(*horizontal, 8, 14), 0);  // a minor tick is 4 long: rows 15..18
     EXPECT_EQ(Alpha(*horizontal, 8, 15), 255);
     for (int x : {0, 1, 2, 196, 199})
         for (int y = 0; y < 20; ++y)
@@ -207,7 +213,7 @@ TEST_F(RulerTest, DirectionInTheBlockOverridesTheShape)
     EXPECT_EQ(Alpha(*horizontal, 184, 0), 0);
     EXPECT_EQ(Alpha(*horizontal, 196, 5), 255);  // minor tick of line 5: x 196..199
     EXPECT_EQ(Alpha(*horizontal, 195, 5), 0);
-    EXPECT_EQ(Alpha(*horizontal, 0, 2), '0');    // the label stacked along y
+    EXPECT_EQ(Alpha(*horizontal, 0, 2), '0');  // the label stacked along y
 
     view.direction = kRulerHorizontal;
     vertical->SetViewParams(view, true);

@@ -1,6 +1,6 @@
+#include "framework/controls/ScrollBar.h"
 #include "ScrollBarTestSupport.h"
 #include "framework/controls/Button.h"
-#include "framework/controls/ScrollBar.h"
 
 using namespace ctl;
 
@@ -41,7 +41,7 @@ TEST_F(ScrollBarTest, ThumbIsAssembledFromItsSlicesAndPlacedByPosition)
     EXPECT_EQ(window->Take(), "");  // creation reports nothing
     EXPECT_EQ(bar->GetThumbLength(), 14);  // trunc(141 / 10) = 14: 4 + 6 + 4
     const Sprite& thumb = bar->GetThumbSprite();
-    const uint32_t rows[14] = {kCapStart, kCapStart, kCapStart, kCapStart, kTile, kTile, kTile,
+    const uint32_t rows[14] = {kCapStart, kCapStart, kCapStart, kCapStart, kTile,   kTile,   kTile,
                                kTile,     kTile,     kTile,     kCapEnd,   kCapEnd, kCapEnd, kCapEnd};
     for (int r = 0; r < 14; ++r)
         EXPECT_EQ(PixelOf(thumb, 5, r), rows[r]) << r;
@@ -138,8 +138,8 @@ TEST_F(ScrollBarTest, DraggingReportsChangingThenChanged)
     Down(207, 25);  // 5 pixels into the thumb
     EXPECT_EQ(bar->GetState(), ScrollBar::kStatePressed);
     EXPECT_EQ(PixelOf(bar->GetThumbSprite(), 5, 0), kWhite);  // the pressed thumb
-    Move(207, 26);   // thumb top 21: position trunc(1 / (127 / 90)) = 0: no change
-    Move(207, 40);   // top 35: 10
+    Move(207, 26);  // thumb top 21: position trunc(1 / (127 / 90)) = 0: no change
+    Move(207, 40);  // top 35: 10
     Move(207, 400);  // to the end
     EXPECT_EQ(window->Take(), Changed({10, 90}, "261"));
     EXPECT_EQ(bar->GetThumbRect().bottom, 161);

@@ -7,14 +7,13 @@
 namespace ctl {
 
 constexpr uint32_t kCapStart = 0xFF0000FF;  // red rows
-constexpr uint32_t kTile = 0xFFFF0000;      // blue rows
-constexpr uint32_t kCapEnd = 0xFF00FF00;    // green rows
+constexpr uint32_t kTile = 0xFFFF0000;  // blue rows
+constexpr uint32_t kCapEnd = 0xFF00FF00;  // green rows
 
 // A bar with a thumb image of start + tile + end lines (coloured by their
 // slice) and a guide marking `guideStart`, `guideTile` and `guideEnd` lines.
-inline void MakeScrollBar(TestSkin& skin, const std::string& name, bool vertical, SkinImageHeader track,
-                          int start = 4, int tile = 3, int end = 4, int guideStart = -1, int guideTile = -1,
-                          int guideEnd = -1)
+inline void MakeScrollBar(TestSkin& skin, const std::string& name, bool vertical, SkinImageHeader track, int start = 4,
+                          int tile = 3, int end = 4, int guideStart = -1, int guideTile = -1, int guideEnd = -1)
 {
     if (guideStart < 0) {
         guideStart = start;
@@ -28,8 +27,7 @@ inline void MakeScrollBar(TestSkin& skin, const std::string& name, bool vertical
     const auto slice = [=](int line) { return line < start ? kCapStart : (line < start + tile ? kTile : kCapEnd); };
     SkinImageHeader thumb = vertical ? SkinImageHeader{track.left, track.top, track.right, track.top + lines}
                                      : SkinImageHeader{track.left, track.top, track.left + lines, track.bottom};
-    ASSERT_TRUE(skin.Image(base + "Thumb_Normal", thumb, 4,
-                           [=](int x, int y) { return slice(vertical ? y : x); }));
+    ASSERT_TRUE(skin.Image(base + "Thumb_Normal", thumb, 4, [=](int x, int y) { return slice(vertical ? y : x); }));
     ASSERT_TRUE(skin.Image(base + "Thumb_Pressed", thumb, 4, [](int, int) { return kWhite; }));
     ASSERT_TRUE(skin.Image(base + "Background_Normal", track, 4, [](int, int) { return kGrey; }));
     const int guideLines = guideStart + guideTile + guideEnd;
@@ -43,9 +41,10 @@ inline void MakeScrollBar(TestSkin& skin, const std::string& name, bool vertical
             return 0xFFFF0000;
         return line < guideLines ? 0xFF00FF00 : 0;
     }));
-    for (const auto& [key, value] : std::vector<std::pair<const char*, int>>{
-             {"Rect Left", track.left}, {"Rect Top", track.top}, {"Rect Right", track.right},
-             {"Rect Bottom", track.bottom}})
+    for (const auto& [key, value] : std::vector<std::pair<const char*, int>>{{"Rect Left", track.left},
+                                                                             {"Rect Top", track.top},
+                                                                             {"Rect Right", track.right},
+                                                                             {"Rect Bottom", track.bottom}})
         ASSERT_TRUE(skin.Container().SetShort(String((base + key).c_str()), int16_t(value)));
 }
 

@@ -1,5 +1,5 @@
-#include "SliderTestSupport.h"
 #include "framework/controls/Slider.h"
+#include "SliderTestSupport.h"
 #include "framework/controls/SliderPath.h"
 
 using namespace ctl;
@@ -33,8 +33,8 @@ TEST(SliderPathTest, InterpolationRoundsHalvesDown)
     };
     const Case cases[] = {
         {1, 44, 1, 49, 2},  // 1.8775...
-        {0, 1, 1, 2, 0},    // 0.5
-        {0, 5, 1, 2, 2},    // 2.5
+        {0, 1, 1, 2, 0},  // 0.5
+        {0, 5, 1, 2, 2},  // 2.5
         {0, 100, 2, 3, 67}, {0, 100, 1, 3, 33}, {10, 0, 1, 4, 7}, {2, 6200, 1, 2, 3101},
     };
     for (const Case& c : cases)
@@ -51,8 +51,8 @@ TEST(SliderPathTest, ValuesNearestPointsAndWheelSteps)
         return true;
     }));
     EXPECT_EQ(path.GetPoint(4).value, 10);  // a key point at the end replaces the end value
-    EXPECT_EQ(path.IndexOfValue(45), 1);    // the lower of two exact matches
-    EXPECT_EQ(path.IndexOfValue(47), 0);    // equally near 46 and 48: the lower index
+    EXPECT_EQ(path.IndexOfValue(45), 1);  // the lower of two exact matches
+    EXPECT_EQ(path.IndexOfValue(47), 0);  // equally near 46 and 48: the lower index
     EXPECT_EQ(path.IndexOfValue(1000000048), -1);  // a billion away from everything
     EXPECT_EQ(path.IndexOfValue(1000000047), 2);
     EXPECT_EQ(path.NearestIndex(1, 0), 0);  // halfway: the lower index
@@ -109,7 +109,7 @@ TEST_F(SliderTest, DragReportsChangingThenChangedAndFollowsOutside)
     Move(40, 50);
     EXPECT_EQ(s->GetThumbState(), Slider::kStateHighlighted);
     Down(30, 50);
-    Move(30, 52);    // the same point reports again while dragging
+    Move(30, 52);  // the same point reports again while dragging
     Move(200, 150);  // outside the hot zone: the nearest point, the last one
     Up(70, 51);
     EXPECT_EQ(window->Take(), "261 S 9|261 S 9|261 S 100|256 S 44");

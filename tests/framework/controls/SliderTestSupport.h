@@ -23,8 +23,8 @@ inline std::vector<uint8_t> Coords(const std::vector<PathPoint>& points)
 }
 
 // A slider along `points` with its thumb's hot spot at the thumb image's centre.
-inline void MakeSlider(TestSkin& skin, const std::string& name, const std::vector<PathPoint>& points,
-                       int32_t start, int32_t end, const std::vector<int32_t>& keyValues)
+inline void MakeSlider(TestSkin& skin, const std::string& name, const std::vector<PathPoint>& points, int32_t start,
+                       int32_t end, const std::vector<int32_t>& keyValues)
 {
     const std::string base = "UIResources>Sliders>" + name + ">";
     ASSERT_TRUE(skin.Raw(base + "Data_Coors", Coords(points)));

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <string>
 
+#include "ControlTestSupport.h"
 #include "framework/controls/StaticText.h"
 #include "framework/controls/StatusFade.h"
 #include "framework/imaging/FontTestSupport.h"
-#include "ControlTestSupport.h"
 
 using namespace ctl;
 
@@ -46,12 +46,10 @@ TEST_F(StatusFadeTest, ANewTextFadesTheOldOutThenItselfIn)
         StatusFade::State state;
         const char* shown;
     } ticks[] = {
-        {190, StatusFade::kFadingOut, "old"}, {125, StatusFade::kFadingOut, "old"},
-        {60, StatusFade::kFadingOut, "old"},  {0, StatusFade::kFadingOut, "old"},
-        {0, StatusFade::kFadingIn, "new"},    {40, StatusFade::kFadingIn, "new"},
-        {80, StatusFade::kFadingIn, "new"},   {120, StatusFade::kFadingIn, "new"},
-        {160, StatusFade::kFadingIn, "new"},  {200, StatusFade::kFadingIn, "new"},
-        {240, StatusFade::kFadingIn, "new"},  {255, StatusFade::kFadingIn, "new"},
+        {190, StatusFade::kFadingOut, "old"}, {125, StatusFade::kFadingOut, "old"}, {60, StatusFade::kFadingOut, "old"},
+        {0, StatusFade::kFadingOut, "old"},   {0, StatusFade::kFadingIn, "new"},    {40, StatusFade::kFadingIn, "new"},
+        {80, StatusFade::kFadingIn, "new"},   {120, StatusFade::kFadingIn, "new"},  {160, StatusFade::kFadingIn, "new"},
+        {200, StatusFade::kFadingIn, "new"},  {240, StatusFade::kFadingIn, "new"},  {255, StatusFade::kFadingIn, "new"},
     };
     for (size_t i = 0; i < std::size(ticks); ++i) {
         SCOPED_TRACE("tick " + std::to_string(i + 1));
@@ -88,10 +86,8 @@ TEST_F(StatusFadeTest, ATextEqualToThePendingOneFollowsTheWindowsRule)
         const char* next;
         bool fades;
     } cases[] = {
-        {StatusFade::kIgnoreCase, "Ready...", false},
-        {StatusFade::kIgnoreCase, "READY...", false},
-        {StatusFade::kIgnoreCase, "Ready..", true},
-        {StatusFade::kExactCase, "Ready...", false},
+        {StatusFade::kIgnoreCase, "Ready...", false}, {StatusFade::kIgnoreCase, "READY...", false},
+        {StatusFade::kIgnoreCase, "Ready..", true},   {StatusFade::kExactCase, "Ready...", false},
         {StatusFade::kExactCase, "READY...", true},
     };
     for (const auto& c : cases) {

@@ -140,7 +140,8 @@ TEST_F(HostColors, PickingThroughTheSystemDialog)
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].Field("flags"), "0x103");
     char owner[32];
-    std::snprintf(owner, sizeof owner, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window.Handle())));
+    std::snprintf(owner, sizeof owner, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window.Handle())));
     EXPECT_EQ(dialogs[0].Field("owner"), owner) << "no application window: the host's window owns the dialog";
     EXPECT_EQ(dialogs[0].Field("color"), "0x30201");
     EXPECT_EQ(dialogs[0].Field("custom"), "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0");

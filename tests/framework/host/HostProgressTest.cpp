@@ -12,8 +12,14 @@ namespace {
 // The host's callbacks as a host would answer them.
 std::vector<int> g_hostProgress;
 uint8_t g_hostAbort = 0;
-void RecordHostProgress(int32_t done, int32_t total) { g_hostProgress.push_back(done * 1000 + total); }
-uint8_t AnswerHostAbort() { return g_hostAbort; }
+void RecordHostProgress(int32_t done, int32_t total)
+{
+    g_hostProgress.push_back(done * 1000 + total);
+}
+uint8_t AnswerHostAbort()
+{
+    return g_hostAbort;
+}
 
 TEST(HostProgress, ReportsToTheHostsBarAndAsksItsAbortTest)
 {
@@ -46,4 +52,4 @@ TEST(HostProgress, ReportsToTheHostsBarAndAsksItsAbortTest)
     EXPECT_EQ(result, 0);
 }
 
-} // namespace
+}  // namespace

@@ -13,9 +13,9 @@ TEST_F(ImageInfo, FilterCasesGiveTransparencyEditabilityAndSelection)
         uint8_t planes, hasTransparency, editable, hasSelection;
     };
     const Case cases[] = {
-        {0, false, 3, 0, 0, 0}, {0, true, 3, 0, 0, 1}, {1, false, 3, 0, 0, 0}, {2, true, 3, 0, 0, 1},
-        {3, true, 4, 1, 1, 1},  {4, false, 4, 1, 1, 0}, {5, true, 4, 1, 1, 1}, {6, false, 4, 1, 0, 0},
-        {7, true, 4, 1, 0, 1},
+        {0, false, 3, 0, 0, 0}, {0, true, 3, 0, 0, 1},  {1, false, 3, 0, 0, 0},
+        {2, true, 3, 0, 0, 1},  {3, true, 4, 1, 1, 1},  {4, false, 4, 1, 1, 0},
+        {5, true, 4, 1, 1, 1},  {6, false, 4, 1, 0, 0}, {7, true, 4, 1, 0, 1},
     };
     for (const Case& c : cases) {
         host.settings.filterCase = c.filterCase;
@@ -45,10 +45,8 @@ TEST_F(ImageInfo, OtherHostsAddTransparencyFromTheirMasks)
         uint8_t planes, hasTransparency, editable;
     };
     const Case cases[] = {
-        {FourCharCode("PSPI"), 1, 1, 0, 4, 1, 0},
-        {FourCharCode("PSPI"), 1, 1, 1, 4, 1, 1},
-        {FourCharCode("PSPI"), 6, 1, 1, 4, 1, 1},
-        {kHostSig8BIM, 1, 1, 1, 3, 0, 0},
+        {FourCharCode("PSPI"), 1, 1, 0, 4, 1, 0}, {FourCharCode("PSPI"), 1, 1, 1, 4, 1, 1},
+        {FourCharCode("PSPI"), 6, 1, 1, 4, 1, 1}, {kHostSig8BIM, 1, 1, 1, 3, 0, 0},
         {FourCharCode("PSPI"), 0, 1, 1, 3, 0, 0},
     };
     for (const Case& c : cases) {

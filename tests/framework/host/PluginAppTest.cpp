@@ -52,9 +52,8 @@ protected:
     void InstallAboutSkin()
     {
         TestSkin skin(UniqueName("about"));
-        ASSERT_TRUE(skin.Window("About", kAboutWidth, kAboutHeight, [](int x, int y) {
-            return Rgba(40 + x / 4, 60 + y / 3, 120, 255);
-        }));
+        ASSERT_TRUE(skin.Window("About", kAboutWidth, kAboutHeight,
+                                [](int x, int y) { return Rgba(40 + x / 4, 60 + y / 3, 120, 255); }));
         ASSERT_TRUE(skin.Close());
         ASSERT_TRUE(folder.CopyIn(skin.LinuxPath(), PluginApp::kSkinFile));
     }
@@ -115,7 +114,12 @@ TEST_F(AboutWindowTest, ClicksAndKeysThatCloseIt)
         std::function<void(HWND)> act;
     };
     const Case cases[] = {
-        {"right click", [](HWND w) { RECT r{}; GetWindowRect(w, &r); qx::driver::Click(r.left + 50, r.top + 50, qx::driver::Button::Right); }},
+        {"right click",
+         [](HWND w) {
+             RECT r{};
+             GetWindowRect(w, &r);
+             qx::driver::Click(r.left + 50, r.top + 50, qx::driver::Button::Right);
+         }},
         {"Enter", [](HWND) { qx::driver::Key(VK_RETURN); }},
         {"Escape", [](HWND) { qx::driver::Key(VK_ESCAPE); }},
         {"a letter", [](HWND) { qx::driver::Type("q"); }},
@@ -329,4 +333,4 @@ TEST_F(MainWindowRoad, NoSkinOrNoMainWindowInItIsNotBuilt)
     EXPECT_TRUE(IsWindowEnabled(hostWindow.Handle()));
 }
 
-} // namespace
+}  // namespace

@@ -12,10 +12,7 @@ namespace {
 
 class PluginFolderFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        bridge.SetPluginFolder(String(folder.WindowsFolder().c_str()));
-    }
+    void SetUp() override { bridge.SetPluginFolder(String(folder.WindowsFolder().c_str())); }
 
     TempFolder folder;
     HostBridge bridge;

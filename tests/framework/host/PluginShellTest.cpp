@@ -11,8 +11,16 @@ namespace {
 // A filter object that records which handlers ran.
 class RecordingBridge : public HostBridge {
 public:
-    void OnAbout() override { calls.push_back(kFilterSelectorAbout); owner = GetOwnerWindow(); }
-    void OnParameters() override { calls.push_back(kFilterSelectorParameters); HostBridge::OnParameters(); }
+    void OnAbout() override
+    {
+        calls.push_back(kFilterSelectorAbout);
+        owner = GetOwnerWindow();
+    }
+    void OnParameters() override
+    {
+        calls.push_back(kFilterSelectorParameters);
+        HostBridge::OnParameters();
+    }
     void OnPrepare() override { calls.push_back(kFilterSelectorPrepare); }
     void OnStart() override
     {
@@ -134,4 +142,4 @@ TEST_F(PluginShellTest, AboutTakesTheOwnerFromTheAboutRecord)
     EXPECT_EQ(bridge.calls, (std::vector<int16_t>{kFilterSelectorAbout}));
 }
 
-} // namespace
+}  // namespace

@@ -110,9 +110,8 @@ TEST_F(ScriptParams, LargestBlobFillsAll26KeysAndPiecesMayComeInAnyOrder)
     // One byte more does not fit.
     std::vector<uint8_t> larger = data;
     larger.push_back(0x5A);
-    RunStart([&](HostBridge& b) {
-        EXPECT_FALSE(b.WriteScriptParams(larger.data(), static_cast<uint32_t>(larger.size())));
-    });
+    RunStart(
+        [&](HostBridge& b) { EXPECT_FALSE(b.WriteScriptParams(larger.data(), static_cast<uint32_t>(larger.size()))); });
 }
 
 // Replaces the descriptor with the given pieces (key 'qxea' + i).

@@ -2,9 +2,9 @@
 // plug-in's own, and what reads as unset.
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.h"
 #include "framework/container/ResourceContainer.h"
 #include "framework/host/WindowPositions.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -90,4 +90,4 @@ TEST_F(WindowPositionsTest, NoStoreMissingOrForeignValuesReadAsUnset)
     EXPECT_EQ(y, 8);
 }
 
-} // namespace
+}  // namespace

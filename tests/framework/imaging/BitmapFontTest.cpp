@@ -8,8 +8,8 @@
 
 #include "FontTestSupport.h"
 #include "framework/base/BlobCodec.h"
-#include "framework/container/ResourceContainer.h"
 #include "framework/base/String.h"
+#include "framework/container/ResourceContainer.h"
 
 TEST(BitmapFontTest, IndexesTheRangeAndSkipsCodesOutsideIt)
 {
@@ -35,7 +35,9 @@ TEST(BitmapFontTest, IndexesTheRangeAndSkipsCodesOutsideIt)
 
     // 160 glyphs of 2 x 3: "AB" is 2 + 1 + 2 wide; control bytes and 192+ are skipped.
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(font.MeasureText(String("A\x01" "B\xC8"), 15, width, height));
+    ASSERT_TRUE(font.MeasureText(String("A\x01"
+                                        "B\xC8"),
+                                 15, width, height));
     EXPECT_EQ(width, 5);
     EXPECT_EQ(height, 3);
 }
@@ -100,8 +102,8 @@ TEST(BitmapFontTest, MeasuresLinesAndKeepsTheFirstGlyphWhole)
 
 TEST(BitmapFontTest, LoadsACompressedFontFromAContainer)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                            ("qx_bitmapfont_test_" + std::to_string(getpid()) + ".qxs4");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("qx_bitmapfont_test_" + std::to_string(getpid()) + ".qxs4");
     std::string windowsPath = "Z:" + file.string();
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     MemoryBuffer raw, packed;

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-TEST(DeinterleaveTest, EveryChannelCountAndTail) {
+TEST(DeinterleaveTest, EveryChannelCountAndTail)
+{
     for (int channels = 1; channels <= 4; ++channels) {
         for (uint32_t count : {0u, 1u, 15u, 16u, 17u, 47u, 64u}) {
             std::vector<uint8_t> from(size_t(count) * channels);

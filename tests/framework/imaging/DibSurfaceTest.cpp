@@ -17,8 +17,7 @@ protected:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "surface target";
         RegisterClassA(&windowClass);
-        HWND hwnd = CreateWindowExA(0, "surface target", "", WS_POPUP, x, y, w, h, nullptr, nullptr, nullptr,
-                                    nullptr);
+        HWND hwnd = CreateWindowExA(0, "surface target", "", WS_POPUP, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(hwnd, SW_SHOW);
         return hwnd;
     }

@@ -12,8 +12,8 @@
 #include "EffectTestSupport.h"
 #include "support/EncodedImages.h"
 
-using effects::BlankLike;
 using effects::Bind;
+using effects::BlankLike;
 using effects::TestPlanes;
 
 namespace {
@@ -23,7 +23,8 @@ constexpr int32_t kGap = 8;
 
 // A piece with a knob on the right and a socket at the top, filled with a
 // colourful pattern so that tone, colour and blur all show.
-TestPlanes MakePiece() {
+TestPlanes MakePiece()
+{
     TestPlanes piece(kSide, kSide, 4, true);
     const auto inside = [](int32_t x, int32_t y) {
         const bool body = x >= 24 && x < 124 && y >= 30 && y < 130;
@@ -51,7 +52,8 @@ struct Panel {
 
 }  // namespace
 
-TEST(EffectsPicture, EachEffectOnOnePieceIsWrittenForALook) {
+TEST(EffectsPicture, EachEffectOnOnePieceIsWrittenForALook)
+{
     const uint8_t red[3] = {230, 30, 40};
     const uint8_t white[3] = {255, 255, 255};
     const uint8_t black[3] = {0, 0, 0};
@@ -63,10 +65,10 @@ TEST(EffectsPicture, EachEffectOnOnePieceIsWrittenForALook) {
         {"motion blur", [](ImageResampler& r) { return r.MotionBlur(30, 8, false, true); }},
         {"gaussian blur", [](ImageResampler& r) { return r.GaussianBlur(4, false, true); }},
         {"hue/saturation", [](ImageResampler& r) { return r.HueSaturationLightness(120, 40, 0, 1); }},
-        {"bevel", [&](ImageResampler& r) {
-             return r.Bevel(2, 3, 0, -0.468293f, 0.749269f, 0.468293f, white, 191, black, 191);
-         }},
-        {"deep bevel", [&](ImageResampler& r) {
+        {"bevel",
+         [&](ImageResampler& r) { return r.Bevel(2, 3, 0, -0.468293f, 0.749269f, 0.468293f, white, 191, black, 191); }},
+        {"deep bevel",
+         [&](ImageResampler& r) {
              return r.Bevel(12, 6, 2, -0.468293f, 0.749269f, 0.468293f, white, 191, black, 191);
          }},
     };

@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
-#include "support/EncodedImages.h"
 #include "framework/imaging/ImageWriter.h"
 #include "framework/imaging/PngReader.h"
+#include "support/EncodedImages.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -28,7 +30,8 @@ class PlainWriter : public ImageWriter {};
 
 }  // namespace
 
-TEST(ImageDocumentTest, ReaderLoadsWholeFile) {
+TEST(ImageDocumentTest, ReaderLoadsWholeFile)
+{
     TempFolder folder;
     encoded::PngDesc layout;
     layout.width = 3;
@@ -60,7 +63,8 @@ TEST(ImageDocumentTest, ReaderLoadsWholeFile) {
     EXPECT_TRUE(reader.GetFirstString().GetLength() == 0 && reader.GetSecondString().GetLength() == 0);
 }
 
-TEST(ImageDocumentTest, WriterPositionedWritesComeBack) {
+TEST(ImageDocumentTest, WriterPositionedWritesComeBack)
+{
     TempFolder folder;
     PlainWriter writer;
     EXPECT_FALSE(writer.WriteBytes("x", 1));

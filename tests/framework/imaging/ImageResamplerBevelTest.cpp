@@ -8,8 +8,8 @@
 #include "EffectTestSupport.h"
 #include "framework/base/MemoryBuffer.h"
 
-using effects::BlankLike;
 using effects::Bind;
+using effects::BlankLike;
 using effects::TestPlanes;
 
 namespace {
@@ -33,18 +33,20 @@ struct BevelCase {
 };
 
 // An RGB piece of one grey value with the given alpha.
-TestPlanes Piece(int32_t w, int32_t h, uint8_t grey, const std::function<uint8_t(int32_t, int32_t)>& alpha) {
+TestPlanes Piece(int32_t w, int32_t h, uint8_t grey, const std::function<uint8_t(int32_t, int32_t)>& alpha)
+{
     TestPlanes piece(w, h, 4, true, grey);
     piece.Fill(3, alpha);
     return piece;
 }
 
-TestPlanes Bevelled(TestPlanes& source, const BevelCase& c) {
+TestPlanes Bevelled(TestPlanes& source, const BevelCase& c)
+{
     TestPlanes destination = BlankLike(source);
     ImageResampler resampler;
     Bind(resampler, source, destination);
-    EXPECT_TRUE(resampler.Bevel(c.size, c.depth, c.soften, c.light.x, c.light.y, c.light.z, kWhite,
-                                c.highlightOpacity, kBlack, c.shadowOpacity));
+    EXPECT_TRUE(resampler.Bevel(c.size, c.depth, c.soften, c.light.x, c.light.y, c.light.z, kWhite, c.highlightOpacity,
+                                kBlack, c.shadowOpacity));
     EXPECT_TRUE(destination.GuardsIntact());
     if (source.alpha) {
         EXPECT_EQ(destination.Plane(source.count - 1), source.Plane(source.count - 1));
@@ -52,11 +54,15 @@ TestPlanes Bevelled(TestPlanes& source, const BevelCase& c) {
     return destination;
 }
 
-bool Square(int32_t x, int32_t y) { return x >= 10 && x < 30 && y >= 10 && y < 30; }
+bool Square(int32_t x, int32_t y)
+{
+    return x >= 10 && x < 30 && y >= 10 && y < 30;
+}
 
 }  // namespace
 
-TEST(BevelTest, OneHeightUnitOfSlopeGivesTheTabledAmounts) {
+TEST(BevelTest, OneHeightUnitOfSlopeGivesTheTabledAmounts)
+{
     // Size 0 keeps the alpha ramp as the height field; depth 100 makes its slope 1.
     BevelCase c;
     c.size = 0;
@@ -69,7 +75,8 @@ TEST(BevelTest, OneHeightUnitOfSlopeGivesTheTabledAmounts) {
     EXPECT_EQ(Bevelled(falling, c).At(1, 5, 2), 64);
 }
 
-TEST(BevelTest, LitEdgesFaceTheDefaultLight) {
+TEST(BevelTest, LitEdgesFaceTheDefaultLight)
+{
     TestPlanes piece = Piece(40, 40, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
     const TestPlanes out = Bevelled(piece, BevelCase{});
     EXPECT_GT(out.At(0, 10, 20), 128);  // left
@@ -77,7 +84,7 @@ TEST(BevelTest, LitEdgesFaceTheDefaultLight) {
     EXPECT_LT(out.At(0, 29, 20), 128);  // right
     EXPECT_LT(out.At(0, 20, 29), 128);  // bottom
     EXPECT_EQ(out.At(0, 20, 20), 128);  // flat inside
-    EXPECT_EQ(out.At(0, 2, 2), 128);    // flat outside
+    EXPECT_EQ(out.At(0, 2, 2), 128);  // flat outside
 
     // A CMYK piece: each ink plane moves towards its own byte of the colours.
     TestPlanes cmyk(40, 40, 5, true, 128);
@@ -102,7 +109,8 @@ TEST(BevelTest, LitEdgesFaceTheDefaultLight) {
     EXPECT_EQ(raised.At(0, 15, 10), 128);
 }
 
-TEST(BevelTest, DepthZeroChangesNothingAndSizeZeroOnlyTheOutline) {
+TEST(BevelTest, DepthZeroChangesNothingAndSizeZeroOnlyTheOutline)
+{
     TestPlanes piece = Piece(40, 40, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
     BevelCase flat;
     flat.depth = 0;
@@ -133,10 +141,10 @@ TEST(BevelTest, DepthZeroChangesNothingAndSizeZeroOnlyTheOutline) {
     EXPECT_GT(changed, 40);
 }
 
-TEST(BevelTest, SoftenSpreadsTheAmounts) {
-    TestPlanes piece = Piece(60, 60, 128, [](int32_t x, int32_t y) {
-        return uint8_t(x >= 10 && x < 50 && y >= 10 && y < 50 ? 255 : 0);
-    });
+TEST(BevelTest, SoftenSpreadsTheAmounts)
+{
+    TestPlanes piece = Piece(
+        60, 60, 128, [](int32_t x, int32_t y) { return uint8_t(x >= 10 && x < 50 && y >= 10 && y < 50 ? 255 : 0); });
     BevelCase sharp;
     sharp.size = 0;
     sharp.depth = 1;
@@ -149,7 +157,8 @@ TEST(BevelTest, SoftenSpreadsTheAmounts) {
 }
 
 // A light with no direction (a damaged file) is the default light.
-TEST(BevelTest, ALightWithoutDirectionIsTheDefaultLight) {
+TEST(BevelTest, ALightWithoutDirectionIsTheDefaultLight)
+{
     TestPlanes piece = Piece(40, 40, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
     const TestPlanes expected = Bevelled(piece, BevelCase{});
     for (const Light& light : {Light{0, 0, 0}, Light{NAN, 0.5f, 0.5f}, Light{0, INFINITY, 1}}) {
@@ -164,7 +173,8 @@ TEST(BevelTest, ALightWithoutDirectionIsTheDefaultLight) {
 
 // With the light almost straight above, single-precision rounding of the
 // light lets the highlight pass its opacity; it must not wrap in a byte.
-TEST(BevelTest, AHighlightPastItsOpacityStaysBright) {
+TEST(BevelTest, AHighlightPastItsOpacityStaysBright)
+{
     TestPlanes piece = Piece(400, 400, 0, [](int32_t x, int32_t) { return uint8_t(x < 200 ? 0 : 255); });
     BevelCase c;
     c.size = 200;
@@ -182,7 +192,8 @@ TEST(BevelTest, AHighlightPastItsOpacityStaysBright) {
     EXPECT_EQ(brightest, 254);
 }
 
-TEST(BevelTest, APieceWiderThanTheFilterCountIsRefused) {
+TEST(BevelTest, APieceWiderThanTheFilterCountIsRefused)
+{
     TestPlanes wide(65534, 1, 2, true, 255);
     TestPlanes out = BlankLike(wide);
     ImageResampler resampler;
@@ -192,7 +203,8 @@ TEST(BevelTest, APieceWiderThanTheFilterCountIsRefused) {
     EXPECT_EQ(out.At(0, 0, 0), 7);
 }
 
-TEST(BevelTest, WithoutMemoryNothingIsWritten) {
+TEST(BevelTest, WithoutMemoryNothingIsWritten)
+{
     TestPlanes piece = Piece(40, 40, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
     for (uint32_t skip : {0u, 1u, 2u, 3u}) {
         TestPlanes destination = BlankLike(piece);

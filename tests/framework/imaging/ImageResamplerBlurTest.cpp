@@ -10,13 +10,14 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/imaging/LaneFilter.h"
 
-using effects::BlankLike;
 using effects::Bind;
+using effects::BlankLike;
 using effects::TestPlanes;
 
 namespace {
 
-std::vector<double> Filtered(double sigma, std::vector<double> line, uint8_t fillOutside = 0, uint8_t fillValue = 0) {
+std::vector<double> Filtered(double sigma, std::vector<double> line, uint8_t fillOutside = 0, uint8_t fillValue = 0)
+{
     MemoryBuffer extension;
     RecursiveGaussianState state;
     RecursiveGaussianCoefficients(sigma, state, &extension, fillOutside, fillValue);
@@ -28,7 +29,8 @@ std::vector<double> Filtered(double sigma, std::vector<double> line, uint8_t fil
 
 }  // namespace
 
-TEST(GaussianLineFilterTest, CoefficientsPickTheBranchBySigma) {
+TEST(GaussianLineFilterTest, CoefficientsPickTheBranchBySigma)
+{
     MemoryBuffer extension;
     RecursiveGaussianState state;
     RecursiveGaussianCoefficients(1.0, state, &extension, 0, 0);
@@ -54,7 +56,8 @@ TEST(GaussianLineFilterTest, CoefficientsPickTheBranchBySigma) {
 }
 
 // Below 1.5 the kernel's own width is 1.5 sigma + 0.1.
-TEST(GaussianLineFilterTest, AnImpulseSpreadsWithTheWidthOfSigma) {
+TEST(GaussianLineFilterTest, AnImpulseSpreadsWithTheWidthOfSigma)
+{
     for (double sigma : {1.0, 1.5, 3.0, 10.0, 20.0}) {
         const double width = sigma < 1.5 ? 1.5 * sigma + 0.1 : sigma;
         std::vector<double> line(201, 0.0);
@@ -74,7 +77,8 @@ TEST(GaussianLineFilterTest, AnImpulseSpreadsWithTheWidthOfSigma) {
     }
 }
 
-TEST(GaussianLineFilterTest, SmallKernelRenormalisesAtTheEndsOrFills) {
+TEST(GaussianLineFilterTest, SmallKernelRenormalisesAtTheEndsOrFills)
+{
     std::vector<double> impulse(12, 0.0);
     impulse[0] = 255.0;
     double weights[8];
@@ -94,7 +98,8 @@ TEST(GaussianLineFilterTest, SmallKernelRenormalisesAtTheEndsOrFills) {
     EXPECT_DOUBLE_EQ(filled[9], 0.0);
 }
 
-TEST(GaussianLineFilterTest, LanesGiveEachLineExactlyTheSingleResult) {
+TEST(GaussianLineFilterTest, LanesGiveEachLineExactlyTheSingleResult)
+{
     std::mt19937 random(7);
     for (double sigma : {0.05, 0.7, 1.0, 1.5, 2.0, 4.5, 37.0, 100.0}) {
         for (uint8_t fill : {0, 1}) {
@@ -129,14 +134,16 @@ TEST(GaussianLineFilterTest, LanesGiveEachLineExactlyTheSingleResult) {
     }
 }
 
-TEST(GaussianLineFilterTest, WithoutMemoryForTheMarginsTheLineStays) {
+TEST(GaussianLineFilterTest, WithoutMemoryForTheMarginsTheLineStays)
+{
     std::vector<double> line = {10, 200, 30, 40};
     MemoryBuffer::FailAllocations(1);
     EXPECT_EQ(Filtered(5.0, line), line);
     MemoryBuffer::FailAllocations(0);
 }
 
-TEST(GaussianLineFilterTest, SamplesBecomeBytesTruncated) {
+TEST(GaussianLineFilterTest, SamplesBecomeBytesTruncated)
+{
     EXPECT_EQ(LineSampleToByte(254.7), 254);
     EXPECT_EQ(LineSampleToByte(254.99999999999), 255);  // single precision rounds it up first
     EXPECT_EQ(LineSampleToByte(0.9), 0);
@@ -145,7 +152,8 @@ TEST(GaussianLineFilterTest, SamplesBecomeBytesTruncated) {
     EXPECT_EQ(LineSampleToByte(std::nan("")), 0);
 }
 
-TEST(FillMaskedLineTest, OutsideSamplesTakeTheNearestInsideValue) {
+TEST(FillMaskedLineTest, OutsideSamplesTakeTheNearestInsideValue)
+{
     struct Case {
         std::vector<uint8_t> samples;
         std::vector<uint8_t> mask;
@@ -165,7 +173,8 @@ TEST(FillMaskedLineTest, OutsideSamplesTakeTheNearestInsideValue) {
     }
 }
 
-TEST(GaussianBlurTest, FlatAreasComeBackUnchanged) {
+TEST(GaussianBlurTest, FlatAreasComeBackUnchanged)
+{
     for (double radius : {1.0, 1.5, 2.0, 2.5, 3.0, 10.0, 40.0, 100.0}) {
         for (uint8_t value : {1, 100, 254, 255}) {
             TestPlanes source(12, 9, 3, false, value);
@@ -181,7 +190,8 @@ TEST(GaussianBlurTest, FlatAreasComeBackUnchanged) {
     }
 }
 
-TEST(GaussianBlurTest, RadiusZeroCopiesAndAlphaStaysAsItWas) {
+TEST(GaussianBlurTest, RadiusZeroCopiesAndAlphaStaysAsItWas)
+{
     TestPlanes source(7, 6, 4, true);
     for (int p = 0; p < 4; ++p) {
         source.Fill(p, [p](int32_t x, int32_t y) { return uint8_t((x * 37 + y * 11 + p * 50) % 256); });
@@ -212,7 +222,8 @@ TEST(GaussianBlurTest, RadiusZeroCopiesAndAlphaStaysAsItWas) {
     EXPECT_EQ(dotOut.At(1, 0, 0), 77);
 }
 
-TEST(GaussianBlurTest, MaskedRowsKeepTheSurroundingsOut) {
+TEST(GaussianBlurTest, MaskedRowsKeepTheSurroundingsOut)
+{
     // A piece of 200 in columns 8..15 over black surroundings.
     TestPlanes source(24, 10, 2, true);
     source.Fill(0, [](int32_t x, int32_t) { return uint8_t(x >= 8 && x < 16 ? 200 : 0); });
@@ -243,7 +254,8 @@ TEST(GaussianBlurTest, MaskedRowsKeepTheSurroundingsOut) {
     EXPECT_LT(bandOut.At(0, 2, 8), 250);
 }
 
-TEST(GaussianBlurTest, FailuresLeaveTheDestinationUntouched) {
+TEST(GaussianBlurTest, FailuresLeaveTheDestinationUntouched)
+{
     TestPlanes source(9, 4, 4, true, 90);
     source.At(0, 4, 2) = 255;
     TestPlanes destination = BlankLike(source);
@@ -268,7 +280,8 @@ TEST(GaussianBlurTest, FailuresLeaveTheDestinationUntouched) {
     EXPECT_EQ(wideOut.At(0, 100, 0), 5);
 }
 
-TEST(GaussianBlurTest, WithoutMarginMemoryARowStaysUnfilteredAndTheBlurGoesOn) {
+TEST(GaussianBlurTest, WithoutMarginMemoryARowStaysUnfilteredAndTheBlurGoesOn)
+{
     TestPlanes source(9, 1, 1, false);
     source.Fill(0, [](int32_t x, int32_t) { return uint8_t(x == 4 ? 255 : 0); });
     TestPlanes destination = BlankLike(source);
@@ -280,7 +293,8 @@ TEST(GaussianBlurTest, WithoutMarginMemoryARowStaysUnfilteredAndTheBlurGoesOn) {
     EXPECT_EQ(destination.Plane(0), source.Plane(0));
 }
 
-TEST(AverageToGreyTest, GreysThreeColourPlanesInPlace) {
+TEST(AverageToGreyTest, GreysThreeColourPlanesInPlace)
+{
     TestPlanes rgba(2, 1, 4, true);
     rgba.Fill(0, [](int32_t, int32_t) { return uint8_t(10); });
     rgba.Fill(1, [](int32_t, int32_t) { return uint8_t(20); });

@@ -5,15 +5,16 @@
 
 #include "EffectTestSupport.h"
 
-using effects::BlankLike;
 using effects::Bind;
+using effects::BlankLike;
 using effects::TestPlanes;
 
 namespace {
 
 using Rgb = std::array<int, 3>;
 
-Rgb Adjusted(int hue, int saturation, int lightness, Rgb colour, uint8_t lightnessFirst = 1) {
+Rgb Adjusted(int hue, int saturation, int lightness, Rgb colour, uint8_t lightnessFirst = 1)
+{
     TestPlanes source(1, 1, 4, true, 200);
     for (int p = 0; p < 3; ++p) {
         source.At(p, 0, 0) = uint8_t(colour[size_t(p)]);
@@ -21,31 +22,27 @@ Rgb Adjusted(int hue, int saturation, int lightness, Rgb colour, uint8_t lightne
     TestPlanes destination = BlankLike(source);
     ImageResampler resampler;
     Bind(resampler, source, destination);
-    EXPECT_TRUE(resampler.HueSaturationLightness(int16_t(hue), int16_t(saturation), int16_t(lightness),
-                                                 lightnessFirst));
+    EXPECT_TRUE(
+        resampler.HueSaturationLightness(int16_t(hue), int16_t(saturation), int16_t(lightness), lightnessFirst));
     EXPECT_EQ(destination.At(3, 0, 0), 200);
     return {destination.At(0, 0, 0), destination.At(1, 0, 0), destination.At(2, 0, 0)};
 }
 
 }  // namespace
 
-TEST(HueSaturationLightnessTest, ColoursTurnAroundTheWheel) {
+TEST(HueSaturationLightnessTest, ColoursTurnAroundTheWheel)
+{
     struct Case {
         int hue, saturation, lightness;
         Rgb in, out;
     };
     const Case cases[] = {
-        {180, 0, 0, {255, 0, 0}, {0, 255, 255}},
-        {-180, 0, 0, {255, 0, 0}, {0, 255, 255}},
-        {120, 0, 0, {255, 0, 0}, {0, 255, 0}},
-        {-120, 0, 0, {255, 0, 0}, {0, 0, 255}},
+        {180, 0, 0, {255, 0, 0}, {0, 255, 255}},     {-180, 0, 0, {255, 0, 0}, {0, 255, 255}},
+        {120, 0, 0, {255, 0, 0}, {0, 255, 0}},       {-120, 0, 0, {255, 0, 0}, {0, 0, 255}},
         {0, 100, 0, {100, 100, 100}, {200, 0, 0}},  // a grey's saturation becomes 1 at hue 0
-        {0, -100, 0, {255, 0, 0}, {127, 127, 127}},
-        {77, 60, 0, {90, 90, 90}, {90, 90, 90}},
-        {0, 0, 100, {12, 200, 90}, {255, 255, 255}},
-        {0, 0, -100, {12, 200, 90}, {0, 0, 0}},
-        {30, 0, 0, {255, 0, 0}, {255, 127, 0}},
-        {0, 50, 0, {150, 100, 100}, {175, 75, 75}},  // S 0.2 becomes 0.4
+        {0, -100, 0, {255, 0, 0}, {127, 127, 127}},  {77, 60, 0, {90, 90, 90}, {90, 90, 90}},
+        {0, 0, 100, {12, 200, 90}, {255, 255, 255}}, {0, 0, -100, {12, 200, 90}, {0, 0, 0}},
+        {30, 0, 0, {255, 0, 0}, {255, 127, 0}},      {0, 50, 0, {150, 100, 100}, {175, 75, 75}},  // S 0.2 becomes 0.4
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Adjusted(c.hue, c.saturation, c.lightness, c.in), c.out)
@@ -53,7 +50,8 @@ TEST(HueSaturationLightnessTest, ColoursTurnAroundTheWheel) {
     }
 }
 
-TEST(HueSaturationLightnessTest, LightnessStepRoundsHalvesUp) {
+TEST(HueSaturationLightnessTest, LightnessStepRoundsHalvesUp)
+{
     uint8_t r = 0, g = 128, b = 255;
     ImageResampler::LightnessStep(&r, &g, &b, 50);
     EXPECT_EQ((Rgb{r, g, b}), (Rgb{128, 192, 255}));  // MulDiv(127, 50, 100) = 64
@@ -63,7 +61,8 @@ TEST(HueSaturationLightnessTest, LightnessStepRoundsHalvesUp) {
     EXPECT_EQ((Rgb{r, g, b}), (Rgb{64, 96, 127}));
 }
 
-TEST(HueSaturationLightnessTest, ConversionsWrapOnceAndTiesGoToTheLaterChannel) {
+TEST(HueSaturationLightnessTest, ConversionsWrapOnceAndTiesGoToTheLaterChannel)
+{
     double h, l, s;
     ImageResampler::RgbToHsl(255, 0, 255, h, l, s);
     EXPECT_DOUBLE_EQ(h, 300.0);  // red and blue tie: blue's formula
@@ -82,7 +81,8 @@ TEST(HueSaturationLightnessTest, ConversionsWrapOnceAndTiesGoToTheLaterChannel) 
     EXPECT_EQ((Rgb{r, g, b}), (Rgb{127, 127, 127}));
 }
 
-TEST(HueSaturationLightnessTest, ZeroValuesCopyAndLightnessOrderMatters) {
+TEST(HueSaturationLightnessTest, ZeroValuesCopyAndLightnessOrderMatters)
+{
     TestPlanes source(4, 3, 4, true);
     for (int p = 0; p < 4; ++p) {
         source.Fill(p, [p](int32_t x, int32_t y) { return uint8_t(x * 60 + y * 17 + p * 5); });
@@ -101,14 +101,15 @@ TEST(HueSaturationLightnessTest, ZeroValuesCopyAndLightnessOrderMatters) {
     EXPECT_EQ(Adjusted(0, 100, 50, {100, 100, 100}, 0), (Rgb{228, 128, 128}));
 }
 
-TEST(HueSaturationLightnessTest, OtherPlaneLayoutsAndRangesAreRefused) {
+TEST(HueSaturationLightnessTest, OtherPlaneLayoutsAndRangesAreRefused)
+{
     struct Case {
         int count;
         bool alpha;
         int hue, saturation, lightness;
     };
     const Case cases[] = {
-        {4, false, 10, 0, 0}, {5, true, 10, 0, 0}, {2, true, 10, 0, 0},  {3, false, 181, 0, 0},
+        {4, false, 10, 0, 0},   {5, true, 10, 0, 0},   {2, true, 10, 0, 0},    {3, false, 181, 0, 0},
         {3, false, 0, -101, 0}, {3, false, 0, 0, 101}, {3, false, -181, 0, 0},
     };
     for (const Case& c : cases) {
@@ -116,8 +117,7 @@ TEST(HueSaturationLightnessTest, OtherPlaneLayoutsAndRangesAreRefused) {
         TestPlanes destination = BlankLike(source);
         ImageResampler resampler;
         Bind(resampler, source, destination);
-        EXPECT_FALSE(resampler.HueSaturationLightness(int16_t(c.hue), int16_t(c.saturation),
-                                                      int16_t(c.lightness), 1));
+        EXPECT_FALSE(resampler.HueSaturationLightness(int16_t(c.hue), int16_t(c.saturation), int16_t(c.lightness), 1));
         EXPECT_EQ(resampler.GetError(), kErrorBadArgument);
         EXPECT_EQ(destination.Plane(0), BlankLike(source).Plane(0));
     }

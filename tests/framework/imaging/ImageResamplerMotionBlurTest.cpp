@@ -6,14 +6,14 @@
 #include "EffectTestSupport.h"
 #include "framework/base/MemoryBuffer.h"
 
-using effects::BlankLike;
 using effects::Bind;
+using effects::BlankLike;
 using effects::TestPlanes;
 
 namespace {
 
-TestPlanes Blurred(TestPlanes& source, double angle, double length, bool includeAlpha = false,
-                   bool masked = true) {
+TestPlanes Blurred(TestPlanes& source, double angle, double length, bool includeAlpha = false, bool masked = true)
+{
     TestPlanes destination = BlankLike(source);
     ImageResampler resampler;
     Bind(resampler, source, destination);
@@ -23,14 +23,16 @@ TestPlanes Blurred(TestPlanes& source, double angle, double length, bool include
 }
 
 // A grey plane with one bright dot, fully inside the piece.
-TestPlanes Dot(int32_t w, int32_t h, int32_t x, int32_t y) {
+TestPlanes Dot(int32_t w, int32_t h, int32_t x, int32_t y)
+{
     TestPlanes image(w, h, 2, true, 0);
     image.At(0, x, y) = 255;
     image.Fill(1, [](int32_t, int32_t) { return uint8_t(255); });
     return image;
 }
 
-int32_t BrightestInColumn(const TestPlanes& image, int32_t x) {
+int32_t BrightestInColumn(const TestPlanes& image, int32_t x)
+{
     int32_t best = 0;
     for (int32_t y = 1; y < image.height; ++y) {
         best = image.At(0, x, y) > image.At(0, x, best) ? y : best;
@@ -38,7 +40,8 @@ int32_t BrightestInColumn(const TestPlanes& image, int32_t x) {
     return best;
 }
 
-int32_t BrightestInRow(const TestPlanes& image, int32_t y) {
+int32_t BrightestInRow(const TestPlanes& image, int32_t y)
+{
     int32_t best = 0;
     for (int32_t x = 1; x < image.width; ++x) {
         best = image.At(0, x, y) > image.At(0, best, y) ? x : best;
@@ -48,7 +51,8 @@ int32_t BrightestInRow(const TestPlanes& image, int32_t y) {
 
 }  // namespace
 
-TEST(MotionBlurTest, SlantOffsetsAtThirtyDegrees) {
+TEST(MotionBlurTest, SlantOffsetsAtThirtyDegrees)
+{
     int16_t offsets[6];
     float fractions[6];
     ImageResampler::SlantOffsets(30.0, 6, offsets, fractions);
@@ -64,7 +68,8 @@ TEST(MotionBlurTest, SlantOffsetsAtThirtyDegrees) {
     EXPECT_NEAR(fractions[5], 0.8868f, 1e-4);
 }
 
-TEST(MotionBlurTest, RadiusZeroCopiesEverything) {
+TEST(MotionBlurTest, RadiusZeroCopiesEverything)
+{
     TestPlanes source(5, 4, 4, true);
     for (int p = 0; p < 4; ++p) {
         source.Fill(p, [p](int32_t x, int32_t y) { return uint8_t(x * 50 + y * 3 + p); });
@@ -77,7 +82,8 @@ TEST(MotionBlurTest, RadiusZeroCopiesEverything) {
     }
 }
 
-TEST(MotionBlurTest, TheAngleChoosesRowsOrColumns) {
+TEST(MotionBlurTest, TheAngleChoosesRowsOrColumns)
+{
     // Rows differ from each other but are flat along x; columns the other way round.
     TestPlanes stripes(16, 12, 2, true);
     stripes.Fill(0, [](int32_t, int32_t y) { return uint8_t(y % 2 ? 200 : 20); });
@@ -97,7 +103,8 @@ TEST(MotionBlurTest, TheAngleChoosesRowsOrColumns) {
     EXPECT_NE(Blurred(stripes, 0.1, 4).Plane(0), stripes.Plane(0));
 }
 
-TEST(MotionBlurTest, SlantedLinesRiseToTheRightAndMinusThirtyIsTheMirror) {
+TEST(MotionBlurTest, SlantedLinesRiseToTheRightAndMinusThirtyIsTheMirror)
+{
     TestPlanes dot = Dot(41, 41, 20, 20);
     const TestPlanes rising = Blurred(dot, 30, 4);
     // Six to the right the streak runs about 3.5 higher, six to the left as much lower.
@@ -129,7 +136,8 @@ TEST(MotionBlurTest, SlantedLinesRiseToTheRightAndMinusThirtyIsTheMirror) {
     }
 }
 
-TEST(MotionBlurTest, SteepLinesLeanTheSameWay) {
+TEST(MotionBlurTest, SteepLinesLeanTheSameWay)
+{
     TestPlanes dot = Dot(41, 41, 20, 20);
     const TestPlanes steep = Blurred(dot, 60, 4);
     // Six up the streak runs about 3.5 to the right.
@@ -137,7 +145,8 @@ TEST(MotionBlurTest, SteepLinesLeanTheSameWay) {
     EXPECT_EQ(BrightestInRow(steep, 26), 16);
 }
 
-TEST(MotionBlurTest, EveryPixelIsWrittenOnce) {
+TEST(MotionBlurTest, EveryPixelIsWrittenOnce)
+{
     // A flat plane stays flat at every angle: a pixel left out or mixed twice would show.
     TestPlanes flat(37, 23, 3, false, 140);
     for (double angle = -90; angle <= 90; angle += 7.5) {
@@ -150,7 +159,8 @@ TEST(MotionBlurTest, EveryPixelIsWrittenOnce) {
     }
 }
 
-TEST(MotionBlurTest, MaskedLinesKeepTheSurroundingsOut) {
+TEST(MotionBlurTest, MaskedLinesKeepTheSurroundingsOut)
+{
     TestPlanes piece(40, 30, 2, true);
     const auto inside = [](int32_t x, int32_t y) { return x >= 10 && x < 30 && y >= 8 && y < 22; };
     piece.Fill(0, [&](int32_t x, int32_t y) { return uint8_t(inside(x, y) ? 200 : 0); });
@@ -168,7 +178,8 @@ TEST(MotionBlurTest, MaskedLinesKeepTheSurroundingsOut) {
     }
 }
 
-TEST(MotionBlurTest, RefusalsWriteNothing) {
+TEST(MotionBlurTest, RefusalsWriteNothing)
+{
     TestPlanes source(6, 4, 2, true, 50);
     TestPlanes destination = BlankLike(source);
     ImageResampler resampler;

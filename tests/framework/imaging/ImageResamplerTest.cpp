@@ -11,7 +11,8 @@ namespace {
 struct Plane {
     Plane(int32_t w, int32_t h, uint8_t value = 0) : width(w), height(h), bytes(size_t(w) * h, value) {}
     uint8_t At(int x, int y) const { return bytes[size_t(y) * width + x]; }
-    std::vector<uint8_t> Row(int y) const {
+    std::vector<uint8_t> Row(int y) const
+    {
         return std::vector<uint8_t>(bytes.begin() + y * width, bytes.begin() + (y + 1) * width);
     }
     int32_t width;
@@ -19,7 +20,8 @@ struct Plane {
     std::vector<uint8_t> bytes;
 };
 
-void Describe(ImageResampler& resampler, Plane& source, Plane& destination) {
+void Describe(ImageResampler& resampler, Plane& source, Plane& destination)
+{
     ASSERT_TRUE(resampler.SetSourcePlanes(source.bytes.data(), source.width, 1, 0, uint16_t(source.width),
                                           uint16_t(source.height)));
     ASSERT_TRUE(resampler.SetDestinationPlanes(destination.bytes.data(), destination.width, 1, 0,
@@ -28,7 +30,8 @@ void Describe(ImageResampler& resampler, Plane& source, Plane& destination) {
 
 class RecordingSink : public ProgressSink {
 public:
-    bool OnProgress(uint8_t percent, void*) override {
+    bool OnProgress(uint8_t percent, void*) override
+    {
         reports.push_back(percent);
         if (cancelAt >= 0 && int(reports.size()) == cancelAt) {
             Cancel();
@@ -41,7 +44,8 @@ public:
 
 }  // namespace
 
-TEST(ImageResamplerTest, AreaWeightsOnOneRow) {
+TEST(ImageResamplerTest, AreaWeightsOnOneRow)
+{
     struct Case {
         std::vector<uint8_t> source;
         std::vector<uint8_t> expected;
@@ -62,7 +66,8 @@ TEST(ImageResamplerTest, AreaWeightsOnOneRow) {
     }
 }
 
-TEST(ImageResamplerTest, KeepAspectFillsBorder) {
+TEST(ImageResamplerTest, KeepAspectFillsBorder)
+{
     Plane source(200, 100, 90);
     Plane destination(100, 100, 1);
     ImageResampler resampler;
@@ -86,7 +91,8 @@ TEST(ImageResamplerTest, KeepAspectFillsBorder) {
     EXPECT_EQ(box.At(75, 99), 7);
 }
 
-TEST(ImageResamplerTest, ResizeShrinksByBoxMeans) {
+TEST(ImageResamplerTest, ResizeShrinksByBoxMeans)
+{
     Plane source(100, 100);
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
@@ -112,7 +118,8 @@ TEST(ImageResamplerTest, ResizeShrinksByBoxMeans) {
     EXPECT_EQ(three.bytes, std::vector<uint8_t>(9, 77));
 }
 
-TEST(ImageResamplerTest, ResizeBoundsCellsAndSamples) {
+TEST(ImageResamplerTest, ResizeBoundsCellsAndSamples)
+{
     ImageResampler resampler;
     Plane tiny(1, 1, 5);
     uint8_t* planes[PlaneSet::kMaxPlanes] = {tiny.bytes.data()};
@@ -135,7 +142,8 @@ TEST(ImageResamplerTest, ResizeBoundsCellsAndSamples) {
     EXPECT_EQ(out.At(0, 0), 200);
 }
 
-TEST(ImageResamplerTest, TileRepeatsAndReportsProgress) {
+TEST(ImageResamplerTest, TileRepeatsAndReportsProgress)
+{
     Plane source(2, 2);
     source.bytes = {1, 2, 3, 4};
     Plane destination(5, 3);
@@ -148,7 +156,8 @@ TEST(ImageResamplerTest, TileRepeatsAndReportsProgress) {
     EXPECT_EQ(sink.reports, (std::vector<int>{0, 33, 66, 100, 100}));
 }
 
-TEST(ImageResamplerTest, CancelStopsWithoutErrorCode) {
+TEST(ImageResamplerTest, CancelStopsWithoutErrorCode)
+{
     Plane source(4, 4, 10);
     Plane destination(9, 9, 0);
     for (int which = 0; which < 2; ++which) {
@@ -163,7 +172,8 @@ TEST(ImageResamplerTest, CancelStopsWithoutErrorCode) {
     }
 }
 
-TEST(ImageResamplerTest, ConvolveNormalisesByRemainingWeights) {
+TEST(ImageResamplerTest, ConvolveNormalisesByRemainingWeights)
+{
     Plane flat(6, 5, 120);
     Plane sharpened(6, 5);
     ImageResampler resampler;
@@ -188,7 +198,8 @@ TEST(ImageResamplerTest, ConvolveNormalisesByRemainingWeights) {
     EXPECT_FALSE(resampler.Convolve(zeroSum, 3, true));  // no kernel rows
 }
 
-TEST(ImageResamplerTest, ConvolveCopiesAlphaUnlessAsked) {
+TEST(ImageResamplerTest, ConvolveCopiesAlphaUnlessAsked)
+{
     PlanarImage source;
     ASSERT_TRUE(source.Create(4, 4, kRgba));
     source.Fill(0x40302010, 15);
@@ -204,7 +215,8 @@ TEST(ImageResamplerTest, ConvolveCopiesAlphaUnlessAsked) {
     EXPECT_EQ(destination.GetPlane(2)[5], 0x30);
 }
 
-TEST(ImageResamplerTest, MismatchedDescriptionsFail) {
+TEST(ImageResamplerTest, MismatchedDescriptionsFail)
+{
     PlanarImage rgba;
     PlanarImage rgb;
     ASSERT_TRUE(rgba.Create(4, 4, kRgba));

@@ -8,14 +8,15 @@
 #include "EffectTestSupport.h"
 #include "framework/base/MemoryBuffer.h"
 
-using effects::BlankLike;
 using effects::Bind;
+using effects::BlankLike;
 using effects::TestPlanes;
 
 namespace {
 
 // One colour value through brightness/contrast with mid 128.
-uint8_t BrightnessContrastOf(int brightness, int contrast, uint8_t value) {
+uint8_t BrightnessContrastOf(int brightness, int contrast, uint8_t value)
+{
     TestPlanes source(1, 1, 1, false, value);
     TestPlanes destination = BlankLike(source);
     ImageResampler resampler;
@@ -26,16 +27,17 @@ uint8_t BrightnessContrastOf(int brightness, int contrast, uint8_t value) {
 
 }  // namespace
 
-TEST(BrightnessContrastTest, ValuesFollowTheRoundedSteps) {
+TEST(BrightnessContrastTest, ValuesFollowTheRoundedSteps)
+{
     struct Case {
         int brightness, contrast, value, expected;
     };
     const Case cases[] = {
-        {100, 0, 200, 255}, {-100, 0, 50, 0},   {0, -100, 0, 128},  {0, -100, 255, 128},
+        {100, 0, 200, 255}, {-100, 0, 50, 0},    {0, -100, 0, 128},  {0, -100, 255, 128},
         {0, -50, 0, 64},    {0, -50, 255, 191},  // MulDiv(-127, 50, 100) rounds the half away from zero
-        {0, 50, 100, 72},   {0, 50, 200, 255},  {0, 100, 128, 255}, {0, 100, 127, 0},
+        {0, 50, 100, 72},   {0, 50, 200, 255},   {0, 100, 128, 255}, {0, 100, 127, 0},
         {0, 127, 140, 255}, {20, 50, 100, 112},  // brightness first: 120, then 2 x 120 - 128
-        {0, 1, 200, 201},   // stretch 101 / 10000
+        {0, 1, 200, 201},  // stretch 101 / 10000
         {0, 10, 228, 239},  // stretch 1111
         {0, 75, 130, 136},  // stretch 30000
         {0, 99, 129, 228},  // stretch 990000 (through single precision)
@@ -47,7 +49,8 @@ TEST(BrightnessContrastTest, ValuesFollowTheRoundedSteps) {
     }
 }
 
-TEST(BrightnessContrastTest, AlphaIsCopiedAndAFourPlaneColourSourceIsAllColour) {
+TEST(BrightnessContrastTest, AlphaIsCopiedAndAFourPlaneColourSourceIsAllColour)
+{
     TestPlanes rgba(5, 3, 4, true);
     for (int p = 0; p < 4; ++p) {
         rgba.Fill(p, [p](int32_t x, int32_t y) { return uint8_t(40 * p + 10 * x + y); });
@@ -67,7 +70,8 @@ TEST(BrightnessContrastTest, AlphaIsCopiedAndAFourPlaneColourSourceIsAllColour) 
     EXPECT_EQ(cmykOut.Plane(3), std::vector<uint8_t>(15, 80));
 }
 
-TEST(ColorOverlayTest, MixesEachColourPlaneWithItsByte) {
+TEST(ColorOverlayTest, MixesEachColourPlaneWithItsByte)
+{
     struct Case {
         uint8_t opacity, colour, value, expected;
     };
@@ -100,7 +104,8 @@ TEST(ColorOverlayTest, MixesEachColourPlaneWithItsByte) {
     EXPECT_EQ(resampler.GetError(), kErrorBadArgument);
 }
 
-TEST(CompositeWithOpacityTest, ColoursMixByThePieceAlphaAndOpacityLowersOnlyAlpha) {
+TEST(CompositeWithOpacityTest, ColoursMixByThePieceAlphaAndOpacityLowersOnlyAlpha)
+{
     struct Case {
         uint8_t opacity;
         bool accumulate;
@@ -145,7 +150,8 @@ TEST(CompositeWithOpacityTest, ColoursMixByThePieceAlphaAndOpacityLowersOnlyAlph
 }
 
 // Every effect refuses sides that differ, and writes nothing then.
-TEST(PieceEffectsTest, MismatchedSidesAreRefusedUntouched) {
+TEST(PieceEffectsTest, MismatchedSidesAreRefusedUntouched)
+{
     const uint8_t colour[5] = {1, 2, 3, 4, 5};
     const std::pair<std::string, std::function<bool(ImageResampler&)>> effects[] = {
         {"brightness", [](ImageResampler& r) { return r.BrightnessContrast(10, 10, 128); }},
@@ -173,7 +179,8 @@ TEST(PieceEffectsTest, MismatchedSidesAreRefusedUntouched) {
 }
 
 // A piece's outline is its alpha: no effect moves it, in any plane layout.
-TEST(PieceEffectsTest, TheOutlineNeverChanges) {
+TEST(PieceEffectsTest, TheOutlineNeverChanges)
+{
     const uint8_t colour[5] = {200, 10, 90, 255, 0};
     const std::pair<std::string, std::function<bool(ImageResampler&)>> effects[] = {
         {"brightness", [](ImageResampler& r) { return r.BrightnessContrast(-40, 70, 128); }},
@@ -200,7 +207,8 @@ TEST(PieceEffectsTest, TheOutlineNeverChanges) {
     }
 }
 
-TEST(PieceEffectsTest, EngineSidesBeyondSixteenBitsAreRefusedNotCut) {
+TEST(PieceEffectsTest, EngineSidesBeyondSixteenBitsAreRefusedNotCut)
+{
     uint8_t byte = 0;
     uint8_t* planes[PlaneSet::kMaxPlanes] = {&byte};
     ImageResampler resampler;

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::vector<uint8_t> Pattern(int width, int height, int components) {
+std::vector<uint8_t> Pattern(int width, int height, int components)
+{
     std::vector<uint8_t> samples;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -23,7 +24,8 @@ std::vector<uint8_t> Pattern(int width, int height, int components) {
 }
 
 // Largest difference between the reader's planes and interleaved source samples.
-int MaxDifference(JpegReader& reader, const std::vector<uint8_t>& samples, int components) {
+int MaxDifference(JpegReader& reader, const std::vector<uint8_t>& samples, int components)
+{
     int worst = 0;
     const size_t pixels = samples.size() / size_t(components);
     for (int c = 0; c < components; ++c) {
@@ -40,7 +42,8 @@ int MaxDifference(JpegReader& reader, const std::vector<uint8_t>& samples, int c
 
 }  // namespace
 
-TEST(JpegReaderTest, DecodesGreyRgbAndCmyk) {
+TEST(JpegReaderTest, DecodesGreyRgbAndCmyk)
+{
     struct Case {
         int components;
         J_COLOR_SPACE space;
@@ -74,7 +77,8 @@ TEST(JpegReaderTest, DecodesGreyRgbAndCmyk) {
     }
 }
 
-TEST(JpegReaderTest, SignatureAndDamage) {
+TEST(JpegReaderTest, SignatureAndDamage)
+{
     const std::vector<uint8_t> samples = Pattern(32, 24, 3);
     const std::vector<uint8_t> file = encoded::EncodeJpeg(32, 24, 3, JCS_RGB, samples);
     JpegReader reader;
@@ -108,7 +112,8 @@ TEST(JpegReaderTest, SignatureAndDamage) {
     }
 }
 
-TEST(JpegReaderTest, HugeDeclaredSizeWithoutDataFails) {
+TEST(JpegReaderTest, HugeDeclaredSizeWithoutDataFails)
+{
     const std::vector<uint8_t> samples = Pattern(16, 16, 1);
     std::vector<uint8_t> file = encoded::EncodeJpeg(16, 16, 1, JCS_GRAYSCALE, samples);
     // Set the frame's height and width to 20000.
@@ -130,11 +135,13 @@ TEST(JpegReaderTest, HugeDeclaredSizeWithoutDataFails) {
     EXPECT_EQ(reader.GetError(), kErrorCorruptImage);
 }
 
-TEST(JpegReaderTest, CancelLeavesNoErrorCode) {
+TEST(JpegReaderTest, CancelLeavesNoErrorCode)
+{
     class CancelAfter : public ProgressSink {
     public:
         explicit CancelAfter(int n) : left(n) {}
-        bool OnProgress(uint8_t, void*) override {
+        bool OnProgress(uint8_t, void*) override
+        {
             if (--left <= 0) {
                 Cancel();
             }

@@ -8,11 +8,13 @@
 namespace {
 
 struct ByteMask {
-    ByteMask(int32_t w, int32_t h) : width(w), height(h), bytes(size_t(w) * h, 0) {
+    ByteMask(int32_t w, int32_t h) : width(w), height(h), bytes(size_t(w) * h, 0)
+    {
         EXPECT_TRUE(canvas.AttachBuffer(bytes.data(), w, w, h));
     }
     uint8_t At(int x, int y) const { return bytes[size_t(y) * width + x]; }
-    int CountSet() const {
+    int CountSet() const
+    {
         int count = 0;
         for (uint8_t b : bytes) {
             count += b != 0;
@@ -28,7 +30,8 @@ struct ByteMask {
 
 }  // namespace
 
-TEST(MaskCanvasTest, FlatSegmentCoverage) {
+TEST(MaskCanvasTest, FlatSegmentCoverage)
+{
     ByteMask mask(10, 6);
     ASSERT_TRUE(mask.canvas.RenderSegment(2, 2.5, 7, 2.5, 2, 0, 1, 0));
     for (int y = 0; y < 6; ++y) {
@@ -46,7 +49,8 @@ TEST(MaskCanvasTest, FlatSegmentCoverage) {
     }
 }
 
-TEST(MaskCanvasTest, RoundedSegmentCoverage) {
+TEST(MaskCanvasTest, RoundedSegmentCoverage)
+{
     ByteMask mask(10, 6);
     ASSERT_TRUE(mask.canvas.RenderSegment(2, 2.5, 7, 2.5, 3, 1, 1, 0));
     for (int y : {1, 3}) {
@@ -61,7 +65,8 @@ TEST(MaskCanvasTest, RoundedSegmentCoverage) {
     }
 }
 
-TEST(MaskCanvasTest, KeepLargerUnitesAndReplaceClearsBox) {
+TEST(MaskCanvasTest, KeepLargerUnitesAndReplaceClearsBox)
+{
     ByteMask mask(10, 6);
     std::fill(mask.bytes.begin(), mask.bytes.end(), 200);
     mask.canvas.SetDrawValue(100);
@@ -79,7 +84,8 @@ TEST(MaskCanvasTest, KeepLargerUnitesAndReplaceClearsBox) {
     EXPECT_EQ(mask.At(3, 3), 9);
 }
 
-TEST(MaskCanvasTest, DiscCoverage) {
+TEST(MaskCanvasTest, DiscCoverage)
+{
     ByteMask mask(10, 10);
     mask.canvas.DrawDisc(5, 5, 3, kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
     EXPECT_EQ(mask.CountSet(), 9);
@@ -98,7 +104,8 @@ TEST(MaskCanvasTest, DiscCoverage) {
     EXPECT_EQ(clipped.CountSet(), 7);  // columns 5 and 6 of the 11
 }
 
-TEST(MaskCanvasTest, ThickHardLineIsUnionOfDiscs) {
+TEST(MaskCanvasTest, ThickHardLineIsUnionOfDiscs)
+{
     ByteMask line(16, 8);
     line.canvas.SetSmooth(false);
     line.canvas.DrawSegment(0, 3, 10, 3, 5, 0, 1, 0);
@@ -111,7 +118,8 @@ TEST(MaskCanvasTest, ThickHardLineIsUnionOfDiscs) {
     EXPECT_GT(line.CountSet(), 11);
 }
 
-TEST(MaskCanvasTest, ThinLineFollowsBresenham) {
+TEST(MaskCanvasTest, ThinLineFollowsBresenham)
+{
     ByteMask mask(8, 8);
     mask.canvas.SetSmooth(false);
     mask.canvas.SetDrawValue(90);
@@ -124,7 +132,8 @@ TEST(MaskCanvasTest, ThinLineFollowsBresenham) {
     }
 }
 
-TEST(MaskCanvasTest, OneBitLineSetsBitsMostSignificantFirst) {
+TEST(MaskCanvasTest, OneBitLineSetsBitsMostSignificantFirst)
+{
     std::vector<uint8_t> bits(2 * 4, 0);
     MaskCanvas canvas;
     canvas.SetOneBit(true);
@@ -141,7 +150,8 @@ TEST(MaskCanvasTest, OneBitLineSetsBitsMostSignificantFirst) {
     EXPECT_EQ(bits[7], 0x40);
 }
 
-TEST(MaskCanvasTest, ClipLargerThanMaskWritesOnlyInsideIt) {
+TEST(MaskCanvasTest, ClipLargerThanMaskWritesOnlyInsideIt)
+{
     std::vector<uint8_t> memory(3 * 12, 0xEE);  // rows of 12 bytes, mask 8 x 3
     MaskCanvas canvas;
     ASSERT_TRUE(canvas.AttachBuffer(memory.data(), 12, 8, 3));
@@ -164,7 +174,8 @@ TEST(MaskCanvasTest, ClipLargerThanMaskWritesOnlyInsideIt) {
     EXPECT_EQ(memory[12 + 4], 0);
 }
 
-TEST(MaskCanvasTest, AttachImageUsesAlphaPlane) {
+TEST(MaskCanvasTest, AttachImageUsesAlphaPlane)
+{
     PlanarImage rgb;
     ASSERT_TRUE(rgb.Create(4, 4, kRgb));
     MaskCanvas canvas;
@@ -181,7 +192,8 @@ TEST(MaskCanvasTest, AttachImageUsesAlphaPlane) {
     EXPECT_EQ(*(rgba.GetPlane(0) + 4 + 1), 0);
 }
 
-TEST(MaskCanvasTest, PolylineSkipsPointsWithinToleranceAndReachesTheEnd) {
+TEST(MaskCanvasTest, PolylineSkipsPointsWithinToleranceAndReachesTheEnd)
+{
     // Points 10 pixels apart on an arc: a skipped point lies off the chord
     // that replaces it, so it stays unmarked.
     std::vector<double> points;
@@ -224,12 +236,13 @@ TEST(MaskCanvasTest, PolylineSkipsPointsWithinToleranceAndReachesTheEnd) {
 // segments between them: along a straight line it gives what one segment
 // over the whole line gives, except at its two ends. (Flat segment ends
 // meeting at a joint gave it about half coverage: a curve looked dotted.)
-TEST(MaskCanvasTest, PolylineJointsAreCoveredLikeTheSegmentsBetweenThem) {
+TEST(MaskCanvasTest, PolylineJointsAreCoveredLikeTheSegmentsBetweenThem)
+{
     for (int32_t halfPixel : {0, 1}) {
         for (double width : {1.0, 3.0}) {
             for (bool steep : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "halfPixel " << halfPixel << " width " << width << " steep "
-                                                << steep);
+                SCOPED_TRACE(testing::Message()
+                             << "halfPixel " << halfPixel << " width " << width << " steep " << steep);
                 std::vector<double> points;
                 for (int i = 0; i <= 20; ++i) {
                     const double along = 5.0 + 2.5 * i;
@@ -241,8 +254,8 @@ TEST(MaskCanvasTest, PolylineJointsAreCoveredLikeTheSegmentsBetweenThem) {
                 ByteMask polyline(70, 70);
                 ASSERT_TRUE(polyline.canvas.DrawPolyline(points.data(), count, width, 0, 1, halfPixel, 1.0));
                 ByteMask whole(70, 70);
-                ASSERT_TRUE(whole.canvas.DrawSegment(points[0], points[1], points[2 * count - 2],
-                                                     points[2 * count - 1], width, 0, 1, halfPixel));
+                ASSERT_TRUE(whole.canvas.DrawSegment(points[0], points[1], points[2 * count - 2], points[2 * count - 1],
+                                                     width, 0, 1, halfPixel));
                 // Away from the ends: from the second to the second-to-last point.
                 for (int a = 0; a < 70; ++a) {
                     for (int b = 9; b < 53; ++b) {

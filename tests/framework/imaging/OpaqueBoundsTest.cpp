@@ -14,11 +14,8 @@ TEST(OpaqueBounds, BoxesEveryNonZeroByte)
         std::vector<int> set;  // indexes of non-zero bytes
         PixelRect expected;
     } cases[] = {
-        {{0}, {0, 0, 1, 1}},
-        {{34}, {6, 4, 7, 5}},
-        {{9, 31}, {2, 1, 4, 5}},
-        {{13, 15}, {1, 1, 7, 3}},
-        {{6, 28}, {0, 0, 7, 5}},
+        {{0}, {0, 0, 1, 1}},      {{34}, {6, 4, 7, 5}},    {{9, 31}, {2, 1, 4, 5}},
+        {{13, 15}, {1, 1, 7, 3}}, {{6, 28}, {0, 0, 7, 5}},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> plane(width * height, 0);

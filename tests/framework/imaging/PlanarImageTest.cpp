@@ -8,16 +8,19 @@
 
 namespace {
 
-uint8_t Sample(const PlanarImage& image, int plane, int x, int y) {
+uint8_t Sample(const PlanarImage& image, int plane, int x, int y)
+{
     return image.GetPlane(plane)[size_t(y) * image.GetWidth() + x];
 }
 
-void SetSample(PlanarImage& image, int plane, int x, int y, uint8_t value) {
+void SetSample(PlanarImage& image, int plane, int x, int y, uint8_t value)
+{
     image.GetPlane(plane)[size_t(y) * image.GetWidth() + x] = value;
 }
 
 // An image whose red plane numbers its pixels x + 10 y, green 100 + that, blue 200 - that.
-void MakeNumbered(PlanarImage& image, uint16_t width, uint16_t height, PixelFormat format) {
+void MakeNumbered(PlanarImage& image, uint16_t width, uint16_t height, PixelFormat format)
+{
     ASSERT_TRUE(image.Create(width, height, format));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -32,7 +35,8 @@ void MakeNumbered(PlanarImage& image, uint16_t width, uint16_t height, PixelForm
     }
 }
 
-std::set<std::pair<int, int>> DrawnPixels(const PlanarImage& image) {
+std::set<std::pair<int, int>> DrawnPixels(const PlanarImage& image)
+{
     std::set<std::pair<int, int>> drawn;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
@@ -46,7 +50,8 @@ std::set<std::pair<int, int>> DrawnPixels(const PlanarImage& image) {
 
 }  // namespace
 
-TEST(PlanarImageTest, CreateAndLayout) {
+TEST(PlanarImageTest, CreateAndLayout)
+{
     PlanarImage image;
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_FALSE(image.Create(0, 5, kRgb));
@@ -72,7 +77,8 @@ TEST(PlanarImageTest, CreateAndLayout) {
     EXPECT_EQ(image.GetFormat(), 0);
 }
 
-TEST(PlanarImageTest, EmptyImageFailsEveryPixelOperation) {
+TEST(PlanarImageTest, EmptyImageFailsEveryPixelOperation)
+{
     PlanarImage image;
     PlanarImage source;
     MakeNumbered(source, 2, 2, kRgb);
@@ -89,7 +95,8 @@ TEST(PlanarImageTest, EmptyImageFailsEveryPixelOperation) {
     image.BlendPixel(0, 0, 0xFFFFFFFF);  // no pixels: nothing happens
 }
 
-TEST(PlanarImageTest, ConvertFormatKeepsColoursAndSetsOpaqueAlpha) {
+TEST(PlanarImageTest, ConvertFormatKeepsColoursAndSetsOpaqueAlpha)
+{
     PlanarImage image;
     MakeNumbered(image, 3, 2, kRgb);
     ASSERT_TRUE(image.ConvertFormat(kRgba));
@@ -104,7 +111,8 @@ TEST(PlanarImageTest, ConvertFormatKeepsColoursAndSetsOpaqueAlpha) {
     EXPECT_EQ(image.GetFormat(), kRgb);
 }
 
-TEST(PlanarImageTest, FlipAndMirror) {
+TEST(PlanarImageTest, FlipAndMirror)
+{
     PlanarImage image;
     MakeNumbered(image, 3, 3, kRgba);
     ASSERT_TRUE(image.FlipVertical());
@@ -116,7 +124,8 @@ TEST(PlanarImageTest, FlipAndMirror) {
     EXPECT_EQ(Sample(image, 2, 2, 2), 200);
 }
 
-TEST(PlanarImageTest, FillHonoursPlaneMaskAndClipping) {
+TEST(PlanarImageTest, FillHonoursPlaneMaskAndClipping)
+{
     PlanarImage image;
     ASSERT_TRUE(image.Create(4, 3, kRgba));
     ASSERT_TRUE(image.Fill(0x11223344, 15));
@@ -141,7 +150,8 @@ TEST(PlanarImageTest, FillHonoursPlaneMaskAndClipping) {
     EXPECT_TRUE(rgb.Fill(0xFF000000, 8));  // no alpha plane: nothing to fill
 }
 
-TEST(PlanarImageTest, BlendPixelArithmetic) {
+TEST(PlanarImageTest, BlendPixelArithmetic)
+{
     struct Case {
         uint32_t colour;
         uint8_t destination;
@@ -150,8 +160,8 @@ TEST(PlanarImageTest, BlendPixelArithmetic) {
         uint8_t expectAlpha;
     };
     const Case cases[] = {
-        {0x00FFFFFF, 10, 40, 10, 40},      // alpha 0: no change
-        {0xFF123456, 10, 40, 0x56, 255},   // opaque: set, alpha 255
+        {0x00FFFFFF, 10, 40, 10, 40},  // alpha 0: no change
+        {0xFF123456, 10, 40, 0x56, 255},  // opaque: set, alpha 255
         {0x80FFFFFF, 0, 40, 127, 255 - ((215 * 127) >> 8)},
         {0x80FFFFFF, 255, 255, 254, 255},  // white over white loses a level
     };
@@ -175,7 +185,8 @@ TEST(PlanarImageTest, BlendPixelArithmetic) {
     EXPECT_TRUE(DrawnPixels(image).empty());
 }
 
-TEST(PlanarImageTest, LinesStepWithHalfPixelAccumulator) {
+TEST(PlanarImageTest, LinesStepWithHalfPixelAccumulator)
+{
     struct Case {
         int16_t x0, y0, x1, y1;
         std::set<std::pair<int, int>> pixels;
@@ -197,7 +208,8 @@ TEST(PlanarImageTest, LinesStepWithHalfPixelAccumulator) {
     }
 }
 
-TEST(PlanarImageTest, FrameCoversRightAndBottomAndBlendsCornersTwice) {
+TEST(PlanarImageTest, FrameCoversRightAndBottomAndBlendsCornersTwice)
+{
     PlanarImage image;
     ASSERT_TRUE(image.Create(6, 6, kRgb));
     image.Fill(0, 7);
@@ -209,7 +221,8 @@ TEST(PlanarImageTest, FrameCoversRightAndBottomAndBlendsCornersTwice) {
     EXPECT_EQ(DrawnPixels(image).size(), 10u);
 }
 
-TEST(PlanarImageTest, TileRepeatsSourceFromClippedCorner) {
+TEST(PlanarImageTest, TileRepeatsSourceFromClippedCorner)
+{
     PlanarImage source;
     MakeNumbered(source, 2, 2, kRgb);
     PlanarImage image;
@@ -230,7 +243,8 @@ TEST(PlanarImageTest, TileRepeatsSourceFromClippedCorner) {
     EXPECT_TRUE(image.TileFrom(&source, 5, 5, 9, 9, 0, 0, 7, 5));  // empty source rectangle
 }
 
-TEST(PlanarImageTest, BlitAdjustsSourceByClippingAndNeverRepeats) {
+TEST(PlanarImageTest, BlitAdjustsSourceByClippingAndNeverRepeats)
+{
     PlanarImage source;
     MakeNumbered(source, 4, 3, kRgb);
     PlanarImage image;
@@ -254,7 +268,8 @@ TEST(PlanarImageTest, BlitAdjustsSourceByClippingAndNeverRepeats) {
     EXPECT_EQ(Sample(image, 0, 5, 5), 255);
 }
 
-TEST(PlanarImageTest, FillCheckerStartsWithColourB) {
+TEST(PlanarImageTest, FillCheckerStartsWithColourB)
+{
     PlanarImage image;
     ASSERT_TRUE(image.Create(5, 3, kRgba));
     ASSERT_TRUE(image.FillChecker(2, 1, 0xFF0000AA, 0x800000BB, 1, 0, 5, 3));
@@ -271,7 +286,8 @@ TEST(PlanarImageTest, FillCheckerStartsWithColourB) {
     EXPECT_EQ(image.GetError(), kErrorBadArgument);
 }
 
-TEST(PlanarImageTest, AlphaBlendFormulas) {
+TEST(PlanarImageTest, AlphaBlendFormulas)
+{
     struct Case {
         uint8_t opacity;
         uint8_t source;
@@ -282,8 +298,7 @@ TEST(PlanarImageTest, AlphaBlendFormulas) {
         uint8_t expectAlpha;
     };
     const Case cases[] = {
-        {100, 255, 255, 0, 255, 254, 255},
-        {50, 255, 255, 0, 255, 127, 255},
+        {100, 255, 255, 0, 255, 254, 255}, {50, 255, 255, 0, 255, 127, 255},
         {50, 0, 255, 255, 255, 128, 255},  // q = 255 x 255 x 50 / 25500 = 127
         {100, 0, 128, 100, 200, 49, 100},  // (127 x 100) >> 8
         {200, 10, 0, 90, 200, 89, 0},
@@ -302,7 +317,8 @@ TEST(PlanarImageTest, AlphaBlendFormulas) {
     }
 }
 
-TEST(PlanarImageTest, AlphaBlendOfRgbSourceIsBlit) {
+TEST(PlanarImageTest, AlphaBlendOfRgbSourceIsBlit)
+{
     PlanarImage source;
     MakeNumbered(source, 3, 3, kRgb);
     PlanarImage blended;
@@ -320,7 +336,8 @@ TEST(PlanarImageTest, AlphaBlendOfRgbSourceIsBlit) {
     EXPECT_EQ(blended.GetError(), kErrorBadArgument);
 }
 
-TEST(PlanarImageTest, AllocationFailureLeavesImageAsItWas) {
+TEST(PlanarImageTest, AllocationFailureLeavesImageAsItWas)
+{
     PlanarImage image;
     MakeNumbered(image, 3, 2, kRgb);
     MemoryBuffer::FailAllocations(1);
@@ -337,7 +354,8 @@ TEST(PlanarImageTest, AllocationFailureLeavesImageAsItWas) {
     EXPECT_EQ(image.GetWidth(), 0);
 }
 
-TEST(PlanarImageTest, AlphaLineStoresValueUnblendedInsideClip) {
+TEST(PlanarImageTest, AlphaLineStoresValueUnblendedInsideClip)
+{
     PlanarImage image;
     ASSERT_TRUE(image.Create(12, 6, kRgba));
     image.Fill(0x50102030, 15);
@@ -375,7 +393,8 @@ TEST(PlanarImageTest, AlphaLineStoresValueUnblendedInsideClip) {
     EXPECT_TRUE(DrawnPixels(rgb).empty()) << "an RGB image has no alpha to draw into";
 }
 
-TEST(PlanarImageTest, CopyFromConvertsBetweenFormats) {
+TEST(PlanarImageTest, CopyFromConvertsBetweenFormats)
+{
     PlanarImage rgb;
     MakeNumbered(rgb, 5, 3, kRgb);
     PlanarImage rgba;
@@ -387,8 +406,8 @@ TEST(PlanarImageTest, CopyFromConvertsBetweenFormats) {
         uint8_t expectFormat;
         int expectAlpha;  // -1: no alpha plane
     };
-    const Case cases[] = {{&rgb, 0, kRgb, -1}, {&rgb, kRgba, kRgba, 255}, {&rgba, 0, kRgba, 77},
-                          {&rgba, kRgb, kRgb, -1}};
+    const Case cases[] = {
+        {&rgb, 0, kRgb, -1}, {&rgb, kRgba, kRgba, 255}, {&rgba, 0, kRgba, 77}, {&rgba, kRgb, kRgb, -1}};
     for (const Case& c : cases) {
         PlanarImage copy;
         MakeNumbered(copy, 9, 9, kRgba);  // replaced whole

@@ -19,19 +19,18 @@ struct Expected {
     std::vector<uint8_t> alpha;
 };
 
-uint8_t ScaleTo8(uint16_t value, int bitDepth) {
+uint8_t ScaleTo8(uint16_t value, int bitDepth)
+{
     switch (bitDepth) {
-        case 16:
-            return uint8_t(value >> 8);
-        case 8:
-            return uint8_t(value);
-        default:
-            return uint8_t(value * 255 / ((1 << bitDepth) - 1));
+    case 16: return uint8_t(value >> 8);
+    case 8: return uint8_t(value);
+    default: return uint8_t(value * 255 / ((1 << bitDepth) - 1));
     }
 }
 
 // Pseudo-random samples for the layout's type and depth, and the 8-bit planes a reader must give.
-Expected Fill(PngDesc& layout) {
+Expected Fill(PngDesc& layout)
+{
     const int channels = encoded::ChannelsOf(layout.colorType);
     const int maxValue = (1 << layout.bitDepth) - 1;
     uint32_t seed = 12345u + uint32_t(layout.colorType * 100 + layout.bitDepth);
@@ -78,7 +77,8 @@ Expected Fill(PngDesc& layout) {
     return expected;
 }
 
-std::vector<uint8_t> Plane(PngReader& reader, int8_t channel) {
+std::vector<uint8_t> Plane(PngReader& reader, int8_t channel)
+{
     MemoryBuffer* buffer = reader.GetChannel(channel);
     if (!buffer) {
         return {};
@@ -87,7 +87,8 @@ std::vector<uint8_t> Plane(PngReader& reader, int8_t channel) {
 }
 
 // Rewrites a chunk's CRC after the test edited its data.
-void FixCrc(std::vector<uint8_t>& file, size_t chunkStart) {
+void FixCrc(std::vector<uint8_t>& file, size_t chunkStart)
+{
     const uint32_t length = uint32_t(file[chunkStart]) << 24 | uint32_t(file[chunkStart + 1]) << 16 |
                             uint32_t(file[chunkStart + 2]) << 8 | file[chunkStart + 3];
     const uLong crc = crc32(0, file.data() + chunkStart + 4, uInt(length + 4));
@@ -98,7 +99,8 @@ void FixCrc(std::vector<uint8_t>& file, size_t chunkStart) {
 
 class RecordingSink : public ProgressSink {
 public:
-    bool OnProgress(uint8_t percent, void*) override {
+    bool OnProgress(uint8_t percent, void*) override
+    {
         reports.push_back(percent);
         if (cancelAt >= 0 && int(reports.size()) >= cancelAt) {
             Cancel();
@@ -111,7 +113,8 @@ public:
 
 }  // namespace
 
-TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
+TEST(PngReaderTest, EveryColourTypeDepthAndInterlace)
+{
     struct Type {
         int colorType;
         std::vector<int> depths;
@@ -132,8 +135,8 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
                 layout.interlaced = interlaced;
                 const Expected expected = Fill(layout);
                 const std::vector<uint8_t> file = encoded::EncodePng(layout);
-                const std::string label = "type " + std::to_string(type.colorType) + " depth " +
-                                          std::to_string(depth) + (interlaced ? " interlaced" : "");
+                const std::string label = "type " + std::to_string(type.colorType) + " depth " + std::to_string(depth) +
+                                          (interlaced ? " interlaced" : "");
 
                 PngReader reader;
                 ASSERT_TRUE(reader.ReadHeader(file.data(), uint32_t(file.size()))) << label;
@@ -143,8 +146,7 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
                 EXPECT_TRUE(reader.GetSize(width, height));
                 EXPECT_EQ(width, 13);
                 EXPECT_EQ(height, 9);
-                const bool grey =
-                    type.colorType == PNG_COLOR_TYPE_GRAY || type.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
+                const bool grey = type.colorType == PNG_COLOR_TYPE_GRAY || type.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
                 EXPECT_EQ(reader.GetColorMode(), grey ? kColorModeGrey : kColorModeRgb) << label;
                 EXPECT_EQ(Plane(reader, 0), expected.colour[0]) << label;
                 EXPECT_EQ(Plane(reader, 1), expected.colour[1]) << label;
@@ -156,7 +158,8 @@ TEST(PngReaderTest, EveryColourTypeDepthAndInterlace) {
     }
 }
 
-TEST(PngReaderTest, TransparentColourBecomesAlpha) {
+TEST(PngReaderTest, TransparentColourBecomesAlpha)
+{
     for (int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
         PngDesc layout;
         layout.width = 6;
@@ -179,7 +182,8 @@ TEST(PngReaderTest, TransparentColourBecomesAlpha) {
     }
 }
 
-TEST(PngReaderTest, GreyPixelWithoutTransparency) {
+TEST(PngReaderTest, GreyPixelWithoutTransparency)
+{
     PngDesc layout;
     layout.width = 1;
     layout.height = 1;
@@ -196,7 +200,8 @@ TEST(PngReaderTest, GreyPixelWithoutTransparency) {
     EXPECT_EQ(reader.GetChannelData(int8_t(255)), reader.GetChannelData(kAlphaChannel));
 }
 
-TEST(PngReaderTest, DamagedDataFailsCleanly) {
+TEST(PngReaderTest, DamagedDataFailsCleanly)
+{
     PngDesc layout;
     layout.width = 40;
     layout.height = 30;
@@ -231,7 +236,8 @@ TEST(PngReaderTest, DamagedDataFailsCleanly) {
     }
 }
 
-TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused) {
+TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused)
+{
     PngDesc layout;
     layout.width = 2;
     layout.height = 2;
@@ -253,7 +259,8 @@ TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused) {
     }
 }
 
-TEST(PngReaderTest, ProgressAndCancel) {
+TEST(PngReaderTest, ProgressAndCancel)
+{
     PngDesc layout;
     layout.width = 20;
     layout.height = 50;

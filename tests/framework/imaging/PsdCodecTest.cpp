@@ -11,24 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "support/RunCommand.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t Big32(const std::vector<uint8_t>& b, size_t at)
+{
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
-uint16_t Big16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
+uint16_t Big16(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint16_t(b[at] << 8 | b[at + 1]);
+}
 
-
-bool HasImageMagick() {
+bool HasImageMagick()
+{
     return RunCommand("/usr/bin/convert -version 2>/dev/null").find("ImageMagick") != std::string::npos;
 }
 
@@ -39,8 +44,8 @@ struct TestLayer {
     int32_t stride = 0;
     std::vector<std::vector<uint8_t>> data;
 
-    TestLayer(const char* name, int16_t left, int16_t top, int16_t width, int16_t height, int planeCount,
-              uint8_t seed) {
+    TestLayer(const char* name, int16_t left, int16_t top, int16_t width, int16_t height, int planeCount, uint8_t seed)
+    {
         std::snprintf(info.name, sizeof info.name, "%s", name);
         info.left = left;
         info.top = top;
@@ -54,16 +59,16 @@ struct TestLayer {
                 for (int x = 0; x < width; ++x) {
                     const bool alpha = p == planes - 1;
                     // Runs and literals both: flat stretches with steps.
-                    plane[size_t(y) * stride + x] =
-                        alpha ? uint8_t(x < width / 3 ? 255 : 40 + 20 * ((x + y) % 8))
-                              : uint8_t(seed + p * 60 + (x / 3) * 7 + y * 11);
+                    plane[size_t(y) * stride + x] = alpha ? uint8_t(x < width / 3 ? 255 : 40 + 20 * ((x + y) % 8))
+                                                          : uint8_t(seed + p * 60 + (x / 3) * 7 + y * 11);
                 }
             }
             data.push_back(plane);
         }
     }
     uint8_t At(int plane, int x, int y) const { return data[size_t(plane)][size_t(y) * stride + x]; }
-    bool Add(PsdCodec& codec) const {
+    bool Add(PsdCodec& codec) const
+    {
         const uint8_t* pointers[5] = {};
         for (int p = 0; p < planes; ++p) {
             pointers[p] = data[size_t(p)].data();
@@ -74,7 +79,8 @@ struct TestLayer {
 
 // The merged image this writer composes: white, then every visible layer in order.
 std::vector<uint8_t> ExpectedMerged(const std::vector<const TestLayer*>& layers, int width, int height,
-                                    int colourPlanes) {
+                                    int colourPlanes)
+{
     std::vector<uint8_t> merged(size_t(colourPlanes) * width * height, 255);
     for (int c = 0; c < colourPlanes; ++c) {
         for (const TestLayer* layer : layers) {
@@ -107,7 +113,8 @@ struct Written {
 };
 
 Written WritePsd(const TempFolder& folder, const std::string& name, const PsdDocumentInfo& info,
-                 const std::vector<const TestLayer*>& layers) {
+                 const std::vector<const TestLayer*>& layers)
+{
     PsdCodec codec;
     File file;
     EXPECT_TRUE(file.Open(folder.PathOf(name).c_str(), kFileWrite));
@@ -121,7 +128,8 @@ Written WritePsd(const TempFolder& folder, const std::string& name, const PsdDoc
     return {folder.LinuxPath(name), ReadFile(folder.LinuxPath(name))};
 }
 
-PsdDocumentInfo Document(int16_t width, int16_t height, uint8_t mode) {
+PsdDocumentInfo Document(int16_t width, int16_t height, uint8_t mode)
+{
     PsdDocumentInfo info;
     info.width = width;
     info.height = height;
@@ -131,14 +139,16 @@ PsdDocumentInfo Document(int16_t width, int16_t height, uint8_t mode) {
     return info;
 }
 
-std::vector<uint8_t> Bytes(const MemoryBuffer* buffer) {
+std::vector<uint8_t> Bytes(const MemoryBuffer* buffer)
+{
     if (!buffer) {
         return {};
     }
     return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetSize());
 }
 
-std::vector<uint8_t> PlaneOf(const TestLayer& layer, int plane) {
+std::vector<uint8_t> PlaneOf(const TestLayer& layer, int plane)
+{
     std::vector<uint8_t> out;
     for (int y = 0; y < layer.info.height; ++y) {
         for (int x = 0; x < layer.info.width; ++x) {
@@ -150,7 +160,8 @@ std::vector<uint8_t> PlaneOf(const TestLayer& layer, int plane) {
 
 }  // namespace
 
-TEST(PsdCodecTest, PackBits) {
+TEST(PsdCodecTest, PackBits)
+{
     struct Case {
         std::vector<uint8_t> row;
         std::vector<uint8_t> packed;
@@ -210,7 +221,8 @@ TEST(PsdCodecTest, PackBits) {
     EXPECT_EQ(consumed, 2u);
 }
 
-TEST(PsdCodecTest, WrittenLayoutOfSmallDocument) {
+TEST(PsdCodecTest, WrittenLayoutOfSmallDocument)
+{
     TempFolder folder;
     TestLayer layer("ab", 0, 0, 2, 1, 4, 10);
     layer.info.opacity = 255;
@@ -266,7 +278,8 @@ TEST(PsdCodecTest, WrittenLayoutOfSmallDocument) {
     EXPECT_EQ(merged + 2 + 6 + rows, b.size());
 }
 
-TEST(PsdCodecTest, ProfileResourceIsPaddedToEvenLength) {
+TEST(PsdCodecTest, ProfileResourceIsPaddedToEvenLength)
+{
     TempFolder folder;
     const uint8_t profile[5] = {1, 2, 3, 4, 5};
     PsdDocumentInfo info = Document(3, 2, kColorModeGrey);
@@ -288,7 +301,8 @@ TEST(PsdCodecTest, ProfileResourceIsPaddedToEvenLength) {
     EXPECT_EQ(Bytes(reader.GetLayer(0)->Channel(0)), PlaneOf(layer, 0));
 }
 
-TEST(PsdCodecTest, RoundTripThroughOwnReader) {
+TEST(PsdCodecTest, RoundTripThroughOwnReader)
+{
     TempFolder folder;
     TestLayer bottom("Bottom layer", -3, 2, 12, 7, 4, 20);  // partly outside
     TestLayer middle(std::string(60, 'n').c_str(), 4, 1, 5, 5, 4, 90);
@@ -336,7 +350,8 @@ TEST(PsdCodecTest, RoundTripThroughOwnReader) {
     EXPECT_EQ(codec.GetChannel(3), nullptr);
 }
 
-TEST(PsdCodecTest, MergedImageEdgeCases) {
+TEST(PsdCodecTest, MergedImageEdgeCases)
+{
     TempFolder folder;
     TestLayer clear("clear", 0, 0, 4, 3, 5, 5);
     std::fill(clear.data[4].begin(), clear.data[4].end(), 0);
@@ -361,7 +376,8 @@ TEST(PsdCodecTest, MergedImageEdgeCases) {
 // 45 bytes claiming a 4098 x 63775 CMYK image of 20 RLE channels: the
 // row-length table is missing, so nothing as large as the header says may
 // be allocated before the refusal (a fuzzer found it taking seconds).
-TEST(PsdCodecTest, ShortRleFileIsRefusedBeforeItsPlanesAreAllocated) {
+TEST(PsdCodecTest, ShortRleFileIsRefusedBeforeItsPlanesAreAllocated)
+{
     const std::vector<uint8_t> file = {0x38, 0x42, 0x50, 0x53, 0x00, 0x01, 0x00, 0xf9, 0x00, 0x14, 0x00, 0xf9,
                                        0x00, 0x14, 0x00, 0x00, 0xf9, 0x1f, 0x00, 0x00, 0x10, 0x02, 0x00, 0x08,
                                        0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -375,7 +391,8 @@ TEST(PsdCodecTest, ShortRleFileIsRefusedBeforeItsPlanesAreAllocated) {
     }
 }
 
-TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite) {
+TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite)
+{
     TempFolder folder;
     PsdCodec codec;
     EXPECT_FALSE(codec.Write());  // no output
@@ -408,7 +425,8 @@ TEST(PsdCodecTest, WriterRefusesWhatItCannotWrite) {
     EXPECT_EQ(codec.GetError(), kErrorBadArgument);
 }
 
-TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
+TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes)
+{
     PlanarImage image;
     ASSERT_TRUE(image.Create(5, 3, kRgba));
     for (int p = 0; p < 4; ++p) {
@@ -467,7 +485,8 @@ TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes) {
     }
 }
 
-TEST(PsdCodecTest, FullDeviceFailsWithFileCode) {
+TEST(PsdCodecTest, FullDeviceFailsWithFileCode)
+{
     File full;
     const std::string path = TempFolder::WindowsForm("/dev/full");
     if (!full.Open(path.c_str(), kFileWrite)) {
@@ -482,10 +501,12 @@ TEST(PsdCodecTest, FullDeviceFailsWithFileCode) {
     EXPECT_NE(codec.GetError(), 0);
 }
 
-TEST(PsdCodecTest, ProgressAndCancel) {
+TEST(PsdCodecTest, ProgressAndCancel)
+{
     class Sink : public ProgressSink {
     public:
-        bool OnProgress(uint8_t percent, void*) override {
+        bool OnProgress(uint8_t percent, void*) override
+        {
             reports.push_back(percent);
             if (cancelAt >= 0 && int(reports.size()) >= cancelAt) {
                 Cancel();
@@ -522,10 +543,17 @@ TEST(PsdCodecTest, ProgressAndCancel) {
 namespace {
 
 // A hand-made layered file: one RGB layer record with the given blend key, channel lengths and data.
-std::vector<uint8_t> HandMadePsd(const char* blendKey, uint16_t depth, bool emptyLayerSection) {
+std::vector<uint8_t> HandMadePsd(const char* blendKey, uint16_t depth, bool emptyLayerSection)
+{
     std::vector<uint8_t> b;
-    auto u16 = [&](uint32_t v) { b.push_back(uint8_t(v >> 8)); b.push_back(uint8_t(v)); };
-    auto u32 = [&](uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+    auto u16 = [&](uint32_t v) {
+        b.push_back(uint8_t(v >> 8));
+        b.push_back(uint8_t(v));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    };
     auto text = [&](const char* s) { b.insert(b.end(), s, s + std::strlen(s)); };
     text("8BPS");
     u16(1);
@@ -544,18 +572,36 @@ std::vector<uint8_t> HandMadePsd(const char* blendKey, uint16_t depth, bool empt
         u32(0);
         u32(0);
         u16(1);
-        u32(0); u32(0); u32(2); u32(2);  // top, left, bottom, right
+        u32(0);
+        u32(0);
+        u32(2);
+        u32(2);  // top, left, bottom, right
         u16(2);
-        u16(0); u32(6);  // red, raw
-        u16(0xFFFE); u32(3);  // a user mask: skipped
+        u16(0);
+        u32(6);  // red, raw
+        u16(0xFFFE);
+        u32(3);  // a user mask: skipped
         text("8BIM");
         text(blendKey);
-        b.push_back(255); b.push_back(0); b.push_back(0); b.push_back(0);
+        b.push_back(255);
+        b.push_back(0);
+        b.push_back(0);
+        b.push_back(0);
         u32(12);
-        u32(0); u32(0);
-        b.push_back(0); b.push_back(0); b.push_back(0); b.push_back(0);  // empty name
-        u16(0); b.push_back(1); b.push_back(2); b.push_back(3); b.push_back(4);
-        b.push_back(0); b.push_back(0); b.push_back(0);
+        u32(0);
+        u32(0);
+        b.push_back(0);
+        b.push_back(0);
+        b.push_back(0);
+        b.push_back(0);  // empty name
+        u16(0);
+        b.push_back(1);
+        b.push_back(2);
+        b.push_back(3);
+        b.push_back(4);
+        b.push_back(0);
+        b.push_back(0);
+        b.push_back(0);
         const uint32_t length = uint32_t(b.size() - section - 4);
         for (int i = 0; i < 4; ++i) {
             b[section + size_t(i)] = uint8_t(length >> (24 - 8 * i));
@@ -573,7 +619,8 @@ std::vector<uint8_t> HandMadePsd(const char* blendKey, uint16_t depth, bool empt
 
 }  // namespace
 
-TEST(PsdCodecTest, ReaderRulesOnHandMadeFiles) {
+TEST(PsdCodecTest, ReaderRulesOnHandMadeFiles)
+{
     PsdCodec codec;
     std::vector<uint8_t> file = HandMadePsd("norm", 8, false);
     ASSERT_TRUE(codec.ReadLayers(file.data(), uint32_t(file.size()))) << codec.GetError();
@@ -606,7 +653,8 @@ TEST(PsdCodecTest, ReaderRulesOnHandMadeFiles) {
     EXPECT_EQ(codec.GetError(), kErrorUnsupportedImage);
 }
 
-TEST(PsdCodecTest, DamagedFilesFailCleanly) {
+TEST(PsdCodecTest, DamagedFilesFailCleanly)
+{
     TempFolder folder;
     TestLayer one("one", 1, 1, 9, 6, 4, 30);
     TestLayer two("two", 0, 0, 4, 4, 4, 70);
@@ -624,10 +672,10 @@ TEST(PsdCodecTest, DamagedFilesFailCleanly) {
     }
     // Rectangles: negative, huge, and wrapping sizes in the first record (at 88).
     const int32_t rects[][4] = {
-        {5, 0, 0, 4},                    // bottom above top
-        {0, 0, 4, -5},                   // right left of left
+        {5, 0, 0, 4},  // bottom above top
+        {0, 0, 4, -5},  // right left of left
         {0, -2147483647 - 1, 4, 2147483647},  // width wraps 32 bits
-        {0, 0, 70000, 4},                // huge height
+        {0, 0, 70000, 4},  // huge height
     };
     for (const auto& rect : rects) {
         std::vector<uint8_t> damaged = good;
@@ -652,7 +700,8 @@ TEST(PsdCodecTest, DamagedFilesFailCleanly) {
     }
 }
 
-TEST(PsdCodecTest, ReadBackByPsdTools) {
+TEST(PsdCodecTest, ReadBackByPsdTools)
+{
     if (!HasPsdTools()) {
         GTEST_SKIP() << "python3 psd_tools is not installed";
     }
@@ -727,7 +776,8 @@ print("merged", merged.mode, merged.tobytes().hex())
     EXPECT_EQ(pixels, expected);
 }
 
-TEST(PsdCodecTest, ReadsFilesMadeByPsdTools) {
+TEST(PsdCodecTest, ReadsFilesMadeByPsdTools)
+{
     if (!HasPsdTools()) {
         GTEST_SKIP() << "python3 psd_tools is not installed";
     }
@@ -785,7 +835,8 @@ print("ok")
     EXPECT_EQ(Bytes(codec.GetChannel(1)), green);
 }
 
-TEST(PsdCodecTest, ImageMagickReadsAndWrites) {
+TEST(PsdCodecTest, ImageMagickReadsAndWrites)
+{
     if (!HasImageMagick()) {
         GTEST_SKIP() << "ImageMagick is not installed";
     }
@@ -794,8 +845,7 @@ TEST(PsdCodecTest, ImageMagickReadsAndWrites) {
     std::fill(layer.data[3].begin(), layer.data[3].end(), 255);
     const Written file = WritePsd(folder, "im.psd", Document(7, 6, kColorModeRgb), {&layer});
     // Image 0 is the merged image, then one image per layer with its offset.
-    const std::string info = RunCommand("/usr/bin/convert " + file.path +
-                                        " -format '%w %h %X %Y\\n' info: 2>&1");
+    const std::string info = RunCommand("/usr/bin/convert " + file.path + " -format '%w %h %X %Y\\n' info: 2>&1");
     EXPECT_EQ(info, "7 6 +0 +0\n5 4 +1 +1\n");
     const std::string pixels =
         RunCommand("/usr/bin/convert '" + file.path + "[1]' -depth 8 rgb:- 2>/dev/null | od -An -tu1 -v");
@@ -817,8 +867,10 @@ TEST(PsdCodecTest, ImageMagickReadsAndWrites) {
     // A file written by ImageMagick: its merged image reads back here. (Its layer records carry
     // a byte-swapped blend key, which the layer reader refuses as an unknown mode.)
     const std::string made = folder.LinuxPath("magick.psd");
-    RunCommand("/usr/bin/convert -size 6x4 xc:'rgb(10,20,30)' \\( -size 3x2 xc:'rgb(200,100,50)' -page +2+1 \\) "
-               "-depth 8 " + made + " 2>&1");
+    RunCommand(
+        "/usr/bin/convert -size 6x4 xc:'rgb(10,20,30)' \\( -size 3x2 xc:'rgb(200,100,50)' -page +2+1 \\) "
+        "-depth 8 " +
+        made + " 2>&1");
     const std::vector<uint8_t> bytes = ReadFile(made);
     PsdCodec codec;
     ASSERT_TRUE(codec.Decode(bytes.data(), uint32_t(bytes.size()))) << codec.GetError();

@@ -20,7 +20,7 @@ TEST(SpriteTest, RowSpanPointsIntoThePlanesAtTheFirstCoveredPixel)
     EXPECT_EQ(span.alpha, sprite.GetPlane(3) + 4 + 2);
 
     EXPECT_EQ(sprite.GetRowSpan(0, 4, 100).empty, 1);  // row above
-    EXPECT_EQ(sprite.GetRowSpan(14, 5, 5).empty, 1);   // segment right of it
+    EXPECT_EQ(sprite.GetRowSpan(14, 5, 5).empty, 1);  // segment right of it
     sprite.SetOpacity(0);
     EXPECT_EQ(sprite.GetRowSpan(0, 5, 100).empty, 1);
     sprite.SetOpacity(255);

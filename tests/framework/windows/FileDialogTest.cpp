@@ -44,9 +44,9 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("qx_filedialog_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("qx_filedialog_" + std::to_string(getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(MakeWindow(owner, ownerBackground, 10, 10, 100, 100));

@@ -66,4 +66,4 @@ TEST(HintMatcher, IgnoringCaseFoldsOnlyAsciiLetters)
     EXPECT_FALSE(HintMatcher::EndsWith("Angle", "Main_Angle", HintMatcher::Case::kIgnoreAscii));
 }
 
-} // namespace
+}  // namespace

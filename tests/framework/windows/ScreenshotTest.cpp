@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
 #include "framework/imaging/TextSprite.h"
 #include "support/EncodedImages.h"
+#include "support/TestSkin.h"
 #include "tools/fontbuilder/FontRasterizer.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <iterator>
 #include <vector>
 
-#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
 #include "platform/sys_resources.h"
+#include "support/TestSkin.h"
 
 #include "framework/windows/AcceleratorRecord.h"
 
@@ -20,8 +20,7 @@ public:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "host window";
         RegisterClassA(&windowClass);
-        hwnd = CreateWindowExA(0, "host window", "Host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                               nullptr);
+        hwnd = CreateWindowExA(0, "host window", "Host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(hwnd, SW_SHOW);
     }
     HWND hwnd;
@@ -78,8 +77,8 @@ TEST_F(SkinAppTest, FindOwnerWindowTakesTheLastActivePopup)
 
     // A dialog the host owns and last activated answers for the host; the
     // host is then the top-level window.
-    const HWND popup = CreateWindowExA(0, "host window", "Dialog", WS_POPUP, 20, 20, 100, 80, host.hwnd, nullptr,
-                                       nullptr, nullptr);
+    const HWND popup =
+        CreateWindowExA(0, "host window", "Dialog", WS_POPUP, 20, 20, 100, 80, host.hwnd, nullptr, nullptr, nullptr);
     ASSERT_NE(popup, nullptr);
     ShowWindow(popup, SW_SHOW);
     SetActiveWindow(popup);
@@ -87,8 +86,8 @@ TEST_F(SkinAppTest, FindOwnerWindowTakesTheLastActivePopup)
     EXPECT_EQ(top, host.hwnd);
 
     // A child window climbs to its top-level parent first.
-    const HWND child = CreateWindowExA(0, "host window", "", WS_CHILD, 0, 0, 10, 10, host.hwnd, nullptr, nullptr,
-                                       nullptr);
+    const HWND child =
+        CreateWindowExA(0, "host window", "", WS_CHILD, 0, 0, 10, 10, host.hwnd, nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(SkinApp::FindOwnerWindow(child, &top), popup);
     EXPECT_EQ(top, host.hwnd);

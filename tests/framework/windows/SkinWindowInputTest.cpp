@@ -40,8 +40,8 @@ TEST(ClickCounterTest, CountsPressesByTimeAndDistance)
     const Press presses[] = {
         {10, 1000, kSingleClick}, {14, 1100, kDoubleClick},  // 4 pixels away: still a repeat
         {14, 1200, kTripleClick}, {14, 1300, kSingleClick},  // a fourth quick press starts over
-        {19, 1400, kSingleClick},                            // 5 pixels away
-        {19, 1900, kSingleClick},                            // the double-click time has passed
+        {19, 1400, kSingleClick},  // 5 pixels away
+        {19, 1900, kSingleClick},  // the double-click time has passed
         {19, 2000, kDoubleClick},
     };
     ClickCounter counter;

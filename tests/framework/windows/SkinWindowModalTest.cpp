@@ -70,8 +70,8 @@ TEST_F(SkinWindowModalTest, NestedDialogsEndOnTheirOwnQuit)
         ++step;
         if (step == 1) {
             innerResult = inner.RunModal();  // nested inside the outer loop
-            EXPECT_TRUE(Enabled(dialog));    // re-enabled by the inner dialog
-            EXPECT_FALSE(Enabled(main));     // still the outer dialog's
+            EXPECT_TRUE(Enabled(dialog));  // re-enabled by the inner dialog
+            EXPECT_FALSE(Enabled(main));  // still the outer dialog's
             dialog.EndModal(2);
         } else if (step == 2) {
             EXPECT_FALSE(Enabled(dialog));

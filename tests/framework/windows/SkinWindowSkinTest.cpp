@@ -1,5 +1,5 @@
-#include "support/TestSkin.h"
 #include "WindowTestSupport.h"
+#include "support/TestSkin.h"
 
 #include "framework/imaging/FontBlob.h"
 #include "framework/windows/ControlFactory.h"
@@ -168,8 +168,8 @@ TEST_F(SkinWindowSkinTest, CaptionsSwapWithActivationAndDragTheWindow)
 TEST_F(SkinWindowSkinTest, ActiveCaptionWithoutAnInactiveOneStaysVisible)
 {
     ASSERT_TRUE(skin->Window("Main", 40, 40, [](int, int) { return kGrey; }));
-    ASSERT_TRUE(skin->Image("UIResources>Windows>Main>Caption_Active", {0, 0, 40, 8}, 4,
-                            [](int, int) { return 0xFF0000FFu; }));
+    ASSERT_TRUE(
+        skin->Image("UIResources>Windows>Main>Caption_Active", {0, 0, 40, 8}, 4, [](int, int) { return 0xFF0000FFu; }));
     ASSERT_TRUE(skin->Window("Other", 20, 20, [](int, int) { return kGrey; }));
     OpenSkin();
     RecordingWindow window, other;

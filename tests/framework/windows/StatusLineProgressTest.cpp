@@ -93,4 +93,4 @@ TEST(StatusSinks, OptionsPumpAndTakeEscapeApart)
     EXPECT_FALSE(lineless.IsCancelled());
 }
 
-} // namespace
+}  // namespace

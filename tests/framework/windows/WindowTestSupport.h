@@ -128,8 +128,8 @@ public:
     bool OnContextMenu(int16_t, int16_t, uint8_t) override { return Log("context"); }
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override
     {
-        std::string e = "notify " + std::to_string(code) + " " + std::to_string(id) + " " + (name ? name : "-") +
-                        " " + std::to_string(type);
+        std::string e = "notify " + std::to_string(code) + " " + std::to_string(id) + " " + (name ? name : "-") + " " +
+                        std::to_string(type);
         if (code == kNotifyMenuCommand && extra)
             e += " " + std::to_string(*static_cast<uint16_t*>(extra));
         return Log(e);

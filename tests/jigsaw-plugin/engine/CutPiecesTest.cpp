@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "jigsaw-plugin/engine/EngineMessages.h"
-#include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "LayoutSamples.h"
 #include "RecordingProgress.h"
+#include "jigsaw-plugin/engine/EngineMessages.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "platform/driver.h"
 #include "platform/win32.h"
 
@@ -95,14 +95,10 @@ TEST_F(CutPiecesTest, PieceCountsOfSmallLayouts)
         uint32_t pieces;
     };
     const Case cases[] = {
-        {"no lines", 1, 1, false, 0, 1, -1, 1},
-        {"hairline", 3, 2, false, 0, 0, -1, 6},
-        {"hairline knobs", 3, 2, true, 0, 0, -1, 6},
-        {"fine", 3, 2, false, 0, 1, -1, 6},
-        {"fine knobs", 8, 6, true, 0, 1, -1, 48},
-        {"thick", 3, 2, false, 3, 0, -1, 7},
-        {"thick anti-aliased", 3, 2, false, 4, 1, -1, 7},
-        {"hidden knife joins two pieces", 3, 2, false, 0, 0, 0, 5},
+        {"no lines", 1, 1, false, 0, 1, -1, 1},           {"hairline", 3, 2, false, 0, 0, -1, 6},
+        {"hairline knobs", 3, 2, true, 0, 0, -1, 6},      {"fine", 3, 2, false, 0, 1, -1, 6},
+        {"fine knobs", 8, 6, true, 0, 1, -1, 48},         {"thick", 3, 2, false, 3, 0, -1, 7},
+        {"thick anti-aliased", 3, 2, false, 4, 1, -1, 7}, {"hidden knife joins two pieces", 3, 2, false, 0, 0, 0, 5},
         {"hidden knife, fine", 3, 2, true, 0, 1, 1, 5},
     };
     const WorkImage image(96, 64);

@@ -12,11 +12,11 @@ TEST(Geometry2DTest, SegmentIntersection)
         double x1, y1, x2, y2, x3, y3, x4, y4;
         bool meet;
     } cases[] = {
-        {0, 0, 4, 4, 0, 4, 4, 0, true},   // crossing
-        {0, 0, 2, 0, 2, 0, 2, 5, true},   // touching at an end point
+        {0, 0, 4, 4, 0, 4, 4, 0, true},  // crossing
+        {0, 0, 2, 0, 2, 0, 2, 5, true},  // touching at an end point
         {0, 0, 4, 0, 0, 1, 4, 1, false},  // parallel, apart
-        {0, 0, 4, 0, 2, 0, 6, 0, true},   // collinear, overlapping
-        {0, 0, 1, 1, 2, 0, 3, -1, false}, // lines cross outside both
+        {0, 0, 4, 0, 2, 0, 6, 0, true},  // collinear, overlapping
+        {0, 0, 1, 1, 2, 0, 3, -1, false},  // lines cross outside both
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Geometry2D::SegmentsIntersect(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4), c.meet)
@@ -39,12 +39,9 @@ TEST(Geometry2DTest, DistancesAndProjections)
     const struct {
         double x1, y1, x2, y2, px, py, distance, t;
     } projections[] = {
-        {0, 0, 0, 10, 5, 5, -0.5, 0.5},   // vertical line: right of it is negative
-        {0, 0, 0, 10, -5, 5, 0.5, 0.5},
-        {0, 0, 10, 0, 5, 5, -0.5, 0.5},   // horizontal line: below it is negative
-        {0, 0, 10, 0, 2, -5, 0.5, 0.2},
-        {0, 0, 10, 10, 0, 10, -0.5, 0.5},
-        {0, 0, 10, 0, 4, 0, 0.0, 0.4},
+        {0, 0, 0, 10, 5, 5, -0.5, 0.5},  // vertical line: right of it is negative
+        {0, 0, 0, 10, -5, 5, 0.5, 0.5}, {0, 0, 10, 0, 5, 5, -0.5, 0.5},  // horizontal line: below it is negative
+        {0, 0, 10, 0, 2, -5, 0.5, 0.2}, {0, 0, 10, 10, 0, 10, -0.5, 0.5}, {0, 0, 10, 0, 4, 0, 0.0, 0.4},
     };
     for (const auto& p : projections) {
         double d = 0, along = 0;

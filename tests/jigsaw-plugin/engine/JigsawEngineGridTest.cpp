@@ -62,15 +62,15 @@ TEST(JigsawEngineGridTest, KnotPositionsMoveTowardsTheirNeighbours)
     engine.VerticalPositions()[1] = 0.75f;
     engine.HorizontalPositions()[0] = 0.5f;
     std::vector<KnotOffset>& knots = engine.Knots();  // 4 columns x 3 rows
-    knots[1 * 4 + 1] = {-1.0f, 0.5f};   // first line: onto the left edge; halfway down
-    knots[1 * 4 + 2] = {1.0f, -0.5f};   // last line: onto the right edge
-    knots[0 * 4 + 2] = {0.5f, 1.0f};    // a border knot moves only along its edge
+    knots[1 * 4 + 1] = {-1.0f, 0.5f};  // first line: onto the left edge; halfway down
+    knots[1 * 4 + 2] = {1.0f, -0.5f};  // last line: onto the right edge
+    knots[0 * 4 + 2] = {0.5f, 1.0f};  // a border knot moves only along its edge
     knots[1 * 4 + 0] = {1.0f, 0.0f};
     const struct {
         uint32_t column, row;
         double x, y;
-    } cases[] = {{0, 0, 0, 0},       {3, 2, 400, 200},  {1, 1, 0, 150}, {2, 1, 400, 50},
-                 {2, 0, 350, 0},     {0, 1, 0, 100},    {1, 0, 100, 0}};
+    } cases[] = {{0, 0, 0, 0},   {3, 2, 400, 200}, {1, 1, 0, 150}, {2, 1, 400, 50},
+                 {2, 0, 350, 0}, {0, 1, 0, 100},   {1, 0, 100, 0}};
     for (const auto& c : cases) {
         double x = -1, y = -1;
         engine.KnotPosition(c.column, c.row, 400, 200, x, y);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "LayoutSamples.h"
 #include "Pictures.h"
 #include "RecordingProgress.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
 
 using jigsaw_test::EvenLayout;
 using jigsaw_test::RecordingProgress;
@@ -64,9 +64,8 @@ TEST(KnifeRasterTest, StraightKnivesFollowTheirSegment)
         float knotDx;
         bool marks;
     };
-    const Case cases[] = {{"no anchors", 0, 0, 0.0f, true},
-                          {"anchors on the segment", 3, 0, 0.0f, true},
-                          {"hidden", 3, 1, 0.0f, false}};
+    const Case cases[] = {
+        {"no anchors", 0, 0, 0.0f, true}, {"anchors on the segment", 3, 0, 0.0f, true}, {"hidden", 3, 1, 0.0f, false}};
     for (const Case& c : cases) {
         KnifeLayout layout = MiddleKnife();
         KnifeSegment& knife = layout.vSegments[0];

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/base/ByteOrder.h"
 #include "LayoutSamples.h"
+#include "framework/base/ByteOrder.h"
 
 using jigsaw_test::BlobBytes;
 using jigsaw_test::EvenLayout;
@@ -53,11 +53,11 @@ TEST(LayoutBlobTest, LayoutWithoutLinesIs55Bytes)
 {
     const std::vector<uint8_t> bytes = BlobBytes(EvenLayout(1, 1, false), false);
     const std::vector<uint8_t> expected = {
-        0, 0, 0, 0, 0, 0,                // puzzle twice, B, A
-        0, 0, 0, 4,                      // four knots
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0,          // no vertical, no horizontal knives
-        0, 0, 0, 100, 1};                // thickness 0, knob 100 %, anti-aliasing
+        0, 0, 0, 0,   0, 0,  // puzzle twice, B, A
+        0, 0, 0, 4,  // four knots
+        0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // no vertical, no horizontal knives
+        0, 0, 0, 100, 1};  // thickness 0, knob 100 %, anti-aliasing
     EXPECT_EQ(bytes, expected);
 }
 
@@ -86,7 +86,7 @@ TEST(LayoutBlobTest, FieldsLieWhereTheFormatPutsThem)
     EXPECT_EQ(LoadBigEndian32(&bytes[14 + 8]), 0xBF000000u);  // knot 1's dx
     size_t at = 14 + 48;
     EXPECT_EQ(LoadBigEndian32(&bytes[at]), 1u);  // one vertical knife
-    EXPECT_EQ(bytes[at + 4], 2 | 8);              // flip U, selected
+    EXPECT_EQ(bytes[at + 4], 2 | 8);  // flip U, selected
     EXPECT_EQ(LoadBigEndian16(&bytes[at + 5]), 1);
     EXPECT_EQ(LoadBigEndian32(&bytes[at + 7]), 0x3F000000u);
     EXPECT_EQ(LoadBigEndian32(&bytes[at + 11]), 0xBF800000u);
@@ -112,8 +112,8 @@ TEST(LayoutBlobTest, RoundTripsByteForByte)
     KnifeLayout full = EvenLayout(101, 101, true);
     full.knifeThickness = 100;
     Case cases[] = {{EvenLayout(1, 1, false), false, 0}, {VariedLayout(), false, 0},
-                    {VariedLayout(), true, 12},           {EvenLayout(7, 5, true), true, 35},
-                    {std::move(full), true, 10201},        {EvenLayout(3, 3, false), true, 0}};
+                    {VariedLayout(), true, 12},          {EvenLayout(7, 5, true), true, 35},
+                    {std::move(full), true, 10201},      {EvenLayout(3, 3, false), true, 0}};
     for (Case& c : cases) {
         const std::vector<PieceEffects> records = VariedRecords(c.records);
         const std::vector<uint8_t> bytes = BlobBytes(c.layout, c.puzzle, records);
@@ -213,9 +213,9 @@ TEST(LayoutBlobTest, CountsMustMatchTheLines)
     const size_t knotsAt = 6 + 4 * 4;
     const size_t verticalAt = knotsAt + 4 + 8 * 16;
     const Case cases[] = {
-        {4, 120, false},           // 120 vertical lines read as 100: the knot count fails
-        {knotsAt, 15, true},       // knot count
-        {verticalAt, 5, true},     // vertical knife count
+        {4, 120, false},  // 120 vertical lines read as 100: the knot count fails
+        {knotsAt, 15, true},  // knot count
+        {verticalAt, 5, true},  // vertical knife count
         {verticalAt + 4 + 1, 65, false},  // an anchor count beyond 64
     };
     for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "jigsaw-plugin/engine/EffectType.h"
 #include "LayoutSamples.h"
+#include "jigsaw-plugin/engine/EffectType.h"
 
 namespace {
 
@@ -45,8 +45,9 @@ TEST(PieceEffectsTest, NewPieceHasTheBevelOnAndEveryOtherEffectOff)
     EXPECT_NEAR(b.bevel.lightX, -0.468293, 1e-6);
     EXPECT_NEAR(b.bevel.lightY, 0.749269, 1e-6);
     EXPECT_NEAR(b.bevel.lightZ, 0.468293, 1e-6);
-    EXPECT_NEAR(std::sqrt(b.bevel.lightX * b.bevel.lightX + b.bevel.lightY * b.bevel.lightY +
-                          b.bevel.lightZ * b.bevel.lightZ), 1.0, 1e-6);
+    EXPECT_NEAR(
+        std::sqrt(b.bevel.lightX * b.bevel.lightX + b.bevel.lightY * b.bevel.lightY + b.bevel.lightZ * b.bevel.lightZ),
+        1.0, 1e-6);
     EXPECT_EQ(b.bevel.highlightOpacity, 191);
     EXPECT_EQ(b.bevel.highlight.grey, 255);
     EXPECT_EQ(b.bevel.highlight.black, 255);
@@ -66,9 +67,9 @@ TEST(PieceEffectsTest, StoredRecordPutsEveryFieldAtItsOffset)
     EffectBlocks& b = r.blocks;
     b.brightnessContrast = {1, -5, 7};
     b.bevel.enabled = 1;
-    b.bevel.lightX = 1.0f;    // 3F800000
-    b.bevel.lightY = -1.0f;   // BF800000
-    b.bevel.lightZ = 0.5f;    // 3F000000
+    b.bevel.lightX = 1.0f;  // 3F800000
+    b.bevel.lightY = -1.0f;  // BF800000
+    b.bevel.lightZ = 0.5f;  // 3F000000
     b.bevel.highlightOpacity = 0x11;
     b.bevel.highlight = {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28};
     b.bevel.shadowOpacity = 0x12;
@@ -86,19 +87,20 @@ TEST(PieceEffectsTest, StoredRecordPutsEveryFieldAtItsOffset)
     uint8_t stored[PieceEffects::kStoredSize];
     std::memset(stored, 0xAA, sizeof stored);
     r.Store(stored);
-    const uint8_t expected[PieceEffects::kStoredSize] = {
-        1, 0xFB, 7, 0,                                      // brightness/contrast, filler
-        1, 0, 0, 0,                                         // bevel enabled, filler
-        0x3F, 0x80, 0, 0, 0xBF, 0x80, 0, 0, 0x3F, 0, 0, 0,     // light x, y, z big-endian
-        0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
-        0x12, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38,
-        0x13, 0, 0x03, 0x04, 0x14, 0,                       // size, filler, depth, soften, filler
-        1, 0x15,                                            // blur
-        1, 0x16, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48,
-        1, 0x09, 0xFF, 0xFE, 0xFD, 4,                       // hsl: hue big-endian at 58
-        1, 0xFA, 0x17,                                      // motion blur
-        1, 0x18,                                            // opacity
-        1, 0, 0, 0, 0};                                     // selected, shown, filler
+    const uint8_t
+        expected[PieceEffects::kStoredSize] = {1,    0xFB, 7,    0,  // brightness/contrast, filler
+                                               1,    0,    0,    0,  // bevel enabled, filler
+                                               0x3F, 0x80, 0,    0,    0xBF, 0x80, 0,    0,    0x3F,
+                                               0,    0,    0,  // light x, y, z big-endian
+                                               0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
+                                               0x12, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38,
+                                               0x13, 0,    0x03, 0x04, 0x14, 0,  // size, filler, depth, soften, filler
+                                               1,    0x15,  // blur
+                                               1,    0x16, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
+                                               0x48, 1,    0x09, 0xFF, 0xFE, 0xFD, 4,  // hsl: hue big-endian at 58
+                                               1,    0xFA, 0x17,  // motion blur
+                                               1,    0x18,  // opacity
+                                               1,    0,    0,    0,    0};  // selected, shown, filler
     for (uint32_t i = 0; i < PieceEffects::kStoredSize; ++i) {
         EXPECT_EQ(stored[i], expected[i]) << "offset " << i;
     }
@@ -191,9 +193,13 @@ TEST(PieceEffectsTest, EffectMasksAndShortNames)
         EffectType type;
         uint32_t mask;
         const char* name;
-    } table[] = {{kEffectBlur, 1, "blur"}, {kEffectBevel, 2, "bevel"}, {kEffectHsl, 4, "hsl"},
-                 {kEffectColorOverlay, 8, "covr"}, {kEffectBrightnessContrast, 16, "bc"},
-                 {kEffectMotionBlur, 32, "mblur"}, {kEffectOpacity, 64, "opac"}};
+    } table[] = {{kEffectBlur, 1, "blur"},
+                 {kEffectBevel, 2, "bevel"},
+                 {kEffectHsl, 4, "hsl"},
+                 {kEffectColorOverlay, 8, "covr"},
+                 {kEffectBrightnessContrast, 16, "bc"},
+                 {kEffectMotionBlur, 32, "mblur"},
+                 {kEffectOpacity, 64, "opac"}};
     for (const auto& row : table) {
         EXPECT_EQ(EffectMask(row.type), row.mask);
         EXPECT_STREQ(EffectShortName(row.type), row.name);

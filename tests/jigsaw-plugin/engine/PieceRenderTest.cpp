@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "LayoutSamples.h"
 #include "Pictures.h"
 #include "RecordingProgress.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
 
 using jigsaw_test::EvenLayout;
 using jigsaw_test::RecordingProgress;
@@ -41,8 +41,8 @@ void CutPattern(JigsawEngine& engine, Planes& source, uint16_t columns, uint16_t
     }
     ASSERT_TRUE(engine.SetLayout(EvenLayout(columns, rows, knobs)));
     std::vector<const uint8_t*> planes(source.pointers.begin(), source.pointers.end());
-    ASSERT_TRUE(engine.CutPieces(source.width, source.height, nullptr, 0, planes.data(), source.width, 3, 0, 100,
-                                 false));
+    ASSERT_TRUE(
+        engine.CutPieces(source.width, source.height, nullptr, 0, planes.data(), source.width, 3, 0, 100, false));
 }
 
 void ExpectSourceWithMaskAsAlpha(JigsawEngine& engine, uint32_t index, const std::string& what)
@@ -51,7 +51,8 @@ void ExpectSourceWithMaskAsAlpha(JigsawEngine& engine, uint32_t index, const std
     for (int32_t y = 0; y < p.Height(); ++y) {
         for (int32_t x = 0; x < p.Width(); ++x) {
             for (int plane = 0; plane < 4; ++plane) {
-                ASSERT_EQ(p.imagePlanes[plane][y * p.Width() + x], p.sourcePlanes[plane][y * p.sourceStrides[plane] + x])
+                ASSERT_EQ(p.imagePlanes[plane][y * p.Width() + x],
+                          p.sourcePlanes[plane][y * p.sourceStrides[plane] + x])
                     << what << " plane " << plane << " at " << x << "," << y;
             }
         }
@@ -165,7 +166,9 @@ struct Effect {
 
 const Effect kEffects[] = {
     {"overlay", [](EffectBlocks& b) { return &b.overlay.enabled; },
-     [](ImageResampler& r, const EffectBlocks& b, const uint8_t* c) { EXPECT_TRUE(r.ColorOverlay(c, b.overlay.opacity)); }},
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t* c) {
+         EXPECT_TRUE(r.ColorOverlay(c, b.overlay.opacity));
+     }},
     {"hue/saturation", [](EffectBlocks& b) { return &b.hsl.enabled; },
      [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
          EXPECT_TRUE(r.HueSaturationLightness(b.hsl.hue, b.hsl.saturation, b.hsl.lightness, 1));
@@ -179,7 +182,9 @@ const Effect kEffects[] = {
          EXPECT_TRUE(r.MotionBlur(b.motionBlur.angle, b.motionBlur.radius, false, true));
      }},
     {"Gaussian blur", [](EffectBlocks& b) { return &b.blur.enabled; },
-     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) { EXPECT_TRUE(r.GaussianBlur(b.blur.radius, false, true)); }},
+     [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
+         EXPECT_TRUE(r.GaussianBlur(b.blur.radius, false, true));
+     }},
     {"bevel", [](EffectBlocks& b) { return &b.bevel.enabled; },
      [](ImageResampler& r, const EffectBlocks& b, const uint8_t*) {
          const uint8_t white[4] = {255, 255, 255, 0};
@@ -341,8 +346,8 @@ TEST(PieceRenderTest, CompositeRules)
             pieces.engine.GetPiece(1)->rendered.opacity = {1, c.opacityB};
         }
         Planes out(4, 1, 4, 7);
-        ASSERT_TRUE(pieces.engine.Composite(4, 1, out.pointers.data(), 4, 4, nullptr, 0, -32000, -32000, -32000,
-                                            -32000, c.accumulate, 0, 100));
+        ASSERT_TRUE(pieces.engine.Composite(4, 1, out.pointers.data(), 4, 4, nullptr, 0, -32000, -32000, -32000, -32000,
+                                            c.accumulate, 0, 100));
         for (int32_t x = 0; x < 4; ++x) {
             EXPECT_EQ(out.At(3, x, 0), c.alpha[x]) << c.name << " alpha at " << x;
             if (c.alpha[x] != 0) {
@@ -359,8 +364,8 @@ TEST(PieceRenderTest, CompositeSkipsHiddenAndClearPiecesAndHonoursCoverageAndRec
         pieces.engine.GetPiece(0)->rendered.opacity = {1, 0};
         pieces.engine.GetPiece(1)->shown = 0;
         Planes out(4, 1, 4, 7);
-        ASSERT_TRUE(pieces.engine.Composite(4, 1, out.pointers.data(), 4, 4, nullptr, 0, -32000, -32000, -32000,
-                                            -32000, 0, 0, 100));
+        ASSERT_TRUE(pieces.engine.Composite(4, 1, out.pointers.data(), 4, 4, nullptr, 0, -32000, -32000, -32000, -32000,
+                                            0, 0, 100));
         for (int32_t x = 0; x < 4; ++x) {
             EXPECT_EQ(out.At(3, x, 0), 0);
             EXPECT_EQ(out.At(0, x, 0), 7) << "colour untouched where nothing is composed";
@@ -390,8 +395,8 @@ TEST(PieceRenderTest, CompositeWithoutPiecesClearsTheAlpha)
 {
     JigsawEngine engine;
     Planes out(5, 3, 2, 200);
-    ASSERT_TRUE(engine.Composite(5, 3, out.pointers.data(), 5, 2, nullptr, 0, -32000, -32000, -32000, -32000, 0, 0,
-                                 100));
+    ASSERT_TRUE(
+        engine.Composite(5, 3, out.pointers.data(), 5, 2, nullptr, 0, -32000, -32000, -32000, -32000, 0, 0, 100));
     for (int32_t y = 0; y < 3; ++y) {
         for (int32_t x = 0; x < 5; ++x) {
             EXPECT_EQ(out.At(1, x, y), 0);
@@ -412,12 +417,12 @@ TEST(PieceRenderTest, CompositeCanBeCancelled)
     sink.cancelAtReport = 3;
     JigsawEngine::ProgressScope scope(engine, &sink);
     Planes out(80, 60, 4, 0);
-    EXPECT_FALSE(engine.Composite(80, 60, out.pointers.data(), 80, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0,
-                                  80, 90));
+    EXPECT_FALSE(
+        engine.Composite(80, 60, out.pointers.data(), 80, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 80, 90));
     RecordingProgress full;
     engine.SetProgress(&full);
-    ASSERT_TRUE(engine.Composite(80, 60, out.pointers.data(), 80, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0,
-                                 80, 90));
+    ASSERT_TRUE(
+        engine.Composite(80, 60, out.pointers.data(), 80, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 80, 90));
     EXPECT_EQ(full.reports.front(), 80);
     EXPECT_EQ(full.reports.back(), 90);
 }
@@ -439,18 +444,18 @@ TEST(PieceRenderTest, PictureOfTheCutPiecesComposited)
         }
         // A few pieces with each of the other effects, so that all show.
         switch (i % 11) {
-            case 2: p.current.overlay = {1, 140, {128, 255, 255, 255, 0, 0, 0, 0}}; break;
-            case 4: p.current.hsl = {1, 0, 150, 0, 0}; break;
-            case 6: p.current.blur = {1, 4}; break;
-            case 8: p.current.motionBlur = {1, 20, 12}; break;
-            case 10: p.current.brightnessContrast = {1, -40, 60}; break;
-            default: break;
+        case 2: p.current.overlay = {1, 140, {128, 255, 255, 255, 0, 0, 0, 0}}; break;
+        case 4: p.current.hsl = {1, 0, 150, 0, 0}; break;
+        case 6: p.current.blur = {1, 4}; break;
+        case 8: p.current.motionBlur = {1, 20, 12}; break;
+        case 10: p.current.brightnessContrast = {1, -40, 60}; break;
+        default: break;
         }
         EXPECT_TRUE(engine.ApplyPieceEffects(i));
     }
     Planes out(w, h, 4, 0);
-    ASSERT_TRUE(engine.Composite(w, h, out.pointers.data(), w, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 0,
-                                 100));
+    ASSERT_TRUE(
+        engine.Composite(w, h, out.pointers.data(), w, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 0, 100));
     // Over a checkerboard, so that transparency shows.
     Planes shown(w, h, 3, 0);
     for (int32_t y = 0; y < h; ++y) {

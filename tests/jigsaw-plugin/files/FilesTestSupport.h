@@ -10,8 +10,8 @@
 
 #include "framework/base/File.h"
 #include "framework/base/Md5Digest.h"
-#include "support/TempFolder.h"
 #include "framework/container/ResourceContainer.h"
+#include "support/TempFolder.h"
 
 namespace jigsaw_files_test {
 
@@ -25,7 +25,8 @@ inline Bytes ReadLinux(const std::string& path)
 
 inline void WriteLinux(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The folder's Windows name, ending in a backslash, as the plug-in keeps it.
@@ -61,7 +62,8 @@ inline void Reseal(Bytes& bytes)
 
 // Calls `check` with every truncation of the bytes and with copies that
 // have one byte changed (every `stride`th byte), resealed when `reseal`.
-inline void ForEachDamaged(const Bytes& bytes, size_t stride, bool reseal, const std::function<void(const Bytes&)>& check)
+inline void ForEachDamaged(const Bytes& bytes, size_t stride, bool reseal,
+                           const std::function<void(const Bytes&)>& check)
 {
     for (size_t length = 0; length < bytes.size(); ++length) {
         check(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/File.h"
 #include "FilesTestSupport.h"
-#include "support/TempFolder.h"
+#include "framework/base/File.h"
 #include "jigsaw-plugin/engine/LayoutSamples.h"
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/LastDataFile.h"
 #include "platform/sys_control.h"
+#include "support/TempFolder.h"
 
 using jigsaw_files_test::ReadLinux;
 using jigsaw_files_test::WriteLinux;

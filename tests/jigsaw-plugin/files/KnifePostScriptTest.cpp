@@ -4,9 +4,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,7 +153,8 @@ TEST(KnifePostScriptTest, LayoutsArePlacedByTheResolution)
     };
     for (const Case& c : {Case{72.0, "0 0 300.000000 200.000000\n", "2.000000 setlinewidth"},
                           Case{300.0, "0 0 72.000000 48.000000\n", "0.480000 setlinewidth"}}) {
-        ASSERT_EQ(writer.BuildLayout(layout, 300, 200, c.resolution, Format::kEps, nullptr), KnifePostScript::Result::kOk);
+        ASSERT_EQ(writer.BuildLayout(layout, 300, 200, c.resolution, Format::kEps, nullptr),
+                  KnifePostScript::Result::kOk);
         const std::string text = Text(writer);
         EXPECT_NE(text.find(std::string("%%BoundingBox: ") + c.box), std::string::npos) << c.resolution;
         EXPECT_EQ(Count(text, c.width), 7u) << c.resolution;
@@ -287,7 +288,8 @@ TEST(KnifePostScriptTest, TheTextGrowsGeometrically)
     text.Clear();
     const double values[] = {-0.0000004, 1e15, 123.4567891, -2.5};
     text.AppendNumbers(values, 4, "\n");
-    EXPECT_EQ(std::string(text.GetData(), text.GetLength()), "-0.000000 1000000000000000.000000 123.456789 -2.500000\n");
+    EXPECT_EQ(std::string(text.GetData(), text.GetLength()),
+              "-0.000000 1000000000000000.000000 123.456789 -2.500000\n");
     text.AppendNumber(std::numeric_limits<double>::infinity());
     EXPECT_FALSE(text.IsGood());
     text.Clear();
@@ -300,9 +302,9 @@ TEST(KnifePostScriptTest, AFailedWriteIsReported)
     qx_sys_set_write_limit(1000);
     File file;
     ASSERT_TRUE(file.Open(String(folder.PathOf("layout.eps").c_str()), kFileWriteUpdate));
-    EXPECT_EQ(KnifePostScript::WriteLayout(file, jigsaw_test::EvenLayout(5, 5, true), 500, 500, 72.0, Format::kEps,
-                                           nullptr),
-              KnifePostScript::Result::kFailed);
+    EXPECT_EQ(
+        KnifePostScript::WriteLayout(file, jigsaw_test::EvenLayout(5, 5, true), 500, 500, 72.0, Format::kEps, nullptr),
+        KnifePostScript::Result::kFailed);
     qx_sys_set_write_limit(-1);
     File shape;
     ASSERT_TRUE(shape.Open(String(folder.PathOf("shape.ai").c_str()), kFileWriteUpdate));
@@ -434,8 +436,8 @@ protected:
 
     std::string Save(const KnifePostScript& writer, const std::string& name)
     {
-        WriteLinux(folder.LinuxPath(name), Bytes(writer.GetText().GetData(),
-                                                 writer.GetText().GetData() + writer.GetText().GetLength()));
+        WriteLinux(folder.LinuxPath(name),
+                   Bytes(writer.GetText().GetData(), writer.GetText().GetData() + writer.GetText().GetLength()));
         return folder.LinuxPath(name);
     }
 
@@ -462,7 +464,8 @@ TEST_F(KnifePostScriptRenderTest, LayoutFilesShowTheEnginesKnives)
     // Ghostscript renders it back at 150 dpi to the same pixels.
     for (int dpi : {72, 150}) {
         KnifePostScript writer;
-        ASSERT_EQ(writer.BuildLayout(layout, kWidth, kHeight, dpi, Format::kEps, nullptr), KnifePostScript::Result::kOk);
+        ASSERT_EQ(writer.BuildLayout(layout, kWidth, kHeight, dpi, Format::kEps, nullptr),
+                  KnifePostScript::Result::kOk);
         const std::string eps = Save(writer, "layout" + std::to_string(dpi) + ".eps");
         ExpectSameKnives(Render({eps}, dpi, "-dEPSCrop"), drawn, "EPS at " + std::to_string(dpi));
 

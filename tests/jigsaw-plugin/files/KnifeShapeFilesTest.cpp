@@ -155,8 +155,9 @@ TEST_F(KnifeShapeFilesTest, ContainersAreCheckedAndTheirValuesHeldToRange)
 
     // Huge but finite values are clamped: U to 0..1, H to -3..3, S to -2..2.
     KnifeShape shape;
-    ASSERT_EQ(ReadFile(ShapeContainer(folder, KnifeShapeFile::kVersion, 2, {{-7.0, 1e300, 9.0}, {1.5, -4.0, -1e9}}), shape),
-              KnifeShapeFile::ReadResult::kOk);
+    ASSERT_EQ(
+        ReadFile(ShapeContainer(folder, KnifeShapeFile::kVersion, 2, {{-7.0, 1e300, 9.0}, {1.5, -4.0, -1e9}}), shape),
+        KnifeShapeFile::ReadResult::kOk);
     EXPECT_EQ(shape.points[0].u, 0.0);
     EXPECT_EQ(shape.points[0].h, 3.0);
     EXPECT_EQ(shape.s[0], 2.0);
@@ -184,8 +185,9 @@ TEST_F(KnifeShapeFilesTest, LegacyFilesGiveTheirKnob)
         EXPECT_NEAR(shape.s[i], 0.8, 1e-12) << i;
     }
     // Extreme fields are held to the ranges; S of a 1.2 file is 0..1.
-    ASSERT_EQ(ReadFile(LegacyFile(KnifeShapeFile::kLegacySignature, INT32_MAX, INT32_MIN, 30, -40, INT32_MAX, -500), shape),
-              KnifeShapeFile::ReadResult::kOk);
+    ASSERT_EQ(
+        ReadFile(LegacyFile(KnifeShapeFile::kLegacySignature, INT32_MAX, INT32_MIN, 30, -40, INT32_MAX, -500), shape),
+        KnifeShapeFile::ReadResult::kOk);
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(shape.points[i].u >= 0.0 && shape.points[i].u <= 1.0) << i;
         EXPECT_TRUE(shape.points[i].h >= -3.0 && shape.points[i].h <= 3.0) << i;

@@ -83,8 +83,8 @@ protected:
     void Compose(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         uint8_t* planes[4] = {preview.GetPlane(0), preview.GetPlane(1), preview.GetPlane(2), preview.GetPlane(3)};
-        ASSERT_TRUE(engine.Composite(kWidth, kHeight, planes, kWidth, 4, nullptr, 0, left, top, right, bottom, 0, 0,
-                                     100));
+        ASSERT_TRUE(
+            engine.Composite(kWidth, kHeight, planes, kWidth, 4, nullptr, 0, left, top, right, bottom, 0, 0, 100));
     }
     void Select(std::initializer_list<uint32_t> pieces)
     {
@@ -93,12 +93,12 @@ protected:
     }
     PiecePsdExport Export()
     {
-        return PiecePsdExport(engine, preview, document,
-                              [this](int32_t l, int32_t t, int32_t r, int32_t b, bool refresh, uint8_t from,
-                                     uint8_t to) {
-                                  renders.push_back({l, t, r, b, refresh, from, to});
-                                  Compose(l, t, r, b);
-                              });
+        return PiecePsdExport(
+            engine, preview, document,
+            [this](int32_t l, int32_t t, int32_t r, int32_t b, bool refresh, uint8_t from, uint8_t to) {
+                renders.push_back({l, t, r, b, refresh, from, to});
+                Compose(l, t, r, b);
+            });
     }
     // Writes the export into the temporary folder; the file's Linux path.
     std::string Write(bool expected, ProgressSink* progress = nullptr)
@@ -268,8 +268,11 @@ TEST_F(PiecePsdExportTest, TheCompositeComesOnlyWithUnselectedShownPieces)
         bool rendered;
     };
     const Case cases[] = {
-        {"every shown piece selected", {0, 1, 2, 3}, {4, 5}, {"Layer 1, Piece 0", "Layer 2, Piece 1",
-                                                           "Layer 3, Piece 2", "Layer 4, Piece 3"}, false},
+        {"every shown piece selected",
+         {0, 1, 2, 3},
+         {4, 5},
+         {"Layer 1, Piece 0", "Layer 2, Piece 1", "Layer 3, Piece 2", "Layer 4, Piece 3"},
+         false},
         {"only hidden pieces selected", {4, 5}, {4, 5}, {"Composite"}, false},
         {"one of each", {3}, {}, {"Composite", "Layer 1, Piece 3"}, true},
     };

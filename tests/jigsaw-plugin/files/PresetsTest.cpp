@@ -213,7 +213,10 @@ TEST_F(PresetsTest, EditsLeaveTheLibraryWholeWhenMemoryRunsOut)
     const std::vector<std::pair<const char*, std::function<bool()>>> edits = {
         {"append", [&] { return library.Append(Preset("z", 1)); }},
         {"append a set", [&] { return library.AppendLibrary(other); }},
-        {"delete", [&] { return library.Delete({1, 0}); }},
+        {"delete",
+         [&] {
+             return library.Delete({1, 0});
+         }},
         {"sort", [&] { return library.SortByName(order); }},
     };
     for (const auto& [name, edit] : edits) {

@@ -2,9 +2,9 @@
 // lists, the channel it hands back (planes, the selection mask, the host's
 // saved channels read by their absolute index), the preview, the modes, the
 // stored place, and OK refused while the chosen channel cannot be read.
+#include "jigsaw-plugin/ui/ChannelListWindow.h"
 #include "LibraryDialogTestSupport.h"
 #include "framework/controls/ListBox.h"
-#include "jigsaw-plugin/ui/ChannelListWindow.h"
 
 using namespace librarytest;
 
@@ -77,7 +77,9 @@ TEST_F(ChannelListTest, ListsTheChannelsByTheDocumentWhenTheHostGivesNoNames)
         std::vector<std::string> items;
     };
     const Case cases[] = {
-        {"RGB with transparency and a selection", kHostModeRGB, kFilterCaseEditableTransparencyWithSelection,
+        {"RGB with transparency and a selection",
+         kHostModeRGB,
+         kFilterCaseEditableTransparencyWithSelection,
          {"- Current Selection", "Red", "Green", "Blue", "Layer Transparency"}},
         {"grey without a selection", kHostModeGrayScale, kFilterCaseFlatImageNoSelection, {"Gray"}},
     };
@@ -137,7 +139,7 @@ TEST_F(ChannelListTest, OkHandsBackThePlaneTheSelectionMaskOrASavedChannel)
         });
         steps.Add([] { ClickIn(kSkin, "ChannelList_Ok"); });
         Outcome outcome;
-    Choose(steps, outcome);
+        Choose(steps, outcome);
         ASSERT_TRUE(outcome.chosen) << c.item;
         ASSERT_EQ(outcome.choice.width, 80) << c.item;
         ASSERT_EQ(outcome.choice.height, 40) << c.item;

@@ -30,7 +30,8 @@ protected:
         const std::string base = std::string("UIResources>Progresses>") + CutProgress::kBarName + ">";
         ASSERT_TRUE(skin->Window("Cutter", 300, 120, [](int, int) { return kBackground; }));
         ASSERT_TRUE(skin->Image(base + "Normal", {10, 10, 110, 14}, 4, [](int, int) { return kRed; }));
-        ASSERT_TRUE(skin->Image(base + "Data", {10, 10, 110, 14}, 1, [](int x, int) { return uint32_t(x * 255 / 100); }));
+        ASSERT_TRUE(
+            skin->Image(base + "Data", {10, 10, 110, 14}, 1, [](int x, int) { return uint32_t(x * 255 / 100); }));
         OpenWindow();
         cutter = std::make_unique<CutterProbe>();
         ASSERT_TRUE(cutter->CreateFromSkin("Cutter", 420, 300, window.get()));

@@ -222,7 +222,7 @@ TEST_F(CutterTest, TheBoxHandleCollapsesTheSelectionThenTurnsItInsideOut)
     steps.Add([&](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
         KnifeShape two = SpreadShape(2, 0.0);
-        two.points[0].h = 0.2;   // left of the knife
+        two.points[0].h = 0.2;  // left of the knife
         two.points[1].h = -0.2;  // right of it
         c.LoadShape(two, false);
         ASSERT_TRUE(c.IsBoxShown());

@@ -21,17 +21,28 @@ TEST_F(CutterTest, OpensBesideTheMainWindowWithEveryElementAndOnlyCutLeavesItAtT
             const char* name;
             uint8_t type;
         } elements[] = {
-            {"Cutter_Help", kControlButton},         {"Cutter_CloseX", kControlButton},
-            {"Cutter_FlipH", kControlButton},        {"Cutter_FlipU", kControlButton},
-            {"Cutter_Save", kControlButton},         {"Cutter_Load", kControlButton},
-            {"Cutter_Presets", kControlButton},      {"Cutter_ReClone", kControlButton},
-            {"Cutter_ReRandom", kControlButton},     {"Cutter_Cut", kControlButton},
-            {"Cutter_Cancel", kControlButton},       {"Cutter_Reset", kControlButton},
-            {"Cutter_Redo", kControlButton},         {"Cutter_Undo", kControlButton},
-            {"Cutter_1x1", kControlRadioButton},     {"Cutter_1x2", kControlRadioButton},
-            {"Cutter_1x4", kControlRadioButton},     {"Cutter_Status", kControlStaticText},
-            {"Cutter_Clone", kControlCheckBox},      {"Cutter_AntiAliasing", kControlCheckBox},
-            {"Cutter_CuttingCover", kControlStaticImage}, {"Cutter_CuttingAbort", kControlButton},
+            {"Cutter_Help", kControlButton},
+            {"Cutter_CloseX", kControlButton},
+            {"Cutter_FlipH", kControlButton},
+            {"Cutter_FlipU", kControlButton},
+            {"Cutter_Save", kControlButton},
+            {"Cutter_Load", kControlButton},
+            {"Cutter_Presets", kControlButton},
+            {"Cutter_ReClone", kControlButton},
+            {"Cutter_ReRandom", kControlButton},
+            {"Cutter_Cut", kControlButton},
+            {"Cutter_Cancel", kControlButton},
+            {"Cutter_Reset", kControlButton},
+            {"Cutter_Redo", kControlButton},
+            {"Cutter_Undo", kControlButton},
+            {"Cutter_1x1", kControlRadioButton},
+            {"Cutter_1x2", kControlRadioButton},
+            {"Cutter_1x4", kControlRadioButton},
+            {"Cutter_Status", kControlStaticText},
+            {"Cutter_Clone", kControlCheckBox},
+            {"Cutter_AntiAliasing", kControlCheckBox},
+            {"Cutter_CuttingCover", kControlStaticImage},
+            {"Cutter_CuttingAbort", kControlButton},
             {"Cutter_CuttingProgress", kControlProgressBar},
         };
         for (const auto& e : elements)
@@ -64,8 +75,7 @@ TEST_F(CutterTest, OpensBesideTheMainWindowWithEveryElementAndOnlyCutLeavesItAtT
         c.GetScreenRect(cutter);
         for (const char* name : {"Main_Apply", "Main_Cancel", "Main_Relayout"}) {
             const POINT p = CentreOf(w, name, kControlButton);
-            EXPECT_FALSE(p.x >= cutter.left && p.x < cutter.right && p.y >= cutter.top && p.y < cutter.bottom)
-                << name;
+            EXPECT_FALSE(p.x >= cutter.left && p.x < cutter.right && p.y >= cutter.top && p.y < cutter.bottom) << name;
         }
         SetActiveWindow(c.GetHwnd());
         qx::driver::Key(VK_ESCAPE);

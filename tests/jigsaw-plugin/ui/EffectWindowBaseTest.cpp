@@ -147,9 +147,7 @@ TEST_F(EffectBaseTest, TheRightArrowVariesFromTheLeftmostToTheRightmostCentre)
 {
     Steps steps;
     OpenAfterCut<Bc>(steps, {}, &window);
-    steps.Add([this](JigsawMainWindow&) {
-        Check(*window, "FXbc_AAdjust");
-    });
+    steps.Add([this](JigsawMainWindow&) { Check(*window, "FXbc_AAdjust"); });
     steps.Add([this](JigsawMainWindow&) {
         EXPECT_TRUE(IsChecked(*window, "FXbc_ABrightness"));
         EXPECT_TRUE(SliderOf(*window, "FXbc_Bright2")->IsEnabled());
@@ -199,8 +197,8 @@ TEST_F(EffectBaseTest, EveryDirectionPutsTheStartOppositeItsArrow)
         const char* button;
         double fx, fy;  // t grows with fx x + fy y
     };
-    const Case cases[] = {{"FXbc_AT", 0, -1},  {"FXbc_ATL", -1, -1}, {"FXbc_AL", -1, 0}, {"FXbc_ABL", -1, 1},
-                          {"FXbc_AB", 0, 1},   {"FXbc_ABR", 1, 1},   {"FXbc_AR", 1, 0},  {"FXbc_ATR", 1, -1}};
+    const Case cases[] = {{"FXbc_AT", 0, -1}, {"FXbc_ATL", -1, -1}, {"FXbc_AL", -1, 0}, {"FXbc_ABL", -1, 1},
+                          {"FXbc_AB", 0, 1},  {"FXbc_ABR", 1, 1},   {"FXbc_AR", 1, 0},  {"FXbc_ATR", 1, -1}};
     Steps steps;
     OpenAfterCut<Bc>(steps, {}, &window);
     steps.Add([this](JigsawMainWindow&) { Check(*window, "FXbc_AAdjust"); });
@@ -260,9 +258,7 @@ TEST_F(EffectBaseTest, RandomVariationDrawsFromTheModulesGeneratorOnEveryChange)
     OpenAfterCut<Bc>(steps, {}, &window);
     steps.Add([this](JigsawMainWindow&) { Check(*window, "FXbc_AAdjust"); });
     steps.Add([this](JigsawMainWindow&) { DragSlider(*window, "FXbc_Bright2", 200); });
-    steps.Add([this](JigsawMainWindow&) {
-        ClickControl(*window, "FXbc_AR", kControlRadioButton);
-    });
+    steps.Add([this](JigsawMainWindow&) { ClickControl(*window, "FXbc_AR", kControlRadioButton); });
     steps.Add([this](JigsawMainWindow&) {
         CrtRandom::Seed(77);
         ClickControl(*window, "FXbc_ARND");
@@ -379,10 +375,8 @@ TEST(EffectWindowMerge, ThreeByteBlocksTakeTheFlaggedBytesAndAreEnabled)
         bool first, second;
         uint8_t out[3];
     };
-    const Case cases[] = {{true, true, {1, 11, 22}},
-                          {true, false, {1, 11, 44}},
-                          {false, true, {1, 33, 22}},
-                          {false, false, {1, 33, 44}}};
+    const Case cases[] = {
+        {true, true, {1, 11, 22}}, {true, false, {1, 11, 44}}, {false, true, {1, 33, 22}}, {false, false, {1, 33, 44}}};
     for (const Case& c : cases) {
         uint8_t out[3] = {9, 9, 9};
         EffectWindow::MergeThreeByteBlock(c.first, c.second, interpolated, saved, out);

@@ -22,9 +22,8 @@ TEST_F(EffectMainTest, EveryEffectCommandOpensItsWindowOverTheMainWindow)
         EffectType effect;
         const char* skin;
     };
-    const Case cases[] = {{kEffectBevel, "FXbevel"}, {kEffectBlur, "FXblur"},
-                          {kEffectMotionBlur, "FXmblur"}, {kEffectOpacity, "FXopac"},
-                          {kEffectHsl, "FXhsl"}, {kEffectBrightnessContrast, "FXbc"},
+    const Case cases[] = {{kEffectBevel, "FXbevel"},      {kEffectBlur, "FXblur"}, {kEffectMotionBlur, "FXmblur"},
+                          {kEffectOpacity, "FXopac"},     {kEffectHsl, "FXhsl"},   {kEffectBrightnessContrast, "FXbc"},
                           {kEffectColorOverlay, "FXcovr"}};
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) { CutInto(w, filter, 3, 2); });

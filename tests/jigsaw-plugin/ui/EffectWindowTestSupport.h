@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "MainWindowTestSupport.h"
 #include "framework/base/UInt32Array.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/RadioButton.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
 #include "jigsaw-plugin/ui/EffectWindow.h"
-#include "MainWindowTestSupport.h"
 
 namespace jigsawui {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "EffectWindowTestSupport.h"
+#include "framework/controls/StaticImage.h"
 #include "jigsaw-plugin/ui/BevelWindow.h"
 #include "jigsaw-plugin/ui/BrightnessContrastWindow.h"
 #include "jigsaw-plugin/ui/ColorOverlayWindow.h"
@@ -12,7 +13,6 @@
 #include "jigsaw-plugin/ui/HueSaturationWindow.h"
 #include "jigsaw-plugin/ui/MotionBlurWindow.h"
 #include "jigsaw-plugin/ui/OpacityWindow.h"
-#include "framework/controls/StaticImage.h"
 #include "support/EncodedImages.h"
 
 namespace jigsawui {
@@ -261,9 +261,7 @@ TEST_F(EffectWindowsTest, MotionBlurDialsShowAxisAnglesAndClampTypedOnes)
         EXPECT_EQ(TextOf(*window, "FXmblur_Dir1"), "80");
         Check(*window, "FXmblur_ARadius");
     });
-    steps.Add([&window](JigsawMainWindow&) {
-        ClickControl(*window, "FXmblur_AR", kControlRadioButton);
-    });
+    steps.Add([&window](JigsawMainWindow&) { ClickControl(*window, "FXmblur_AR", kControlRadioButton); });
     steps.Add([this, &window](JigsawMainWindow&) {
         uint32_t left = 0, middle = 0, right = 0;
         Columns(left, middle, right);

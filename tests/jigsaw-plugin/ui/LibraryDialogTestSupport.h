@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/driver/WindowShot.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
@@ -22,7 +23,6 @@
 #include "support/ShellRun.h"
 #include "support/TempFolder.h"
 #include "support/UiDriving.h"
-#include "framework/driver/WindowShot.h"
 
 namespace librarytest {
 

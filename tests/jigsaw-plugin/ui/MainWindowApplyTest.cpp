@@ -84,7 +84,8 @@ TEST_F(HandOffTest, GeometryFromOutsideIsClampedAndACurveStaysWithinItsBudget)
     const size_t knotsAt = 6 + 8 + 4 + 8 * 4;
     const uint8_t huge[4] = {0x7E, 0x96, 0x76, 0x99};  // 1e38
     std::memcpy(blob.GetData() + knotsAt, huge, 4);
-    std::ofstream(Folder() / "last.data", std::ios::binary).write(reinterpret_cast<const char*>(blob.GetData()), length);
+    std::ofstream(Folder() / "last.data", std::ios::binary)
+        .write(reinterpret_cast<const char*>(blob.GetData()), length);
 
     MakeTarget(kHostModeRGB, 1200, 900);
     Steps steps;

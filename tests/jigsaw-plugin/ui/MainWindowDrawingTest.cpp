@@ -78,9 +78,7 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
 TEST_F(DrawingTest, HiddenKnivesAreFaintAndSelectedOnesGoToTheirOwnLayer)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(4, true);
-    });
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         ASSERT_TRUE(w.SetKnifeCounts(2, 1));  // one straight vertical knife

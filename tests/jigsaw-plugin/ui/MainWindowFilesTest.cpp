@@ -82,8 +82,7 @@ TEST_F(MainFilesTest, TheSelectedKnivesAreSavedAsEpsAndIllustratorDrawings)
         for (auto [format, text] : {std::pair{KnifePostScript::Format::kEps, &expectedEps},
                                     std::pair{KnifePostScript::Format::kIllustrator, &expectedAi}}) {
             KnifePostScript drawing;
-            ASSERT_EQ(drawing.BuildLayout(w.Layout(), 600, 400, 144.0, format, nullptr),
-                      KnifePostScript::Result::kOk);
+            ASSERT_EQ(drawing.BuildLayout(w.Layout(), 600, 400, 144.0, format, nullptr), KnifePostScript::Result::kOk);
             *text = std::string(drawing.GetText().GetData(), drawing.GetText().GetLength());
         }
         AnswerFile(qx::driver::kSaveFile, eps);

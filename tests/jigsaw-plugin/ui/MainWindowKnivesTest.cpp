@@ -90,7 +90,8 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
         UInt32Array ids;
         ASSERT_TRUE(w.KnivesAtPoint(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
         EXPECT_EQ(ids.GetAt(0), 1u);
-        at = OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]), w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+        at = OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]),
+                      w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
         qx::driver::Click(at.x, at.y);
     });
     steps.Add([&at](JigsawMainWindow& w) {

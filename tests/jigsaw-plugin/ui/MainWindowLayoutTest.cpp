@@ -91,9 +91,7 @@ TEST_F(LayoutTest, KnifeCountsClampAndOnlyAChangedDirectionIsRespaced)
 TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(4, true);
-    });
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         ASSERT_TRUE(w.SetKnifeCounts(3, 2));

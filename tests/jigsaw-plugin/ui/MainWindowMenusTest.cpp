@@ -54,10 +54,10 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         qx::driver::Click(at.x, at.y, qx::driver::Button::Right);
     });
     steps.Add([this](JigsawMainWindow&) {
-        EXPECT_EQ(LastMenu(), (Items{"Add to Selection", "|", "Hide", "|", "Copy Effects", "Paste Effects-", "|",
-                                     "Enable Bevel*", "Enable Hue/Saturation", "Enable Brightness/Contrast",
-                                     "Enable Gaussian Blur", "Enable Motion Blur", "Enable Opacity",
-                                     "Enable Color Overlay"}));
+        EXPECT_EQ(LastMenu(),
+                  (Items{"Add to Selection", "|", "Hide", "|", "Copy Effects", "Paste Effects-", "|", "Enable Bevel*",
+                         "Enable Hue/Saturation", "Enable Brightness/Contrast", "Enable Gaussian Blur",
+                         "Enable Motion Blur", "Enable Opacity", "Enable Color Overlay"}));
         EXPECT_EQ(filter.GetEngine().GetPiece(4)->shown, 0);
     });
     Run(steps);

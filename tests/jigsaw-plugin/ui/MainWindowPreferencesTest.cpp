@@ -1,8 +1,8 @@
 // "Preferences..." of the main window through the desktop: the values in
 // use go to the window, and after OK they are shown at once and kept in
 // plugin.conf; Cancel changes nothing.
-#include "MainWindowTestSupport.h"
 #include "LibraryDialogTestSupport.h"
+#include "MainWindowTestSupport.h"
 
 #include "framework/container/ResourceContainer.h"
 #include "framework/windows/ControlCodes.h"

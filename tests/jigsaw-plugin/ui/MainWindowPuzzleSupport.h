@@ -8,8 +8,7 @@
 
 namespace jigsawui {
 
-inline void CutInto(JigsawMainWindow& w, JigsawFilter& filter, uint16_t columns, uint16_t rows,
-                    uint32_t thickness = 0)
+inline void CutInto(JigsawMainWindow& w, JigsawFilter& filter, uint16_t columns, uint16_t rows, uint32_t thickness = 0)
 {
     ASSERT_TRUE(w.SetKnifeCounts(columns, rows));
     w.Layout().knifeThickness = thickness;

@@ -133,8 +133,8 @@ TEST_F(SelectionTest, LassoPointsKeepTheirSignAndLargeLassosDoNotOverflow)
         int32_t x, y;
         bool inside;
     };
-    const Case cases[] = {{10, 10, true}, {49000, 50000, true}, {51000, 50000, false}, {99990, 99990, false},
-                          {-1, 5, false}, {1, 99998, true}};
+    const Case cases[] = {{10, 10, true},        {49000, 50000, true}, {51000, 50000, false},
+                          {99990, 99990, false}, {-1, 5, false},       {1, 99998, true}};
     for (const Case& c : cases)
         EXPECT_EQ(JigsawMainWindow::PointInLasso(xs, ys, 3, c.x, c.y), c.inside) << c.x << "," << c.y;
     EXPECT_FALSE(JigsawMainWindow::PointInLasso(xs, ys, 0, 1, 1));

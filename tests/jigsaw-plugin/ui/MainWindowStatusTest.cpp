@@ -59,7 +59,12 @@ TEST_F(StatusTest, InfoLineShowsTheImageSizeAndASinglePixelSideInPercent)
 
 TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
 {
-    enum Zone { kPreview, kMarker, kBesideMarker, kLeftMarker };
+    enum Zone {
+        kPreview,
+        kMarker,
+        kBesideMarker,
+        kLeftMarker
+    };
     struct Case {
         Zone zone;
         std::vector<int> keys;
@@ -114,16 +119,15 @@ TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
         qx::driver::MouseMove(apply.x, apply.y);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_STREQ(w.GetStatusText().CStr(),
-                     "Click to draw the Splitter using hosts\x92 foreground color.\nThe plug-in closes. Disabled in the "
-                     "Adjust mode.");
+        EXPECT_STREQ(
+            w.GetStatusText().CStr(),
+            "Click to draw the Splitter using hosts\x92 foreground color.\nThe plug-in closes. Disabled in the "
+            "Adjust mode.");
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
         const POINT relayout = CentreOf(w, "Main_Relayout", kControlButton);
         qx::driver::MouseMove(relayout.x, relayout.y);
     });
-    steps.Add([](JigsawMainWindow& w) {
-        EXPECT_STREQ(w.GetStatusText().CStr(), "Enabled in the Puzzle mode only.");
-    });
+    steps.Add([](JigsawMainWindow& w) { EXPECT_STREQ(w.GetStatusText().CStr(), "Enabled in the Puzzle mode only."); });
     // The fade runs on the window's 30 ms timer until the text shows in full.
     for (int tick = 0; tick < 16; ++tick)
         steps.Add([](JigsawMainWindow&) { qx::driver::AdvanceClock(30); });
@@ -150,7 +154,8 @@ TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
         // A large grid shows the calculation's progress and fades it out after.
         ASSERT_TRUE(w.SetKnifeCounts(8, 10));
         w.RefreshKnives();
-        EXPECT_EQ(std::string(w.GetStatusLine()->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0), 0u);
+        EXPECT_EQ(std::string(w.GetStatusLine()->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0),
+                  0u);
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
     });
     Run(steps);

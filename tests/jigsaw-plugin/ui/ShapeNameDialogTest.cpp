@@ -1,8 +1,8 @@
 // The shape name dialog through the driver: the initial name selected and
 // replaced by typing, Enter and Escape in the field and in the dialog, an
 // empty name, and the position remembered per opener.
-#include "LibraryDialogTestSupport.h"
 #include "jigsaw-plugin/ui/ShapeNameDialog.h"
+#include "LibraryDialogTestSupport.h"
 
 using namespace librarytest;
 
@@ -43,11 +43,17 @@ TEST_F(ShapeNameDialogTest, KeysAndButtonsEndTheDialogAsAUserExpects)
     const auto type = [](const char* text) { return [text] { qx::driver::Type(text); }; };
     const Case cases[] = {
         {"typing replaces the selected name, OK accepts at once",
-         {type("Hook"), [] { ClickIn(kSkin, "ShapeName_Ok"); }}, true, "Hook"},
-        {"the first Enter leaves the field, the second accepts", {type("Tab"), key(VK_RETURN), key(VK_RETURN)},
-         true, "Tab"},
-        {"the first Escape restores the name, the second cancels", {type("Tab"), key(VK_ESCAPE), key(VK_ESCAPE)},
-         false, "Knob"},
+         {type("Hook"), [] { ClickIn(kSkin, "ShapeName_Ok"); }},
+         true,
+         "Hook"},
+        {"the first Enter leaves the field, the second accepts",
+         {type("Tab"), key(VK_RETURN), key(VK_RETURN)},
+         true,
+         "Tab"},
+        {"the first Escape restores the name, the second cancels",
+         {type("Tab"), key(VK_ESCAPE), key(VK_ESCAPE)},
+         false,
+         "Knob"},
         {"an empty field is a name too", {key(VK_BACK), [] { ClickIn(kSkin, "ShapeName_Ok"); }}, true, ""},
         {"Cancel", {type("Tab"), [] { ClickIn(kSkin, "ShapeName_Cancel"); }}, false, "Knob"},
         {"the close box", {[] { ClickIn(kSkin, "ShapeName_CloseX"); }}, false, "Knob"},

@@ -32,9 +32,11 @@ TEST(StatusProgressTest, ShowsTheLabelWhenThePercentageChangesAndIsNeverCancelle
     progress.SetLabel(StatusProgress::kSavingLabel);
     progress.OnProgress(100, &line);
     progress.OnProgress(40, &line);
-    const std::vector<std::pair<std::string, uint8_t>> expected = {
-        {"Rendering is in progress:", 0}, {"Rendering is in progress:", 5}, {"Rendering is in progress:", 6},
-        {"Rendering is in progress:", 100}, {"The Saving is in progress:", 40}};
+    const std::vector<std::pair<std::string, uint8_t>> expected = {{"Rendering is in progress:", 0},
+                                                                   {"Rendering is in progress:", 5},
+                                                                   {"Rendering is in progress:", 6},
+                                                                   {"Rendering is in progress:", 100},
+                                                                   {"The Saving is in progress:", 40}};
     EXPECT_EQ(line.shown, expected);
     EXPECT_EQ(progress.GetLastPercent(), 40);
     // The work it follows cannot be stopped: not by Escape, not by Cancel.
