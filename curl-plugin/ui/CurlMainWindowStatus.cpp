@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kNoZone = 255;
 // Hint type of an empty place: no control there.
-constexpr uint8_t kNothingType = 128;
 constexpr uint8_t kZoneType = 255;
 // The window's name and mode as its hints are asked for: it has one mode.
 constexpr const char* kWindowName = "Main";
@@ -40,11 +39,7 @@ void CurlMainWindow::ShowHint(const char* name, uint8_t type)
 
 bool CurlMainWindow::OnHoverControl(int32_t id)
 {
-    const SkinControl* control = GetControl(id);
-    if (id < 0 || control == nullptr)
-        ShowHint("", kNothingType);
-    else
-        ShowHint(control->GetName(), control->GetType());
+    SetStatusText(PluginApp::FindControlHint(kWindowName, id >= 0 ? GetControl(id) : nullptr, kNoMode));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/host/PluginApp.h"
 
 #include "framework/host/HostBridge.h"
+#include "framework/windows/SkinControl.h"
 
 namespace {
 
@@ -84,6 +85,13 @@ const char* PluginApp::FindHint(const char* windowName, const char* elementName,
 {
     const PluginApp* app = GetPluginApp();
     return app != nullptr ? app->GetHint(windowName, elementName, mode, controlType) : kReady;
+}
+
+const char* PluginApp::FindControlHint(const char* windowName, const SkinControl* control, uint8_t mode)
+{
+    if (control == nullptr)
+        return FindHint(windowName, "", mode, kHintNothingType);
+    return FindHint(windowName, control->GetName(), mode, control->GetType());
 }
 
 void PluginApp::RunHostAbout()

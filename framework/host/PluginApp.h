@@ -6,6 +6,7 @@
 #include "framework/windows/SkinApp.h"
 
 class HostBridge;
+class SkinControl;
 
 // A plug-in's application object for one About or Start call. Made the
 // global application for the call, it switches the windows' shadows, opens
@@ -65,6 +66,10 @@ public:
                                 uint8_t controlType) const;
     // The hint through the global application; "Ready..." without one.
     static const char* FindHint(const char* windowName, const char* elementName, uint8_t mode, uint8_t controlType);
+    // The hint for what the pointer is over: a control by its skin name and
+    // kind, or nothing (an empty name of kind kHintNothingType).
+    static const char* FindControlHint(const char* windowName, const SkinControl* control, uint8_t mode);
+    static constexpr uint8_t kHintNothingType = 0x80;
 
     // The host's About call: the About window over the host's window, with
     // this application global for the call. The host's result is 0, or -128

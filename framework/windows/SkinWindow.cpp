@@ -561,6 +561,14 @@ int32_t SkinWindow::AddControl(const char* name, uint8_t type)
     return CreateControl(std::move(slot), name) ? GetControlCount() - 1 : -1;
 }
 
+bool SkinWindow::AddControls(const ControlEntry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if ((*entries[i].id = AddControl(entries[i].name, entries[i].type)) < 0)
+            return false;
+    return true;
+}
+
 int32_t SkinWindow::AddControlObject(SkinControl* control)
 {
     ClearError();

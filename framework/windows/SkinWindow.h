@@ -82,6 +82,19 @@ public:
 
     // Controls and fonts, owned by the window; the index is the id.
     int32_t AddControl(const char* name, uint8_t type);
+    // A row of a window's control table: skin name, kind, where the index goes.
+    struct ControlEntry {
+        const char* name;
+        uint8_t type;
+        int32_t* id;
+    };
+    // Adds the table's controls in order; false at the first that fails.
+    [[nodiscard]] bool AddControls(const ControlEntry* entries, size_t count);
+    template <size_t N>
+    [[nodiscard]] bool AddControls(const ControlEntry (&entries)[N])
+    {
+        return AddControls(entries, N);
+    }
     int32_t AddControlObject(SkinControl* control);
     SkinControl* GetControl(int32_t id) const;
     int32_t GetControlCount() const { return int32_t(m_controls.size()); }

@@ -1,42 +1,6 @@
 // The work rectangle and its coverage plane.
-#include <algorithm>
-
+#include "framework/imaging/OpaqueBounds.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
-
-namespace {
-
-// The smallest box of the plane's non-zero bytes; false when there are none.
-bool FindContentBox(const uint8_t* plane, int32_t width, int32_t height, int32_t box[4])
-{
-    int32_t left = width;
-    int32_t top = height;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = plane + uint64_t(y) * uint64_t(width);
-        int32_t first = 0;
-        while (first < width && row[first] == 0)
-            ++first;
-        if (first == width)
-            continue;
-        int32_t last = width - 1;
-        while (row[last] == 0)
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
-        return false;
-    box[0] = left;
-    box[1] = top;
-    box[2] = right + 1;
-    box[3] = bottom + 1;
-    return true;
-}
-
-}  // namespace
 
 uint8_t JigsawFilter::ColourPlaneCount() const
 {
@@ -62,19 +26,19 @@ bool JigsawFilter::NarrowToTransparency()
     }
     if (!ReadPlane(uint8_t(info->planeCount - 1), r.left, r.top, r.right, r.bottom, plane.GetData(), uint32_t(width)))
         return false;
-    int32_t box[4];
-    if (!FindContentBox(plane.GetData(), int32_t(width), int32_t(height), box))
+    PixelRect box;
+    if (!FindOpaqueBounds(plane.GetData(), int32_t(width), int32_t(height), box))
         return true;
-    if (box[2] - box[0] > kMaxNarrowedSide || box[3] - box[1] > kMaxNarrowedSide) {
+    if (box.right - box.left > kMaxNarrowedSide || box.bottom - box.top > kMaxNarrowedSide) {
         SetError(kErrorBadArgument);
         return false;
     }
     const int32_t left = r.left;
     const int32_t top = r.top;
-    r.left = left + box[0];
-    r.top = top + box[1];
-    r.right = left + box[2];
-    r.bottom = top + box[3];
+    r.left = left + box.left;
+    r.top = top + box.top;
+    r.right = left + box.right;
+    r.bottom = top + box.bottom;
     return true;
 }
 

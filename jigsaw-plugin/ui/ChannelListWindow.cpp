@@ -26,7 +26,6 @@ constexpr uint16_t kMenuAbout = 1;
 constexpr uint16_t kMenuHelp = 2;
 constexpr int32_t kHelpMenuOffsetX = 6;
 constexpr int32_t kHelpMenuY = 47;
-constexpr uint8_t kNothingType = 128;
 constexpr uint8_t kZoneType = 255;
 constexpr uint8_t kAlphaPlane = 3;
 
@@ -109,12 +108,7 @@ bool ChannelListWindow::BuildControls()
 {
     const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
     int32_t down = -1, up = -1;
-    struct Slot {
-        const char* name;
-        uint8_t type;
-        int32_t* id;
-    };
-    const Slot slots[] = {
+    const ControlEntry slots[] = {
         {"ChannelList_CloseX", kControlButton, &m_closeId},
         {"ChannelList_Cancel", kControlButton, &m_cancelId},
         {"ChannelList_Ok", kControlButton, &m_okId},
@@ -130,9 +124,8 @@ bool ChannelListWindow::BuildControls()
         {"ChannelList_Status", kControlStaticText, &m_statusId},
         {"ChannelList_Invert", kControlCheckBox, &m_invertId},
     };
-    for (const Slot& slot : slots)
-        if ((*slot.id = AddControl(slot.name, slot.type)) < 0)
-            return false;
+    if (!AddControls(slots))
+        return false;
     static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
     m_list = static_cast<ListBox*>(GetControl(m_listId));
     m_list->SetFont(GetFont(m_listFont));
@@ -270,10 +263,7 @@ bool ChannelListWindow::OnTimer(uint16_t id)
 
 bool ChannelListWindow::OnHoverControl(int32_t id)
 {
-    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const char* name = control != nullptr ? control->GetName() : "";
-    const uint8_t type = control != nullptr ? control->GetType() : kNothingType;
-    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, type));
+    m_status.SetText(PluginApp::FindControlHint(kHintKey, id >= 0 ? GetControl(id) : nullptr, 0));
     return true;
 }
 

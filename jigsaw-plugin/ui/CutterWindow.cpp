@@ -295,12 +295,10 @@ bool CutterWindow::OnHoverControl(int32_t id)
 {
     if (id >= 0 && (id == m_coverId || id == m_abortId || id == m_progressId))
         return false;
+    // The hints are asked by the control's enabled state; nothing counts as enabled.
     const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    if (control == nullptr) {
-        ShowHint("", 1, 0x80);
-        return true;
-    }
-    ShowHint(control->GetName(), control->IsEnabled() ? 1 : 0, control->GetType());
+    const uint8_t enabled = control == nullptr || control->IsEnabled() ? 1 : 0;
+    SetStatusText(PluginApp::FindControlHint(kHintKey, control, enabled));
     return true;
 }
 

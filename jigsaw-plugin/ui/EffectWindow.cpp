@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint8_t kAlphaPlane = 3;
 constexpr uint32_t kCheckerCell = 4;
-constexpr uint8_t kHoverNothingType = 0x80;
 constexpr uint16_t kMenuAbout = 1;
 constexpr uint16_t kMenuHelp = 2;
 constexpr int32_t kHelpMenuDx = 6;
@@ -317,11 +316,10 @@ bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 
 bool EffectWindow::OnHoverControl(int32_t id)
 {
-    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const char* name = control != nullptr ? control->GetName() : "";
-    const uint8_t enabled = control != nullptr ? (control->IsEnabled() ? 1 : 0) : 1;
-    const uint8_t type = control != nullptr ? control->GetType() : kHoverNothingType;
-    SetStatusText(PluginApp::FindHint(kHintWindow, name, enabled, type));
+    // The hints are asked by the control's enabled state; nothing counts as enabled.
+    const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
+    const uint8_t enabled = control == nullptr || control->IsEnabled() ? 1 : 0;
+    SetStatusText(PluginApp::FindControlHint(kHintWindow, control, enabled));
     return true;
 }
 

@@ -49,21 +49,16 @@ void JigsawMainWindow::EditPreferences()
 
 bool JigsawMainWindow::BuildControls()
 {
-    struct ButtonSlot {
-        const char* name;
-        int32_t* id;
+    const ControlEntry buttons[] = {
+        {"Main_Show", kControlButton, &m_showButton},         {"Main_Hide", kControlButton, &m_hideButton},
+        {"Main_Apply", kControlButton, &m_applyButton},       {"Main_Cancel", kControlButton, &m_cancelButton},
+        {"Main_Relayout", kControlButton, &m_relayoutButton}, {"Main_Help", kControlButton, &m_helpButton},
+        {"Main_CloseX", kControlButton, &m_closeButton},      {"Main_Main", kControlButton, &m_mainMenuButton},
+        {"Main_Select", kControlButton, &m_selectMenuButton}, {"Main_Adjust", kControlButton, &m_adjustMenuButton},
+        {"Main_Ruler", kControlButton, &m_rulerButton},
     };
-    const ButtonSlot buttons[] = {
-        {"Main_Show", &m_showButton},         {"Main_Hide", &m_hideButton},
-        {"Main_Apply", &m_applyButton},       {"Main_Cancel", &m_cancelButton},
-        {"Main_Relayout", &m_relayoutButton}, {"Main_Help", &m_helpButton},
-        {"Main_CloseX", &m_closeButton},      {"Main_Main", &m_mainMenuButton},
-        {"Main_Select", &m_selectMenuButton}, {"Main_Adjust", &m_adjustMenuButton},
-        {"Main_Ruler", &m_rulerButton},
-    };
-    for (const ButtonSlot& slot : buttons)
-        if ((*slot.id = AddControl(slot.name, kControlButton)) < 0)
-            return false;
+    if (!AddControls(buttons))
+        return false;
     // The menu buttons open their menus as they are pressed.
     for (int32_t id : {m_helpButton, m_rulerButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton})
         static_cast<Button*>(GetControl(id))->SetNotifyOnPress(true);

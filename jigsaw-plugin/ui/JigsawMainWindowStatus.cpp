@@ -22,7 +22,6 @@ constexpr double kInchesPerCm = 0.39370078740157477;
 constexpr double kInchesPerMm = 0.03937007874015748;
 constexpr int32_t kOutsideLow = ImageView::kBeforeImage;
 constexpr int32_t kOutsideHigh = ImageView::kBeyondImage;
-constexpr uint8_t kNoControlType = 0x80;
 constexpr uint16_t kUnitMenuFirst = 16;
 constexpr int32_t kUnitsMenuX = 176;
 constexpr int32_t kUnitsMenuY = 478;
@@ -321,10 +320,7 @@ bool JigsawMainWindow::OnHoverControl(int32_t id)
 {
     if (id == GetHoveredControl() && id >= 0)
         return false;
-    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const char* name = control != nullptr ? control->GetName() : "";
-    const uint8_t type = control != nullptr ? control->GetType() : kNoControlType;
-    SetStatusText(PluginApp::FindHint(kSkinName, name, CurrentHintMode(), type));
+    SetStatusText(PluginApp::FindControlHint(kSkinName, id >= 0 ? GetControl(id) : nullptr, CurrentHintMode()));
     return true;
 }
 

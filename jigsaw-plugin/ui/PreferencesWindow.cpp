@@ -22,7 +22,6 @@ constexpr uint16_t kMenuAbout = 1;
 constexpr uint16_t kMenuHelp = 2;
 constexpr int32_t kHelpMenuOffsetX = 6;
 constexpr int32_t kHelpMenuY = 47;
-constexpr uint8_t kNothingType = 128;
 constexpr uint8_t kZoneType = 255;
 constexpr int32_t kMinPercent = 10;
 constexpr int32_t kMaxPercent = 50;
@@ -112,12 +111,7 @@ bool PreferencesWindow::BuildControls()
     std::snprintf(text, sizeof text, "%d", int(JigsawPreferences::OpacityToPercent(m_values.delKnifeOpacity)));
     m_opacity->SetText(text, false);
 
-    struct Slot {
-        const char* name;
-        uint8_t type;
-        int32_t* id;
-    };
-    const Slot slots[] = {
+    const ControlEntry slots[] = {
         {"Pref_CloseX", kControlButton, &m_closeId},
         {"Pref_Cancel", kControlButton, &m_cancelId},
         {"Pref_Ok", kControlButton, &m_okId},
@@ -129,9 +123,8 @@ bool PreferencesWindow::BuildControls()
         {"Pref_Status", kControlStaticText, &m_statusId},
         {"Pref_FitOnLoad", kControlCheckBox, &m_fitId},
     };
-    for (const Slot& slot : slots)
-        if ((*slot.id = AddControl(slot.name, slot.type)) < 0)
-            return false;
+    if (!AddControls(slots))
+        return false;
     static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
     GetControl(m_values.extAlphaSolid ? m_fSolidId : m_fcbId)->SetCheck(1, false);
     GetControl(m_values.alphaSolid ? m_tSolidId : m_tcbId)->SetCheck(1, false);
@@ -267,10 +260,7 @@ bool PreferencesWindow::OnTimer(uint16_t id)
 
 bool PreferencesWindow::OnHoverControl(int32_t id)
 {
-    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const char* name = control != nullptr ? control->GetName() : "";
-    const uint8_t type = control != nullptr ? control->GetType() : kNothingType;
-    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, type));
+    m_status.SetText(PluginApp::FindControlHint(kHintKey, id >= 0 ? GetControl(id) : nullptr, 0));
     return true;
 }
 

@@ -33,7 +33,6 @@ constexpr uint16_t kMenuHelp = 2;
 constexpr int32_t kHelpMenuOffsetX = 6;
 constexpr int32_t kHelpMenuY = 47;
 // The hint of a place without a control.
-constexpr uint8_t kNothingType = 128;
 
 }  // namespace
 
@@ -88,13 +87,8 @@ bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width
 bool PresetsManagerWindow::BuildControls()
 {
     const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
-    struct Slot {
-        const char* name;
-        uint8_t type;
-        int32_t* id;
-    };
     int32_t vDown = -1, vUp = -1, hRight = -1, hLeft = -1, smallBg = -1, bigBg = -1, name1 = -1, name2 = -1;
-    const Slot slots[] = {
+    const ControlEntry slots[] = {
         {"PresMng_Help", kControlButton, &m_helpId},
         {"PresMng_CloseX", kControlButton, &m_closeId},
         {"PresMng_SaveSet", kControlButton, &m_saveSetId},
@@ -121,9 +115,8 @@ bool PresetsManagerWindow::BuildControls()
         {"PresMng_BigIcoName1", kControlStaticText, &name1},
         {"PresMng_BigIcoName2", kControlStaticText, &name2},
     };
-    for (const Slot& slot : slots)
-        if ((*slot.id = AddControl(slot.name, slot.type)) < 0)
-            return false;
+    if (!AddControls(slots))
+        return false;
     static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
     for (int32_t id : {m_saveSetId, m_renameId, m_deleteId, m_toCutterId})
         GetControl(id)->SetDisabledOpacity(kDisabledOpacity);
@@ -206,10 +199,7 @@ bool PresetsManagerWindow::OnTimer(uint16_t id)
 
 bool PresetsManagerWindow::OnHoverControl(int32_t id)
 {
-    SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const char* name = control != nullptr ? control->GetName() : "";
-    const uint8_t type = control != nullptr ? control->GetType() : kNothingType;
-    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, type));
+    m_status.SetText(PluginApp::FindControlHint(kHintKey, id >= 0 ? GetControl(id) : nullptr, 0));
     return true;
 }
 
