@@ -14,6 +14,7 @@
 #include "framework/windows/SkinWindow.h"
 #include "framework/windows/StatusLine.h"
 #include "framework/windows/StatusLineProgress.h"
+#include "framework/windows/WorkPump.h"
 
 class CurlPlugin;
 class Edit;
@@ -61,8 +62,8 @@ public:
 
     // The status line, for the progress sinks.
     void ShowProgressText(const char* text, uint8_t percent) override;
-    void PumpPaintMessages() override;
-    [[nodiscard]] bool TakeEscape() override;
+    void PumpPaintMessages() override { m_workPump.Pump(*this); }
+    [[nodiscard]] bool TakeEscape() override { return m_workPump.TakeEscape(); }
     // Work that stopped part way leaves no percentage behind: the line
     // shows its hint again.
     void ClearProgressLine();
@@ -251,7 +252,6 @@ private:
     bool OnButton(int32_t id);
     void OnRadio(int32_t id);
     void OnCheck(int32_t id);
-    void ShowHelpMenu();
     void ShowMainMenu();
     void ShowAdjustMenu();
     void ShowQualityMenu();
@@ -345,7 +345,7 @@ private:
     uint32_t m_clippingColor = 0xFFE4E4FF;
     StatusFade m_status;
     // An Escape a progress pump found, kept for the next cancel poll.
-    uint8_t m_escapeSeen = 0;
+    WorkPump m_workPump;
     // The high-quality preview's sink is never cancelled, so that Escape
     // does not stop it; the export's sink lets Escape stop the export.
     StatusLineProgress m_hqProgress{StatusLineProgress::kShowOnly, "HQ Rendering..."};

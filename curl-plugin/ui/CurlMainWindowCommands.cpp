@@ -12,6 +12,7 @@
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/FileDialog.h"
 #include "framework/windows/SkinApp.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr uint16_t kAcceleratorCommands[] = {kCommandShowClipping, kCommandSaveSettings, kCommandLoadSettings,
                                              kCommandExportPsd};
 constexpr int32_t kAcceleratorCount = 4;
+// Where the Help button's menu drops, in window coordinates.
+constexpr int32_t kHelpMenuX = 650;
+constexpr int32_t kHelpMenuY = 48;
 
 // A side's path holds 255 characters and its terminator.
 constexpr size_t kMaxSidePath = PageContent::kPathSize - 1;
@@ -83,7 +87,7 @@ bool CurlMainWindow::OnButton(int32_t id)
     case kButtonCancel:
     case kButtonCloseX: Close(false); break;
     case kButtonApply: Close(true); break;
-    case kButtonHelp: ShowHelpMenu(); break;
+    case kButtonHelp: HelpMenu::Show(*this, kHelpMenuX, kHelpMenuY); break;
     case kButtonDefineFS: ShowContentMenu(true); break;
     case kButtonDefineBS: ShowContentMenu(false); break;
     case kButtonSwap: SwapSides(); break;

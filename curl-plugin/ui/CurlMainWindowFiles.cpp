@@ -90,7 +90,7 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     progress.SetText("Exporting: Rendering");
     progress.ResetCancel();
     // Only an Escape pressed during this export counts.
-    window->m_escapeSeen = 0;
+    window->m_workPump.ForgetEscape();
     PageTexture rendered;
     OutputRect rect;
     // The cancelled flag as the last poll left it; polling again would look

@@ -2,13 +2,12 @@
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/windows/PopupMenu.h"
 
 namespace {
 
 // Where the menus open, in window coordinates: under their buttons.
-constexpr int32_t kHelpMenuX = 650;
-constexpr int32_t kHelpMenuY = 48;
 constexpr int32_t kMainMenuX = 502;
 constexpr int32_t kAdjustMenuX = 568;
 constexpr int32_t kTitleMenuY = 35;
@@ -44,20 +43,6 @@ bool Item(PopupMenu& menu, const char* text, uint16_t command, bool ticked = fal
 }
 
 }  // namespace
-
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void CurlMainWindow::ShowHelpMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    Item(menu, "About Plug-in...", kCommandAbout);
-    (void)menu.AddSeparator();
-    Item(menu, "Help...", kCommandHelp);
-    (void)menu.Track(this, kHelpMenuX, kHelpMenuY, true);
-}
 
 void CurlMainWindow::ShowMainMenu()
 {

@@ -111,25 +111,3 @@ void CurlMainWindow::ClearProgressLine()
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
 }
-
-// The pump drops the keys it does not let through: an Escape waiting for the
-// next cancel poll is noted first, so that the pump does not swallow it.
-void CurlMainWindow::PumpPaintMessages()
-{
-    if (IsEscapePending()) {
-        m_escapeSeen = 1;
-        FlushInput();
-    }
-    PumpMessages(this, false, true, false, false);
-}
-
-bool CurlMainWindow::TakeEscape()
-{
-    const bool pending = IsEscapePending();
-    if (!pending && m_escapeSeen == 0)
-        return false;
-    if (pending)
-        FlushInput();
-    m_escapeSeen = 0;
-    return true;
-}

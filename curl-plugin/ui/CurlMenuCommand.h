@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/host/HelpMenu.h"
+
 // The values the main window's popup menus give their items; the keyboard
 // accelerators are re-sent as the same values. Stored in no file.
 enum CurlMenuCommand : uint16_t {
-    kCommandAbout = 1,
-    kCommandHelp = 2,
+    kCommandAbout = HelpMenu::kAbout,
+    kCommandHelp = HelpMenu::kHelp,
 
     // Content of the side the content menu was opened for.
     kCommandForegroundColor = 16,

@@ -7,9 +7,7 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ScrollBar.h"
-#include "framework/host/PluginApp.h"
-#include "framework/windows/AboutWindow.h"
-#include "framework/windows/PopupMenu.h"
+#include "framework/host/HelpMenu.h"
 
 namespace {
 
@@ -18,10 +16,6 @@ constexpr const char* kOpenerName = "MAIN";
 constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
-constexpr int32_t kHelpMenuOffsetX = 6;
-constexpr int32_t kHelpMenuY = 47;
-constexpr uint16_t kMenuAbout = 1;
-constexpr uint16_t kMenuHelp = 2;
 constexpr uint32_t kCheckerCell = 4;
 constexpr uint8_t kFullOpacity = 100;
 
@@ -175,22 +169,6 @@ void LayersWindow::UpdatePreview()
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void LayersWindow::ShowHelpMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-    ControlRect rect;
-    GetControl(m_helpId)->GetRect(rect);
-    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
-}
-
 bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 {
     if (key == kKeyEnter)
@@ -220,7 +198,7 @@ bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
             return true;
         }
         if (id == m_helpId) {
-            ShowHelpMenu();
+            HelpMenu::ShowBelow(*this, m_helpId);
             return true;
         }
         return false;
@@ -230,15 +208,8 @@ bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         return true;
     }
     if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        const uint16_t value = *static_cast<const uint16_t*>(extra);
-        if (value == kMenuAbout) {
-            AboutWindow::RunOver(this);
+        if (HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra)))
             return true;
-        }
-        if (value == kMenuHelp) {
-            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
-            return true;
-        }
     }
     return false;
 }

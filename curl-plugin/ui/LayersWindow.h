@@ -55,7 +55,6 @@ private:
     [[nodiscard]] bool BuildControls();
     [[nodiscard]] bool FillList();
     void UpdatePreview();
-    void ShowHelpMenu();
 
     int32_t m_listFont = -1;
     int32_t m_helpId = -1;

@@ -6,14 +6,13 @@
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/host/PluginApp.h"
 #include "framework/imaging/ImageResampler.h"
-#include "framework/windows/AboutWindow.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
-#include "framework/windows/PopupMenu.h"
 #include "framework/windows/SkinApp.h"
 
 namespace {
@@ -22,10 +21,6 @@ constexpr uint32_t kStatusEvery = 30;
 constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
-constexpr uint16_t kMenuAbout = 1;
-constexpr uint16_t kMenuHelp = 2;
-constexpr int32_t kHelpMenuOffsetX = 6;
-constexpr int32_t kHelpMenuY = 47;
 constexpr uint8_t kZoneType = 255;
 constexpr uint8_t kAlphaPlane = 3;
 
@@ -237,22 +232,6 @@ void ChannelListWindow::Accept()
     EndModal(1);
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void ChannelListWindow::ShowHelpMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-    ControlRect rect;
-    GetControl(m_helpId)->GetRect(rect);
-    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
-}
-
 bool ChannelListWindow::OnTimer(uint16_t id)
 {
     if (id != kStatusTimer)
@@ -297,11 +276,7 @@ bool ChannelListWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
 {
     if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        const uint16_t value = *static_cast<const uint16_t*>(extra);
-        if (value == kMenuAbout)
-            AboutWindow::RunOver(this);
-        else if (value == kMenuHelp)
-            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
+        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
         return true;
     }
     if (type == kControlButton) {
@@ -310,7 +285,7 @@ bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* /
         else if (id == m_okId)
             Accept();
         else if (id == m_helpId)
-            ShowHelpMenu();
+            HelpMenu::ShowBelow(*this, m_helpId);
         else
             return false;
         return true;

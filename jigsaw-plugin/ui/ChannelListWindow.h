@@ -81,7 +81,6 @@ private:
     bool ReadChannel(int32_t value);
     void DrawPreview();
     void Accept();
-    void ShowHelpMenu();
 
     int32_t m_listFont = -1;
     int32_t m_infoFont = -1;

@@ -14,6 +14,7 @@
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/AboutWindow.h"
 #include "framework/windows/PopupMenu.h"
@@ -385,7 +386,7 @@ bool CutterWindow::HandleButton(int32_t slot)
             Destroy();
         }
         return true;
-    case kButtonHelp: ShowHelpMenu(); return true;
+    case kButtonHelp: HelpMenu::Show(*this, kCutterHelpX, kCutterHelpY); return true;
     case kButtonSave: ShowSaveMenu(); return true;
     case kButtonPresets: ShowPresetsMenu(kCutterPresetsX, kCutterPresetsY); return true;
     case kButtonLoad: LoadShapeDialog(); return true;
@@ -441,20 +442,6 @@ bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
             return main->OnControlNotify(kNotifyAccelerator, id, nullptr, kControlNone, extra);
         return true;
     }
-}
-
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void CutterWindow::ShowHelpMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("About Plug-in...", kCommandAbout, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Help...", kCommandHelp, false, false, nullptr);
-    (void)menu.Track(this, kCutterHelpX, kCutterHelpY, true);
 }
 
 void CutterWindow::ShowSaveMenu()

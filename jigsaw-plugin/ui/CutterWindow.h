@@ -6,6 +6,7 @@
 #include "framework/base/String.h"
 #include "framework/controls/SliderEditBinding.h"
 #include "framework/controls/StatusFade.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/imaging/MaskCanvas.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
@@ -49,8 +50,8 @@ public:
 
     // The commands of the popup menus.
     enum CutterCommand : uint16_t {
-        kCommandAbout = 1,
-        kCommandHelp = 2,
+        kCommandAbout = HelpMenu::kAbout,
+        kCommandHelp = HelpMenu::kHelp,
         kCommandAddToPresets = 16,
         kCommandPresetManager = 17,
         kCommandSaveShape = 32,
@@ -247,7 +248,6 @@ private:
     bool HandleAccelerator(int32_t id, void* extra);
     void OnCloneToggled();
     void OnZoomRadio();
-    void ShowHelpMenu();
     void ShowSaveMenu();
     void CloneFlipH();
     void CloneFlipU();

@@ -12,10 +12,9 @@
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/AboutWindow.h"
 #include "framework/windows/InputCodes.h"
-#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
 
@@ -23,10 +22,6 @@ namespace {
 
 constexpr uint8_t kAlphaPlane = 3;
 constexpr uint32_t kCheckerCell = 4;
-constexpr uint16_t kMenuAbout = 1;
-constexpr uint16_t kMenuHelp = 2;
-constexpr int32_t kHelpMenuDx = 6;
-constexpr int32_t kHelpMenuY = 47;
 // The direction buttons in the order GetAutoDirection tests them.
 constexpr struct {
     const char* suffix;
@@ -244,10 +239,7 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     case kControlMenu:
         if (code != kNotifyMenuCommand || extra == nullptr)
             return false;
-        if (*static_cast<uint16_t*>(extra) == kMenuAbout)
-            AboutWindow::RunOver(this);
-        else if (*static_cast<uint16_t*>(extra) == kMenuHelp)
-            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
+        (void)HelpMenu::Handle(*this, *static_cast<uint16_t*>(extra));  // the window has no other menu
         return true;
     default: break;
     }
@@ -279,7 +271,7 @@ bool EffectWindow::HandleButton(int32_t id)
     } else if (id == m_resetButton) {
         OnReset();
     } else if (id == m_helpButton) {
-        ShowHelpMenu();
+        HelpMenu::ShowBelow(*this, m_helpButton);
     } else if (id == m_randomButton) {
         ResetDirectionButtons();
         OnDirectionChosen(kRandom);
@@ -287,22 +279,6 @@ bool EffectWindow::HandleButton(int32_t id)
         PushToMainPreview(true);
     }
     return true;
-}
-
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void EffectWindow::ShowHelpMenu()
-{
-    ControlRect rect;
-    GetControl(m_helpButton)->GetRect(rect);
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-    (void)menu.Track(this, rect.left + kHelpMenuDx, kHelpMenuY, true);
 }
 
 bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)

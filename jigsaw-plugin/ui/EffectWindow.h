@@ -259,7 +259,6 @@ private:
     bool HandleCheckBox(int32_t id, uint8_t state);
     bool HandleButton(int32_t id);
     bool HandleRowNotify(uint16_t code, int32_t id, uint8_t type, void* extra);
-    void ShowHelpMenu();
     void StorePlacement();
     void ComputeAutoBlock(uint32_t piece, double t, EffectBlocks& out) const;
 

@@ -13,6 +13,7 @@
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/StatusLine.h"
+#include "framework/windows/WorkPump.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/EffectType.h"
@@ -152,8 +153,8 @@ public:
 
     // --- StatusLine ---
     void ShowProgressText(const char* text, uint8_t percent) override;
-    void PumpPaintMessages() override;
-    bool TakeEscape() override;
+    void PumpPaintMessages() override { m_workPump.Pump(*this); }
+    bool TakeEscape() override { return m_workPump.TakeEscape(); }
 
     // --- Layout state and engine hand-off ---
     void ApplyLayout();
@@ -712,6 +713,6 @@ private:
     uint8_t m_timerTick = 0;
     int32_t m_lastPollX = -1000;
     int32_t m_lastPollY = -1000;
-    uint8_t m_escapeSeen = 0;
+    WorkPump m_workPump;
     uint8_t m_tearingDown = 0;
 };

@@ -2,10 +2,10 @@
 // buttons, with when each is refused (an effect window is open: false) or
 // ignored (true, nothing done).
 #include "framework/controls/Slider.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/FileDialog.h"
-#include "framework/windows/PopupMenu.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/files/PiecePsdExport.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
@@ -415,13 +415,7 @@ bool JigsawMainWindow::HandleButton(int32_t id)
         m_applied = 1;
         EndDialog();
     } else if (id == m_helpButton) {
-        PopupMenu menu;
-        if (menu.Create()) {
-            (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-            (void)menu.AddSeparator();
-            (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-            (void)menu.Track(this, kHelpMenuX, kHelpMenuY, true);
-        }
+        HelpMenu::Show(*this, kHelpMenuX, kHelpMenuY);
     } else if (id == m_rulerButton) {
         ShowPreviewMenu(kNoPoint, kNoPoint);
     } else if (id == m_relayoutButton) {

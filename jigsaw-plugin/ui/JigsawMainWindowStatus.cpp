@@ -350,28 +350,6 @@ void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
     }
 }
 
-// The pump drops the keys it does not let through: an Escape waiting for the
-// next cancel poll is noted first, so that the pump does not swallow it.
-void JigsawMainWindow::PumpPaintMessages()
-{
-    if (IsEscapePending()) {
-        m_escapeSeen = 1;
-        FlushInput();
-    }
-    PumpMessages(this, false, true, false, false);
-}
-
-bool JigsawMainWindow::TakeEscape()
-{
-    const bool pending = IsEscapePending();
-    if (!pending && m_escapeSeen == 0)
-        return false;
-    if (pending)
-        FlushInput();
-    m_escapeSeen = 0;
-    return true;
-}
-
 // Menus are built best-effort: an item that cannot be added (out of memory)
 // is left out, and the chosen command arrives as a command message, so
 // Track's own result is not needed.

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/host/HelpMenu.h"
+
 // The main window's two command vocabularies: the ids of the skin's
 // accelerator table and the values of its popup menus' items.
 enum AcceleratorId : int32_t {
@@ -38,8 +40,8 @@ enum AcceleratorId : int32_t {
 };
 
 enum MenuCommand : uint16_t {
-    kMenuAbout = 1,
-    kMenuHelp = 2,
+    kMenuAbout = HelpMenu::kAbout,
+    kMenuHelp = HelpMenu::kHelp,
     kMenuPixels = 16,
     kMenuPercent = 20,
     kMenuSelectAll = 32,

@@ -7,21 +7,16 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/AboutWindow.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
-#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/ui/ShapeNameDialog.h"
 
 namespace {
 
 constexpr uint32_t kStatusEvery = 30;
-constexpr uint16_t kMenuAbout = 1;
-constexpr uint16_t kMenuHelp = 2;
-constexpr int32_t kHelpMenuOffsetX = 6;
-constexpr int32_t kHelpMenuY = 47;
 constexpr uint8_t kZoneType = 255;
 constexpr int32_t kMinPercent = 10;
 constexpr int32_t kMaxPercent = 50;
@@ -295,30 +290,10 @@ void PreferencesWindow::ClearFocusedControl(int32_t id)
     m_opacity->SetText(text, true);
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void PreferencesWindow::ShowHelpMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-    ControlRect rect;
-    GetControl(m_helpId)->GetRect(rect);
-    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
-}
-
 bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
 {
     if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        const uint16_t value = *static_cast<const uint16_t*>(extra);
-        if (value == kMenuAbout)
-            AboutWindow::RunOver(this);
-        else if (value == kMenuHelp)
-            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
+        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
         return true;
     }
     if (type == kControlButton) {
@@ -327,7 +302,7 @@ bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /
         else if (id == m_okId)
             EndModal(1);
         else if (id == m_helpId)
-            ShowHelpMenu();
+            HelpMenu::ShowBelow(*this, m_helpId);
         else
             return false;
         return true;

@@ -78,7 +78,6 @@ private:
     void DrawSwatches();
     void PickSwatch(uint8_t swatch);
     void ReadOpacityField();
-    void ShowHelpMenu();
     void ShowZoneHint(uint8_t zone);
 
     int32_t m_editFont = -1;

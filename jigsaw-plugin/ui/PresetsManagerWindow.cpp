@@ -11,12 +11,11 @@
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
+#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/AboutWindow.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
-#include "framework/windows/PopupMenu.h"
 #include "framework/windows/SkinApp.h"
 
 namespace {
@@ -28,10 +27,6 @@ constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
 constexpr uint16_t kAccelSelectAll = 2;
 constexpr uint16_t kAccelInvert = 10;
-constexpr uint16_t kMenuAbout = 1;
-constexpr uint16_t kMenuHelp = 2;
-constexpr int32_t kHelpMenuOffsetX = 6;
-constexpr int32_t kHelpMenuY = 47;
 // The hint of a place without a control.
 
 }  // namespace
@@ -222,22 +217,6 @@ bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
     return false;
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
-void PresetsManagerWindow::ShowHelpMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("About Plug-in...", kMenuAbout, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Help...", kMenuHelp, false, false, nullptr);
-    ControlRect rect;
-    GetControl(m_helpId)->GetRect(rect);
-    (void)menu.Track(this, rect.left + kHelpMenuOffsetX, kHelpMenuY, true);
-}
-
 void PresetsManagerWindow::ShowError(const char* text) const
 {
     if (text != nullptr)
@@ -254,11 +233,7 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
         return true;
     }
     if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        const uint16_t value = *static_cast<const uint16_t*>(extra);
-        if (value == kMenuAbout)
-            AboutWindow::RunOver(this);
-        else if (value == kMenuHelp)
-            (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
+        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
         return true;
     }
     if (type == kControlButton) {
@@ -283,7 +258,7 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
         else if (id == m_saveSetId)
             SaveSetDialog();
         else if (id == m_helpId)
-            ShowHelpMenu();
+            HelpMenu::ShowBelow(*this, m_helpId);
         else
             return false;
         return true;

@@ -112,7 +112,6 @@ private:
     void DrawShapeIcon(const Box& box, const ShapePreset& preset);
     int32_t PlaceAt(int32_t x, int32_t y) const;
     void SwitchView();
-    void ShowHelpMenu();
     void ShowError(const char* text) const;
     String Folder() const;
     static void ShowWriteStatus(const String& text, void* user);
