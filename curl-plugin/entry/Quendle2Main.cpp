@@ -27,14 +27,4 @@ PluginShell g_shell(g_plugin);
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
-{
-    (void)reserved;
-    return g_shell.OnDllMain(instance, reason);
-}
-
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
-                                                                  int16_t* result)
-{
-    g_shell.Main(selector, record, data, result);
-}
+QX_PLUGIN_EXPORTS(g_shell)

@@ -47,3 +47,15 @@ private:
     intptr_t* m_data = nullptr;
     int16_t* m_result = nullptr;
 };
+
+// Defines a module's two exported entry points over its shell object.
+#define QX_PLUGIN_EXPORTS(shell)                                                                                       \
+    extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)           \
+    {                                                                                                                  \
+        return (shell).OnDllMain(instance, reason);                                                                    \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,  \
+                                                                      int16_t* result)                                 \
+    {                                                                                                                  \
+        (shell).Main(selector, record, data, result);                                                                  \
+    }
