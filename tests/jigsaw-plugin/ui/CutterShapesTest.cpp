@@ -114,7 +114,8 @@ TEST_F(CutterTest, DamagedShapeFilesAreRefusedWithOneMessageAndTheShapeKept)
         {"nan.vxsh", ShapeFileBytes(Folder() / "nan.vxsh", bad), "Unknow file format or file corrupt..."},
     };
     Bytes cut = ShapeFileBytes(Folder() / "cut.vxsh", SpreadShape(3));
-    cut.resize(cut.size() - 9);
+    ASSERT_GT(cut.size(), 9u);
+    cut.erase(cut.end() - 9, cut.end());
     cases.push_back({"cut.vxsh", cut, "Unknow file format or file corrupt..."});
     Steps steps;
     for (const Case& c : cases) {
