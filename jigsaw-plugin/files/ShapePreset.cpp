@@ -136,8 +136,14 @@ void ShapePreset::ToShape(KnifeShape& shape) const
     shape.Clear();
     shape.count = uint8_t(std::min<uint32_t>(count, KnifeShape::kMaxAnchors));
     for (uint32_t i = 0; i < shape.count; ++i) {
-        shape.points[i] = {double(h[i]), double(u[i])};
-        shape.s[i] = double(s[i]);
+        // Presets keep what their file holds; the Cutter and the knives get
+        // the ranges a layout stores, since far-off anchors stall the drawing.
+        double au = double(u[i]), ah = double(h[i]), as = double(s[i]);
+        if (!KnifeShape::Sanitize(au, ah, as)) {
+            au = ah = as = 0.0;
+        }
+        shape.points[i] = {ah, au};
+        shape.s[i] = as;
         shape.selected[i] = 1;
     }
 }

@@ -37,7 +37,8 @@ public:
     void SetName(const char* text);
     // The shape's anchors rounded to single precision under the given name.
     void FromShape(const char* text, const KnifeShape& shape);
-    // The anchors widened to double, every one selected.
+    // The anchors widened to double and held to KnifeShape's ranges, every
+    // one selected.
     void ToShape(KnifeShape& shape) const;
 
     char name[kNameSize] = {};

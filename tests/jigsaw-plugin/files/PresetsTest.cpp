@@ -145,6 +145,28 @@ TEST_F(PresetsTest, ShapesBecomePresetsAndBack)
     EXPECT_EQ(back.points[2].h, double(0.1f));
     EXPECT_EQ(back.selected[4], 1);
     EXPECT_EQ(back.selected[5], 0);
+
+    // A library's far-off values stay in the preset but reach the Cutter
+    // within the ranges a layout holds (they stalled the knives' drawing).
+    const struct {
+        float u, h, s;
+        double shapeU, shapeH, shapeS;
+    } cases[] = {
+        {1e30f, -1e6f, 1e9f, 1.0, -3.0, 2.0},
+        {-5.0f, 3e38f, -100.0f, 0.0, 3.0, -2.0},
+        {0.25f, -2.5f, 1.5f, 0.25, -2.5, 1.5},
+    };
+    for (const auto& c : cases) {
+        preset.count = 1;
+        preset.u[0] = c.u;
+        preset.h[0] = c.h;
+        preset.s[0] = c.s;
+        preset.ToShape(back);
+        EXPECT_EQ(preset.h[0], c.h);
+        EXPECT_EQ(back.points[0].u, c.shapeU) << c.u;
+        EXPECT_EQ(back.points[0].h, c.shapeH) << c.h;
+        EXPECT_EQ(back.s[0], c.shapeS) << c.s;
+    }
 }
 
 TEST_F(PresetsTest, TheLibraryIsReadFromWholeRecords)
