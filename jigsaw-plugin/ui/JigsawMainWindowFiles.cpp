@@ -8,6 +8,7 @@
 #include "framework/host/HostImageInfo.h"
 #include "framework/windows/FileDialog.h"
 #include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/engine/LayoutBlob.h"
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
@@ -130,6 +131,13 @@ void JigsawMainWindow::LoadDocument()
     (void)file.Close();  // read only: the data is already checked
     if (result != DocumentFile::ReadResult::kOk) {
         ShowFileError(DocumentFile::MessageFor(result), this);
+        return;
+    }
+    // A damaged layout would fall back to the default one and drop the
+    // user's knives without a word: it is refused before anything changes.
+    LayoutBlob::Contents contents;
+    if (!LayoutBlob::Read(blob.GetData(), blob.GetSize(), contents)) {
+        ShowFileError(DocumentFile::MessageFor(DocumentFile::ReadResult::kUnknownFormat), this);
         return;
     }
     if (!m_layoutMode && !Relayout())

@@ -4,6 +4,8 @@
 // mode through the Cutter, damaged documents refused).
 #include "MainWindowPuzzleSupport.h"
 
+#include "../JigsawDocuments.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +23,15 @@ class MainFilesTest : public MainWindowTest {};
 bool Menu(JigsawMainWindow& w, uint16_t value)
 {
     return w.OnControlNotify(kNotifyMenuCommand, 0, "", kControlMenu, &value);
+}
+
+// The right magic over a layout blob that ends inside its knives.
+std::vector<uint8_t> TruncatedDocument()
+{
+    std::vector<uint8_t> bytes = {'Q', 'X', 'V', 'X', '2', '0'};
+    const std::vector<uint8_t> blob = jigsaw_test::BlobOf(jigsaw_test::StraightGrid(3, 3), false, {});
+    bytes.insert(bytes.end(), blob.begin(), blob.end() - 8);
+    return bytes;
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
@@ -152,6 +163,7 @@ TEST_F(MainFilesTest, DamagedDocumentsAreRefusedWithTheLayoutKept)
     const std::vector<Case> cases = {
         {"short.vxdc", {'Q', 'X', 'V', 'X', '2', '0', 1, 2}},
         {"other.vxdc", std::vector<uint8_t>(40, 'x')},
+        {"cut.vxdc", TruncatedDocument()},
     };
     Steps steps;
     steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.SetKnifeCounts(4, 3)); });
