@@ -22,9 +22,10 @@ public:
     // (GetDiskFreeSpaceExA when the system has it, else GetDiskFreeSpaceA),
     // at most INT32_MAX; -1 when it cannot be told.
     int32_t FreeSpaceMB(const char* path);
-    // Makes every missing folder of a drive path ("C:\a\ b \\c"), with
-    // names trimmed of spaces and empty names dropped, and gives back the
-    // normalised path ("C:\a\b\c\"). Each folder it made is appended to the
+    // Makes every missing folder of a drive path ("C:\a\ b \\c", '/' a
+    // separator too), with names trimmed of spaces (and of the trailing dots
+    // the system drops), empty names and "." dropped and ".." refused, and
+    // gives back the normalised path ("C:\a\b\c\"). Each folder it made is appended to the
     // log text as its path and "\n" while the log has room. On failure the
     // folders made by this call are removed again when `rollback` is set,
     // and their lines leave the log.

@@ -273,6 +273,25 @@ TEST_F(InstallTest, AFolderThatCannotBeMadeReturnsToTheDestinationPage)
     EXPECT_TRUE(Exists("C:\\Good\\Quendle2.8bf"));
 }
 
+// A destination typed with slashes, "." or trailing dots is recorded by the
+// names the folders have, so that the uninstaller finds its files.
+TEST_F(InstallTest, ATypedPathIsRecordedAsTheSystemNamesIt)
+{
+    MakeFolder("C/Tools");
+    ASSERT_TRUE(MakeApp(Container()));
+    ASSERT_TRUE(CreateWindowOnly());
+    Window().SetEditText("c:\\Tools/./Quendle.");
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    UninstallRecord record;
+    ASSERT_TRUE(record.Read("C:\\Tools\\Quendle\\Uninstall.conf"));
+    EXPECT_EQ(record.GetRefusedCount(), 0u);
+    ASSERT_EQ(record.GetFileCount(), 8u);
+    EXPECT_STREQ(record.GetFile(7).CStr(), "C:\\Tools\\Quendle\\Uninstall.conf");
+    ASSERT_EQ(record.GetFolderCount(), 1u);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), "C:\\Tools\\Quendle\\");
+    EXPECT_EQ(RegistryText("UninstallString"), "\"C:\\Tools\\Quendle\\Tobrin.exe\"");
+}
+
 // A second install over the first starts its list afresh, and logs no
 // folder that was there already.
 TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
