@@ -292,8 +292,9 @@ TEST_F(InstallTest, ATypedPathIsRecordedAsTheSystemNamesIt)
     EXPECT_EQ(RegistryText("UninstallString"), "\"C:\\Tools\\Quendle\\Tobrin.exe\"");
 }
 
-// A second install over the first starts its list afresh, and logs no
-// folder that was there already.
+// A second install over the first starts its list afresh; the folder and
+// the shortcuts the first one made stay listed though the second made none,
+// so that the uninstaller still removes them.
 TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
 {
     ASSERT_TRUE(MakeApp(Container()));
@@ -305,7 +306,17 @@ TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
     UninstallRecord record;
     ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
     EXPECT_EQ(record.GetFileCount(), 8u);
-    EXPECT_EQ(record.GetFolderCount(), 0u);
+    ASSERT_EQ(record.GetFolderCount(), 1u);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), kFolder);
+    EXPECT_EQ(record.GetShortcutCount(), 4u);
+
+    Control(SetupWindow::kAddIcons)->SetCheck(0, false);
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+    EXPECT_EQ(record.GetFolderCount(), 1u);
+    ASSERT_TRUE(record.HasShortcutGroup());
+    EXPECT_STREQ(record.GetShortcutGroup().CStr(), "Tarnell Quendle 2.0");
+    EXPECT_EQ(record.GetShortcutCount(), 4u);
 }
 
 TEST_F(InstallTest, APayloadWithoutTheUninstallerRegistersNothing)
