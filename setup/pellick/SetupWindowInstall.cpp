@@ -38,14 +38,15 @@ int Ask(HWND owner, const char* format, const String& path, const char* caption,
     return MessageBoxA(owner, text.CStr(), caption, type);
 }
 
-// An install over an earlier one logs no folder that is there already and
-// may make no shortcut: what the earlier record lists is still the
-// installation's, so the new record keeps listing it. Gives the folder log
-// to record.
+// An install over an earlier one of the product logs no folder that is
+// there already and may make no shortcut: what the earlier record lists is
+// still the installation's, so the new record keeps listing it. Gives the
+// folder log to record.
 String WithEarlierRecord(const String& path, const char* log, UninstallRecord& record)
 {
     UninstallRecord earlier;
-    if (!earlier.Read(path))
+    String product = record.GetProduct();
+    if (!earlier.Read(path) || product.CompareNoCase(earlier.GetProduct()) != 0)
         return String(log);
     String folders;
     for (uint32_t i = 0; i < earlier.GetFolderCount(); ++i)
