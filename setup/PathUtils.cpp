@@ -83,11 +83,11 @@ bool PathUtils::ExistingAncestor(const char* path, char* out, size_t length)
     if (copy.size() >= MAX_PATH) {
         // Too long to exist: only the folders before the cut can.
         copy.resize(MAX_PATH - 1);
-        const size_t slash = copy.find_last_of('\\');
+        const size_t slash = copy.find_last_of("\\/");
         copy.resize(slash == std::string::npos ? 0 : slash);
     }
     while (!copy.empty() && !Exists(copy.c_str())) {
-        const size_t slash = copy.find_last_of('\\');
+        const size_t slash = copy.find_last_of("\\/");
         if (slash == std::string::npos)
             return false;
         copy.resize(slash);

@@ -16,7 +16,7 @@ public:
 
     // PathFileExistsA of SHLWAPI.DLL when it can be loaded, else the file's attributes.
     bool Exists(const char* path);
-    // The path, or the nearest folder above it, that exists.
+    // The path, or the nearest folder above it ('/' a separator too), that exists.
     [[nodiscard]] bool ExistingAncestor(const char* path, char* out, size_t length);
     // Megabytes free on the volume of the path's nearest existing folder
     // (GetDiskFreeSpaceExA when the system has it, else GetDiskFreeSpaceA),

@@ -122,8 +122,10 @@ TEST_F(PathUtilsTest, ExistenceWithAndWithoutTheShellLibrary)
     EXPECT_FALSE(paths.Exists(nullptr));
 
     char found[MAX_PATH];
-    ASSERT_TRUE(paths.ExistingAncestor("C:\\here\\not\\yet", found, sizeof found));
-    EXPECT_STREQ(found, "C:\\here");
+    for (const char* path : {"C:\\here\\not\\yet", "C:/here/not/yet"}) {
+        ASSERT_TRUE(paths.ExistingAncestor(path, found, sizeof found)) << path;
+        EXPECT_STREQ(found, path[2] == '/' ? "C:/here" : "C:\\here");
+    }
     EXPECT_FALSE(paths.ExistingAncestor("Q:\\x", found, sizeof found));
     EXPECT_FALSE(paths.ExistingAncestor("C:\\here\\not", found, 4));
     const std::string longer = "C:\\here\\" + std::string(300, 'z');
