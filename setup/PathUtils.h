@@ -25,10 +25,10 @@ public:
     // Makes every missing folder of a drive path ("C:\a\ b \\c", '/' a
     // separator too), with names trimmed of spaces (and of the trailing dots
     // the system drops), empty names and "." dropped and ".." refused, and
-    // gives back the normalised path ("C:\a\b\c\"). Each folder it made is appended to the
-    // log text as its path and "\n" while the log has room. On failure the
-    // folders made by this call are removed again when `rollback` is set,
-    // and their lines leave the log.
+    // gives back the normalised path ("C:\a\b\c\"). Each folder it made is
+    // appended to the log text as its path and "\n" while the log has room.
+    // On failure the folders made by this call are removed again when
+    // `rollback` is set, and their lines leave the log.
     [[nodiscard]] bool CreateFolderTree(const char* path, char* outPath, size_t outSize, char* log, size_t logSize,
                                         bool rollback);
 };
