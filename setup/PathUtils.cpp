@@ -23,6 +23,28 @@ std::string Trimmed(const std::string& part)
     return part.substr(first, part.find_last_not_of(' ') - first + 1);
 }
 
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// A name as the system keeps it: the trailing dots and spaces it drops go,
+// so that the path given back names the folder by the name it has. False
+// for ".." and the like, which would name a folder elsewhere.
+bool SystemName(const std::string& part, std::string& name)
+{
+    name = Trimmed(part);
+    if (name == ".") {
+        name.clear();
+        return true;
+    }
+    const size_t last = name.find_last_not_of(". ");
+    if (last == std::string::npos)
+        return name.empty();
+    name.resize(last + 1);
+    return true;
+}
+
 struct MadeFolder {
     std::string path;
     size_t logPosition;
@@ -61,11 +83,11 @@ bool PathUtils::ExistingAncestor(const char* path, char* out, size_t length)
     if (copy.size() >= MAX_PATH) {
         // Too long to exist: only the folders before the cut can.
         copy.resize(MAX_PATH - 1);
-        const size_t slash = copy.find_last_of('\\');
+        const size_t slash = copy.find_last_of("\\/");
         copy.resize(slash == std::string::npos ? 0 : slash);
     }
     while (!copy.empty() && !Exists(copy.c_str())) {
-        const size_t slash = copy.find_last_of('\\');
+        const size_t slash = copy.find_last_of("\\/");
         if (slash == std::string::npos)
             return false;
         copy.resize(slash);
@@ -99,7 +121,7 @@ int32_t PathUtils::FreeSpaceMB(const char* path)
 bool PathUtils::CreateFolderTree(const char* path, char* outPath, size_t outSize, char* log, size_t logSize,
                                  bool rollback)
 {
-    if (!path || std::strlen(path) < 3 || path[1] != ':' || path[2] != '\\')
+    if (!path || std::strlen(path) < 3 || path[1] != ':' || !IsSeparator(path[2]))
         return false;
     char drive = path[0];
     if (drive >= 'a' && drive <= 'z')
@@ -121,11 +143,13 @@ bool PathUtils::CreateFolderTree(const char* path, char* outPath, size_t outSize
     };
     std::string part;
     for (const char* p = path + 3;; ++p) {
-        if (*p != '\\' && *p != '\0') {
+        if (!IsSeparator(*p) && *p != '\0') {
             part += *p;
             continue;
         }
-        const std::string name = Trimmed(part);
+        std::string name;
+        if (!SystemName(part, name))
+            return fail();
         part.clear();
         if (!name.empty()) {
             current += name + "\\";

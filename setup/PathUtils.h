@@ -16,18 +16,19 @@ public:
 
     // PathFileExistsA of SHLWAPI.DLL when it can be loaded, else the file's attributes.
     bool Exists(const char* path);
-    // The path, or the nearest folder above it, that exists.
+    // The path, or the nearest folder above it ('/' a separator too), that exists.
     [[nodiscard]] bool ExistingAncestor(const char* path, char* out, size_t length);
     // Megabytes free on the volume of the path's nearest existing folder
     // (GetDiskFreeSpaceExA when the system has it, else GetDiskFreeSpaceA),
     // at most INT32_MAX; -1 when it cannot be told.
     int32_t FreeSpaceMB(const char* path);
-    // Makes every missing folder of a drive path ("C:\a\ b \\c"), with
-    // names trimmed of spaces and empty names dropped, and gives back the
-    // normalised path ("C:\a\b\c\"). Each folder it made is appended to the
-    // log text as its path and "\n" while the log has room. On failure the
-    // folders made by this call are removed again when `rollback` is set,
-    // and their lines leave the log.
+    // Makes every missing folder of a drive path ("C:\a\ b \\c", '/' a
+    // separator too), with names trimmed of spaces (and of the trailing dots
+    // the system drops), empty names and "." dropped and ".." refused, and
+    // gives back the normalised path ("C:\a\b\c\"). Each folder it made is
+    // appended to the log text as its path and "\n" while the log has room.
+    // On failure the folders made by this call are removed again when
+    // `rollback` is set, and their lines leave the log.
     [[nodiscard]] bool CreateFolderTree(const char* path, char* outPath, size_t outSize, char* log, size_t logSize,
                                         bool rollback);
 };

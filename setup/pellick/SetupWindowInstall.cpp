@@ -38,6 +38,35 @@ int Ask(HWND owner, const char* format, const String& path, const char* caption,
     return MessageBoxA(owner, text.CStr(), caption, type);
 }
 
+// An install over an earlier one of the product logs no folder that is
+// there already and may make no shortcut: what the earlier record lists is
+// still the installation's, so the new record keeps listing it. Gives the
+// folder log to record.
+String WithEarlierRecord(const String& path, const char* log, UninstallRecord& record)
+{
+    UninstallRecord earlier;
+    String product = record.GetProduct();
+    if (!earlier.Read(path) || product.CompareNoCase(earlier.GetProduct()) != 0)
+        return String(log);
+    String folders;
+    for (uint32_t i = 0; i < earlier.GetFolderCount(); ++i)
+        folders += earlier.GetFolder(i) + "\n";
+    String group = record.GetShortcutGroup();
+    const bool sameGroup = !record.HasShortcutGroup() || group.CompareNoCase(earlier.GetShortcutGroup()) == 0;
+    if (earlier.HasShortcutGroup() && sameGroup) {
+        for (uint32_t i = 0; i < earlier.GetShortcutCount(); ++i) {
+            const String link = earlier.GetShortcut(i);
+            bool listed = false;
+            for (uint32_t k = 0; k < record.GetShortcutCount() && !listed; ++k)
+                listed = record.GetShortcut(k).CompareNoCase(link) == 0;
+            if (!listed)
+                record.AddShortcut(link);
+        }
+        record.SetShortcutGroup(earlier.GetShortcutGroup());
+    }
+    return folders + log;
+}
+
 }  // namespace
 
 InstallResult SetupWindow::FolderFailed(const String& folder)
@@ -146,8 +175,8 @@ bool SetupWindow::WriteUninstallRecord(const String& destination, const char* lo
     if (ResourceContainer* skin = m_app.GetSkinContainer())
         (void)skin->GetString("Product>FullProductName", product);  // a missing key keeps the value set before
     record.SetProduct(product);
-    record.SetPathLog(log);
     const String path = destination + UninstallRecord::kFileName;
+    record.SetPathLog(WithEarlierRecord(path, log, record).CStr());
     if (record.Write(path))
         return true;
     Ask(GetHwnd(),

@@ -20,9 +20,26 @@ std::string RemoverBatch::BatchPath(const String& path)
     return out;
 }
 
+bool RemoverBatch::Holds(const String& path)
+{
+    std::string oem(path.CStr(), path.GetLength());
+    if (oem.empty())
+        return true;
+    CharToOemBuffA(oem.data(), oem.data(), DWORD(oem.size()));
+    OemToCharBuffA(oem.data(), oem.data(), DWORD(oem.size()));
+    return oem == std::string(path.CStr(), path.GetLength());
+}
+
+std::string RemoverBatch::Quoted(const String& path)
+{
+    if (!Holds(path))
+        ++m_unheld;
+    return "\"" + BatchPath(path) + "\"";
+}
+
 void RemoverBatch::AddFile(const String& path, bool waitForIt)
 {
-    const std::string quoted = "\"" + BatchPath(path) + "\"";
+    const std::string quoted = Quoted(path);
     if (!waitForIt) {
         Line("del " + quoted);
         return;
@@ -40,12 +57,12 @@ void RemoverBatch::AddFile(const String& path, bool waitForIt)
 
 void RemoverBatch::AddFolder(const String& folder)
 {
-    Line("rmdir \"" + BatchPath(InstallPaths::WithoutTrailingBackslash(folder)) + "\"");
+    Line("rmdir " + Quoted(InstallPaths::WithoutTrailingBackslash(folder)));
 }
 
 void RemoverBatch::Finish(const String& batchPath)
 {
-    Line("del \"" + BatchPath(batchPath) + "\"");
+    Line("del " + Quoted(batchPath));
 }
 
 bool RemoverBatch::Write(const String& path)

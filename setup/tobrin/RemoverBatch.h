@@ -33,10 +33,17 @@ public:
 
     // A path as the command processor reads it between quotes.
     static std::string BatchPath(const String& path);
+    // False when the OEM code page has no place for some character of the
+    // path: the batch would name another file ('?' is a wildcard) or none.
+    static bool Holds(const String& path);
+    // Every path added so far is held.
+    bool HoldsAll() const { return m_unheld == 0; }
 
 private:
     void Line(const std::string& line) { m_text += line + "\r\n"; }
+    std::string Quoted(const String& path);
 
     std::string m_text;
     int m_waits = 0;
+    int m_unheld = 0;
 };

@@ -230,7 +230,10 @@ bool UninstallWindow::Uninstall()
         // Whole names: "MyTobrin.exe" is not the uninstaller.
         String name = NameOf(file);
         const bool own = name.CompareNoCase(ownName.IsEmpty() ? String(kOwnName) : ownName) == 0;
-        batch.AddFile(file, own);
+        // del of a folder empties it: only files are the installation's.
+        const DWORD attributes = GetFileAttributesA(file.CStr());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            batch.AddFile(file, own);
     }
     for (uint32_t i = m_record.GetFolderCount(); i > 0; --i)
         batch.AddFolder(m_record.GetFolder(i - 1));
@@ -239,7 +242,9 @@ bool UninstallWindow::Uninstall()
     batch.Finish(m_batchPath);
 
     String report;
-    if (!batch.Write(m_batchPath)) {
+    if (!batch.HoldsAll()) {
+        report.Format("Some names cannot be written to %s.\nNothing was removed.", m_batchPath.CStr());
+    } else if (!batch.Write(m_batchPath)) {
         report.Format("Cannot write %s.\nNothing was removed.", m_batchPath.CStr());
     } else if (!StartBatch()) {
         DeleteFileA(m_batchPath.CStr());

@@ -35,6 +35,17 @@ TEST_F(PathUtilsTest, TreesAreNormalisedAndOnlyNewFoldersLogged)
     EXPECT_STREQ(log, "");
     EXPECT_TRUE(paths.CreateFolderTree("C:\\", out, sizeof out, nullptr, 0, true));
     EXPECT_STREQ(out, "C:\\");
+
+    // Typed as the system takes them: the path given back names the folders
+    // as the uninstaller finds them.
+    for (const auto& [typed, normal] : {std::pair{"C:/a/b", "C:\\a\\b\\"},
+                                        {"C:\\a\\.\\b", "C:\\a\\b\\"},
+                                        {"C:\\a\\b. .\\", "C:\\a\\b\\"},
+                                        {"C:\\a\\x.y.\\", "C:\\a\\x.y\\"}}) {
+        ASSERT_TRUE(paths.CreateFolderTree(typed, out, sizeof out, log, sizeof log, true)) << typed;
+        EXPECT_STREQ(out, normal) << typed;
+    }
+    EXPECT_STREQ(log, "C:\\a\\x.y\\\n");
 }
 
 TEST_F(PathUtilsTest, PathsThatAreNoDrivePathsAreRefused)
@@ -43,7 +54,7 @@ TEST_F(PathUtilsTest, PathsThatAreNoDrivePathsAreRefused)
     PathUtils paths;
     char out[MAX_PATH];
     for (const char* bad : {"\\\\server\\share\\x", " C:\\Test", "Q:\\x", "C:x", "relative\\x", "C:", "",
-                            "C:\\file.txt\\sub", "C:\\file.txt"}) {
+                            "C:\\file.txt\\sub", "C:\\file.txt", "C:\\a\\..\\b", "C:\\a\\...\\b"}) {
         EXPECT_FALSE(paths.CreateFolderTree(bad, out, sizeof out, nullptr, 0, true)) << bad;
     }
     EXPECT_FALSE(paths.CreateFolderTree(nullptr, out, sizeof out, nullptr, 0, true));
@@ -111,8 +122,10 @@ TEST_F(PathUtilsTest, ExistenceWithAndWithoutTheShellLibrary)
     EXPECT_FALSE(paths.Exists(nullptr));
 
     char found[MAX_PATH];
-    ASSERT_TRUE(paths.ExistingAncestor("C:\\here\\not\\yet", found, sizeof found));
-    EXPECT_STREQ(found, "C:\\here");
+    for (const char* path : {"C:\\here\\not\\yet", "C:/here/not/yet"}) {
+        ASSERT_TRUE(paths.ExistingAncestor(path, found, sizeof found)) << path;
+        EXPECT_STREQ(found, path[2] == '/' ? "C:/here" : "C:\\here");
+    }
     EXPECT_FALSE(paths.ExistingAncestor("Q:\\x", found, sizeof found));
     EXPECT_FALSE(paths.ExistingAncestor("C:\\here\\not", found, 4));
     const std::string longer = "C:\\here\\" + std::string(300, 'z');

@@ -273,8 +273,28 @@ TEST_F(InstallTest, AFolderThatCannotBeMadeReturnsToTheDestinationPage)
     EXPECT_TRUE(Exists("C:\\Good\\Quendle2.8bf"));
 }
 
-// A second install over the first starts its list afresh, and logs no
-// folder that was there already.
+// A destination typed with slashes, "." or trailing dots is recorded by the
+// names the folders have, so that the uninstaller finds its files.
+TEST_F(InstallTest, ATypedPathIsRecordedAsTheSystemNamesIt)
+{
+    MakeFolder("C/Tools");
+    ASSERT_TRUE(MakeApp(Container()));
+    ASSERT_TRUE(CreateWindowOnly());
+    Window().SetEditText("c:\\Tools/./Quendle.");
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    UninstallRecord record;
+    ASSERT_TRUE(record.Read("C:\\Tools\\Quendle\\Uninstall.conf"));
+    EXPECT_EQ(record.GetRefusedCount(), 0u);
+    ASSERT_EQ(record.GetFileCount(), 8u);
+    EXPECT_STREQ(record.GetFile(7).CStr(), "C:\\Tools\\Quendle\\Uninstall.conf");
+    ASSERT_EQ(record.GetFolderCount(), 1u);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), "C:\\Tools\\Quendle\\");
+    EXPECT_EQ(RegistryText("UninstallString"), "\"C:\\Tools\\Quendle\\Tobrin.exe\"");
+}
+
+// A second install over the first starts its list afresh; the folder and
+// the shortcuts the first one made stay listed though the second made none,
+// so that the uninstaller still removes them.
 TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
 {
     ASSERT_TRUE(MakeApp(Container()));
@@ -286,7 +306,17 @@ TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
     UninstallRecord record;
     ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
     EXPECT_EQ(record.GetFileCount(), 8u);
-    EXPECT_EQ(record.GetFolderCount(), 0u);
+    ASSERT_EQ(record.GetFolderCount(), 1u);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), kFolder);
+    EXPECT_EQ(record.GetShortcutCount(), 4u);
+
+    Control(SetupWindow::kAddIcons)->SetCheck(0, false);
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+    EXPECT_EQ(record.GetFolderCount(), 1u);
+    ASSERT_TRUE(record.HasShortcutGroup());
+    EXPECT_STREQ(record.GetShortcutGroup().CStr(), "Tarnell Quendle 2.0");
+    EXPECT_EQ(record.GetShortcutCount(), 4u);
 }
 
 TEST_F(InstallTest, APayloadWithoutTheUninstallerRegistersNothing)

@@ -54,41 +54,43 @@ protected:
         SysTest::TearDown();
     }
 
-    // The installation the setup leaves in C:\Program Files\Tarnell Quendle 2.0\,
+    // The installation the setup leaves in C:\Program Files\<name>\,
     // with the program running from its Tobrin.exe; and another product's
     // entry and shortcut, and a file of the user's, that must stay.
-    void Installed()
+    void Installed(const std::string& name = "Tarnell Quendle 2.0")
     {
+        const std::string folder = "C:\\Program Files\\" + name + "\\";
+        const std::string disk = "C/Program Files/" + name + "/";
         MakeFolder("C/Program Files");
         UninstallRecord record;
         record.SetProduct("Tarnell Quendle 2.0");
-        record.SetPathLog((kFolder + "\n").c_str());
+        record.SetPathLog((folder + "\n").c_str());
         ShortcutMaker shortcuts;
-        for (const char* name : kFiles) {
-            Put("C/Program Files/Tarnell Quendle 2.0/" + std::string(name), name);
-            record.AddFile((kFolder + name).c_str());
+        for (const char* file : kFiles) {
+            Put(disk + file, file);
+            record.AddFile((folder + file).c_str());
         }
         for (const auto& [file, link] :
              {std::pair{"help.pdf", "Quendle 2.0 User Guide"}, {"Tobrin.exe", "Uninstall"}}) {
-            ASSERT_TRUE(shortcuts.CreateShortcut((kFolder + file).c_str(), "Tarnell Quendle 2.0", link, kFolder.c_str(),
+            ASSERT_TRUE(shortcuts.CreateShortcut((folder + file).c_str(), "Tarnell Quendle 2.0", link, folder.c_str(),
                                                  nullptr, nullptr, 0));
             record.AddShortcut(ShortcutMaker::LinkFileName(link).c_str());
         }
         record.SetShortcutGroup("Tarnell Quendle 2.0");
-        ASSERT_TRUE(record.Write((kFolder + "Uninstall.conf").c_str()));
+        ASSERT_TRUE(record.Write((folder + "Uninstall.conf").c_str()));
         RegistryAccess registry;
         ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\DisplayName").c_str(),
                                          "Tarnell Quendle 2.0 (Remove Only)"));
         ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\UninstallString").c_str(),
-                                         ("\"" + kFolder + "Tobrin.exe\"").c_str()));
+                                         ("\"" + folder + "Tobrin.exe\"").c_str()));
         ASSERT_TRUE(
             registry.WriteString(kRegistryLocalMachine, (kOther + "\\UninstallString").c_str(), "C:\\Other\\un.exe"));
-        Put("C/Program Files/Tarnell Quendle 2.0/mine.txt", "the user's");
+        Put(disk + "mine.txt", "the user's");
         Put("C/WINDOWS/win.ini", "[windows]");
         Put("C/Photo/photo.exe", "x");
         ASSERT_TRUE(
             shortcuts.CreateShortcut("C:\\Photo\\photo.exe", "Photo", "Photo", "C:\\Photo", nullptr, nullptr, 0));
-        qx_sys_start_program((kFolder + "Tobrin.exe").c_str());
+        qx_sys_start_program((folder + "Tobrin.exe").c_str());
     }
 
     void MakeApp()
@@ -262,6 +264,67 @@ TEST_F(UninstallTest, ATamperedRecordRemovesNothingOutsideTheInstallation)
     EXPECT_TRUE(HasKey(kOther));  // its uninstaller is not one of the record's files
     EXPECT_TRUE(Exists(kFolder + "resource.qxs4"));  // File_0 was replaced
     EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+}
+
+// Entries naming a folder inside the installation, with or without a
+// trailing backslash: del would empty it of the user's files.
+TEST_F(UninstallTest, ARecordedFolderIsNotEmptied)
+{
+    Installed();
+    Put("C/Program Files/Tarnell Quendle 2.0/Presets/mine.cfg", "the user's");
+    {
+        ResourceContainer container;
+        ASSERT_TRUE(container.Open((kFolder + "Uninstall.conf").c_str(), kReadWrite));
+        ASSERT_TRUE(container.SetString("File_5", (kFolder + "Presets").c_str()));
+        ASSERT_TRUE(container.SetString("File_6", (kFolder + "Presets\\").c_str()));
+        ASSERT_TRUE(container.SetInt("TotalFiles", 7));
+        ASSERT_TRUE(container.Close());
+    }
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }}});
+    EXPECT_EQ(qx_sys_end_program(), 1);
+    EXPECT_EQ(Get("C/Program Files/Tarnell Quendle 2.0/Presets/mine.cfg"), "the user's");
+    EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+}
+
+// The batch is read in the OEM code page: a folder name it can hold goes
+// with the rest; one with a character it has no place for (it would read
+// as a '?' wildcard) removes nothing and says so, the entry and the
+// shortcuts kept for another try.
+TEST_F(UninstallTest, AFolderNameTheBatchCannotHoldRemovesNothing)
+{
+    const struct {
+        const char* name;
+        bool held;
+    } cases[] = {{"Caf\xE9 Quendle", true}, {"Tools \x96 Quendle", false}, {"Quendle \x80", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx_sys_reset();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        qx_sys_set_drives_root(m_root.c_str());
+        qx::driver::Reset();
+        Installed(c.name);
+        const std::string folder = std::string("C:\\Program Files\\") + c.name + "\\";
+        MakeApp();
+        std::vector<IdleStep> steps{{100, [&] { Click("Info_YES"); }}};
+        if (!c.held)
+            steps.push_back({100, [&] {
+                                 EXPECT_EQ(Text(),
+                                           "Some names cannot be written to C:\\QXRemover.bat.\nNothing was removed.");
+                                 EXPECT_FALSE(YesShown());
+                                 Click("Info_Cancel");
+                             }});
+        Run(steps);
+        EXPECT_EQ(BatchesStarted(), c.held ? 1u : 0u);
+        EXPECT_EQ(qx_sys_end_program(), c.held ? 1 : 0);
+        EXPECT_EQ(Exists(folder + "Tobrin.exe"), !c.held);
+        EXPECT_EQ(Exists(folder + "Uninstall.conf"), !c.held);
+        EXPECT_EQ(HasKey(kEntry), !c.held);
+        EXPECT_EQ(Exists(kGroup), !c.held);
+        EXPECT_TRUE(Exists(folder + "mine.txt"));
+        m_app.reset();
+    }
 }
 
 // The removal is not atomic: the batch is written and started before
