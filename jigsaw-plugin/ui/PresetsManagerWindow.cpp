@@ -60,7 +60,7 @@ void PresetsManagerWindow::Destroy()
     if (m_bridge != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
         m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
     SkinWindow::Destroy();
-    if (m_bridge != nullptr)
+    if (m_bridge != nullptr && !m_libraryUnread)
         (void)m_library.WriteFile(Folder());  // the window is gone: nobody is left to tell
 }
 

@@ -157,6 +157,9 @@ private:
     StatusFade m_status;
     uint8_t m_smallIcons = 1;
     PresetLibrary m_library;
+    // ckss.data is there but could not be read: the empty copy in memory
+    // must not replace it.
+    bool m_libraryUnread = false;
     uint32_t m_first = 0;
     Geometry2D m_geometry;
     MemoryBuffer m_curve;

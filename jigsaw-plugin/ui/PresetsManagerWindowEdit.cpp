@@ -40,7 +40,8 @@ void PresetsManagerWindow::RebuildList(const std::vector<uint8_t>& selected)
 
 void PresetsManagerWindow::ReloadList()
 {
-    if (!m_library.ReadFile(Folder()))
+    m_libraryUnread = !m_library.ReadFile(Folder());
+    if (m_libraryUnread)
         m_library.Clear();
     RebuildList({});
     UpdateScrollRange();
@@ -140,7 +141,7 @@ void PresetsManagerWindow::LoadShapeFile()
         return;
     // The library in memory first, so that renames, deletions and sorting
     // made in the window are kept when it is read back.
-    if (!m_library.WriteFile(Folder())) {
+    if (!m_libraryUnread && !m_library.WriteFile(Folder())) {
         ShowError(PresetLibrary::kUpdateFailedText);
         return;
     }
@@ -175,6 +176,10 @@ void PresetsManagerWindow::LoadSetFile(bool replace)
     // The new library is built beside the one in memory and replaces
     // ckss.data whole; the window reads it back only once it is written.
     if (!replace) {
+        if (m_libraryUnread) {
+            ShowError(PresetLibrary::kUpdateFailedText);
+            return;
+        }
         PresetLibrary joined;
         if (!joined.LoadBytes(m_library.GetBytes(), m_library.GetByteSize()) || !joined.AppendLibrary(shapes)) {
             ShowError(PresetLibrary::kNoMemoryText);

@@ -440,6 +440,35 @@ TEST_F(PresetsManagerTest, DamagedSetsAndFailedWritesLeaveTheLibraryAsItWas)
     }
 }
 
+// A library that is there but cannot be read (here: too large to be held)
+// shows as empty; appending a set to it is refused and closing leaves it.
+TEST_F(PresetsManagerTest, AnUnreadableLibraryIsNeitherAppendedToNorReplacedOnClosing)
+{
+    WriteSet("good.vxsk", {"new"});
+    const std::uintmax_t size = std::uintmax_t(INT32_MAX) + 1;
+    {
+        std::ofstream out(Folder() / "ckss.data", std::ios::binary);
+    }
+    std::filesystem::resize_file(Folder() / "ckss.data", size);  // sparse: no disk used
+    qx::driver::ClearJournal();
+    std::vector<std::string> names = {"unset"};
+    IdleSteps steps;
+    steps.Add([&] {
+        names = ListNames(*Window());
+        AnswerMessage();
+        AnswerFile(qx::driver::kOpenFile, Folder() / "good.vxsk");
+        ClickIn(kSkin, "PresMng_LoadSet");
+    });
+    steps.Add([] { qx::driver::Key(VK_ESCAPE); });
+    RunManager(steps);
+    EXPECT_TRUE(names.empty());
+    const std::vector<qx::driver::JournalEntry> boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Field("text"), "Cannot update presets file...");
+    EXPECT_EQ(std::filesystem::file_size(Folder() / "ckss.data"), size);
+    std::filesystem::remove(Folder() / "ckss.data");
+}
+
 TEST_F(PresetsManagerTest, OneShapeGoesToTheCutterByTheButtonOrEnterAndTheWindowStays)
 {
     WriteLibrary({"one", "two"});
