@@ -44,6 +44,14 @@ bool EffectWindow::CollectTargets()
         m_centreBox[2] = std::max(m_centreBox[2], x);
         m_centreBox[3] = std::max(m_centreBox[3], y);
     }
+    // The controls load from the reference piece's saved block. An anchor
+    // that is no target would otherwise show what it had when some earlier
+    // window opened over it, not what it has now.
+    const int32_t anchor = m_host != nullptr ? m_host->GetAnchorPiece() : -1;
+    if (uint32_t(anchor) < count && anySelected && m_engine->GetPiece(uint32_t(anchor))->selected == 0) {
+        PieceRecord& piece = *m_engine->GetPiece(uint32_t(anchor));
+        CopyEffect(piece.saved, piece.rendered);
+    }
     const uint64_t bytes = uint64_t(m_targets.GetCount()) * sizeof(EffectBlocks);
     if (bytes > UINT32_MAX || m_computedBuffer.Allocate(uint32_t(bytes)) == nullptr)
         return false;

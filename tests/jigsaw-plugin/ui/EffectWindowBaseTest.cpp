@@ -280,14 +280,17 @@ TEST_F(EffectBaseTest, OneTargetDisablesAutoAdjustmentsAndResetReloadsFromTheAnc
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) {
         CutDefaultLayout(w);
-        // The anchor's saved block, from the last window opened over it.
-        Piece(2).saved.brightnessContrast = {1, 25, -5};
+        // The anchor shows 25 and -5; its saved block still holds what an
+        // earlier window left there, since undone.
+        Piece(2).rendered.brightnessContrast = {1, 25, -5};
+        Piece(2).saved.brightnessContrast = {1, 60, 10};
         Piece(4).selected = 1;
         stand.anchorPiece = 2;
         window = Open<Bc>(w);
         ASSERT_NE(window, nullptr);
         EXPECT_FALSE(Find(*window, "FXbc_AAdjust", kControlCheckBox)->IsEnabled());
-        // The anchor piece is the reference even when it is not a target.
+        // The anchor piece is the reference even when it is not a target,
+        // with the values it has now.
         EXPECT_EQ(TextOf(*window, "FXbc_Bright"), "25");
         EXPECT_EQ(TextOf(*window, "FXbc_Contrast"), "-5");
         TypeInto(*window, "FXbc_Bright", "250");
