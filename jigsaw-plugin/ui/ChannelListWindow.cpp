@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kStatusEvery = 30;
 constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
@@ -63,12 +62,6 @@ void ChannelListWindow::TakeChoice(ChannelChoice& choice)
     m_channel.Free();
 }
 
-void ChannelListWindow::Destroy()
-{
-    StopTimer(kStatusTimer);
-    SkinWindow::Destroy();
-}
-
 bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
     if (m_bridge == nullptr ||
@@ -94,8 +87,7 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (!FillList())
         return false;
     m_list->Select(0, 0, true, false, true, true, true);
-    (void)StartTimer(kStatusEvery, kStatusTimer);  // fails only without a window, which has nothing to time then
-    OnHoverControl(-1);
+    StartStatus();
     return true;
 }
 
@@ -230,20 +222,6 @@ void ChannelListWindow::Accept()
     if (GetScreenRect(rect))
         m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
     EndModal(1);
-}
-
-bool ChannelListWindow::OnTimer(uint16_t id)
-{
-    if (id != kStatusTimer)
-        return false;
-    m_status.Step();
-    return true;
-}
-
-bool ChannelListWindow::OnHoverControl(int32_t id)
-{
-    m_status.SetText(PluginApp::FindControlHint(kHintKey, id >= 0 ? GetControl(id) : nullptr, 0));
-    return true;
 }
 
 bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)

@@ -2,9 +2,8 @@
 #include <cstdint>
 
 #include "framework/base/MemoryBuffer.h"
-#include "framework/controls/StatusFade.h"
 #include "framework/imaging/Sprite.h"
-#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/ui/HintedDialog.h"
 
 class HostBridge;
 class ListBox;
@@ -34,7 +33,7 @@ struct ChannelChoice {
 // transparency (or the host's own channel names), a preview of the chosen
 // channel as a dark mask, the mode and the invert box. OK is refused while
 // the chosen channel could not be read.
-class ChannelListWindow : public SkinWindow {
+class ChannelListWindow : public HintedDialog {
 public:
     static constexpr const char* kSkinName = "ChannelList";
     static constexpr const char* kPositionName = "ChannelList";
@@ -42,9 +41,8 @@ public:
     static constexpr const char* kHintKey = "ChannelsList";
     static constexpr const char* kSelectionItem = "- Current Selection";
     static constexpr int32_t kSelectionValue = -1;
-    static constexpr uint16_t kStatusTimer = 1;
 
-    ChannelListWindow() = default;
+    ChannelListWindow() : HintedDialog(kHintKey) {}
     ~ChannelListWindow() override = default;
 
     // Runs the window over the main window at its stored place; true with
@@ -60,12 +58,9 @@ public:
     // Moves the window's result out (after OK).
     void TakeChoice(ChannelChoice& choice);
 
-    void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t id) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
     bool OnKeyDown(uint8_t key, uint8_t flags) override;
-    bool OnHoverControl(int32_t id) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // For tests and screenshots.
@@ -115,5 +110,4 @@ private:
     ChannelSelectMode m_mode = ChannelSelectMode::kNew;
     uint8_t m_invert = 0;
     uint8_t m_inPreview = 0;
-    StatusFade m_status;
 };

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kStatusEvery = 30;
 constexpr uint8_t kZoneType = 255;
 constexpr int32_t kMinPercent = 10;
 constexpr int32_t kMaxPercent = 50;
@@ -67,12 +66,6 @@ bool PreferencesWindow::Run(SkinWindow* owner, HostBridge& bridge, JigsawPrefere
     return true;
 }
 
-void PreferencesWindow::Destroy()
-{
-    StopTimer(kStatusTimer);
-    SkinWindow::Destroy();
-}
-
 bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
     Box& p = m_previewBox;
@@ -87,9 +80,8 @@ bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     m_infoFont = LoadFont("Info Font");
     if (m_editFont < 0 || m_infoFont < 0 || !BuildControls() || !BuildSprites())
         return false;
-    (void)StartTimer(kStatusEvery, kStatusTimer);  // fails only without a window, which has nothing to time then
     DrawPreviews();
-    OnHoverControl(-1);
+    StartStatus();
     return true;
 }
 
@@ -243,20 +235,6 @@ bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         ShowZoneHint(zone);
     }
     return false;
-}
-
-bool PreferencesWindow::OnTimer(uint16_t id)
-{
-    if (id != kStatusTimer)
-        return false;
-    m_status.Step();
-    return true;
-}
-
-bool PreferencesWindow::OnHoverControl(int32_t id)
-{
-    m_status.SetText(PluginApp::FindControlHint(kHintKey, id >= 0 ? GetControl(id) : nullptr, 0));
-    return true;
 }
 
 bool PreferencesWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/controls/StatusFade.h"
 #include "framework/imaging/Sprite.h"
-#include "framework/windows/SkinWindow.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
+#include "jigsaw-plugin/ui/HintedDialog.h"
 
 class Edit;
 class HostBridge;
@@ -15,11 +14,10 @@ class StaticText;
 // swatches (a click opens the host's colour picker) and a preview of both,
 // the opacity of hidden knives in percent, and fitting the image on
 // opening. The caller takes the values back after OK.
-class PreferencesWindow : public SkinWindow {
+class PreferencesWindow : public HintedDialog {
 public:
     static constexpr const char* kSkinName = "Pref";
     static constexpr const char* kHintKey = "Preferences";
-    static constexpr uint16_t kStatusTimer = 1;
     static constexpr int32_t kPreviewInset = 22;
     static constexpr uint32_t kCheckerCell = 8;
 
@@ -33,7 +31,7 @@ public:
         kSwatchCount
     };
 
-    PreferencesWindow() = default;
+    PreferencesWindow() : HintedDialog(kHintKey) {}
     ~PreferencesWindow() override = default;
 
     // Runs the window centred over the owner on a copy of the values;
@@ -48,19 +46,15 @@ public:
     }
     const JigsawPreferences& GetValues() const { return m_values; }
 
-    void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t id) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
     bool OnKeyDown(uint8_t key, uint8_t flags) override;
-    bool OnHoverControl(int32_t id) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
     void ClearFocusedControl(int32_t id) override;
 
     // For tests and screenshots.
     const Sprite& GetPreview() const { return m_preview; }
-    const StatusFade& GetStatus() const { return m_status; }
 
 private:
     struct Box {
@@ -99,7 +93,6 @@ private:
     Box m_swatchBoxes[kSwatchCount];
     Sprite m_preview;
     Sprite m_swatches[kSwatchCount];
-    StatusFade m_status;
     uint8_t m_zone = 0;
     JigsawPreferences m_values;
     HostBridge* m_bridge = nullptr;

@@ -13,14 +13,12 @@
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
-#include "framework/host/PluginApp.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
 #include "framework/windows/SkinApp.h"
 
 namespace {
 
-constexpr uint32_t kStatusEvery = 30;
 constexpr uint8_t kDisabledOpacity = 78;
 constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
@@ -55,11 +53,10 @@ String PresetsManagerWindow::Folder() const
 // then ckss.data from memory.
 void PresetsManagerWindow::Destroy()
 {
-    StopTimer(kStatusTimer);
     RECT rect{};
     if (m_bridge != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
         m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
-    SkinWindow::Destroy();
+    HintedDialog::Destroy();
     if (m_bridge != nullptr && !m_libraryUnread)
         (void)m_library.WriteFile(Folder());  // the window is gone: nobody is left to tell
 }
@@ -74,8 +71,7 @@ bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width
     if (m_infoFont < 0 || m_listFont < 0 || m_smallFont < 0 || !BuildControls() || !BuildLayers())
         return false;
     ReloadList();
-    (void)StartTimer(kStatusEvery, kStatusTimer);  // fails only without a window, which has nothing to time then
-    OnHoverControl(-1);
+    StartStatus();
     return true;
 }
 
@@ -182,20 +178,6 @@ bool PresetsManagerWindow::BuildLayers()
     m_selectionIndex = AddSprite(&m_selectionLayer);
     m_iconIndex = AddSprite(&m_iconLayer);
     return m_selectionIndex >= 0 && m_iconIndex >= 0;
-}
-
-bool PresetsManagerWindow::OnTimer(uint16_t id)
-{
-    if (id != kStatusTimer)
-        return false;
-    m_status.Step();
-    return true;
-}
-
-bool PresetsManagerWindow::OnHoverControl(int32_t id)
-{
-    m_status.SetText(PluginApp::FindControlHint(kHintKey, id >= 0 ? GetControl(id) : nullptr, 0));
-    return true;
 }
 
 bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)

@@ -4,11 +4,10 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/controls/StatusFade.h"
 #include "framework/imaging/Sprite.h"
-#include "framework/windows/SkinWindow.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
+#include "jigsaw-plugin/ui/HintedDialog.h"
 
 class File;
 class HostBridge;
@@ -24,7 +23,7 @@ class StaticText;
 // loaded into the library at once, the selection saved as a shape set, and
 // one shape sent to the Cutter. The library is written back on every way
 // out.
-class PresetsManagerWindow : public SkinWindow {
+class PresetsManagerWindow : public HintedDialog {
 public:
     static constexpr const char* kSkinName = "PresMng";
     static constexpr const char* kPositionName = "Pres Mng";
@@ -35,9 +34,8 @@ public:
     static constexpr uint32_t kSelectionColour = 0xFFE5C099;
     static constexpr uint32_t kIconPlaceColour = 0xFFFFFEEE;
     static constexpr uint32_t kShapeColour = 0x00464646;
-    static constexpr uint16_t kStatusTimer = 1;
 
-    PresetsManagerWindow() = default;
+    PresetsManagerWindow() : HintedDialog(kHintKey) {}
     ~PresetsManagerWindow() override;
 
     // Opens the window over the Cutter at its stored place and runs it;
@@ -52,11 +50,9 @@ public:
 
     void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t id) override;
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
     bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnDoubleClick(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnHoverControl(int32_t id) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // The operations behind the buttons and keys.
@@ -78,7 +74,6 @@ public:
     bool IsSmallView() const { return m_smallIcons != 0; }
     const Sprite& GetIconLayer() const { return m_iconLayer; }
     const Sprite& GetSelectionLayer() const { return m_selectionLayer; }
-    const StatusFade& GetStatus() const { return m_status; }
     // The icon rectangle of a place (0-based) in the current view, in
     // window coordinates.
     bool GetIconRect(uint32_t place, int32_t rect[4]) const;
@@ -154,7 +149,6 @@ private:
     int32_t m_iconIndex = -1;
     int32_t m_selectionIndex = -1;
 
-    StatusFade m_status;
     uint8_t m_smallIcons = 1;
     PresetLibrary m_library;
     // ckss.data is there but could not be read: the empty copy in memory
