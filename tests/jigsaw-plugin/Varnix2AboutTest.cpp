@@ -7,6 +7,7 @@
 #include "framework/host/PluginApp.h"
 #include "support/EncodedImages.h"
 #include "support/IdleSteps.h"
+#include "support/ShotFolder.h"
 #include "support/UiDriving.h"
 #include "tools/filterhost/HostWindow.h"
 
@@ -63,8 +64,7 @@ TEST_F(Varnix2AboutTest, TheAboutWindowShowsOverTheHostUntilAClick)
     // The window's accent band along its top edge is the skin's teal.
     const uint32_t band = shot.Pixel(220, 2);
     EXPECT_GT(int(band >> 8 & 0xFF), int(band & 0xFF));
-    const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = ShotFolder();
     EXPECT_TRUE(
         encoded::WriteRgbaPng((folder / "varnix2-about.png").string(), shot.width, shot.height, shot.rgba.data()));
 }

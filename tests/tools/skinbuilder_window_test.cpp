@@ -21,6 +21,7 @@
 #include "framework/windows/SkinWindow.h"
 #include "platform/driver.h"
 #include "platform/win32.h"
+#include "support/ShotFolder.h"
 
 #ifdef QX_QUENDLE2_SKIN
 
@@ -187,8 +188,7 @@ protected:
         const qx::driver::Image shot =
             qx::driver::CaptureRect(RECT{20, 20, 40 + window.GetWidth() + 30, 40 + window.GetHeight() + 30});
         ASSERT_GT(shot.width, 0);
-        const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = ShotFolder();
         EXPECT_TRUE(WritePng(folder / file, shot));
     }
 

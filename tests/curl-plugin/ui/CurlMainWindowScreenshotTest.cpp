@@ -1,17 +1,11 @@
 // Pictures of the main window in curl and in fold mode, written as PNG
 // (build/screenshots/quendle2-main-*.png) so that a person can look at them.
 #include "CurlMainWindowTestSupport.h"
+#include "support/ShotFolder.h"
 
 using namespace mainwin;
 
 namespace {
-
-std::filesystem::path ShotFolder()
-{
-    const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // The share of preview pixels that differ from the first capture's.
 double ChangedShare(const qx::driver::Image& a, const qx::driver::Image& b, const RECT& area)

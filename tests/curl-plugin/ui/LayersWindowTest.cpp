@@ -6,6 +6,7 @@
 #include "framework/driver/UiScript.h"
 #include "framework/driver/WindowShot.h"
 #include "support/ShellRun.h"
+#include "support/ShotFolder.h"
 
 using namespace curltest;
 
@@ -339,8 +340,7 @@ TEST_F(LayersWindowTest, HelpMenuOpensTheAboutWindowOverTheChooser)
 
 TEST_F(LayersWindowTest, ScreenshotOfTheChooser)
 {
-    const std::filesystem::path shots = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(shots);
+    const std::filesystem::path shots = ShotFolder();
     std::string error;
     bool written = false;
     IdleSteps steps;

@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include "Quendle2Dialog.h"
+#include "support/ShotFolder.h"
 #include "tools/filterhost/ImageFiles.h"
 
 using namespace curltest;
@@ -31,8 +32,7 @@ class UiScriptRun : public Quendle2Dialog {};
 
 TEST_F(UiScriptRun, AboutRunWritesItsPicturesAndEndsOnTheScriptsKey)
 {
-    const std::filesystem::path shots = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(shots);
+    const std::filesystem::path shots = ShotFolder();
     const std::string shot = (shots / "quendle2_about.png").string();
     const std::string last = Path("about-last.png");
     const std::string script = WriteScript("key Shift\nkey Ctrl\nshot " + shot + "\nwait 100\nkey Space\n");

@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 #include "framework/imaging/TextSprite.h"
 #include "support/EncodedImages.h"
+#include "support/ShotFolder.h"
 #include "support/TestSkin.h"
 #include "tools/fontbuilder/FontRasterizer.h"
 
@@ -95,7 +96,6 @@ TEST_F(ScreenshotTest, WritesAPictureOfATestWindow)
     const uint32_t desktop = shot.Pixel(1, 1) & 0xFF;
     EXPECT_LT(shot.Pixel(30 + kW + 1, 30 + kH / 2) & 0xFF, desktop);
 
-    const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = ShotFolder();
     EXPECT_TRUE(WritePng(folder / "test_window.png", shot));
 }

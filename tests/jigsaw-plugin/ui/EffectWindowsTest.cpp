@@ -14,6 +14,7 @@
 #include "jigsaw-plugin/ui/MotionBlurWindow.h"
 #include "jigsaw-plugin/ui/OpacityWindow.h"
 #include "support/EncodedImages.h"
+#include "support/ShotFolder.h"
 
 namespace jigsawui {
 namespace {
@@ -431,8 +432,7 @@ TEST(BevelLight, LightsInOrBehindThePlaneSitOnTheRimAndOutOfRangeZIsClamped)
 // A picture of each window as it opens over the cut, for people to look at.
 TEST_F(EffectWindowsTest, PicturesOfTheSevenWindows)
 {
-    const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = ShotFolder();
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) { CutDefaultLayout(w); });
     auto shoot = [&](auto* tag, const char* file) {

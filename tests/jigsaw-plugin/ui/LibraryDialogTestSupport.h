@@ -21,6 +21,7 @@
 #include "platform/driver.h"
 #include "support/IdleSteps.h"
 #include "support/ShellRun.h"
+#include "support/ShotFolder.h"
 #include "support/TempFolder.h"
 #include "support/UiDriving.h"
 
@@ -138,8 +139,7 @@ protected:
     // A screenshot of the window for people to look at, in the build tree.
     static void Shot(SkinWindow& window, const std::string& name)
     {
-        const std::filesystem::path folder = std::filesystem::path(QX_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = ShotFolder();
         std::string error;
         EXPECT_TRUE(WindowShot::WritePng((folder / name).string(), qx::driver::CaptureWindow(window.GetHwnd()), error))
             << error;
