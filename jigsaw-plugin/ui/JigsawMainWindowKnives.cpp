@@ -35,10 +35,13 @@ void JigsawMainWindow::SelectKnives(bool value, bool redraw, bool vertical, bool
     if (horizontal)
         for (KnifeSegment& knife : m_layout.hSegments)
             knife.selected = value ? 1 : 0;
-    if (vertical && horizontal)
+    if (vertical && horizontal) {
         m_anyKnifeSelected = value ? 1 : 0;
-    else
+        if (!value)
+            m_anchorKnife = -1;
+    } else {
         UpdateAnyKnifeSelected();
+    }
     if (redraw)
         RedrawLayout();
 }

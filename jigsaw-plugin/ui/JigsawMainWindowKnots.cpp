@@ -235,4 +235,7 @@ void JigsawMainWindow::UpdateAnyKnifeSelected()
                                  std::any_of(m_layout.hSegments.begin(), m_layout.hSegments.end(), selected)
                              ? 1
                              : 0;
+    // A range needs a selected knife to start from.
+    if (m_anyKnifeSelected == 0)
+        m_anchorKnife = -1;
 }

@@ -1,10 +1,12 @@
 // Layout mode's knife commands and gestures: markers dragged to their
 // neighbour's limit with an undo step, knots dragged by the handle, knife
-// clicks (select, flip), range on the doubled grid, and the channel
-// selection, whose knots on the image's far edges read the last pixels.
+// clicks (select, flip), range on the doubled grid, the range anchor that
+// goes with the last selected knife, and the channel selection, whose knots
+// on the image's far edges read the last pixels.
 #include "MainWindowTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace jigsawui {
@@ -114,6 +116,107 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
         EXPECT_EQ(w.Layout().vSegments[1].selected, 1);
         EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
         EXPECT_EQ(SelectedKnives(w), 2u);
+    });
+    Run(steps);
+}
+
+// The point on screen halfway along a knife's curve.
+POINT KnifeOnScreen(JigsawMainWindow& w, const KnifeSegment& knife)
+{
+    const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
+    const uint32_t mid = knife.curvePointCount / 2;
+    return OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]), w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+}
+
+void ClickWith(POINT at, int key)
+{
+    qx::driver::KeyDown(key);
+    qx::driver::Click(at.x, at.y);
+    qx::driver::KeyUp(key);
+}
+
+// On a 3 x 2 grid the box from vertical knife 0 to vertical knife 3 holds
+// five knives; a Shift-click on knife 3 that finds no selected knife to
+// start from selects that one alone.
+TEST_F(KnivesTest, AShiftClickAfterTheLastKnifeWasDeselectedSelectsOnlyTheClickedKnife)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    POINT first{};
+    POINT fourth{};
+    steps.Add([&](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        w.RefreshKnives();
+        first = KnifeOnScreen(w, w.Layout().vSegments[0]);
+        fourth = KnifeOnScreen(w, w.Layout().vSegments[3]);
+        qx::driver::Click(first.x, first.y);
+    });
+    steps.Add([&](JigsawMainWindow& w) {
+        ASSERT_EQ(w.GetAnchorKnife(), 0);
+        ClickWith(first, VK_CONTROL);
+    });
+    steps.Add([&](JigsawMainWindow& w) {
+        EXPECT_EQ(SelectedKnives(w), 0u);
+        EXPECT_EQ(w.GetAnchorKnife(), -1);
+        ClickWith(fourth, VK_SHIFT);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_EQ(SelectedKnives(w), 1u);
+        EXPECT_EQ(w.Layout().vSegments[3].selected, 1);
+        EXPECT_EQ(w.GetAnchorKnife(), 3);
+    });
+    Run(steps);
+}
+
+TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
+{
+    struct Road {
+        const char* name;
+        std::function<void(JigsawMainWindow&)> deselect;
+    };
+    const std::vector<uint8_t> white(size_t(600) * 400, 255);
+    const std::vector<uint8_t> black(white.size(), 0);
+    const Road roads[] = {
+        {"Deselect", [](JigsawMainWindow& w) { w.SelectKnives(false, false, true, true); }},
+        {"deselect the line", [](JigsawMainWindow& w) { w.SelectLine(0, false, false, false); }},
+        {"Deselect Random", [](JigsawMainWindow& w) { w.RandomKnifeSelection(false, false); }},
+        {"Select All Hidden", [](JigsawMainWindow& w) { w.SelectKnivesByVisibility(true, false); }},
+        {"channel Subtract",
+         [&black](JigsawMainWindow& w) { w.SelectKnivesByChannelData(black.data(), 600, 400, 2, false, false); }},
+        {"channel Intersect",
+         [&white](JigsawMainWindow& w) { w.SelectKnivesByChannelData(white.data(), 600, 400, 3, false, false); }},
+        // The step undone was taken while nothing was selected but an
+        // anchor was still set.
+        {"undo of flags",
+         [](JigsawMainWindow& w) {
+             w.SelectKnives(false, false, true, true);
+             w.SetAnchorKnife(0, true);
+             ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
+             UInt32Array second;
+             second.Append(1);
+             w.SelectKnivesById(false, false, false, second, false, false, false);
+             ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
+             w.LayoutUndo();
+         }},
+    };
+    Steps steps;
+    steps.Add([&](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        w.RefreshKnives();
+        UInt32Array first;
+        first.Append(0);
+        UInt32Array fourth;
+        fourth.Append(3);
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            w.SelectKnivesById(false, false, false, first, false, false, false);
+            ASSERT_EQ(w.GetAnchorKnife(), 0);
+            road.deselect(w);
+            EXPECT_EQ(SelectedKnives(w), 0u);
+            EXPECT_EQ(w.GetAnchorKnife(), -1);
+            w.SelectKnivesById(false, true, false, fourth, false, false, false);
+            EXPECT_EQ(SelectedKnives(w), 1u);
+        }
     });
     Run(steps);
 }
