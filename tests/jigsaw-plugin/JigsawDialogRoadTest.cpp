@@ -368,6 +368,9 @@ TEST_F(JigsawDialogRoadTest, FailuresEndWithTheirHostCodesAndWriteNothing)
              host.settings.advanceFailAfter = 3;  // two reads prepare the source: the first write
          },
          kHostUserCanceled},
+        // A host that cannot hand over one row lacks the memory: its code,
+        // not a cancel, even before the window opens.
+        {"requests smaller than one row", [&] { host.settings.maxSpace = kWidth - 1; }, kHostBadParameters},
         // An abort while the knives are drawn.
         {"abort drawing the knives",
          [&] {
@@ -383,6 +386,7 @@ TEST_F(JigsawDialogRoadTest, FailuresEndWithTheirHostCodesAndWriteNothing)
         filter.work = layout;
         host.settings.advanceFailAfter = 0;
         host.settings.abortAfter = 0;
+        host.settings.maxSpace = HostSettings().maxSpace;
         InstallSkin();
         MakeLayer(kHostModeRGB, true);
         c.arrange();

@@ -335,6 +335,25 @@ TEST_F(Varnix2Fixture, AnAbortWhileCuttingOrDrawingLeavesTheImageUntouched)
     }
 }
 
+// A host that cannot hand over one row at a time lacks the memory for the
+// work: every filter case answers that, not a cancel, and writes nothing.
+TEST_F(Varnix2Fixture, RequestsSmallerThanOneRowAnswerBadParametersInEveryFilterCase)
+{
+    KnifeLayout knobs;
+    EXPECT_TRUE(knobs.SetEvenGrid(3, 2, true));
+    for (bool puzzle : {true, false}) {
+        Save(knobs, puzzle);
+        for (int16_t filterCase = kFilterCaseFlatImageNoSelection;
+             filterCase <= kFilterCaseProtectedTransparencyWithSelection; ++filterCase) {
+            SCOPED_TRACE(testing::Message() << (puzzle ? "puzzle" : "layout") << ", filter case " << filterCase);
+            host.settings.filterCase = filterCase;
+            host.settings.maxSpace = kWidth - 1;
+            EXPECT_EQ(Run(), kHostBadParameters);
+            EXPECT_TRUE(Untouched());
+        }
+    }
+}
+
 TEST_F(Varnix2Fixture, ASuccessfulStartAsksTheHostToRecordTheDialogAsRequired)
 {
     Save(StraightGrid(2, 2), false);
