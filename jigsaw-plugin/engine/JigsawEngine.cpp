@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
 
 namespace {
@@ -58,6 +59,12 @@ bool JigsawEngine::SetGrid(uint16_t columns, uint16_t rows)
     const auto lines = [](uint16_t count) { return uint16_t(std::clamp<int>(int(count) - 1, 0, kMaxLines)); };
     const uint16_t a = lines(columns);
     const uint16_t b = lines(rows);
+    // Room first: when memory runs out the engine keeps the grid it had.
+    if (!TryReserve(m_knots, KnifeLayout::KnotCount(a, b)) ||
+        !TryReserve(m_verticalKnives, KnifeLayout::VerticalCount(a, b)) ||
+        !TryReserve(m_horizontalKnives, KnifeLayout::HorizontalCount(a, b))) {
+        return false;
+    }
     m_verticalCount = a;
     m_horizontalCount = b;
     std::fill(std::begin(m_verticalPositions), std::end(m_verticalPositions), 0.0f);
@@ -85,7 +92,9 @@ bool JigsawEngine::SetLayout(const KnifeLayout& layout)
         layout.hSegments.size() != KnifeLayout::HorizontalCount(a, b) || layout.knifeThickness > 0xFFFF) {
         return false;
     }
-    SetGrid(uint16_t(a + 1), uint16_t(b + 1));
+    if (!SetGrid(uint16_t(a + 1), uint16_t(b + 1))) {
+        return false;
+    }
     std::copy(layout.vLinePos, layout.vLinePos + a, m_verticalPositions);
     std::copy(layout.hLinePos, layout.hLinePos + b, m_horizontalPositions);
     for (size_t i = 0; i < m_knots.size(); ++i) {

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/EngineMessages.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "jigsaw-plugin/engine/KnifeBitArea.h"
@@ -497,8 +498,9 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
     const int32_t h = bottom - top;
     const uint64_t planeSize = uint64_t(w) * uint64_t(h);
     const uint64_t imageSize = planeSize * (planeCount + 1u);
-    if (m_pieces.size() == m_pieces.capacity()) {
-        m_pieces.reserve(m_pieces.size() + kPieceGrowth);
+    if (m_pieces.size() == m_pieces.capacity() && !TryReserve(m_pieces, m_pieces.size() + kPieceGrowth)) {
+        ShowMessageBox(kMemoryProblemText, kErrorCaption);
+        return false;
     }
     PieceRecord piece;
     if (w > kMaxSide || h > kMaxSide || imageSize > kMaxBuffer || !piece.mask.Allocate(uint32_t(planeSize)) ||

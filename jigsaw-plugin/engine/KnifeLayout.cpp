@@ -1,8 +1,16 @@
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 
+#include "framework/base/TryGrow.h"
+
 bool KnifeLayout::SetCounts(uint16_t verticalLines, uint16_t horizontalLines)
 {
     if (verticalLines > kMaxLines || horizontalLines > kMaxLines) {
+        return false;
+    }
+    // Room first: when memory runs out the layout stays as it was.
+    if (!TryReserve(knots, KnotCount(verticalLines, horizontalLines)) ||
+        !TryReserve(vSegments, VerticalCount(verticalLines, horizontalLines)) ||
+        !TryReserve(hSegments, HorizontalCount(verticalLines, horizontalLines))) {
         return false;
     }
     vLineCount = verticalLines;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/base/ByteOrder.h"
+#include "framework/base/TryGrow.h"
 
 namespace {
 
@@ -181,7 +182,10 @@ void ReadRecords(BlobReader& in, LayoutBlob::Contents& out)
         out.recordsDropped = 1;
         return;
     }
-    out.records.resize(n);
+    if (!TryResize(out.records, n)) {
+        out.recordsDropped = 1;
+        return;
+    }
     for (PieceEffects& record : out.records) {
         if (!record.Load(in.Take(PieceEffects::kStoredSize))) {
             out.records.clear();

@@ -1,0 +1,162 @@
+// Varnix2 when the heap runs out while its knife grid or its piece list
+// grows: the engine answers false (with "Memory allocation problem..." where
+// the cut fails), keeps what it had, and no exception reaches the host.
+// This program's operator new can be told to fail one large allocation, as
+// an exhausted heap would; the module loaded into it allocates through it
+// too.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Varnix2Fixture.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "platform/driver.h"
+
+namespace {
+
+// Allocations of at least this many bytes are "large"; 0 = none fails.
+std::atomic<size_t> g_largeFrom{0};
+// Large allocations let through before the one that fails.
+std::atomic<int> g_largeSkip{0};
+std::atomic<int> g_largeFailed{0};
+
+void* AllocateOrFail(size_t size)
+{
+    const size_t from = g_largeFrom.load();
+    if (from != 0 && size >= from && g_largeSkip.fetch_sub(1) == 0) {
+        g_largeFrom = 0;
+        ++g_largeFailed;
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size != 0 ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+// The next large allocation after `skip` others fails, once, while it lives.
+class LargeAllocationFails {
+public:
+    explicit LargeAllocationFails(int skip, size_t from = 64 * 1024)
+    {
+        g_largeFailed = 0;
+        g_largeSkip = skip;
+        g_largeFrom = from;
+    }
+    ~LargeAllocationFails() { g_largeFrom = 0; }
+    LargeAllocationFails(const LargeAllocationFails&) = delete;
+    LargeAllocationFails& operator=(const LargeAllocationFails&) = delete;
+
+    bool Failed() const { return g_largeFailed != 0; }
+};
+
+std::vector<std::string> MemoryBoxes()
+{
+    std::vector<std::string> texts;
+    for (const auto& box : qx::driver::JournalOf(qx::driver::kMessageBox))
+        texts.push_back(box.Field("caption") + ": " + box.Field("text"));
+    return texts;
+}
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    return AllocateOrFail(size);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+namespace {
+
+// The knots, the vertical and the horizontal knives: whichever cannot grow,
+// SetGrid and SetLayout leave the grid as it was.
+TEST(JigsawEngineMemory, AGridThatCannotGrowIsRefusedAndTheOldOneKept)
+{
+    const KnifeLayout large = jigsaw_test::StraightGrid(101, 101);
+    for (bool whole : {false, true}) {
+        for (int skip : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << (whole ? "SetLayout" : "SetGrid") << ", skip " << skip);
+            JigsawEngine engine;
+            ASSERT_TRUE(engine.SetGrid(3, 2));
+            engine.VerticalPositions()[0] = 0.25f;
+            LargeAllocationFails fails(skip);
+            EXPECT_FALSE(whole ? engine.SetLayout(large) : engine.SetGrid(101, 101));
+            EXPECT_TRUE(fails.Failed());
+            EXPECT_EQ(engine.GetVerticalCount(), 2);
+            EXPECT_EQ(engine.GetHorizontalCount(), 1);
+            EXPECT_EQ(engine.Knots().size(), 4u * 3u);
+            EXPECT_EQ(engine.VerticalKnives().size(), 2u * 2u);
+            EXPECT_EQ(engine.HorizontalKnives().size(), 3u * 1u);
+            EXPECT_EQ(engine.VerticalPositions()[0], 0.25f);
+        }
+    }
+}
+
+TEST(JigsawEngineMemory, APieceListThatCannotGrowFailsTheCutWithTheMessage)
+{
+    qx::driver::Reset();
+    qx::driver::Answer ok;
+    ok.result = IDOK;
+    qx::driver::SetDefaultAnswer(qx::driver::kMessageBox, ok);
+    JigsawEngine engine;
+    ASSERT_TRUE(engine.SetLayout(jigsaw_test::StraightGrid(3, 3)));
+    std::vector<uint8_t> plane(size_t(24) * 18, 100);
+    const uint8_t* planes[1] = {plane.data()};
+    // The list's first 1000 records are the only large block of the cut.
+    LargeAllocationFails fails(0, sizeof(PieceRecord) * 1000);
+    EXPECT_FALSE(engine.CutPieces(24, 18, nullptr, 0, planes, 24, 1, 0, 100, false));
+    EXPECT_TRUE(fails.Failed());
+    EXPECT_EQ(MemoryBoxes(), (std::vector<std::string>{"Error!: Memory allocation problem..."}));
+    EXPECT_EQ(engine.GetPieceCount(), 0u);
+    qx::driver::ClearDefaultAnswer(qx::driver::kMessageBox);
+    qx::driver::Reset();
+}
+
+// The repeat of a layout of 101 x 101 pieces, with each large allocation of
+// the run failing in turn: the Start ends with a code of failure and the
+// layer as it was, until the run has no large allocation left to fail.
+TEST_F(Varnix2Fixture, EveryLargeAllocationThatFailsEndsTheStartWithoutAnException)
+{
+    MakeLayer(kHostModeRGB, true, 202, 150);
+    for (bool puzzle : {true, false}) {
+        SCOPED_TRACE(puzzle ? "puzzle" : "layout");
+        Save(jigsaw_test::StraightGrid(101, 101), puzzle);
+        int failures = 0;
+        int cutMessages = 0;
+        for (int skip = 0;; ++skip) {
+            SCOPED_TRACE(skip);
+            qx::driver::ClearJournal();
+            int16_t result = 0;
+            bool failed = false;
+            {
+                LargeAllocationFails fails(skip);
+                result = Run();
+                failed = fails.Failed();
+            }
+            if (!failed) {
+                EXPECT_EQ(result, kHostNoError);
+                break;
+            }
+            ++failures;
+            EXPECT_NE(result, kHostNoError);
+            EXPECT_TRUE(Untouched());
+            cutMessages += MemoryBoxes() == std::vector<std::string>{"Error!: Memory allocation problem..."} ? 1 : 0;
+            ASSERT_LT(skip, 20);
+        }
+        EXPECT_GE(failures, 3);
+        // The cut's piece list is among them.
+        EXPECT_EQ(cutMessages, puzzle ? 1 : 0);
+    }
+}
+
+}  // namespace
