@@ -71,6 +71,34 @@ inline bool BitBoundary(const JigsawEngine::FillContext& c, int32_t x, int32_t y
     return BitAt(c.knifeMask, c.bytesPerRow, x, y);
 }
 
+inline bool PartialKnife(uint8_t value)
+{
+    return value != 0 && value != 255;
+}
+
+// The area takes the complement of an anti-aliased knife pixel next to it,
+// and of every pixel further in whose knife value rises towards the core, so
+// that an edge more than one pixel wide is shared all through. Values rise
+// at each step: the walk is at most 254 pixels deep.
+void ClaimEdge(JigsawEngine::FillContext& c, int32_t px, int32_t py)
+{
+    const int64_t at = int64_t(py) * c.width + px;
+    const uint8_t v = c.knifeMask[at];
+    if (!PartialKnife(v) || c.regionMap[at] != 0) {
+        return;
+    }
+    c.regionMap[at] = uint8_t(255 - v);
+    Grow(c, px, py, px + 1, py + 1);
+    for (int32_t ny = std::max(py - 1, 0); ny <= std::min(py + 1, c.height - 1); ++ny) {
+        for (int32_t nx = std::max(px - 1, 0); nx <= std::min(px + 1, c.width - 1); ++nx) {
+            const uint8_t n = c.knifeMask[int64_t(ny) * c.width + nx];
+            if (PartialKnife(n) && n > v) {
+                ClaimEdge(c, nx, ny);
+            }
+        }
+    }
+}
+
 // Byte mode: the run joins the area; hairline knives give their unclaimed
 // pixels next to the run to it, anti-aliased edges give it their complement.
 void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
@@ -98,9 +126,8 @@ void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t le
         const int64_t at = int64_t(py) * c.width + px;
         const uint8_t v = mask[at];
         if (c.smooth) {
-            if (v != 0 && v != 255) {
-                map[at] = uint8_t(255 - v);
-                Grow(c, px, py, px + 1, py + 1);
+            if (PartialKnife(v) && map[at] == 0) {
+                ClaimEdge(c, px, py);
             }
         } else if (v == 255) {
             mask[at] = 254;
@@ -164,6 +191,61 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
         mapRow[px] = uint8_t(std::min(mapRow[px] + 16 * samples, 255));
     }
     Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
+}
+
+// The anti-aliased knife pixels that no area will share (ClaimEdge reaches
+// them from none) become the knife's alone, so that the knife piece covers
+// them whole. False when the list of those pixels cannot be had.
+bool SettleUnsharedEdges(uint8_t* mask, uint8_t* reached, int32_t width, int32_t height)
+{
+    const int64_t size = int64_t(width) * height;
+    uint64_t counts[256] = {};
+    for (int64_t i = 0; i < size; ++i) {
+        ++counts[mask[i]];
+    }
+    uint64_t total = 0;
+    uint64_t starts[256] = {};
+    for (int v = 1; v < 255; ++v) {
+        starts[v] = total;
+        total += counts[v];
+    }
+    if (total == 0) {
+        return true;
+    }
+    MemoryBuffer orderBuffer;
+    if (total * sizeof(uint32_t) > kMaxBuffer || orderBuffer.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
+        return false;
+    }
+    // The partial pixels by rising value: a pixel is decided after every
+    // lower neighbour it could be reached through.
+    auto* order = reinterpret_cast<uint32_t*>(orderBuffer.GetData());
+    for (int64_t i = 0; i < size; ++i) {
+        if (PartialKnife(mask[i])) {
+            order[starts[mask[i]]++] = uint32_t(i);
+        }
+    }
+    for (uint64_t k = 0; k < total; ++k) {
+        const int64_t at = order[k];
+        const auto x = int32_t(at % width);
+        const auto y = int32_t(at / width);
+        const uint8_t v = mask[at];
+        bool shared = false;
+        for (int32_t ny = std::max(y - 1, 0); !shared && ny <= std::min(y + 1, height - 1); ++ny) {
+            for (int32_t nx = std::max(x - 1, 0); !shared && nx <= std::min(x + 1, width - 1); ++nx) {
+                const int64_t n = int64_t(ny) * width + nx;
+                shared = mask[n] == 0 || (mask[n] < v && reached[n] != 0);
+            }
+        }
+        reached[at] = shared ? 1 : 0;
+    }
+    for (uint64_t k = 0; k < total; ++k) {
+        const int64_t at = order[k];
+        if (reached[at] == 0) {
+            mask[at] = 255;
+        }
+        reached[at] = 0;
+    }
+    return true;
 }
 
 }  // namespace
@@ -266,7 +348,14 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     const bool holesClosed =
         context.fine ? CloseBitHoles(context.knifeMask, context.bytesPerRow, context.width, context.height, from, to)
                      : CloseByteHoles(context.knifeMask, width, height, from, to);
-    if (!holesClosed || !check(50)) {
+    if (!holesClosed) {
+        return false;
+    }
+    if (context.smooth && context.thick && !SettleUnsharedEdges(context.knifeMask, context.regionMap, width, height)) {
+        ShowMessageBox(kMemoryProblemText, kErrorCaption);
+        return false;
+    }
+    if (!check(50)) {
         return false;
     }
     if (context.thick && !AddKnifePiece(context.knifeMask, context.regionMap, width, height, coverage, coverageStride,

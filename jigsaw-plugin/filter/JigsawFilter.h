@@ -81,6 +81,7 @@ private:
     bool NarrowToTransparency();
     bool BuildCoverage();
     bool ApplyPieceRecords();
+    bool ComposeOverlapsSolid(PlanarImage& image);
     bool RunEffects(uint32_t count, const PieceEffects* effects);
     bool WriteComposed(uint8_t* const* planes, uint8_t colourPlanes, uint8_t firstProgress);
     void FlattenPlane(uint8_t* plane, const uint8_t* alpha, uint8_t background) const;

@@ -77,6 +77,8 @@ bool JigsawFilter::ApplyRendered(PlanarImage& image)
         return false;
     if (m_engine.GetPieceCount() == 0)
         image.Fill(0, kAlphaOnly, kWhole, kWhole, kWhole, kWhole);
+    else if (!ComposeOverlapsSolid(image))
+        return false;
     const HostRect& r = info->filterRect;
     const uint32_t stride = uint32_t(m_workWidth);
     Report(0);
@@ -98,6 +100,20 @@ bool JigsawFilter::ApplyRendered(PlanarImage& image)
     }
     Report(100);
     return true;
+}
+
+// The window lays thick anti-aliased knives softly over the pieces beside
+// them, so that their shared pixels stay partly see-through on screen. The
+// result gives overlapping pieces full alpha, as the write-back of the
+// pieces does: the colours stay, and a repeat writes the same layer.
+bool JigsawFilter::ComposeOverlapsSolid(PlanarImage& image)
+{
+    if (m_engine.GetKnifeThickness() == 0 || m_engine.GetAntiAliasing() == 0)
+        return true;
+    JigsawEngine::ProgressScope scope(m_engine, nullptr);
+    uint8_t* planes[4] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2), image.GetPlane(3)};
+    return m_engine.Composite(m_workWidth, m_workHeight, planes, m_workWidth, 4, m_coverage, m_workWidth, kWhole,
+                              kWhole, kWhole, kWhole, 0, 0, 100);
 }
 
 bool JigsawFilter::ApplyPieces(uint32_t count, const PieceEffects* effects)

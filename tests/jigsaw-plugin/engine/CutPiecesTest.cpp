@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -57,6 +58,44 @@ std::vector<int32_t> MaskSum(JigsawEngine& engine, int32_t w, int32_t h)
         }
     }
     return sum;
+}
+
+// Pixels of the final composite (overlapping pieces give full alpha, a
+// piece alone its own) that stay short of full alpha.
+int32_t UncoveredPixels(JigsawEngine& engine, int32_t w, int32_t h)
+{
+    std::vector<uint8_t> alpha(size_t(w) * h, 0);
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        const PieceRecord& p = *engine.GetPiece(i);
+        for (int32_t y = p.top; y < p.bottom; ++y) {
+            for (int32_t x = p.left; x < p.right; ++x) {
+                const uint8_t q = p.mask.GetData()[size_t(y - p.top) * p.Width() + (x - p.left)];
+                uint8_t& a = alpha[size_t(y) * w + x];
+                if (q != 0) {
+                    a = a == 0 ? q : 255;
+                }
+            }
+        }
+    }
+    return int32_t(std::count_if(alpha.begin(), alpha.end(), [](uint8_t a) { return a != 255; }));
+}
+
+// FNV-1a over every piece's box and mask, in piece order.
+uint64_t PiecesChecksum(JigsawEngine& engine)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const uint8_t* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        const PieceRecord& p = *engine.GetPiece(i);
+        const int32_t box[4] = {p.left, p.top, p.right, p.bottom};
+        add(reinterpret_cast<const uint8_t*>(box), sizeof box);
+        add(p.mask.GetData(), p.mask.GetSize());
+    }
+    return hash;
 }
 
 class CutPiecesTest : public ::testing::Test {
@@ -166,6 +205,52 @@ TEST_F(CutPiecesTest, PiecesTileTheImage)
     EXPECT_EQ(knives.Height(), 60);
     for (int32_t v : MaskSum(thick, 80, 60)) {
         ASSERT_EQ(v, 255);
+    }
+}
+
+// An opaque layer comes out opaque whatever the knives: where an
+// anti-aliased knife pixel is shared, the knife piece and the areas next to
+// it together cover it. Hairline cuts keep every piece as it was.
+TEST_F(CutPiecesTest, OnAnOpaqueLayerEveryPixelIsCoveredAtEveryThickness)
+{
+    struct Grid {
+        uint16_t columns, rows;
+        int32_t width, height;
+        bool knobs, movedKnots;
+        uint64_t hairline[2];  // checksums without and with anti-aliasing
+    };
+    const Grid grids[] = {
+        {2, 2, 40, 30, true, false, {4859130596997703519ull, 5397494340995040775ull}},
+        {3, 5, 60, 80, true, true, {9065188910462051257ull, 6520682975349300908ull}},
+        {7, 7, 90, 90, true, false, {17264099639561445739ull, 12693522384245973035ull}},
+        {10, 10, 120, 100, true, true, {1874713352652284625ull, 15692791955109964656ull}},
+        {30, 20, 180, 120, true, false, {15421805680350843485ull, 7901203769546943475ull}},
+        {100, 100, 200, 200, false, false, {10267319038597588649ull, 6062195042124486315ull}},
+    };
+    for (const Grid& g : grids) {
+        KnifeLayout layout = EvenLayout(g.columns, g.rows, g.knobs);
+        for (size_t i = 0; g.movedKnots && i < layout.knots.size(); ++i) {
+            layout.knots[i].dx = float(int(i * 7 % 9) - 4) * 0.1f;
+            layout.knots[i].dy = float(int(i * 5 % 7) - 3) * 0.1f;
+        }
+        JigsawEngine engine;
+        ASSERT_TRUE(engine.SetLayout(layout));
+        const WorkImage image(g.width, g.height);
+        const std::vector<uint8_t> opaque(size_t(g.width) * g.height, 255);
+        for (uint8_t antiAliasing : {0, 1}) {
+            for (uint16_t thickness = 0; thickness <= 8; ++thickness) {
+                SCOPED_TRACE(testing::Message() << g.columns << " x " << g.rows << ", thickness " << thickness
+                                                << (antiAliasing ? ", anti-aliased" : ""));
+                engine.SetKnifeThickness(thickness);
+                engine.SetAntiAliasing(antiAliasing);
+                ASSERT_TRUE(Cut(engine, image, opaque.data()));
+                if (thickness == 0) {
+                    EXPECT_EQ(PiecesChecksum(engine), g.hairline[antiAliasing]);
+                } else {
+                    EXPECT_EQ(UncoveredPixels(engine, g.width, g.height), 0);
+                }
+            }
+        }
     }
 }
 

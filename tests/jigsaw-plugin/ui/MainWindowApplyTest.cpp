@@ -2,8 +2,9 @@
 // the window as from the stored layout; Apply and Cancel through the built
 // module in filterhost's dialog mode, last.data and its repeat; layouts from
 // outside whose geometry has no bounds.
-#include "MainWindowTestSupport.h"
+#include "MainWindowPuzzleSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -103,6 +104,41 @@ TEST_F(HandOffTest, GeometryFromOutsideIsClampedAndACurveStaysWithinItsBudget)
         }
     });
     Run(steps);
+}
+
+// Thick anti-aliased knives: the window lays the knife piece softly over
+// the pieces beside it, but Apply writes what the repeat of the same layout
+// writes: an opaque layer stays opaque.
+TEST_F(HandOffTest, ApplyInPuzzleModeWritesWhatTheRepeatWrites)
+{
+    host.settings.filterCase = kFilterCaseEditableTransparencyNoSelection;
+    ASSERT_TRUE(host.document.target.Create(kHostModeRGB, 240, 160, true));
+    HostImage& layer = host.document.target;
+    for (int k = 0; k < 3; ++k)
+        for (size_t i = 0; i < layer.PixelCount(); ++i)
+            layer.Plane(k)[i] = uint8_t(70 + 40 * k + i % 50);
+    std::fill(layer.Alpha(), layer.Alpha() + layer.PixelCount(), uint8_t(255));
+    const HostImage original = layer;
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        w.Layout().antiAliasing = 1;
+        CutInto(w, filter, 4, 3, 5);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        const POINT apply = CentreOf(w, "Main_Apply", kControlButton);
+        qx::driver::Click(apply.x, apply.y);
+    });
+    ASSERT_EQ(Run(steps, false), kHostNoError);
+    const HostImage dialog = layer;
+    EXPECT_EQ(std::count(dialog.Alpha(), dialog.Alpha() + dialog.PixelCount(), uint8_t(255)),
+              int64_t(dialog.PixelCount()));
+
+    host.document.target = original;
+    host.settings.parameters = false;
+    filter.SetShowDialog(false);
+    ASSERT_EQ(host.RunFilter(), kHostNoError);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(std::equal(dialog.Plane(k), dialog.Plane(k) + dialog.PixelCount(), layer.Plane(k))) << k;
 }
 
 // The built module and its skin, run by the filterhost command.
