@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
+#include "jigsaw-plugin/ui/PreviewPiece.h"
 #include "jigsaw-plugin/ui/RangeZone.h"
 
 class Button;
@@ -224,6 +226,9 @@ protected:
     JigsawEngine* Engine() const { return m_engine; }
     EffectBlocks& EngineDefaults() const;
     ImageResampler& Resampler() { return m_resampler; }
+    // An effect that spreads pixels (a blur) over the piece in the picture
+    // only, the rest of the picture shown as drawn; the effect's answer.
+    bool RunOnPiece(const std::function<bool(ImageResampler&)>& effect) { return m_piece.Run(m_resampler, effect); }
     Sprite& PreviewSprite() { return m_preview; }
     StaticImage* Picture() const { return m_picture; }
     // The reference piece: the anchor piece when it exists, else the first
@@ -313,6 +318,7 @@ private:
     Sprite m_backdrop;
     Sprite m_preview;
     ImageResampler m_resampler;
+    PreviewPiece m_piece;
     uint8_t m_valuesComputed = 0;
     UInt32Array m_targets;
     uint8_t m_showEnd = 0;

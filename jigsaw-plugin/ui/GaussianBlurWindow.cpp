@@ -30,6 +30,7 @@ void GaussianBlurWindow::RenderPreview()
     if (Engine() == nullptr)
         return;
     const uint8_t radius = (IsShowingEnd() ? m_end : m_start).blur.radius;
-    (void)Resampler().GaussianBlur(double(radius), false, true);  // a failed pass leaves the preview as it was
+    // A failed pass leaves the preview as it was.
+    (void)RunOnPiece([radius](ImageResampler& piece) { return piece.GaussianBlur(double(radius), false, true); });
     RedrawPreviewArea();
 }

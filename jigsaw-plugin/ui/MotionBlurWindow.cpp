@@ -113,6 +113,8 @@ void MotionBlurWindow::RenderPreview()
     EffectBlocks block;
     PreviewBlock(block);
     // A failed pass leaves the preview as it was.
-    (void)Resampler().MotionBlur(double(block.motionBlur.angle), double(block.motionBlur.radius), false, true);
+    (void)RunOnPiece([&block](ImageResampler& piece) {
+        return piece.MotionBlur(double(block.motionBlur.angle), double(block.motionBlur.radius), false, true);
+    });
     RedrawPreviewArea();
 }

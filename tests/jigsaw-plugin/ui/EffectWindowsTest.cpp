@@ -2,6 +2,7 @@
 // Auto Adjustments; a picture of every window.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "EffectWindowTestSupport.h"
@@ -13,6 +14,7 @@
 #include "jigsaw-plugin/ui/HueSaturationWindow.h"
 #include "jigsaw-plugin/ui/MotionBlurWindow.h"
 #include "jigsaw-plugin/ui/OpacityWindow.h"
+#include "jigsaw-plugin/ui/PreviewPiece.h"
 #include "support/EncodedImages.h"
 #include "support/ShotFolder.h"
 
@@ -56,6 +58,65 @@ protected:
         steps.Add([window](JigsawMainWindow&) {
             ClickControl(**window, (*window)->ElementName("_AR").CStr(), kControlRadioButton);
         });
+    }
+
+    // The window's picture and its preview, pixel for pixel: the picture's
+    // normal state within the preview rectangle.
+    struct PreviewPixels {
+        uint8_t* picture[4] = {};
+        const uint8_t* preview[4] = {};
+        int32_t pictureStride = 0, previewStride = 0, width = 0, height = 0;
+    };
+    static PreviewPixels PixelsOf(EffectWindow& window)
+    {
+        PreviewPixels p;
+        ControlRect rect;
+        uint8_t* planes = window.GetPicture()->GetStateRect(StaticImage::kStateNormal, rect);
+        const ControlRect& view = window.GetPreviewRect();
+        const int32_t left = std::max(rect.left, view.left), top = std::max(rect.top, view.top);
+        p.width = std::min(rect.right, view.right) - left;
+        p.height = std::min(rect.bottom, view.bottom) - top;
+        p.pictureStride = rect.right - rect.left;
+        p.previewStride = window.GetPreviewSprite().GetWidth();
+        const size_t planeSize = size_t(p.pictureStride) * (rect.bottom - rect.top);
+        for (int k = 0; k < 4; ++k) {
+            p.picture[k] = planes + k * planeSize + size_t(top - rect.top) * p.pictureStride + (left - rect.left);
+            p.preview[k] =
+                window.GetPreviewSprite().GetPlane(k) + size_t(top - view.top) * p.previewStride + (left - view.left);
+        }
+        return p;
+    }
+
+    // The piece in the picture (its pixels at least half opaque) painted in
+    // one colour; its soft rim and shadow stay as drawn.
+    static void PaintPiece(EffectWindow& window, const uint8_t (&colour)[3])
+    {
+        const PreviewPixels p = PixelsOf(window);
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const size_t at = size_t(y) * p.pictureStride + x;
+                if (p.picture[3][at] >= PreviewPiece::kInsideAlpha)
+                    for (int k = 0; k < 3; ++k)
+                        p.picture[k][at] = colour[k];
+            }
+    }
+
+    // The piece's preview pixels more than 1 off the colour, and preview
+    // pixels whose alpha is not the picture's.
+    static int32_t PreviewPixelsOff(EffectWindow& window, const uint8_t (&colour)[3])
+    {
+        const PreviewPixels p = PixelsOf(window);
+        int32_t off = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const size_t in = size_t(y) * p.pictureStride + x;
+                const size_t out = size_t(y) * p.previewStride + x;
+                bool wrong = p.preview[3][out] != p.picture[3][in];
+                for (int k = 0; k < 3 && p.picture[3][in] >= PreviewPiece::kInsideAlpha; ++k)
+                    wrong = wrong || std::abs(p.preview[k][out] - colour[k]) > 1;
+                off += wrong ? 1 : 0;
+            }
+        return off;
     }
 };
 
@@ -427,6 +488,45 @@ TEST(BevelLight, LightsInOrBehindThePlaneSitOnTheRimAndOutOfRangeZIsClamped)
     int32_t angle = 0, altitude = 0;
     BevelLight::VectorToAngleAltitude({0.0f, 0.0f, 1.5f}, angle, altitude);
     EXPECT_EQ(altitude, 90);
+}
+
+// The blurs' own previews spread the piece in the picture over itself only,
+// as the engine blurs a piece: a piece of one colour keeps it at every
+// radius and direction, and the picture keeps its shape.
+TEST_F(EffectWindowsTest, TheBlurPreviewsKeepTheColourOfAFlatPiece)
+{
+    const uint8_t colour[3] = {200, 120, 60};
+    Steps steps;
+    GaussianBlurWindow* blur = nullptr;
+    OpenAfterCut<GaussianBlurWindow>(steps, {}, &blur);
+    for (const char* radius : {"3", "80"}) {
+        steps.Add([&blur, &colour, radius](JigsawMainWindow&) {
+            PaintPiece(*blur, colour);
+            TypeInto(*blur, "FXblur_Radius", radius);
+        });
+        steps.Add([&blur, &colour, radius](JigsawMainWindow&) {
+            EXPECT_EQ(blur->GetStartBlock().blur.radius, std::atoi(radius));
+            EXPECT_EQ(PreviewPixelsOff(*blur, colour), 0) << "radius " << radius;
+        });
+    }
+    steps.Add([&blur](JigsawMainWindow&) { ClickControl(*blur, "FXblur_Cancel"); });
+    MotionBlurWindow* motion = nullptr;
+    steps.Add([this, &motion, &colour](JigsawMainWindow& w) {
+        motion = Open<MotionBlurWindow>(w);
+        ASSERT_NE(motion, nullptr);
+        PaintPiece(*motion, colour);
+        TypeInto(*motion, "FXmblur_Radius", "40");
+    });
+    for (const char* angle : {"45", "0", "90"}) {
+        steps.Add([&motion, angle](JigsawMainWindow&) { TypeInto(*motion, "FXmblur_Dir1", angle); });
+        steps.Add([&motion, &colour, angle](JigsawMainWindow&) {
+            EXPECT_EQ(motion->GetStartBlock().motionBlur.radius, 40);
+            EXPECT_EQ(motion->GetStartBlock().motionBlur.angle, std::atoi(angle));
+            EXPECT_EQ(PreviewPixelsOff(*motion, colour), 0) << "angle " << angle;
+        });
+    }
+    steps.Add([&motion](JigsawMainWindow&) { ClickControl(*motion, "FXmblur_Cancel"); });
+    Run(steps);
 }
 
 // A picture of each window as it opens over the cut, for people to look at.
