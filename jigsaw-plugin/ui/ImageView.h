@@ -126,6 +126,13 @@ public:
     double GetVerticalResolution() const { return m_verticalResolution; }
     // A RulerUnit; kRulerPercent measures against the image's own size.
     void SetRulerUnit(uint8_t unit) { m_rulerUnit = unit; }
+    // The pixels across a ruler, at its near and its far edge, that the
+    // window lays something over: its scale keeps clear of them.
+    void SetRulerInsets(bool vertical, uint16_t nearEdge, uint16_t farEdge)
+    {
+        m_rulerInsets[vertical ? 1 : 0][0] = nearEdge;
+        m_rulerInsets[vertical ? 1 : 0][1] = farEdge;
+    }
     uint8_t GetRulerUnit() const { return m_rulerUnit; }
     void SetDim(bool dim) { m_dim = dim ? 1 : 0; }
     bool IsDim() const { return m_dim != 0; }
@@ -194,6 +201,7 @@ private:
     double m_verticalResolution = 0.0;
     double m_horizontalResolution = 0.0;
     uint8_t m_rulerUnit = kRulerPixels;
+    uint16_t m_rulerInsets[2][2] = {};  // horizontal, vertical ruler: near and far edge
     uint8_t m_dim = 0;
     uint32_t m_checker[4] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFCCCCCC, 0xFFC8C8C8};
     ControlRect m_viewRect{0, 0, 0, 0};

@@ -73,6 +73,8 @@ bool ImageView::MakeRulerParams(Ruler& ruler, bool vertical, RulerViewParams& pa
     params = RulerViewParams{};
     params.unit = m_rulerUnit;
     params.direction = vertical ? kRulerVertical : kRulerHorizontal;
+    params.acrossStart = m_rulerInsets[vertical ? 1 : 0][0];
+    params.acrossEnd = m_rulerInsets[vertical ? 1 : 0][1];
     // Where the image begins and ends on the ruler.
     params.leadingBlank = Blank(std::max(0, -scroll) + (viewStart - rulerStart));
     params.trailingBlank = Blank(std::max(0, viewEnd - viewStart - zoomed + scroll) + (rulerEnd - viewEnd));

@@ -479,6 +479,7 @@ private:
     // are shown at once and written to plugin.conf.
     void EditPreferences();
     void ApplyViewColours();
+    void FitRulersToCovers();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
     bool ShowPiecesAgain(uint32_t width, uint32_t height);

@@ -93,6 +93,7 @@ bool JigsawMainWindow::BuildControls()
         (m_modeImageL = AddControl("Main_ModeL", kControlStaticImage)) < 0 ||
         (m_modeImageP = AddControl("Main_ModeP", kControlStaticImage)) < 0)
         return false;
+    FitRulersToCovers();
     m_modeA = static_cast<StaticImage*>(GetControl(m_modeImageA));
     m_modeL = static_cast<StaticImage*>(GetControl(m_modeImageL));
     m_modeP = static_cast<StaticImage*>(GetControl(m_modeImageP));
@@ -119,6 +120,44 @@ bool JigsawMainWindow::BuildControls()
         return false;
     m_navigator = static_cast<StaticImage*>(GetControl(m_navigatorId));
     return true;
+}
+
+// The covers over the rulers frame them with lines along their edges; the
+// scales keep clear of those lines, so that no number or tick ends under
+// them. The lines are measured across the middle of each ruler.
+void JigsawMainWindow::FitRulersToCovers()
+{
+    const struct {
+        Ruler* ruler;
+        int32_t cover;
+        bool vertical;
+    } rulers[] = {{m_topRuler, m_rulerCoverTop, false}, {m_leftRuler, m_rulerCoverLeft, true}};
+    for (const auto& r : rulers) {
+        auto* cover = static_cast<StaticImage*>(GetControl(r.cover));
+        ControlRect ruler;
+        ControlRect image;
+        r.ruler->GetRect(ruler);
+        const uint8_t* planes = cover != nullptr ? cover->GetStateRect(StaticImage::kStateNormal, image) : nullptr;
+        if (planes == nullptr)
+            continue;
+        const int32_t width = image.right - image.left;
+        const uint8_t* alpha = planes + 3 * size_t(width) * size_t(image.bottom - image.top);
+        const int32_t middle = r.vertical ? (ruler.top + ruler.bottom) / 2 : (ruler.left + ruler.right) / 2;
+        const int32_t breadth = r.vertical ? ruler.right - ruler.left : ruler.bottom - ruler.top;
+        const auto covered = [&](int32_t across) {
+            const int32_t x = r.vertical ? ruler.left + across : middle;
+            const int32_t y = r.vertical ? middle : ruler.top + across;
+            return x >= image.left && x < image.right && y >= image.top && y < image.bottom &&
+                   alpha[size_t(y - image.top) * width + size_t(x - image.left)] != 0;
+        };
+        int32_t nearEdge = 0;
+        while (nearEdge < breadth && covered(nearEdge))
+            ++nearEdge;
+        int32_t farEdge = 0;
+        while (farEdge < breadth - nearEdge && covered(breadth - 1 - farEdge))
+            ++farEdge;
+        m_imageView.SetRulerInsets(r.vertical, uint16_t(nearEdge), uint16_t(farEdge));
+    }
 }
 
 void JigsawMainWindow::ApplyViewColours()

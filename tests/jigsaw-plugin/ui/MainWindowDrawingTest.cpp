@@ -1,17 +1,58 @@
 // The knives as the main window draws them: what U, H and the flips mean on
 // the screen, the stroke width by zoom, hidden knives, the split rulers'
-// markers, the straight-line preview and a knot dragged in Adjust mode.
+// markers, the straight-line preview and a knot dragged in Adjust mode; the
+// rulers' numbers and ticks clear of the covers that frame them.
 #include "MainWindowTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/base/Arith.h"
+#include "framework/controls/Ruler.h"
+#include "framework/controls/StaticImage.h"
 
 namespace jigsawui {
 namespace {
 
 class DrawingTest : public MainWindowTest {};
+
+// The ruler's marks (numbers and ticks, not the cursor marker) that lie
+// under the lines its cover draws along its edges. (Where a frame line
+// crosses the ruler's end, the scale runs on under it, as it runs on past
+// the ruler's end.)
+int32_t MarksUnderCover(JigsawMainWindow& w, const char* rulerName, const char* coverName)
+{
+    auto* ruler = static_cast<Ruler*>(Find(w, rulerName, kControlRuler));
+    auto* cover = static_cast<StaticImage*>(Find(w, coverName, kControlStaticImage));
+    ControlRect r;
+    ControlRect c;
+    ruler->GetRect(r);
+    const uint8_t* coverPlanes = cover->GetStateRect(StaticImage::kStateNormal, c);
+    EXPECT_NE(coverPlanes, nullptr);
+    if (coverPlanes == nullptr)
+        return -1;
+    const int32_t coverWidth = c.right - c.left;
+    const uint8_t* coverAlpha = coverPlanes + 3 * size_t(coverWidth) * size_t(c.bottom - c.top);
+    const auto covered = [&](int32_t wx, int32_t wy) {
+        return wx >= c.left && wx < c.right && wy >= c.top && wy < c.bottom &&
+               coverAlpha[size_t(wy - c.top) * coverWidth + size_t(wx - c.left)] != 0;
+    };
+    const Sprite& sprite = ruler->GetSprite();
+    const bool vertical = ruler->IsVertical();
+    const int32_t marker = ruler->GetViewParams().marker;
+    int32_t hidden = 0;
+    for (int32_t y = 0; y < sprite.GetHeight(); ++y)
+        for (int32_t x = 0; x < sprite.GetWidth(); ++x) {
+            const int32_t wx = r.left + x;
+            const int32_t wy = r.top + y;
+            const bool lineOpen =
+                vertical ? !covered((r.left + r.right) / 2, wy) : !covered(wx, (r.top + r.bottom) / 2);
+            if ((vertical ? y : x) != marker && lineOpen && sprite.GetPlane(3)[size_t(y) * sprite.GetWidth() + x] != 0)
+                hidden += covered(wx, wy) ? 1 : 0;
+        }
+    return hidden;
+}
 
 // Whether the knife's last curve passes within 1e-6 of (x, y).
 bool PassesThrough(const KnifeSegment& knife, double x, double y)
@@ -23,6 +64,26 @@ bool PassesThrough(const KnifeSegment& knife, double x, double y)
         if (std::fabs(p[2 * i] - x) < 1e-6 && std::fabs(p[2 * i + 1] - y) < 1e-6)
             return true;
     return false;
+}
+
+// Each ruler lies under a cover that frames it: its numbers, stacked
+// digits on the left ruler, and its ticks stand whole inside the frame at
+// every zoom.
+TEST_F(DrawingTest, TheRulersNumbersAndTicksStandInsideTheirFrames)
+{
+    Steps steps;
+    for (int32_t zoom : {1, 3, 6}) {
+        steps.Add([zoom](JigsawMainWindow& w) { w.SetZoomSlider(zoom, true); });
+        steps.Add([zoom](JigsawMainWindow& w) {
+            for (const auto& [ruler, cover] : {std::pair{"Main_RulerTop", "Main_RulerCover_Top"},
+                                               std::pair{"Main_RulerLeft", "Main_RulerCover_Left"}}) {
+                SCOPED_TRACE(testing::Message() << ruler << ", zoom " << zoom);
+                EXPECT_FALSE(static_cast<Ruler*>(Find(w, ruler, kControlRuler))->GetScale().GetLabels().empty());
+                EXPECT_EQ(MarksUnderCover(w, ruler, cover), 0);
+            }
+        });
+    }
+    Run(steps);
 }
 
 TEST_F(DrawingTest, AnAnchorLiesAlongTheChordAndAcrossItOnTheSideOfItsSign)
