@@ -119,6 +119,15 @@ TEST(JigsawEngineGridTest, LayoutHandOffAppliesFlipsKnobSizeAndHiddenKnives)
     EXPECT_FLOAT_EQ(halved.u[1], 0.45f + 0.125f);
     EXPECT_EQ(halved.s[1], -1.0f);
 
+    // Flipped along the knife, the knob scales about the mirrored mean 0.55.
+    knife.flipU = 1;
+    ASSERT_TRUE(engine.SetLayout(layout));
+    const KnifeCurve& both = engine.VerticalKnives()[0];
+    EXPECT_FLOAT_EQ(both.u[0], 0.55f - 0.125f);
+    EXPECT_FLOAT_EQ(both.u[1], 0.55f + 0.125f);
+    EXPECT_FLOAT_EQ(both.h[0], -0.25f);
+    knife.flipU = 0;
+
     knife.hidden = 1;
     ASSERT_TRUE(engine.SetLayout(layout));
     EXPECT_EQ(engine.VerticalKnives()[0].count, KnifeCurve::kHidden);
