@@ -66,11 +66,12 @@ TEST(JigsawEngineGridTest, KnotPositionsMoveTowardsTheirNeighbours)
     knots[1 * 4 + 2] = {1.0f, -0.5f};  // last line: onto the right edge
     knots[0 * 4 + 2] = {0.5f, 1.0f};  // a border knot moves only along its edge
     knots[1 * 4 + 0] = {1.0f, 0.0f};
+    knots[2 * 4 + 2] = {-0.5f, 0.0f};  // second line: halfway back to the first
     const struct {
         uint32_t column, row;
         double x, y;
     } cases[] = {{0, 0, 0, 0},   {3, 2, 400, 200}, {1, 1, 0, 150}, {2, 1, 400, 50},
-                 {2, 0, 350, 0}, {0, 1, 0, 100},   {1, 0, 100, 0}};
+                 {2, 0, 350, 0}, {0, 1, 0, 100},   {1, 0, 100, 0}, {2, 2, 200, 200}};
     for (const auto& c : cases) {
         double x = -1, y = -1;
         engine.KnotPosition(c.column, c.row, 400, 200, x, y);
