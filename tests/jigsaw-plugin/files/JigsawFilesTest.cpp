@@ -1,5 +1,7 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/LastDataFile.h"
 #include "platform/sys_control.h"
+#include "platform/win32.h"
 #include "support/TempFolder.h"
 
 using jigsaw_files_test::ReadLinux;
@@ -19,6 +22,29 @@ using jigsaw_files_test::WriteLinux;
 using jigsaw_test::BlobBytes;
 using jigsaw_test::VariedLayout;
 using jigsaw_test::VariedRecords;
+
+namespace {
+
+// Moves out of a file whose name ends so fail; null: none do.
+const char* g_failMovesFrom = nullptr;
+
+}  // namespace
+
+// The stand-in's MoveFileA, interposed to fail the one move the stand-in
+// cannot fail alone: a new file into the place the old one left, while
+// moving the old file back still works.
+BOOL MoveFileA(LPCSTR existingPath, LPCSTR newPath)
+{
+    using Move = BOOL (*)(LPCSTR, LPCSTR);
+    static const auto real = reinterpret_cast<Move>(dlsym(RTLD_NEXT, "_Z9MoveFileAPKcS0_"));
+    const size_t length = existingPath != nullptr ? std::strlen(existingPath) : 0;
+    const size_t suffix = g_failMovesFrom != nullptr ? std::strlen(g_failMovesFrom) : 0;
+    if (suffix != 0 && length >= suffix && std::strcmp(existingPath + length - suffix, g_failMovesFrom) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return real(existingPath, newPath);
+}
 
 namespace {
 
@@ -37,6 +63,7 @@ protected:
     {
         qx_sys_set_write_limit(-1);
         qx_sys_fail_create(nullptr);
+        g_failMovesFrom = nullptr;
     }
     TempFolder folder;
 };
@@ -145,6 +172,14 @@ TEST_F(JigsawFilesTest, LastDataIsReplacedWholeOrNotAtAll)
     qx_sys_set_close_fails(true);
     EXPECT_FALSE(lastData.Write(first.data(), uint32_t(first.size())));
     qx_sys_set_close_fails(false);
+    EXPECT_EQ(ReadLinux(folder.LinuxPath("last.data")), second);
+    EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.old")));
+
+    // The new file cannot take the old one's place: the old one comes back.
+    g_failMovesFrom = "last.data.tmp";
+    EXPECT_FALSE(lastData.Write(first.data(), uint32_t(first.size())));
+    g_failMovesFrom = nullptr;
     EXPECT_EQ(ReadLinux(folder.LinuxPath("last.data")), second);
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.tmp")));
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.old")));
