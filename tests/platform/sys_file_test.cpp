@@ -175,6 +175,15 @@ TEST_F(FileCalls, CreationFailuresAreInjected)
 
     qx_sys_fail_create(nullptr);
     EXPECT_TRUE(CreateDirectoryA("C:\\Dest\\Sub\\", nullptr));
+
+    // A move out of a matching file fails; a move into its name does not.
+    qx_sys_fail_move_from("*.tmp");
+    Put("C/Dest/new.tmp", "new");
+    EXPECT_FALSE(MoveFileA("C:\\Dest\\new.tmp", "C:\\Dest\\new.txt"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(MoveFileA("C:\\Dest\\readme.txt", "C:\\Dest\\back.tmp"));
+    qx_sys_fail_move_from(nullptr);
+    EXPECT_TRUE(MoveFileA("C:\\Dest\\new.tmp", "C:\\Dest\\new.txt"));
 }
 
 // As on Windows, whoever the user is: a read-only file is not opened for

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,29 +24,6 @@ using jigsaw_test::VariedRecords;
 
 namespace {
 
-// Moves out of a file whose name ends so fail; null: none do.
-const char* g_failMovesFrom = nullptr;
-
-}  // namespace
-
-// The stand-in's MoveFileA, interposed to fail the one move the stand-in
-// cannot fail alone: a new file into the place the old one left, while
-// moving the old file back still works.
-BOOL MoveFileA(LPCSTR existingPath, LPCSTR newPath)
-{
-    using Move = BOOL (*)(LPCSTR, LPCSTR);
-    static const auto real = reinterpret_cast<Move>(dlsym(RTLD_NEXT, "_Z9MoveFileAPKcS0_"));
-    const size_t length = existingPath != nullptr ? std::strlen(existingPath) : 0;
-    const size_t suffix = g_failMovesFrom != nullptr ? std::strlen(g_failMovesFrom) : 0;
-    if (suffix != 0 && length >= suffix && std::strcmp(existingPath + length - suffix, g_failMovesFrom) == 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    return real(existingPath, newPath);
-}
-
-namespace {
-
 DocumentFile::ReadResult ReadDocument(const TempFolder& folder, const std::string& name, MemoryBuffer& blob)
 {
     File file;
@@ -63,7 +39,7 @@ protected:
     {
         qx_sys_set_write_limit(-1);
         qx_sys_fail_create(nullptr);
-        g_failMovesFrom = nullptr;
+        qx_sys_fail_move_from(nullptr);
     }
     TempFolder folder;
 };
@@ -177,9 +153,9 @@ TEST_F(JigsawFilesTest, LastDataIsReplacedWholeOrNotAtAll)
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.old")));
 
     // The new file cannot take the old one's place: the old one comes back.
-    g_failMovesFrom = "last.data.tmp";
+    qx_sys_fail_move_from("*last.data.tmp");
     EXPECT_FALSE(lastData.Write(first.data(), uint32_t(first.size())));
-    g_failMovesFrom = nullptr;
+    qx_sys_fail_move_from(nullptr);
     EXPECT_EQ(ReadLinux(folder.LinuxPath("last.data")), second);
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.tmp")));
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.old")));
