@@ -64,6 +64,15 @@ FILE* OpenMapped(const MappedPath& path, const char* mode)
         errno = EACCES;
         return nullptr;
     }
+    // Windows refuses to write a read-only file whoever asks; the programs
+    // may run as root here, which the system's permissions would let through.
+    struct stat existing;
+    if (writes && stat(path.linux.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !(existing.st_mode & S_IWUSR)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        errno = EACCES;
+        return nullptr;
+    }
     if (writes && ProcessTable::Instance().IsLocked(path.linux)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         errno = ETXTBSY;

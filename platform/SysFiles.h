@@ -22,9 +22,10 @@ DWORD ErrorFromErrno(int error, const std::string& linuxPath);
 
 bool IsLinuxFolder(const std::string& linuxPath);
 
-// Opens a mapped file with a stdio mode, honouring the creation failures,
-// the write limit and the close failure of the test switches. Sets errno
-// and the last error on failure.
+// Opens a mapped file with a stdio mode, honouring the read-only attribute
+// of a file opened for writing, the creation failures, the write limit and
+// the close failure of the test switches. Sets errno and the last error on
+// failure.
 FILE* OpenMapped(const MappedPath& path, const char* mode);
 
 }  // namespace qxsys

@@ -27,6 +27,7 @@ void SysSwitches::Reset()
     m_missing.clear();
     m_freeSpace.clear();
     m_createFailures.clear();
+    m_moveFailures.clear();
     m_writeLimit = -1;
     m_closeFails = false;
     m_lastLoadError.clear();
@@ -66,6 +67,15 @@ bool SysSwitches::CreateFails(const std::string& fullWindowsPath) const
 {
     for (const std::string& pattern : m_createFailures) {
         if (WildcardMatch(pattern, fullWindowsPath))
+            return true;
+    }
+    return false;
+}
+
+bool SysSwitches::MoveFails(const std::string& fullWindowsSource) const
+{
+    for (const std::string& pattern : m_moveFailures) {
+        if (WildcardMatch(pattern, fullWindowsSource))
             return true;
     }
     return false;

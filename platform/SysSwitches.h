@@ -27,6 +27,11 @@ public:
     void ClearCreateFailures() { m_createFailures.clear(); }
     [[nodiscard]] bool CreateFails(const std::string& fullWindowsPath) const;
 
+    // Moves out of a file whose full Windows path matches; patterns as for creation.
+    void AddMoveFailure(const std::string& pattern) { m_moveFailures.push_back(pattern); }
+    void ClearMoveFailures() { m_moveFailures.clear(); }
+    [[nodiscard]] bool MoveFails(const std::string& fullWindowsSource) const;
+
     // Shared budget of the files opened under a write limit; negative: none.
     void SetWriteLimit(int64_t bytes) { m_writeLimit = bytes; }
     int64_t WriteLimit() const { return m_writeLimit; }
@@ -55,6 +60,7 @@ private:
     std::set<std::string> m_missing;  // upper case
     std::map<char, int64_t> m_freeSpace;
     std::vector<std::string> m_createFailures;
+    std::vector<std::string> m_moveFailures;
     int64_t m_writeLimit = -1;
     bool m_closeFails = false;
     std::string m_lastLoadError;

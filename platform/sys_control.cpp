@@ -73,6 +73,14 @@ void qx_sys_fail_create(const char* pattern)
         SysSwitches::Instance().ClearCreateFailures();
 }
 
+void qx_sys_fail_move_from(const char* pattern)
+{
+    if (pattern)
+        SysSwitches::Instance().AddMoveFailure(pattern);
+    else
+        SysSwitches::Instance().ClearMoveFailures();
+}
+
 void qx_sys_set_write_limit(int64_t bytes)
 {
     SysSwitches::Instance().SetWriteLimit(bytes < 0 ? -1 : bytes);

@@ -33,6 +33,12 @@ void qx_sys_set_free_space(char drive, int64_t bytes);
 // Null clears every pattern.
 void qx_sys_fail_create(const char* pattern);
 
+// Moving a file or folder whose full Windows path matches the pattern (as
+// above) fails with access denied; moves of other files still work, so a
+// test can fail a replacement while the old file is put back. Null clears
+// every pattern.
+void qx_sys_fail_move_from(const char* pattern);
+
 // Files opened for writing from now on may write this many more bytes in
 // all; the write that crosses the limit is short and later ones write
 // nothing (disk full). Negative: no limit.

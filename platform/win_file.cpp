@@ -374,7 +374,8 @@ BOOL MoveFileA(LPCSTR existingPath, LPCSTR newPath)
         if (lstat(to.linux.c_str(), &target) == 0)
             return Fail(ERROR_ALREADY_EXISTS);
     }
-    if (SysSwitches::Instance().CreateFails(to.windows.Plain()))
+    if (SysSwitches::Instance().CreateFails(to.windows.Plain()) ||
+        SysSwitches::Instance().MoveFails(from.windows.Plain()))
         return Fail(ERROR_ACCESS_DENIED);
     if (rename(from.linux.c_str(), to.linux.c_str()) == 0)
         return TRUE;

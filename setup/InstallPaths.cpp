@@ -1,6 +1,7 @@
 #include "setup/InstallPaths.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/win32.h"
 
@@ -80,6 +81,21 @@ bool InstallPaths::IsPlainDrivePath(const char* path)
             return true;
         part = p + 1;
     }
+}
+
+bool InstallPaths::IsDriveRoot(const char* folder)
+{
+    return folder && std::strlen(folder) == 3 && folder[1] == ':' && folder[2] == '\\';
+}
+
+bool InstallPaths::FitsBatch(const String& path)
+{
+    std::string oem(path.CStr(), path.GetLength());
+    if (oem.empty())
+        return true;
+    CharToOemBuffA(oem.data(), oem.data(), DWORD(oem.size()));
+    OemToCharBuffA(oem.data(), oem.data(), DWORD(oem.size()));
+    return oem == std::string(path.CStr(), path.GetLength());
 }
 
 bool InstallPaths::IsInside(const char* path, const char* folder)

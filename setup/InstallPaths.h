@@ -17,6 +17,13 @@ public:
     // wildcard, quote, control character, doubled backslash, or part made
     // only of dots and spaces.
     static bool IsPlainDrivePath(const char* path);
+    // A drive's root ("C:\\"): never an installation's folder, since every
+    // path on the drive would lie inside it.
+    static bool IsDriveRoot(const char* folder);
+    // The removal batch is read in the OEM code page: false when that has no
+    // place for some character of the path, so that the batch would name
+    // another file ('?' is a wildcard) or none.
+    static bool FitsBatch(const String& path);
     // `path` lies inside `folder` (which ends in a backslash), ASCII case ignored.
     static bool IsInside(const char* path, const char* folder);
     // `folder` (ending in a backslash) is `of` or a folder above it.

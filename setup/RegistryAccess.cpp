@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -104,11 +105,16 @@ bool RegistryAccess::ReadString(int root, const char* path, char* out, size_t le
     HKEY opened = nullptr;
     if (RegOpenKeyExA(rootKey, split.key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return false;
-    uint8_t data[kValueBuffer];
-    DWORD size = sizeof data, type = 0;
-    const LONG status = RegQueryValueExA(opened, split.value, nullptr, &type, data, &size);
+    // Read at its length, which the first query tells.
+    DWORD size = 0, type = 0;
+    std::vector<uint8_t> data;
+    LONG status = RegQueryValueExA(opened, split.value, nullptr, &type, nullptr, &size);
+    if (status == ERROR_SUCCESS) {
+        data.resize(size);
+        status = RegQueryValueExA(opened, split.value, nullptr, &type, data.data(), &size);
+    }
     RegCloseKey(opened);
-    return status == ERROR_SUCCESS && ValueToText(data, size, type, out, length);
+    return status == ERROR_SUCCESS && ValueToText(data.data(), size, type, out, length);
 }
 
 bool RegistryAccess::WriteString(int root, const char* path, const char* text)

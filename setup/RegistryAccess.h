@@ -20,7 +20,6 @@ class RegistryAccess {
 public:
     static constexpr size_t kMaxPart = 999;  // key or value name in a path
     static constexpr size_t kMaxSubkeyName = 255;
-    static constexpr size_t kValueBuffer = 256;  // longer values are not read
 
     // The HKEY of a root code, or null.
     static HKEY RootKey(int root);
@@ -31,6 +30,7 @@ public:
     // REG_DWORD as a signed decimal; raw bytes give "Binary data" and any
     // other type "Can't convert to string", both failing.
     [[nodiscard]] bool ValueToText(const uint8_t* data, uint32_t size, DWORD type, char* out, size_t length);
+    // The value read whole, whatever its length; as text it must fit `length`.
     [[nodiscard]] bool ReadString(int root, const char* path, char* out, size_t length);
     [[nodiscard]] bool WriteString(int root, const char* path, const char* text);
     // Deletes the key with every subkey under it. A key that does not open

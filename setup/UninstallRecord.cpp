@@ -78,7 +78,9 @@ bool UninstallRecord::Read(const String& path)
 {
     ClearError();
     Clear();
-    if (!InstallPaths::IsPlainDrivePath(path.CStr())) {
+    // A record in a drive's root would make the whole drive the installation.
+    if (!InstallPaths::IsPlainDrivePath(path.CStr()) ||
+        InstallPaths::IsDriveRoot(InstallPaths::FolderOf(path).CStr())) {
         SetError(kErrorBadArgument);
         return false;
     }

@@ -48,7 +48,8 @@ public:
 
     // ---- What the uninstaller reads ----
     // Reads a record Write made. False when the file does not open (error
-    // 32-37 or 112-118) or its digest does not match (112/113).
+    // 32-37 or 112-118), its digest does not match (112/113), or it lies in
+    // a drive's root or at a path that is not plain (1).
     bool Read(const String& path);
 
     const String& GetInstalledFolder() const { return m_folder; }

@@ -64,9 +64,14 @@ void Button::ShowImage(uint8_t state, const SkinImageSlot* image, uint8_t opacit
 {
     if (!m_created)
         return;
+    const bool faded = m_sprite.GetOpacity() != opacity;
     m_sprite.SetOpacity(opacity);
-    if (state == m_shownState)
+    if (state == m_shownState) {
+        // The same image at another opacity: the screen shows the change.
+        if (faded)
+            RepaintRect(m_owner, ControlRects::FromSprite(m_sprite));
         return;
+    }
     if (image)
         image->DrawInto(m_sprite, m_area);
     m_shownState = state;
@@ -84,8 +89,7 @@ void Button::ShowState(uint8_t state)
     case kStatePressedOut: image = SkinImageSlot::First({&m_images[kPressedOut]}, normal); break;
     case kStateDisabled:
         image = SkinImageSlot::First({&m_images[kDisabled]}, normal);
-        if (!m_images[kDisabled].IsPresent())
-            opacity = m_disabledOpacity;
+        opacity = DisabledOpacity(m_images[kDisabled]);
         break;
     default: break;
     }

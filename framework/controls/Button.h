@@ -57,6 +57,13 @@ protected:
     [[nodiscard]] bool FinishCreate();
     // Draws one image (null: nothing) as the given state.
     void ShowImage(uint8_t state, const SkinImageSlot* image, uint8_t opacity);
+    // The opacity of a disabled state drawn from its own image `own` (255),
+    // or from a borrowed one (the disabled opacity). A disabled opacity of 0
+    // hides the control whichever image it would show.
+    uint8_t DisabledOpacity(const SkinImageSlot& own) const
+    {
+        return own.IsPresent() && m_disabledOpacity != 0 ? 255 : m_disabledOpacity;
+    }
     // The un-hovered state the hover check falls back to.
     virtual uint8_t RestingState() const { return kStateNormal; }
 

@@ -50,8 +50,7 @@ void CheckBox::ShowState(uint8_t state)
     case kCheckDisabled + 1: {
         SkinImageSlot* disabled = on ? &m_images[kDisabled] : &m_off[kDisabledOff];
         image = SkinImageSlot::First({disabled}, normal);
-        if (!disabled->IsPresent())
-            opacity = m_disabledOpacity;
+        opacity = DisabledOpacity(*disabled);
         break;
     }
     default: break;

@@ -67,7 +67,7 @@ void ProgressBar::Render()
         for (int32_t x = left; x < right; ++x)
             if (map[size_t(y - d.top) * mapWidth + size_t(x - d.left)] > threshold)
                 alpha[size_t(y - n.top) * width + size_t(x - n.left)] = 0;
-    RepaintRect(m_owner, m_barRect);
+    Redraw();
 }
 
 void ProgressBar::SetValue(double value)
@@ -80,8 +80,15 @@ void ProgressBar::SetValue(double value)
     Notify(kNotifyValueChanged, &m_percent);
 }
 
+void ProgressBar::Redraw()
+{
+    if (m_created)
+        RepaintRect(m_owner, m_barRect);
+}
+
 bool ProgressBar::SetVisible(bool visible)
 {
     m_sprite.SetVisible(visible);
+    Redraw();
     return true;
 }

@@ -14,6 +14,7 @@ public:
 
     [[nodiscard]] bool Create(SkinWindow* owner, int32_t id, const String& name, ResourceContainer* skin) override;
     void GetRect(ControlRect& rect) override { rect = m_barRect; }
+    void Redraw() override;
 
     // Stores the value, redraws and reports kNotifyValueChanged with the percent.
     void SetValue(double value);
@@ -24,7 +25,8 @@ public:
         m_minimum = minimum;
         m_maximum = maximum;
     }
-    // Shows or hides the bar's sprite; the caller recomposes.
+    // Shows or hides the bar's sprite and repaints its place: a hidden bar
+    // leaves nothing behind.
     [[nodiscard]] bool SetVisible(bool visible);
 
     double GetValue() const { return m_value; }

@@ -47,13 +47,11 @@ void RadioButton::ShowState(uint8_t state)
     case kStateDownOut: image = SkinImageSlot::First({&m_images[kPressedOut]}, normalOff); break;
     case kStateDisabledSelected:
         image = m_images[kDisabled].IsPresent() ? &m_images[kDisabled] : &m_images[kNormal];
-        if (!m_images[kDisabled].IsPresent())
-            opacity = m_disabledOpacity;
+        opacity = DisabledOpacity(m_images[kDisabled]);
         break;
     case kStateDisabledUnselected:
         image = SkinImageSlot::First({&m_disabledOff}, normalOff);
-        if (!m_disabledOff.IsPresent())
-            opacity = m_disabledOpacity;
+        opacity = DisabledOpacity(m_disabledOff);
         break;
     default: break;
     }

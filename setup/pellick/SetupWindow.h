@@ -160,13 +160,17 @@ private:
     void TickMain();
 
     // Install helpers (SetupWindowInstall.cpp).
-    InstallResult FolderFailed(const String& folder);
+    // A message with the folder, then back to the destination page.
+    InstallResult FolderFailed(const char* format, const String& folder);
     InstallResult InternalError();
     bool CreateTarget(const String& path, File& file, bool& skipped);
     bool WritePayload(const String& path, File& file, const MemoryBuffer& data, uint32_t chunk, uint32_t total,
                       uint32_t index, uint32_t& written);
     void SetProgress(double value);
-    void MakeShortcuts(const String& destination, UninstallRecord& record);
+    // Whether the file of payload entry `index` was written and gets a shortcut (at `target`).
+    bool WantsShortcut(uint32_t index, String& target) const;
+    bool MakeShortcut(uint32_t index, const String& target, const String& destination);
+    void MakeShortcuts(const String& destination, int32_t uninstaller, UninstallRecord& record);
     bool WriteUninstallRecord(const String& destination, const char* log, UninstallRecord& record);
     void RegisterUninstaller(const String& product, const String& uninstaller);
 

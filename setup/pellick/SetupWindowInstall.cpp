@@ -9,6 +9,7 @@
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/controls/ProgressBar.h"
+#include "setup/InstallPaths.h"
 #include "setup/PathUtils.h"
 #include "setup/RegistryAccess.h"
 #include "setup/ShortcutMaker.h"
@@ -23,6 +24,11 @@ constexpr uint32_t kLogSize = 26000;
 constexpr uint32_t kMaxChunk = 5000000;
 constexpr uint32_t kChunkMs = 50;
 constexpr const char* kUninstaller = "Tobrin.exe";
+constexpr const char* kFolderFailed = "Error!\n\nError creating folder \"%s\"";
+constexpr const char* kRootRefused =
+    "Error!\n\nSetup cannot install into \"%s\", the root of a drive.\nPlease, choose a folder.";
+constexpr const char* kNameRefused =
+    "Error!\n\nThe uninstaller cannot handle the name of folder \"%s\".\nPlease, choose another folder.";
 
 String WithBackslash(const String& path)
 {
@@ -69,9 +75,9 @@ String WithEarlierRecord(const String& path, const char* log, UninstallRecord& r
 
 }  // namespace
 
-InstallResult SetupWindow::FolderFailed(const String& folder)
+InstallResult SetupWindow::FolderFailed(const char* format, const String& folder)
 {
-    Ask(GetHwnd(), "Error!\n\nError creating folder \"%s\"", folder, "Error!", MB_ICONERROR);
+    Ask(GetHwnd(), format, folder, "Error!", MB_ICONERROR);
     return kInstallFolderFailed;
 }
 
@@ -138,34 +144,43 @@ bool SetupWindow::WritePayload(const String& path, File& file, const MemoryBuffe
     return true;
 }
 
-void SetupWindow::MakeShortcuts(const String& destination, UninstallRecord& record)
+bool SetupWindow::WantsShortcut(uint32_t index, String& target) const
 {
     SkinControl* box = GetControlOf(kAddIcons);
-    if (!box || !box->GetCheck())
-        return;
-    ShortcutMaker shortcuts;
+    if (!box || !box->GetCheck() || !m_app.GetDeployEntry(index).hasShortcut)
+        return false;
+    // Only files that were written get a shortcut.
     StringArray& installed = m_app.GetInstalledFiles();
-    bool made = false;
-    for (uint32_t i = 0; i < m_app.GetTotalFiles(); ++i) {
-        const DeployEntry entry = m_app.GetDeployEntry(i);
-        if (!entry.hasShortcut)
-            continue;
-        // Only files that were written get a shortcut.
-        String target;
-        for (uint32_t k = 0; k < installed.GetCount(); ++k) {
-            const String* item = installed.GetItem(k);
-            if (item && item->GetTag() == int32_t(i))
-                target = *item;
-        }
-        if (target.IsEmpty())
-            continue;
-        if (shortcuts.CreateShortcut(target.CStr(), m_groupName.CStr(), entry.shortcut.CStr(), destination.CStr(),
-                                     nullptr, nullptr, 0)) {
-            record.AddShortcut(ShortcutMaker::LinkFileName(entry.shortcut.CStr()).c_str());
-            made = true;
+    for (uint32_t k = 0; k < installed.GetCount(); ++k) {
+        const String* item = installed.GetItem(k);
+        if (item && item->GetTag() == int32_t(index)) {
+            target = *item;
+            return true;
         }
     }
-    if (made)
+    return false;
+}
+
+bool SetupWindow::MakeShortcut(uint32_t index, const String& target, const String& destination)
+{
+    ShortcutMaker shortcuts;
+    return shortcuts.CreateShortcut(target.CStr(), m_groupName.CStr(), m_app.GetDeployEntry(index).shortcut.CStr(),
+                                    destination.CStr(), nullptr, nullptr, 0);
+}
+
+// Every shortcut but the uninstaller's, which is only listed: it is made
+// once the record that lets the uninstaller work has been written.
+void SetupWindow::MakeShortcuts(const String& destination, int32_t uninstaller, UninstallRecord& record)
+{
+    bool listed = false;
+    for (uint32_t i = 0; i < m_app.GetTotalFiles(); ++i) {
+        String target;
+        if (!WantsShortcut(i, target) || (int32_t(i) != uninstaller && !MakeShortcut(i, target, destination)))
+            continue;
+        record.AddShortcut(ShortcutMaker::LinkFileName(m_app.GetDeployEntry(i).shortcut.CStr()).c_str());
+        listed = true;
+    }
+    if (listed)
         record.SetShortcutGroup(m_groupName);
 }
 
@@ -211,17 +226,26 @@ InstallResult SetupWindow::Install()
     const uint32_t total = m_app.GetTotalSize();
     const uint32_t chunk = std::min(total / 25 + 1, kMaxChunk);
     String destination = WithBackslash(GetEditText());
+    // The uninstaller's batch names every installed file: a name it could
+    // not write is refused before anything is made.
+    if (!InstallPaths::FitsBatch(destination))
+        return FolderFailed(kNameRefused, destination);
 
     std::vector<char> log(kLogSize, '\0');
     char normalised[MAX_PATH];
     PathUtils paths;
     if (!paths.CreateFolderTree(destination.CStr(), normalised, sizeof normalised, log.data(), kLogSize, true))
-        return FolderFailed(destination);
+        return FolderFailed(kFolderFailed, destination);
+    // The whole drive would be the installation; a root makes no folder,
+    // so there is nothing to take back.
+    if (InstallPaths::IsDriveRoot(normalised))
+        return FolderFailed(kRootRefused, normalised);
     destination = normalised;
 
     ResourceContainer* container = m_app.GetSkinContainer();
     uint32_t written = 0;
     String uninstaller;
+    int32_t uninstallerIndex = -1;
     UninstallRecord record;
     for (uint32_t i = 0; i < m_app.GetTotalFiles(); ++i) {
         const DeployEntry entry = m_app.GetDeployEntry(i);
@@ -240,7 +264,7 @@ InstallResult SetupWindow::Install()
             const size_t used = std::strlen(log.data());
             char made[MAX_PATH];
             if (!paths.CreateFolderTree(sub.CStr(), made, sizeof made, log.data() + used, kLogSize - used, true))
-                return FolderFailed(sub);
+                return FolderFailed(kFolderFailed, sub);
             folder = made;
         }
         const String path = folder + entry.name;
@@ -256,15 +280,22 @@ InstallResult SetupWindow::Install()
             return kInstallAborted;
         installed.Append(path, int32_t(i));  // the tag is the payload index
         record.AddFile(path);
-        if (String(entry.name).CompareNoCase(kUninstaller) == 0)
+        if (String(entry.name).CompareNoCase(kUninstaller) == 0) {
             uninstaller = path;
+            uninstallerIndex = int32_t(i);
+        }
     }
-    MakeShortcuts(destination, record);
+    MakeShortcuts(destination, uninstallerIndex, record);
     SetProgress(99.0);
-    // The uninstall entry points at Uninstall.conf's uninstaller: it is
-    // written only when the record was.
-    if (WriteUninstallRecord(destination, log.data(), record) && !uninstaller.IsEmpty())
+    // The uninstall entry and shortcut start Uninstall.conf's uninstaller:
+    // they are made only when the record was written. A shortcut that
+    // cannot be made is passed over, as the others are.
+    String target;
+    if (WriteUninstallRecord(destination, log.data(), record) && !uninstaller.IsEmpty()) {
+        if (WantsShortcut(uint32_t(uninstallerIndex), target))
+            (void)MakeShortcut(uint32_t(uninstallerIndex), target, destination);
         RegisterUninstaller(record.GetProduct(), uninstaller);
+    }
     SetProgress(100.0);
     return kInstallDone;
 }

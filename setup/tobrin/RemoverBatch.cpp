@@ -20,19 +20,9 @@ std::string RemoverBatch::BatchPath(const String& path)
     return out;
 }
 
-bool RemoverBatch::Holds(const String& path)
-{
-    std::string oem(path.CStr(), path.GetLength());
-    if (oem.empty())
-        return true;
-    CharToOemBuffA(oem.data(), oem.data(), DWORD(oem.size()));
-    OemToCharBuffA(oem.data(), oem.data(), DWORD(oem.size()));
-    return oem == std::string(path.CStr(), path.GetLength());
-}
-
 std::string RemoverBatch::Quoted(const String& path)
 {
-    if (!Holds(path))
+    if (!InstallPaths::FitsBatch(path))
         ++m_unheld;
     return "\"" + BatchPath(path) + "\"";
 }

@@ -33,10 +33,7 @@ public:
 
     // A path as the command processor reads it between quotes.
     static std::string BatchPath(const String& path);
-    // False when the OEM code page has no place for some character of the
-    // path: the batch would name another file ('?' is a wildcard) or none.
-    static bool Holds(const String& path);
-    // Every path added so far is held.
+    // Every path added so far fits the batch (InstallPaths::FitsBatch).
     bool HoldsAll() const { return m_unheld == 0; }
 
 private:

@@ -84,6 +84,10 @@ bool UninstallWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, u
         ShowText(kNoRecordText);
         return true;
     }
+    if (InstallPaths::IsDriveRoot(InstallPaths::FolderOf(path).CStr())) {
+        ShowText(kRootText);
+        return true;
+    }
     if (!m_record.Read(path)) {
         const uint16_t error = m_record.GetError();
         ShowText(error == kErrorDigestMismatch || error == kErrorNotContainer ? kDamagedText : kNoRecordText);
@@ -191,7 +195,7 @@ bool UninstallWindow::RemoveUninstallEntry()
     if (!m_record.HasProduct() || !UninstallKey::For(m_record.GetProduct(), key))
         return true;
     RegistryAccess registry;
-    char command[RegistryAccess::kValueBuffer];
+    char command[MAX_PATH + 3];  // one of the record's paths, quoted: a longer one is none of ours
     if (!registry.ReadString(kRegistryLocalMachine, (key + "\\UninstallString").CStr(), command, sizeof command))
         return true;  // no entry, or none of ours
     String program(command);
@@ -217,6 +221,32 @@ String UninstallWindow::RemoveShortcutsAndEntry()
     if (entryLeft)
         return "the uninstall entry";
     return String();
+}
+
+// What the started batch leaves to say: the entries refused when the
+// record was read (an installation moved or renamed since, or a record
+// tampered with), then what could not be removed at once.
+String UninstallWindow::Report(const String& left) const
+{
+    String report;
+    const uint32_t refused = m_record.GetRefusedCount();
+    if (refused == 0) {
+        report.Format("Could not remove %s.\nThe files go when this window closes.", left.CStr());
+        return report;
+    }
+    if (refused == 1)
+        report = "1 entry of the uninstall script was refused.";
+    else
+        report.Format("%u entries of the uninstall script were refused.", refused);
+    report += "\nNothing outside the installation is touched.";
+    if (!left.IsEmpty()) {
+        String also;
+        also.Format("\nCould not remove %s.", left.CStr());
+        report += also;
+    } else if (m_record.GetFileCount() > 0) {
+        report += "\nThe files go when this window closes.";
+    }
+    return report;
 }
 
 bool UninstallWindow::Uninstall()
@@ -251,9 +281,9 @@ bool UninstallWindow::Uninstall()
         report.Format("Cannot start %s.\nNothing was removed.", m_batchPath.CStr());
     } else {
         const String left = RemoveShortcutsAndEntry();
-        if (left.IsEmpty())
+        if (left.IsEmpty() && m_record.GetRefusedCount() == 0)
             return true;
-        report.Format("Could not remove %s.\nThe files go when this window closes.", left.CStr());
+        report = Report(left);
     }
     ShowText(report.CStr());
     if (SkinControl* yes = GetControl(m_yesId)) {

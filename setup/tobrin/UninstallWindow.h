@@ -17,6 +17,7 @@ public:
     static constexpr const char* kSkinName = "Info";
     static constexpr const char* kNoRecordText = "Cannot open uninstall script...";
     static constexpr const char* kDamagedText = "The uninstall script is damaged...";
+    static constexpr const char* kRootText = "An uninstall script in the root of a drive\nis not used...";
 
     UninstallWindow() = default;
     ~UninstallWindow() override = default;
@@ -28,7 +29,8 @@ public:
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // Yes: true when everything was removed or handed to the batch; false
-    // when something was left, and the window then says what.
+    // when something was left or the record's entries were refused, and
+    // the window then says what.
     bool Uninstall();
 
     // Where Uninstall.conf is looked for: beside the program, then in the
@@ -44,6 +46,7 @@ private:
     bool RemoveShortcuts();
     bool RemoveUninstallEntry();
     String RemoveShortcutsAndEntry();
+    String Report(const String& left) const;
 
     int32_t m_textId = -1;
     int32_t m_cancelId = -1;

@@ -272,8 +272,9 @@ TEST_F(JigsawDialogRoadTest, ARenderedImageOfNoPiecesLeavesTheLayerTransparent)
 }
 
 // Greyscale and CMYK documents are cut again from the host's planes; the
-// new pieces take the effects the window's pieces showed, after the
-// window's full-size images were freed.
+// new pieces take the effects the window's pieces showed, and stay hidden
+// where the window hid them, after the window's full-size images were
+// freed.
 TEST_F(JigsawDialogRoadTest, AppliedInPuzzleModeGreyAndCmykArePiecedAgainWithTheWindowsEffects)
 {
     for (int16_t mode : {kHostModeGrayScale, kHostModeCMYK}) {
@@ -287,6 +288,7 @@ TEST_F(JigsawDialogRoadTest, AppliedInPuzzleModeGreyAndCmykArePiecedAgainWithThe
                 b.overlay.enabled = 1;
                 b.overlay.color = {70, 0, 0, 255, 0, 0, 255, 255};  // grey 70; blue
             }));
+            f.GetEngine().GetPiece(1)->shown = 0;  // top right
         };
         ASSERT_EQ(Run(), kHostNoError);
         EXPECT_EQ(filter.imagesFreed, 1);
@@ -295,6 +297,9 @@ TEST_F(JigsawDialogRoadTest, AppliedInPuzzleModeGreyAndCmykArePiecedAgainWithThe
         if (mode == kHostModeCMYK) {
             EXPECT_EQ(Pixel(2, 40, 30), 255);
         }
+        const int alpha = mode == kHostModeGrayScale ? 1 : 4;
+        EXPECT_EQ(Pixel(alpha, 40, 30), 255);
+        EXPECT_EQ(Pixel(alpha, 40, 5), 0) << "the hidden piece";
         EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kMessageBox).empty());
     }
 }
@@ -404,6 +409,57 @@ TEST_F(JigsawDialogRoadTest, TheDialogStaysOnOnceParametersCame)
     host.settings.parameters = false;
     ASSERT_EQ(Run(), kHostNoError);
     EXPECT_EQ(filter.windowsMade, 2);
+}
+
+// A host record of the test's own that serves one transparency plane: the
+// test host makes no layer wider or higher than 30000 pixels.
+struct PlaneServer {
+    static inline FilterRecord record{};
+    static inline std::vector<uint8_t> plane;
+    static inline int32_t width = 0;
+
+    static int16_t Serve()
+    {
+        record.inData = plane.data() + size_t(record.inRect.top) * size_t(width) + size_t(record.inRect.left);
+        record.inRowBytes = width;
+        return kHostNoError;
+    }
+};
+
+// A layer's content may span 30000 pixels either way, no more; the test
+// puts content at both ends of a layer two pixels longer.
+TEST(JigsawFilterTest, TheContentsBoxIsRefusedBeyond30000Pixels)
+{
+    const struct {
+        int32_t width, height;
+        bool accepted;
+    } cases[] = {{30000, 1, true}, {30001, 1, false}, {1, 30000, true}, {1, 30001, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const int32_t w = c.width > 1 ? c.width + 2 : 1;
+        const int32_t h = c.height > 1 ? c.height + 2 : 1;
+        PlaneServer::width = w;
+        PlaneServer::plane.assign(size_t(w) * size_t(h), 0);
+        PlaneServer::plane[1] = 200;
+        PlaneServer::plane[PlaneServer::plane.size() - 2] = 9;
+        PlaneServer::record = FilterRecord{};
+        PlaneServer::record.maxSpace = 1 << 20;
+        PlaneServer::record.advanceState = &PlaneServer::Serve;
+        JigsawFilter filter;
+        intptr_t data = 0;
+        int16_t result = 0;
+        filter.SetCallRecords(3, &PlaneServer::record, &data, &result);
+        HostImageInfo& info = *filter.GetImageInfo();
+        info.colorMode = kHostColorRgb;
+        info.planeCount = 4;
+        info.hasTransparency = 1;
+        info.filterRect = {0, 0, w, h};
+        EXPECT_EQ(filter.PrepareSource(false), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(filter.GetWorkWidth(), c.width);
+            EXPECT_EQ(filter.GetWorkHeight(), c.height);
+        }
+    }
 }
 
 TEST(JigsawFilterTest, WindowPositionsAreClampedToTheirLimits)

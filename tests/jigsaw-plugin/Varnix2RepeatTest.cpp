@@ -229,6 +229,33 @@ TEST_F(Varnix2Fixture, EachEffectBlockShowsInThePieces)
     EXPECT_EQ(Pixel(3, 10, 10), 255);
 }
 
+// A record whose piece was hidden leaves its place empty: transparent
+// where the transparency is editable, else the background colour.
+TEST_F(Varnix2Fixture, AHiddenPieceLeavesItsPlaceEmpty)
+{
+    for (const LayerKind& kind : kLayerKinds) {
+        SCOPED_TRACE(testing::Message() << "mode " << kind.mode << " case " << kind.filterCase);
+        host.settings.filterCase = kind.filterCase;
+        MakeLayer(kind.mode, kind.filterCase != kFilterCaseFlatImageNoSelection);
+        std::vector<PieceEffects> records = PlainRecords(4);
+        records[3].shown = 0;  // bottom right
+        Save(StraightGrid(2, 2), true, records);
+        ASSERT_EQ(Run(), kHostNoError);
+        const int colours = ColorPlaneCount(kind.mode);
+        const bool editable = kind.filterCase == kFilterCaseEditableTransparencyNoSelection;
+        for (int k = 0; k < colours; ++k) {
+            EXPECT_EQ(Pixel(k, 10, 10), Texture(k, 10, 10)) << "plane " << k;
+            if (!editable) {
+                EXPECT_EQ(Pixel(k, 50, 40), Back()[size_t(k)]) << "plane " << k;
+            }
+        }
+        if (editable) {
+            EXPECT_EQ(Pixel(colours, 10, 10), 255);
+            EXPECT_EQ(Pixel(colours, 50, 40), 0);
+        }
+    }
+}
+
 TEST_F(Varnix2Fixture, ADifferentNumberOfPiecesGetsTheDefaultEffectsAfterAMessage)
 {
     Save(StraightGrid(2, 2), true, PlainRecords(3));
@@ -276,6 +303,28 @@ TEST_F(Varnix2Fixture, ASelectionBoundsTheWork)
     EXPECT_EQ(Pixel(1, 12, 10), 0);
     EXPECT_EQ(Pixel(0, 12, 10), 255);
     EXPECT_EQ(Pixel(1, 50, 40), Texture(1, 50, 40));
+}
+
+// Over a partly transparent layer, a selection's soft mask thins the
+// pieces further: their coverage is the transparency times the mask (the
+// host then blends the result by the mask once more).
+TEST_F(Varnix2Fixture, CoverageIsTheTransparencyTimesTheSelection)
+{
+    host.settings.filterCase = kFilterCaseEditableTransparencyWithSelection;
+    HostImage& layer = host.document.target;
+    std::fill(layer.Alpha(), layer.Alpha() + layer.PixelCount(), 200);
+    // Full below the box's diagonal, half above it, nothing outside.
+    host.document.selection.assign(layer.PixelCount(), 0);
+    for (int32_t y = 6; y < 30; ++y)
+        for (int32_t x = 8; x < 40; ++x)
+            host.document.selection[size_t(y) * kWidth + size_t(x)] = x - 8 < y - 6 ? 255 : 128;
+    Save(StraightGrid(2, 2), true, PlainRecords(4));
+    ASSERT_EQ(Run(), kHostNoError);
+    EXPECT_EQ(Pixel(3, 10, 28), 200);
+    // 200 x 128 / 255 = 100, blended by the host: 200 - 100 x 128 / 255.
+    EXPECT_EQ(Pixel(3, 36, 8), 150);
+    EXPECT_EQ(Pixel(3, 50, 40), 200);
+    EXPECT_EQ(Pixel(0, 36, 8), Texture(0, 36, 8));
 }
 
 // A layer with transparency and no selection is worked on inside the box

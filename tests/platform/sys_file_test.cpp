@@ -175,6 +175,40 @@ TEST_F(FileCalls, CreationFailuresAreInjected)
 
     qx_sys_fail_create(nullptr);
     EXPECT_TRUE(CreateDirectoryA("C:\\Dest\\Sub\\", nullptr));
+
+    // A move out of a matching file fails; a move into its name does not.
+    qx_sys_fail_move_from("*.tmp");
+    Put("C/Dest/new.tmp", "new");
+    EXPECT_FALSE(MoveFileA("C:\\Dest\\new.tmp", "C:\\Dest\\new.txt"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(MoveFileA("C:\\Dest\\readme.txt", "C:\\Dest\\back.tmp"));
+    qx_sys_fail_move_from(nullptr);
+    EXPECT_TRUE(MoveFileA("C:\\Dest\\new.tmp", "C:\\Dest\\new.txt"));
+}
+
+// As on Windows, whoever the user is: a read-only file is not opened for
+// writing in any mode, and is left as it was.
+TEST_F(FileCalls, AReadOnlyFileIsNotOpenedForWriting)
+{
+    Put("C/ro.txt", "kept");
+    ASSERT_TRUE(SetFileAttributesA("C:\\ro.txt", FILE_ATTRIBUTE_READONLY));
+    for (const char* mode : {"wb", "ab", "r+b", "w+"}) {
+        errno = 0;
+        SetLastError(0);
+        EXPECT_EQ(qx_fopen("C:\\RO.TXT", mode), nullptr) << mode;
+        EXPECT_EQ(errno, EACCES) << mode;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << mode;
+    }
+    EXPECT_EQ(Get("C/ro.txt"), "kept");
+    FILE* in = qx_fopen("C:\\ro.txt", "rb");
+    ASSERT_NE(in, nullptr);
+    fclose(in);
+
+    ASSERT_TRUE(SetFileAttributesA("C:\\ro.txt", FILE_ATTRIBUTE_NORMAL));
+    FILE* out = qx_fopen("C:\\ro.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    fclose(out);
+    EXPECT_EQ(Get("C/ro.txt"), "");
 }
 
 TEST_F(FileCalls, ShortWritesAndFailedClosesAreInjected)

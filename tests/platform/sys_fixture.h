@@ -29,6 +29,15 @@ protected:
         std::filesystem::remove_all(m_root, ignored);
     }
 
+    // An empty drives root again, every switch off: the next case of a table.
+    void FreshRoot()
+    {
+        qx_sys_reset();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        qx_sys_set_drives_root(m_root.c_str());
+    }
+
     // A Linux path below the drives root ("C/a/b").
     std::string Disk(const std::string& relative) const { return m_root + "/" + relative; }
 

@@ -145,6 +145,40 @@ TEST_F(EndToEndTest, InstallRunAndUninstall)
     EXPECT_TRUE(std::filesystem::exists(Disk("again.png")));
 }
 
+// A destination of 243 characters: the file whose path would be too long
+// is passed over (Ignore), and the quoted uninstaller in the uninstall
+// entry passes 256 bytes. Tobrin reads the entry whole and removes it with
+// the installation.
+TEST_F(EndToEndTest, ALongDestinationIsUninstalledEntryAndAll)
+{
+    const std::string name(240, 'q');
+    const std::string install =
+        Script("install.txt", "wait 4700\nclick Agree\nwait 200\nclick EditPlace\nkey End\nkey Shift+Home\ntype C:\\" +
+                                  name + "\nanswer message Ignore\nclick Install\nwait 200\nclick Finish\n");
+    ASSERT_EQ(Shell(std::string(QX_PELLICK) + " --drives " + m_root + " --ui-script " + install), 0) << Output();
+    // Read as the system would, past the setup's own registry code.
+    auto command = [] {
+        HKEY key = nullptr;
+        char text[1000] = "";
+        DWORD size = sizeof text;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::string("(none)");
+        RegQueryValueExA(key, "UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return std::string(text);
+    };
+    EXPECT_EQ(command(), "\"C:\\" + name + "\\Tobrin.exe\"");
+    EXPECT_GT(command().size(), 255u);
+
+    const std::string tobrin = Disk("C/" + name + "/Tobrin.exe");
+    ASSERT_EQ(chmod(tobrin.c_str(), 0755), 0);
+    const std::string uninstall = Script("uninstall.txt", "wait 100\nclick Info_YES\n");
+    ASSERT_EQ(Shell("cd " + m_root + " && '" + tobrin + "' --drives " + m_root + " --ui-script " + uninstall), 0)
+        << Output();
+    EXPECT_EQ(command(), "(none)");
+    EXPECT_FALSE(std::filesystem::exists(Disk("C/" + name)));
+}
+
 // A setup whose container was damaged in transit says so and ends with -1.
 TEST_F(EndToEndTest, ADamagedSetupFileSaysSoAndEnds)
 {

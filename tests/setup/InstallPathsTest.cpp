@@ -51,6 +51,20 @@ TEST(InstallPaths, InsideAndAboveCompareWholeFoldersIgnoringCase)
     EXPECT_STREQ(InstallPaths::WithoutTrailingBackslash("C:\\a").CStr(), "C:\\a");
 }
 
+// The batch is read in the OEM code page: an en dash, a euro sign or an oe
+// ligature has no place there, an accented letter has.
+TEST(InstallPaths, OnlyWhatTheOemCodePageHoldsFitsTheBatch)
+{
+    EXPECT_TRUE(InstallPaths::FitsBatch("C:\\100% Caf\xE9\\a.txt"));
+    EXPECT_TRUE(InstallPaths::FitsBatch(""));
+    for (const char* bad : {"C:\\Tools \x96\\a.txt",
+                            "C:\\Price \x80"
+                            "5",
+                            "C:\\C\x9C"
+                            "ur\\"})
+        EXPECT_FALSE(InstallPaths::FitsBatch(bad)) << bad;
+}
+
 // The setup and the uninstaller share one rule: a key either side would cut
 // is never made.
 TEST(UninstallKey, OneLimitForWritingAndDeleting)

@@ -110,12 +110,15 @@ TEST_F(RegistryAccessTest, StringsAreWrittenAndReadByPath)
     ASSERT_TRUE(
         access.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text, sizeof text));
     EXPECT_STREQ(text, "C:\\PS7");
-    // Values of 256 bytes and more are not read.
+    // A value is read at its length; only the caller's buffer bounds it.
     const std::string big(300, 'x');
     SetRaw(HKEY_CURRENT_USER, "Software\\Jasc\\PSP\\ImageProcessingFilter", "Directory1", REG_SZ, big.c_str(),
            static_cast<DWORD>(big.size() + 1));
+    ASSERT_TRUE(access.ReadString(kRegistryCurrentUser, "Software\\Jasc\\PSP\\ImageProcessingFilter\\Directory1", text,
+                                  sizeof text));
+    EXPECT_EQ(std::string(text), big);
     EXPECT_FALSE(access.ReadString(kRegistryCurrentUser, "Software\\Jasc\\PSP\\ImageProcessingFilter\\Directory1", text,
-                                   sizeof text));
+                                   big.size()));
 
     SetRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Photoshop\\CS", "x", REG_SZ, "", 1);
     char name[256];

@@ -41,10 +41,6 @@ TEST_F(RemoverBatchTest, PathsAreWrittenAsTheCommandProcessorReadsThem)
 {
     EXPECT_EQ(RemoverBatch::BatchPath("C:\\100% Caf\xE9\\a%b%.txt"), "C:\\100%% Caf\x82\\a%%b%%.txt");
     EXPECT_EQ(RemoverBatch::BatchPath(""), "");
-    // An en dash or a euro sign has no place in the OEM code page.
-    EXPECT_TRUE(RemoverBatch::Holds("C:\\100% Caf\xE9\\a.txt"));
-    EXPECT_FALSE(RemoverBatch::Holds("C:\\Tools \x96\\a.txt"));
-    EXPECT_FALSE(RemoverBatch::Holds("C:\\\x80\\a.txt"));
 
     const std::string folder = "C:\\100% Caf\xE9";
     MakeFolder("C/100% Caf\xE9");

@@ -99,6 +99,18 @@ protected:
     }
 
     double Progress() { return static_cast<ProgressBar*>(Control(SetupWindow::kProgress))->GetValue(); }
+    // The window's pixels where the progress bar lies, as the screen shows them.
+    std::vector<uint32_t> BarArea()
+    {
+        ControlRect rect;
+        Control(SetupWindow::kProgress)->GetRect(rect);
+        const qx::driver::Image shot = qx::driver::CaptureWindow(Window().GetHwnd());
+        std::vector<uint32_t> pixels;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                pixels.push_back(shot.Pixel(x, y));
+        return pixels;
+    }
     uint32_t InstalledCount() { return m_app->GetInstalledFiles().GetCount(); }
 };
 
@@ -230,32 +242,71 @@ TEST_F(InstallTest, AFailedWriteOrCloseEndsTheInstall)
 }
 
 // Without Uninstall.conf the uninstaller could remove nothing: the user is
-// warned and no uninstall entry points at it.
+// warned, and neither an uninstall entry nor an Uninstall shortcut starts
+// it; the other shortcuts are made.
 TEST_F(InstallTest, AnUnwrittenRecordIsReportedAndRegistersNothing)
 {
-    ASSERT_TRUE(MakeApp(Container()));
-    qx_sys_fail_create("*\\Uninstall.conf");
-    Install(
-        nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
-        {Expect(
-            "Warning!",
-            "Warning!\n\nThe uninstall information cannot be written to \"C:\\Tarnell Quendle 2.0\\Uninstall.conf\".\n"
-            "The files are installed, but the uninstaller will not be able to remove them.",
-            "OK")});
-    EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Quendle2.8bf"));
-    EXPECT_EQ(RegistryText("UninstallString"), "(none)");
+    for (const bool folderInTheWay : {false, true}) {
+        SCOPED_TRACE(folderInTheWay ? "a folder of that name" : "cannot be created");
+        FreshRoot();
+        ASSERT_TRUE(MakeApp(Container()));
+        if (folderInTheWay)
+            MakeFolder("C/Tarnell Quendle 2.0/Uninstall.conf");
+        else
+            qx_sys_fail_create("*\\Uninstall.conf");
+        Install(nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
+                {Expect("Warning!",
+                        "Warning!\n\nThe uninstall information cannot be written to \"C:\\Tarnell Quendle "
+                        "2.0\\Uninstall.conf\".\n"
+                        "The files are installed, but the uninstaller will not be able to remove them.",
+                        "OK")});
+        EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Quendle2.8bf"));
+        EXPECT_EQ(RegistryText("UninstallString"), "(none)");
+        EXPECT_FALSE(Exists(std::string(kGroup) + "\\Uninstall.lnk"));
+        EXPECT_TRUE(Exists(std::string(kGroup) + "\\Read Me.lnk"));
+        m_app.reset();
+    }
+}
+
+// A read-only file of a payload name in the destination is not written
+// over: the box asks, Retry once the attribute is cleared writes it, Ignore
+// keeps the user's file and leaves it out of the record.
+TEST_F(InstallTest, AReadOnlyFileInTheDestinationIsAskedAbout)
+{
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "Retry" : "Ignore");
+        FreshRoot();
+        Put("C/Tarnell Quendle 2.0/ReadMe.txt", "the user's");
+        ASSERT_TRUE(SetFileAttributesA("C:\\Tarnell Quendle 2.0\\ReadMe.txt", FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(MakeApp(Container()));
+        Install(nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
+                {Expect("Error!", "Error!\n\nFile \"C:\\Tarnell Quendle 2.0\\ReadMe.txt\" cannot be created.",
+                        retry ? "Retry" : "Ignore", [&] {
+                            if (retry)
+                                SetFileAttributesA("C:\\Tarnell Quendle 2.0\\ReadMe.txt", FILE_ATTRIBUTE_NORMAL);
+                        })});
+        EXPECT_EQ(Get("C/Tarnell Quendle 2.0/ReadMe.txt"),
+                  retry ? ReadFile(QX_PELLICK_FILES "/ReadMe.txt") : "the user's");
+        UninstallRecord record;
+        ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+        EXPECT_EQ(record.GetFileCount(), retry ? 8u : 7u);
+        m_app.reset();
+    }
 }
 
 TEST_F(InstallTest, AFolderThatCannotBeMadeReturnsToTheDestinationPage)
 {
     ASSERT_TRUE(MakeApp(Container()));
     std::vector<Step> steps = ToDestination();
+    std::vector<uint32_t> bar;
     steps.push_back({0, [&] {
+                         bar = BarArea();
                          Window().SetEditText("Q:\\x");
                          Click(SetupWindow::kInstall);
                      }});
     steps.push_back(Expect("Error!", "Error!\n\nError creating folder \"Q:\\x\\\"", "OK"));
     steps.push_back({0, [&] {
+                         EXPECT_EQ(BarArea(), bar) << "the hidden bar left something behind";
                          EXPECT_TRUE(Shown(SetupWindow::kInstall));
                          EXPECT_TRUE(Shown(SetupWindow::kCancel));
                          EXPECT_FALSE(Shown(SetupWindow::kFinish));
@@ -271,6 +322,63 @@ TEST_F(InstallTest, AFolderThatCannotBeMadeReturnsToTheDestinationPage)
                      }});
     Run(steps);
     EXPECT_TRUE(Exists("C:\\Good\\Quendle2.8bf"));
+}
+
+// Destinations the uninstaller could not serve are refused before anything
+// is made, back on the destination page: a drive's root, however it is
+// typed (the whole drive would be the installation), and a name that the
+// removal batch cannot write in the OEM code page.
+TEST_F(InstallTest, ADestinationTheUninstallerCannotServeIsRefused)
+{
+    const std::string root =
+        "Error!\n\nSetup cannot install into \"C:\\\", the root of a drive.\nPlease, choose a folder.";
+    struct Case {
+        const char* typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"C:\\", root},
+        {"c:\\ \\.", root},
+        {"C:\\Price \x80"
+         "5",
+         "Error!\n\nThe uninstaller cannot handle the name of folder \"C:\\Price \x80"
+         "5\\\".\n"
+         "Please, choose another folder."},
+        {"C:\\C\x9C"
+         "ur\\",
+         "Error!\n\nThe uninstaller cannot handle the name of folder \"C:\\C\x9C"
+         "ur\\\".\n"
+         "Please, choose another folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FreshRoot();
+        ASSERT_TRUE(MakeApp(Container()));
+        std::vector<Step> steps = ToDestination();
+        steps.push_back({0, [&] {
+                             Window().SetEditText(c.typed);
+                             Click(SetupWindow::kInstall);
+                         }});
+        steps.push_back(Expect("Error!", c.text, "OK"));
+        steps.push_back({0, [&] {
+                             EXPECT_TRUE(Shown(SetupWindow::kInstall));
+                             EXPECT_FALSE(Shown(SetupWindow::kFinish));
+                             Click(SetupWindow::kCancel);
+                         }});
+        Run(steps);
+        EXPECT_EQ(InstalledCount(), 0u);
+        EXPECT_FALSE(Exists("C:\\Quendle2.8bf"));
+        EXPECT_FALSE(Exists("C:\\Uninstall.conf"));
+        EXPECT_FALSE(
+            Exists("C:\\Price \x80"
+                   "5"));
+        EXPECT_FALSE(
+            Exists("C:\\C\x9C"
+                   "ur"));
+        EXPECT_FALSE(Exists(kGroup));
+        EXPECT_EQ(RegistryText("UninstallString"), "(none)");
+        m_app.reset();
+    }
 }
 
 // A destination typed with slashes, "." or trailing dots is recorded by the

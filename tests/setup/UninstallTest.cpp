@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/container/ResourceContainer.h"
+#include "framework/controls/Button.h"
 #include "framework/controls/StaticText.h"
 #include "framework/windows/SkinElementLocator.h"
 #include "platform/driver.h"
@@ -252,9 +253,17 @@ TEST_F(UninstallTest, ATamperedRecordRemovesNothingOutsideTheInstallation)
     }
     std::filesystem::remove(Disk("C/Photo/photo.exe"));
     MakeApp();
-    Run({{100, [&] {
+    Run({{100,
+          [&] {
               EXPECT_EQ(Text(), "Do you want to uninstall\nOther?");
               Click("Info_YES");
+          }},
+         {100, [&] {
+              EXPECT_EQ(Text(),
+                        "4 entries of the uninstall script were refused.\n"
+                        "Nothing outside the installation is touched.\n"
+                        "The files go when this window closes.");
+              Click("Info_Cancel");
           }}});
     qx_sys_end_program();
     EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
@@ -348,6 +357,86 @@ TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
     EXPECT_TRUE(Exists(kGroup));
     EXPECT_TRUE(HasKey(kEntry));
     EXPECT_TRUE(Exists(kFolder + "Tobrin.exe"));
+}
+
+// A record in a drive's root would make the whole drive the installation:
+// one planted there with a valid digest is not used, and nothing goes.
+TEST_F(UninstallTest, ARecordInADriveRootIsNotUsed)
+{
+    Installed();
+    Put("C/WINDOWS/sys.dll", "system");
+    Put("C/other.txt", "other");
+    MakeFolder("C/EmptyDir");
+    UninstallRecord planted;
+    planted.SetProduct("Tarnell Quendle 2.0");
+    planted.SetPathLog("C:\\EmptyDir\\\n");
+    for (const std::string& file :
+         {std::string("C:\\WINDOWS\\sys.dll"), std::string("C:\\other.txt"), kFolder + "Quendle2.8bf"})
+        planted.AddFile(file.c_str());
+    ASSERT_TRUE(planted.Write("C:\\Uninstall.conf"));
+    qx_sys_start_program("C:\\Tobrin.exe");
+    SetCurrentDirectoryA("C:\\");
+    MakeApp();
+    Run({{100, [&] {
+              EXPECT_EQ(Text(), UninstallWindow::kRootText);
+              EXPECT_FALSE(YesShown());
+              Click("Info_Cancel");
+          }}});
+    EXPECT_EQ(qx_sys_end_program(), 0);
+    EXPECT_EQ(Get("C/WINDOWS/sys.dll"), "system");
+    EXPECT_EQ(Get("C/other.txt"), "other");
+    EXPECT_TRUE(Exists(kFolder + "Quendle2.8bf"));
+    EXPECT_TRUE(Exists("C:\\EmptyDir"));
+    EXPECT_TRUE(HasKey(kEntry));
+    EXPECT_FALSE(UninstallRecord().Read("C:\\Uninstall.conf"));
+}
+
+// Moved or renamed since the install, the installation's record names
+// paths outside its folder: they are refused, nothing is removed, and the
+// window says so instead of closing as if all went. Yes goes, leaving
+// nothing of itself on the screen.
+TEST_F(UninstallTest, AMovedInstallationSaysItsEntriesWereRefused)
+{
+    Installed();
+    const std::string moved = "C:\\Program Files\\Quendle Old\\";
+    std::filesystem::rename(Disk("C/Program Files/Tarnell Quendle 2.0"), Disk("C/Program Files/Quendle Old"));
+    qx_sys_end_program();
+    qx_sys_start_program((moved + "Tobrin.exe").c_str());
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }}, {100, [&] {
+                                                 // Four files, the record itself and the logged folder.
+                                                 EXPECT_EQ(Text(),
+                                                           "6 entries of the uninstall script were refused.\n"
+                                                           "Nothing outside the installation is touched.");
+                                                 EXPECT_FALSE(YesShown());
+                                                 UninstallWindow& window = m_app->GetWindow();
+                                                 auto* yes = static_cast<Button*>(
+                                                     window.GetControl(window.FindControl("Info_YES")));
+                                                 ASSERT_NE(yes, nullptr);
+                                                 EXPECT_EQ(yes->GetSprite().GetOpacity(), 0);
+                                                 Click("Info_Cancel");
+                                             }}});
+    qx_sys_end_program();
+    for (const char* name : kFiles)
+        EXPECT_TRUE(Exists(moved + name)) << name;
+    EXPECT_TRUE(Exists(moved + "Uninstall.conf"));
+    EXPECT_TRUE(Exists(kGroup + "\\Uninstall.lnk"));
+    EXPECT_TRUE(HasKey(kEntry));
+}
+
+// The quoted path of an uninstaller in a folder of 243 characters passes
+// 256 bytes: the entry is read whole, known as the record's and removed.
+TEST_F(UninstallTest, TheEntryOfALongInstallationPathIsRemoved)
+{
+    const std::string name(243 - std::string("C:\\Program Files\\").size(), 'q');
+    Installed(name);
+    const std::string folder = "C:\\Program Files\\" + name + "\\";
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }}});
+    EXPECT_TRUE(m_app->GetWindow().IsDestroyed());
+    EXPECT_FALSE(HasKey(kEntry));
+    EXPECT_EQ(qx_sys_end_program(), 1);
+    EXPECT_FALSE(Exists(folder + "Tobrin.exe"));
 }
 
 TEST_F(UninstallTest, WhatCouldNotBeRemovedIsReported)

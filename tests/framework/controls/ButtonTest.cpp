@@ -180,6 +180,36 @@ TEST_F(ButtonTest, DisabledButtonIsNotHitAndComesBackHighlighted)
     EXPECT_EQ(b->GetSprite().GetOpacity(), 255);
 }
 
+// A window hides a control by disabling it at disabled opacity 0: then
+// nothing is drawn, whether the control has disabled images of its own or
+// borrows its normal one.
+TEST_F(ButtonTest, AtDisabledOpacityZeroADisabledControlDrawsNothing)
+{
+    MakeButton("Own", {{"Normal", kRed}, {"Disabled", kGrey}});
+    MakeButton("Bare", {{"Normal", kRed}});
+    const std::vector<std::pair<std::string, uint32_t>> twoPlanes = {
+        {"Normal On", kRed}, {"Normal Off", kBlue}, {"Disabled On", kGrey}, {"Disabled Off", kGrey}};
+    MakeButton("Check", twoPlanes, "UIResources>Check Boxes>");
+    MakeButton("Radio", twoPlanes, "UIResources>Radio Buttons>");
+    OpenWindow();
+    Button* controls[] = {Add<Button>("Own", kControlButton), Add<Button>("Bare", kControlButton),
+                          Add<CheckBox>("Check", kControlCheckBox), Add<RadioButton>("Radio", kControlRadioButton)};
+    for (Button* control : controls) {
+        ASSERT_TRUE(control);
+        control->Enable(false);
+    }
+    EXPECT_TRUE(Near(ScreenPixel(30, 30), kGrey));  // greyed: the disabled image
+    for (Button* control : controls) {
+        control->SetDisabledOpacity(0);
+        control->Enable(false);
+        EXPECT_EQ(control->GetSprite().GetOpacity(), 0) << control->GetName();
+    }
+    EXPECT_TRUE(Near(ScreenPixel(30, 30), kBackground));
+    controls[3]->SetCheck(1, false);  // selected, still disabled: still nothing
+    controls[3]->Enable(false);
+    EXPECT_EQ(controls[3]->GetSprite().GetOpacity(), 0);
+}
+
 TEST_F(ButtonTest, CheckBoxTogglesAndFallsBackPerPlane)
 {
     MakeButton("C", {{"Normal On", kRed}, {"Normal Off", kBlue}, {"Highlighted On", kGreen}},

@@ -83,13 +83,16 @@ TEST_F(DisplayTest, ProgressBarRevealsByTheMapAndReportsPercent)
     bar->SetRange(3, 3);
     bar->SetValue(7);
     EXPECT_EQ(window->Take(), "256 Bar 0");
-    // Disabling shows nothing new; hiding takes effect at the next composition.
+    // Disabling shows nothing new; hiding leaves nothing behind on the
+    // screen, and showing brings the bar back.
     bar->Enable(false);
     EXPECT_EQ(bar->GetSprite().GetOpacity(), 255);
+    bar->SetValue(100);
     EXPECT_TRUE(bar->SetVisible(false));
-    window->ComposeRect();
-    window->PaintRect();
     EXPECT_TRUE(Near(ScreenPixel(10, 11), kBackground));
+    EXPECT_TRUE(Near(ScreenPixel(265, 13), kBackground));
+    EXPECT_TRUE(bar->SetVisible(true));
+    EXPECT_TRUE(Near(ScreenPixel(10, 11), kRed));
 
     EXPECT_EQ(window->AddControl("NoMap", kControlProgressBar), -1);
     EXPECT_EQ(window->GetError(), kErrorBadSkin);

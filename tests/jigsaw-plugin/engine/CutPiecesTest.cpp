@@ -254,6 +254,97 @@ TEST_F(CutPiecesTest, OnAnOpaqueLayerEveryPixelIsCoveredAtEveryThickness)
     }
 }
 
+namespace {
+
+// One horizontal knife across a 40 x 40 image (y = 20) that leaves the line
+// to draw a square ring of half-side r around the point (cx, cy) and comes
+// back: straight spans (tension 0) in image pixels.
+KnifeLayout RingKnife(double cx, double cy, double r, uint32_t thickness, uint8_t antiAliasing)
+{
+    const double points[][2] = {{cx - r, 20},     {cx - r, cy - r}, {cx + r, cy - r},
+                                {cx + r, cy + r}, {cx - r, cy + r}, {cx - r, 20}};
+    KnifeLayout layout = EvenLayout(1, 2, false);
+    KnifeSegment& knife = layout.hSegments[0];
+    knife.anchorCount = 6;
+    for (uint32_t i = 0; i < 6; ++i) {
+        knife.u[i] = float(points[i][0] / 40);
+        knife.h[i] = float((points[i][1] - 20) / 40);
+        knife.s[i] = 0.0f;
+    }
+    knife.UpdateMeanU();
+    layout.knifeThickness = thickness;
+    layout.antiAliasing = antiAliasing;
+    return layout;
+}
+
+}  // namespace
+
+// A ring whose inside is one pixel (one sample of the fine mask) leaves a
+// pin-hole in the knife mask: closed, it makes no piece of its own. Thick
+// knives keep it in the knife piece, as the mean of its four neighbours
+// when anti-aliased, else full.
+TEST_F(CutPiecesTest, PinHolesInTheKnifeMaskAreClosed)
+{
+    struct Case {
+        const char* name;
+        double r;
+        uint32_t thickness;
+        uint8_t antiAliasing;
+        uint32_t pieces;
+        int knifeValue;  // the knife piece's mask at the pin-hole: -1 no knife piece, -2 the neighbours' mean
+    };
+    const Case cases[] = {
+        {"fine 1-bit mask", 1.25 / 4, 0, 1, 2, -1},
+        {"hairline, hard", 1.25, 0, 0, 2, -1},
+        {"thick, hard", 1.5, 2, 0, 3, 255},
+        {"thick, anti-aliased", 1.5, 1, 1, 3, -2},
+    };
+    const WorkImage image(40, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool fine = c.thickness == 0 && c.antiAliasing == 1;
+        // The fine ring lies around sample (50, 73), pixel (12, 18).
+        const double cx = fine ? 50.5 / 4 : 10.5;
+        const double cy = fine ? 73.5 / 4 : 17.5;
+        JigsawEngine engine;
+        ASSERT_TRUE(engine.SetLayout(RingKnife(cx, cy, c.r, c.thickness, c.antiAliasing)));
+        // The knife mask as the cut draws it has the pin-hole.
+        const int32_t side = fine ? 160 : 40;
+        const int32_t stride = fine ? 20 : 40;
+        std::vector<uint8_t> mask(size_t(stride) * side);
+        engine.Canvas().SetOneBit(fine);
+        engine.SetAntiAliasing(fine ? 0 : c.antiAliasing);
+        ASSERT_TRUE(engine.RasterizeKnives(side, side, mask.data(), stride, 0, 100));
+        engine.Canvas().SetOneBit(false);
+        engine.SetAntiAliasing(c.antiAliasing);
+        const auto at = [&](int32_t x, int32_t y) {
+            return fine ? (mask[size_t(y) * stride + size_t(x / 8)] >> (7 - x % 8)) & 1 : mask[size_t(y) * stride + x];
+        };
+        const int32_t hx = fine ? 50 : 10;
+        const int32_t hy = fine ? 73 : 17;
+        ASSERT_EQ(at(hx, hy), 0);
+        const int neighbours[4] = {at(hx - 1, hy), at(hx + 1, hy), at(hx, hy - 1), at(hx, hy + 1)};
+        for (int n : neighbours) {
+            ASSERT_NE(n, 0);
+        }
+
+        ASSERT_TRUE(Cut(engine, image));
+        EXPECT_EQ(engine.GetPieceCount(), c.pieces);
+        for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+            EXPECT_GT(engine.GetPiece(i)->pixelCount, 20) << "piece " << i;
+        }
+        if (c.knifeValue != -1) {
+            const int mean = (neighbours[0] + neighbours[1] + neighbours[2] + neighbours[3]) / 4;
+            const int expected = c.knifeValue >= 0 ? c.knifeValue : mean;
+            if (c.knifeValue == -2) {
+                ASSERT_LT(mean, 250) << "the soft neighbours' mean differs from a full value";
+            }
+            const PieceRecord& knives = *engine.GetPiece(0);
+            EXPECT_EQ(knives.mask.GetData()[size_t(hy) * 40 + hx], expected);
+        }
+    }
+}
+
 TEST_F(CutPiecesTest, CoverageDropsTransparentAreasAndShapesEdges)
 {
     const WorkImage image(60, 40);

@@ -122,6 +122,34 @@ TEST(Geometry2DTest, FlattenedCurvePassesThroughItsAnchors)
     EXPECT_FALSE(geometry.FlattenCurve(far, 3, 2.0, points, count, nullptr)) << "no runaway point count";
 }
 
+// Each span takes 3 x its length / tolerance steps, at least 3, and the
+// curve ends on its last anchor.
+TEST(Geometry2DTest, FlattenCurveTakesAtLeastThreeStepsASpan)
+{
+    struct Case {
+        double spanLength;
+        double tolerance;
+        int32_t stepsPerSpan;
+    };
+    const Case cases[] = {{1, 2.0, 3}, {0.01, 2.0, 3}, {10, 100.0, 3}, {3, 2.0, 4}};
+    Geometry2D geometry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spanLength << " / " << c.tolerance);
+        const CurveAnchor line[3] = {{0, 0, 0}, {c.spanLength, 0, 0}, {2 * c.spanLength, 0, 0}};
+        MemoryBuffer points;
+        int32_t count = 0;
+        ASSERT_TRUE(geometry.FlattenCurve(line, 3, c.tolerance, points, count, nullptr));
+        ASSERT_EQ(count, 2 * c.stepsPerSpan + 1);
+        const auto* p = reinterpret_cast<const double*>(points.GetData());
+        for (int32_t i = 1; i < count; ++i) {
+            EXPECT_GT(p[2 * i], p[2 * i - 2]) << i;
+            EXPECT_EQ(p[2 * i + 1], 0.0) << i;
+        }
+        EXPECT_EQ(p[2 * c.stepsPerSpan], c.spanLength) << "the second span starts on its anchor";
+        EXPECT_EQ(p[2 * (count - 1)], 2 * c.spanLength);
+    }
+}
+
 namespace {
 
 // A grid of '#' (border) and '.' (open) cells for the fill tests.

@@ -66,11 +66,12 @@ TEST(JigsawEngineGridTest, KnotPositionsMoveTowardsTheirNeighbours)
     knots[1 * 4 + 2] = {1.0f, -0.5f};  // last line: onto the right edge
     knots[0 * 4 + 2] = {0.5f, 1.0f};  // a border knot moves only along its edge
     knots[1 * 4 + 0] = {1.0f, 0.0f};
+    knots[2 * 4 + 2] = {-0.5f, 0.0f};  // second line: halfway back to the first
     const struct {
         uint32_t column, row;
         double x, y;
     } cases[] = {{0, 0, 0, 0},   {3, 2, 400, 200}, {1, 1, 0, 150}, {2, 1, 400, 50},
-                 {2, 0, 350, 0}, {0, 1, 0, 100},   {1, 0, 100, 0}};
+                 {2, 0, 350, 0}, {0, 1, 0, 100},   {1, 0, 100, 0}, {2, 2, 200, 200}};
     for (const auto& c : cases) {
         double x = -1, y = -1;
         engine.KnotPosition(c.column, c.row, 400, 200, x, y);
@@ -118,6 +119,15 @@ TEST(JigsawEngineGridTest, LayoutHandOffAppliesFlipsKnobSizeAndHiddenKnives)
     EXPECT_FLOAT_EQ(halved.u[0], 0.45f - 0.125f) << "halfway towards the mean 0.45";
     EXPECT_FLOAT_EQ(halved.u[1], 0.45f + 0.125f);
     EXPECT_EQ(halved.s[1], -1.0f);
+
+    // Flipped along the knife, the knob scales about the mirrored mean 0.55.
+    knife.flipU = 1;
+    ASSERT_TRUE(engine.SetLayout(layout));
+    const KnifeCurve& both = engine.VerticalKnives()[0];
+    EXPECT_FLOAT_EQ(both.u[0], 0.55f - 0.125f);
+    EXPECT_FLOAT_EQ(both.u[1], 0.55f + 0.125f);
+    EXPECT_FLOAT_EQ(both.h[0], -0.25f);
+    knife.flipU = 0;
 
     knife.hidden = 1;
     ASSERT_TRUE(engine.SetLayout(layout));

@@ -290,6 +290,73 @@ TEST(PieceRenderTest, OpaqueOverlayStopsTheBlursAndHueNeedsRgb)
     EXPECT_NE(render(hue), render(none));
 }
 
+// The overlay's and the bevel's colours come from the colour block by the
+// planes rendered and the document's mode: grey, R G B, or C M Y K.
+TEST(PieceRenderTest, EffectColoursFollowThePlanesAndTheMode)
+{
+    const HostColor overlay = {11, 22, 33, 44, 55, 66, 77, 88};
+    const HostColor highlight = {101, 102, 103, 104, 105, 106, 107, 108};
+    const HostColor shadow = {201, 202, 203, 204, 205, 206, 207, 208};
+    const auto pick = [](const HostColor& c, uint8_t mode, int colours) -> std::vector<uint8_t> {
+        if (colours == 4)
+            return {c.cyan, c.magenta, c.yellow, c.black};
+        if (colours == 1 || mode == 0)
+            return {c.grey, c.grey, c.grey, 0};
+        return {c.red, c.green, c.blue, 0};
+    };
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        int colours;  // colour planes cut; one more for alpha
+    };
+    const Case cases[] = {{"greyscale", 0, 1}, {"greyscale preview", 0, 3}, {"RGB", 1, 3}, {"CMYK", 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JigsawEngine engine;
+        engine.SetImageMode(c.mode);
+        Planes source(48, 40, c.colours, 0);
+        for (int p = 0; p < c.colours; ++p) {
+            for (int32_t i = 0; i < 48 * 40; ++i) {
+                source.data[size_t(p)][size_t(i)] = uint8_t(30 + (i * (p + 3)) % 190);
+            }
+        }
+        std::vector<const uint8_t*> planes(source.pointers.begin(), source.pointers.end());
+        ASSERT_TRUE(engine.SetLayout(EvenLayout(2, 1, false)));
+        ASSERT_TRUE(engine.CutPieces(48, 40, nullptr, 0, planes.data(), 48, uint8_t(c.colours), 0, 100, false));
+        ASSERT_EQ(engine.GetPlaneCount(), c.colours + 1);
+        PieceRecord& piece = *engine.GetPiece(1);
+
+        EffectBlocks blocks = Showing();
+        blocks.overlay = {1, 255, overlay};
+        piece.current = blocks;
+        ASSERT_TRUE(engine.ApplyPieceEffects(1));
+        const std::vector<uint8_t> colour = pick(overlay, c.mode, c.colours);
+        for (int p = 0; p < c.colours; ++p) {
+            EXPECT_EQ(piece.imagePlanes[p][10 * piece.Width() + 10], colour[size_t(p)]) << "plane " << p;
+        }
+
+        blocks = Showing();
+        blocks.bevel.enabled = 1;
+        blocks.bevel.highlight = highlight;
+        blocks.bevel.shadow = shadow;
+        blocks.bevel.highlightOpacity = 255;
+        blocks.bevel.shadowOpacity = 255;
+        piece.current = blocks;
+        ASSERT_TRUE(engine.ApplyPieceEffects(1));
+        std::vector<uint8_t> colours = pick(highlight, c.mode, c.colours);
+        const std::vector<uint8_t> dark = pick(shadow, c.mode, c.colours);
+        colours.insert(colours.end(), dark.begin(), dark.end());
+        Reference expected(piece, c.colours + 1);
+        expected.Run(
+            [](ImageResampler& r, const EffectBlocks& b, const uint8_t* hs) {
+                EXPECT_TRUE(r.Bevel(b.bevel.size, b.bevel.depth, b.bevel.soften, b.bevel.lightX, b.bevel.lightY,
+                                    b.bevel.lightZ, hs, b.bevel.highlightOpacity, hs + 4, b.bevel.shadowOpacity));
+            },
+            blocks, colours.data());
+        expected.ExpectSameAs(piece, "bevel");
+    }
+}
+
 namespace {
 
 // Two pieces over a 4 x 1 strip: A covers x 0..2 with alpha a, B covers

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/LastDataFile.h"
 #include "platform/sys_control.h"
+#include "platform/win32.h"
 #include "support/TempFolder.h"
 
 using jigsaw_files_test::ReadLinux;
@@ -37,6 +39,7 @@ protected:
     {
         qx_sys_set_write_limit(-1);
         qx_sys_fail_create(nullptr);
+        qx_sys_fail_move_from(nullptr);
     }
     TempFolder folder;
 };
@@ -145,6 +148,14 @@ TEST_F(JigsawFilesTest, LastDataIsReplacedWholeOrNotAtAll)
     qx_sys_set_close_fails(true);
     EXPECT_FALSE(lastData.Write(first.data(), uint32_t(first.size())));
     qx_sys_set_close_fails(false);
+    EXPECT_EQ(ReadLinux(folder.LinuxPath("last.data")), second);
+    EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.old")));
+
+    // The new file cannot take the old one's place: the old one comes back.
+    qx_sys_fail_move_from("*last.data.tmp");
+    EXPECT_FALSE(lastData.Write(first.data(), uint32_t(first.size())));
+    qx_sys_fail_move_from(nullptr);
     EXPECT_EQ(ReadLinux(folder.LinuxPath("last.data")), second);
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.tmp")));
     EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("last.data.old")));

@@ -206,7 +206,12 @@ TEST_F(PresetsTest, SortingIsAnExchangeSortByBytes)
     EXPECT_TRUE(library.GetAt(0, moved));
     EXPECT_EQ(moved.count, 2);  // the record moved with its name
 
-    // Two equal names: the exchange sort puts the second x first.
+    // Two equal names: never swapped with each other, they keep their
+    // order; the exchange with a third name can still turn them round.
+    ASSERT_TRUE(Fill(library, {"x", "x"}).SortByName(order));
+    EXPECT_EQ(order, (std::vector<uint32_t>{0, 1}));
+    ASSERT_TRUE(Fill(library, {"a", "x", "x"}).SortByName(order));
+    EXPECT_EQ(order, (std::vector<uint32_t>{0, 1, 2}));
     ASSERT_TRUE(Fill(library, {"x", "x", "a"}).SortByName(order));
     EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 0}));
 

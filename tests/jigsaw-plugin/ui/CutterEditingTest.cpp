@@ -268,6 +268,8 @@ TEST_F(CutterTest, FlipsDeleteAndTheSelectionCommands)
         two.points[1].u = 0.7;
         two.s[1] = 0.9;
         c.LoadShape(two, false);
+        c.shape.selected[0] = 0;
+        c.shape.selected[1] = 1;
         ClickControl(c, "Cutter_FlipU");
     });
     steps.Add([](JigsawMainWindow& w) {
@@ -275,6 +277,8 @@ TEST_F(CutterTest, FlipsDeleteAndTheSelectionCommands)
         EXPECT_DOUBLE_EQ(c.shape.u[0], 0.3);
         EXPECT_DOUBLE_EQ(c.shape.u[1], 0.8);
         EXPECT_DOUBLE_EQ(c.shape.s[0], 0.9);
+        EXPECT_EQ(std::vector<int>(c.shape.selected, c.shape.selected + 2), (std::vector<int>{1, 0}))
+            << "the selection turns with its anchors";
         // The preview's menu: select the inverse of one anchor, delete it.
         c.Deselect();
         const POINT p = AnchorOnScreen(c, 0);
@@ -322,15 +326,22 @@ TEST_F(CutterTest, TheHistoryKeeps200StepsAndANewEditDropsTheRedoSteps)
     });
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        for (int i = 0; i < 250; ++i)
+        // An odd count: the oldest step kept (after the 51st flip) is
+        // flipped, the shape the Cutter opened with is not.
+        for (int i = 0; i < 251; ++i)
             c.FlipH();
         EXPECT_EQ(c.GetHistoryIndex(), 200u);
-        EXPECT_DOUBLE_EQ(c.shape.h[2], -0.297);
+        EXPECT_DOUBLE_EQ(c.shape.h[2], 0.297);
         const size_t beeps = Beeps();
         for (int i = 0; i < 200; ++i)
             c.Undo();
         EXPECT_EQ(Beeps(), beeps);
         EXPECT_EQ(c.GetHistoryIndex(), 0u);
+        EXPECT_DOUBLE_EQ(c.shape.h[2], 0.297) << "the 201st step dropped the oldest";
+        c.Undo();
+        EXPECT_EQ(Beeps(), beeps + 1) << "no step before the first";
+        EXPECT_EQ(c.GetHistoryIndex(), 0u);
+        EXPECT_DOUBLE_EQ(c.shape.h[2], 0.297);
         EXPECT_FALSE(Find(c, "Cutter_Undo", kControlButton)->IsEnabled());
         EXPECT_TRUE(Find(c, "Cutter_Redo", kControlButton)->IsEnabled());
         ClickControl(c, "Cutter_Undo");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/controls/ProgressBar.h"
+#include "jigsaw-plugin/engine/LayoutSamples.h"
 #include "jigsaw-plugin/engine/Pictures.h"
 
 namespace jigsawui {
@@ -93,6 +94,31 @@ TEST_F(CutterTest, OpensBesideTheMainWindowWithEveryElementAndOnlyCutLeavesItAtT
         EXPECT_STREQ(CutterOf(w).GetPendingStatus().CStr(),
                      "Click to cut the image using the current Splitter. Once the cutting is\nover the window closes.");
     });
+    Run(steps);
+}
+
+// The Cutter passes the main window's keys on while it has the focus.
+TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        CutterWindow& c = CutterOf(w);
+        ASSERT_NE(w.GetZoom(), 4);
+        const POINT title = ToScreen(c, 30, 20);
+        qx::driver::Click(title.x, title.y);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        ASSERT_EQ(GetActiveWindow(), CutterOf(w).GetHwnd());
+        qx::driver::KeyDown(VK_MENU);
+        qx::driver::Key('0', false, true);  // Actual Pixels
+        qx::driver::KeyUp(VK_MENU);
+    });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_EQ(w.GetZoom(), 4);
+        EXPECT_EQ(GetActiveWindow(), CutterOf(w).GetHwnd());
+        qx::driver::Key('K', false, true);  // Knots Manual Adjustment
+    });
+    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(w.IsAdjustMode()); });
     Run(steps);
 }
 
@@ -259,6 +285,51 @@ TEST_F(CutterTest, WithoutCloneOnlyTheCuttersShapeChangesUntilReClone)
         // Anchors, none selected: nothing to re-clone.
         c.Deselect();
         EXPECT_FALSE(Find(c, "Cutter_ReClone", kControlButton)->IsEnabled());
+    });
+    Run(steps);
+}
+
+// Reset puts back the layout of the opening with its counts and knife
+// settings, sets the mutations and the knots' randomness to 0, and shows it
+// all; the main window can undo it.
+TEST_F(CutterTest, ResetPutsBackTheOpeningLayoutAndClearsTheMutations)
+{
+    const auto layoutBytes = [](JigsawMainWindow& w) { return jigsaw_test::BlobBytes(w.Layout(), false); };
+    std::vector<uint8_t> opening;
+    Steps steps;
+    steps.Add([&](JigsawMainWindow& w) {
+        opening = layoutBytes(w);
+        TypeInto(CutterOf(w), "Cutter_MutH", "40");
+    });
+    steps.Add([](JigsawMainWindow& w) { TypeInto(CutterOf(w), "Cutter_Rows", "4"); });
+    steps.Add([](JigsawMainWindow& w) { TypeInto(CutterOf(w), "Cutter_KnifeTh", "7"); });
+    steps.Add([](JigsawMainWindow& w) { TypeInto(CutterOf(w), "Cutter_RndKnots", "30"); });
+    steps.Add([](JigsawMainWindow& w) { ClickControl(CutterOf(w), "Cutter_Columns", kControlEdit); });
+    steps.Add([&](JigsawMainWindow& w) {
+        CutterWindow& c = CutterOf(w);
+        ASSERT_GT(c.mutationH, 0.0f);
+        ASSERT_GT(c.knotRandomness, 0.0f);
+        ASSERT_EQ(w.Layout().hLineCount, 3u);
+        ASSERT_EQ(w.Layout().knifeThickness, 7u);
+        ClickControl(c, "Cutter_Reset");
+    });
+    steps.Add([&](JigsawMainWindow& w) {
+        CutterWindow& c = CutterOf(w);
+        EXPECT_EQ(layoutBytes(w), opening);
+        EXPECT_EQ(c.rows, 2);
+        EXPECT_EQ(c.columns, 3);
+        EXPECT_EQ(c.knifeThickness, 0);
+        EXPECT_EQ(c.mutationS, 0.0f);
+        EXPECT_EQ(c.mutationU, 0.0f);
+        EXPECT_EQ(c.mutationH, 0.0f);
+        EXPECT_EQ(c.knotRandomness, 0.0f);
+        for (const char* name : {"Cutter_MutH", "Cutter_KnifeTh", "Cutter_RndKnots"}) {
+            EXPECT_EQ(SliderOf(c, name)->GetValue(), 0) << name;
+            EXPECT_EQ(TextOf(c, name), "0") << name;
+        }
+        EXPECT_EQ(TextOf(c, "Cutter_Rows"), "2");
+        w.LayoutUndo();
+        EXPECT_EQ(w.Layout().hLineCount, 3u) << "the main window's Undo takes the reset back";
     });
     Run(steps);
 }

@@ -396,6 +396,7 @@ TEST(EffectWindowMerge, InterpolationTruncatesThroughSinglePrecisionAndClamps)
     EXPECT_EQ(EffectWindow::PercentOfByte(255), 100);
     EXPECT_EQ(EffectWindow::PercentOfByte(128), 50);
     EXPECT_EQ(EffectWindow::PercentOfByte(191), 75);
+    EXPECT_EQ(EffectWindow::PercentOfByte(27), 10);  // 10.5 tenths stay 10
     EXPECT_EQ(EffectWindow::ByteOfPercent(50), 127);
 }
 

@@ -55,6 +55,13 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1}));
         EXPECT_FALSE(w.IsDragSelecting());
+        EXPECT_EQ(w.GetAnchorPiece(), -1) << "a band replaces the range's start";
+        qx::driver::Key('Z', false, true);  // Undo the band
+    });
+    steps.Add([this](JigsawMainWindow& w) {
+        // Back to the press's selection, with its range start.
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0}));
+        EXPECT_EQ(w.GetAnchorPiece(), 0);
         // Escape in the middle of a band selects nothing.
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseDown(a.x, a.y);
@@ -76,6 +83,60 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     steps.Add([this](JigsawMainWindow&) {
         EXPECT_EQ(filter.GetEngine().GetPiece(3)->shown, 0);
         EXPECT_EQ(filter.GetEngine().GetPiece(2)->shown, 1);
+    });
+    Run(steps);
+}
+
+// A press becomes a rubber band only when the cursor moves more than 5
+// pixels away along either axis.
+TEST_F(CommandsTest, ARubberBandStartsBeyondFivePixels)
+{
+    MakeTarget(kHostModeRGB, 300, 200);
+    struct Case {
+        int32_t dx, dy;
+        bool band;
+    } cases[] = {{5, 5, false}, {6, 0, true}, {0, 6, true}, {-5, -5, false}, {-6, 0, true}};
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([this](JigsawMainWindow& w) { CutInto(w, filter, 3, 2); });
+    POINT a{};
+    for (const Case& c : cases) {
+        steps.Add([this, &a, c](JigsawMainWindow& w) {
+            a = CentreOf(w, *filter.GetEngine().GetPiece(4));
+            qx::driver::MouseDown(a.x, a.y);
+            qx::driver::MouseMove(a.x + c.dx, a.y + c.dy);
+        });
+        steps.Add([&a, c](JigsawMainWindow& w) {
+            EXPECT_EQ(w.IsDragSelecting(), c.band) << c.dx << "," << c.dy;
+            qx::driver::KeyDown(VK_ESCAPE);
+            qx::driver::KeyUp(VK_ESCAPE);
+            qx::driver::MouseUp(a.x + c.dx, a.y + c.dy);
+        });
+    }
+    Run(steps);
+}
+
+// Accelerator 35 switches Adjust mode in Layout only; Select All Vertical
+// leaves exactly the vertical knives selected.
+TEST_F(CommandsTest, AdjustModeIsForLayoutAndSelectAllVerticalReplacesTheSelection)
+{
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        w.Layout().hSegments[1].selected = 1;
+        w.UpdateAnyKnifeSelected();
+        EXPECT_TRUE(Menu(w, 37));
+        for (const KnifeSegment& knife : w.Layout().vSegments)
+            EXPECT_EQ(knife.selected, 1);
+        for (const KnifeSegment& knife : w.Layout().hSegments)
+            EXPECT_EQ(knife.selected, 0);
+        EXPECT_TRUE(w.OnControlNotify(kNotifyAccelerator, 35, "", 0, nullptr));
+        EXPECT_TRUE(w.IsAdjustMode());
+        EXPECT_TRUE(w.OnControlNotify(kNotifyAccelerator, 35, "", 0, nullptr));
+        EXPECT_FALSE(w.IsAdjustMode());
+        CutInto(w, filter, 3, 2);
+        EXPECT_TRUE(w.OnControlNotify(kNotifyAccelerator, 35, "", 0, nullptr));
+        EXPECT_FALSE(w.IsAdjustMode()) << "ignored in Puzzle mode";
     });
     Run(steps);
 }

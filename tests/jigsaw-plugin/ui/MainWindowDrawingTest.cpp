@@ -109,6 +109,15 @@ TEST_F(DrawingTest, AnAnchorLiesAlongTheChordAndAcrossItOnTheSideOfItsSign)
         w.Layout().knobSize = 200;
         w.BuildSegmentCurve(knife, 10, 0, 10, 100);
         EXPECT_TRUE(PassesThrough(knife, -10, 50));
+        // Flipped along the knife, the mean position is mirrored too: an
+        // anchor at U 0.25 lies at 0.75 whatever the knob size.
+        knife.u[0] = 0.25f;
+        knife.UpdateMeanU();
+        knife.flipU = 1;
+        w.Layout().knobSize = 50;
+        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        EXPECT_TRUE(PassesThrough(knife, 75, 5));
+        knife.flipU = 0;
         // Knots that coincide draw nothing and keep the last curve.
         const uint32_t points = knife.curvePointCount;
         w.BuildSegmentCurve(knife, 5, 5, 5, 5);

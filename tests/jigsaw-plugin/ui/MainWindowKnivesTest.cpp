@@ -221,6 +221,67 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
     Run(steps);
 }
 
+// A random selection changes a twentieth of all the knives (at least one),
+// no more than there are candidates.
+TEST_F(KnivesTest, RandomSelectionTakesATwentiethOfTheKnives)
+{
+    struct Case {
+        uint16_t columns, rows;  // knives: 2AB + A + B
+        size_t preselected;  // the first ones, vertical knives first
+        bool value;
+        size_t selected;  // afterwards
+    } cases[] = {
+        {2, 34, 0, true, 5},  // 100 knives
+        {2, 34, 97, true, 100},  // 3 candidates
+        {2, 34, 100, false, 95}, {2, 34, 0, false, 0},  // no candidate
+        {2, 7, 0, true, 1},  // 19 knives
+    };
+    Steps steps;
+    steps.Add([&cases](JigsawMainWindow& w) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", " << c.preselected);
+            ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
+            KnifeLayout& layout = w.Layout();
+            size_t marked = 0;
+            for (std::vector<KnifeSegment>* knives : {&layout.vSegments, &layout.hSegments})
+                for (KnifeSegment& knife : *knives)
+                    knife.selected = marked++ < c.preselected ? 1 : 0;
+            w.UpdateAnyKnifeSelected();
+            w.RandomKnifeSelection(c.value, false);
+            EXPECT_EQ(SelectedKnives(w), c.selected);
+        }
+    });
+    Run(steps);
+}
+
+// A click picks a knife within 5 pixels of its curve, or within half its
+// zoomed thickness when that is 10 or more.
+TEST_F(KnivesTest, AKnifeIsPickedWithinFivePixelsOrHalfItsThickness)
+{
+    struct Case {
+        uint32_t thickness;
+        int32_t x, y;
+        bool hit;
+    } cases[] = {
+        {0, 50, 5, true},   {0, 50, 6, false},   {0, 50, -5, true},  {0, -5, 0, true},
+        {0, -4, 3, true},   {0, -6, 0, false},   {0, 105, 0, true},  {9, 50, 6, false},
+        {30, 50, 15, true}, {30, 50, 16, false}, {30, -15, 0, true},
+    };
+    Steps steps;
+    steps.Add([&cases](JigsawMainWindow& w) {
+        w.SetZoomSlider(4, true);
+        KnifeSegment knife;
+        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        ASSERT_EQ(knife.curvePointCount, 2u);
+        for (const auto& c : cases) {
+            w.Layout().knifeThickness = c.thickness;
+            EXPECT_EQ(w.HitTestSegment(knife, c.x, c.y), c.hit) << c.thickness << ": " << c.x << "," << c.y;
+        }
+        w.Layout().knifeThickness = 0;
+    });
+    Run(steps);
+}
+
 TEST_F(KnivesTest, ChannelSelectionReadsTheEdgeKnotsInsideTheImage)
 {
     Steps steps;

@@ -41,6 +41,56 @@ TEST_F(LayoutTest, OpensInLayoutModeWithTheDefaultGridOfSquarePieces)
     }
 }
 
+// A knot moves by its displacement times the gap to the line (or edge) on
+// the side it moves to: the previous line's gap for a later line moving
+// left.
+TEST_F(LayoutTest, AKnotMovesAlongTheGapOnItsSide)
+{
+    struct Case {
+        uint32_t column;
+        float dx;
+        double x;
+    } cases[] = {
+        {1, -1.0f, 0.0},  // first line onto the left edge
+        {2, -0.5f, 200.0},  // line 2 at 0.75, halfway back to line 1 at 0.25
+        {2, 1.0f, 400.0},  // last line onto the right edge
+        {1, 0.5f, 200.0},  // halfway to line 2
+    };
+    Steps steps;
+    steps.Add([&cases](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.SetKnifeCounts(3, 1));
+        layout.vLinePos[0] = 0.25f;
+        layout.vLinePos[1] = 0.75f;
+        for (const auto& c : cases) {
+            for (GridNode& knot : layout.knots)
+                knot.dx = knot.dy = 0.0f;
+            layout.knots[layout.KnotIndex(c.column, 1)].dx = c.dx;
+            double x = -1.0;
+            double y = -1.0;
+            w.KnotPosition(c.column, 1, 400, 200, 10, 0, x, y);
+            EXPECT_DOUBLE_EQ(x, c.x - 10) << c.column << " by " << c.dx;
+            EXPECT_DOUBLE_EQ(y, 200.0);
+        }
+    });
+    Run(steps);
+}
+
+// 3 columns over 500 x 400: 3 x 400 / 500 rounds down to 2 rows, which
+// give back 2 columns; 3 rows give back the 3 columns.
+TEST_F(LayoutTest, RowsForColumnsTakesTheNextRowCountWhenItAgrees)
+{
+    MakeTarget(kHostModeRGB, 500, 400);
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_EQ(w.ColumnsForRows(2), 2u);
+        EXPECT_EQ(w.ColumnsForRows(3), 3u);
+        EXPECT_EQ(w.RowsForColumns(3), 3u);
+        EXPECT_EQ(w.RowsForColumns(5), 4u);  // 5 x 400 / 500 = 4 agrees at once
+    });
+    Run(steps);
+}
+
 TEST_F(LayoutTest, ColumnsAndRowsKeepPiecesSquareAndAgree)
 {
     Steps steps;

@@ -112,6 +112,23 @@ TEST_F(SelectionTest, RangeRectangleAndLassoGoByThePiecesPixels)
         w.SelectPiecesInLasso(bx, by, 4, true, true, true);
         EXPECT_TRUE(SelectedPieces(filter).empty());
         EXPECT_TRUE(MaskMatchesSelection(w, filter));
+
+        // Pieces of their own, 10 rows high: the range between the first
+        // two spans x 0..20; the third lies exactly half in it, the fourth
+        // 6 columns of 10.
+        engine.FreePieces();
+        PlanarImage& image = w.GetWorkingImage();
+        const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
+        std::vector<uint8_t> region(size_t(image.GetWidth()) * image.GetHeight(), 0);
+        const int32_t boxes[][2] = {{0, 10}, {10, 20}, {10, 30}, {14, 24}};
+        for (const auto& box : boxes) {
+            for (int32_t y = 0; y < 10; ++y)
+                std::fill_n(region.begin() + y * image.GetWidth() + box[0], box[1] - box[0], 255);
+            ASSERT_TRUE(engine.AddPiece(region.data(), image.GetWidth(), image.GetHeight(), box[0], 0, box[1], 10, true,
+                                        planes, image.GetWidth(), 3, nullptr, 0));
+        }
+        w.SelectPieceRange(true, false, 0, 1, false);
+        EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1, 3}));
     });
     Run(steps);
 }

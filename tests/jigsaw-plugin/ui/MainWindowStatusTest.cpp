@@ -142,6 +142,38 @@ TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
     Run(steps);
 }
 
+// The splitter calculation shows its progress for more than 100 knives, or
+// for a knife thicker than 10 pixels at the zoom, and not for less.
+TEST_F(StatusTest, SplitterProgressIsForLargeGridsAndThickKnives)
+{
+    struct Case {
+        uint16_t columns, rows;  // knives: 2AB + A + B
+        uint32_t thickness;
+        bool shown;
+    } cases[] = {
+        {2, 34, 0, false},  // 34 + 66 = 100
+        {7, 9, 0, true},  // 54 + 56 = 110
+        {2, 34, 10, false},
+        {2, 34, 11, true},
+    };
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([&cases](JigsawMainWindow& w) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", thickness " << c.thickness);
+            ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
+            ASSERT_EQ(w.Layout().vSegments.size() + w.Layout().hSegments.size(), c.columns == 2 ? 100u : 110u);
+            w.Layout().knifeThickness = c.thickness;
+            w.ShowProgressText("Before", 0);
+            w.RefreshKnives();
+            const std::string line = w.GetStatusLine()->GetText().CStr();
+            EXPECT_EQ(line.rfind(JigsawMainWindow::kSplitterProgressText, 0) == 0, c.shown) << line;
+        }
+        w.Layout().knifeThickness = 0;
+    });
+    Run(steps);
+}
+
 TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
 {
     Steps steps;

@@ -76,6 +76,29 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
     Run(steps);
 }
 
+// Whole-layout changes of one tag share a step; a change of another tag
+// right after them takes a step of its own.
+TEST_F(UndoTest, AWholeLayoutChangeOfAnotherTagTakesItsOwnStep)
+{
+    Steps steps;
+    steps.Add([](JigsawMainWindow& w) {
+        KnifeLayout& layout = w.Layout();
+        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoWhole, 1));
+        layout.vLinePos[0] = 0.2f;
+        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoWhole, 1));
+        layout.vLinePos[0] = 0.3f;
+        const std::vector<uint8_t> afterFirstTag = Snapshot(w);
+        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoWhole, 5));
+        layout.knobSize = 60;
+        const std::vector<uint8_t> afterSecondTag = Snapshot(w);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), afterFirstTag);
+        w.LayoutUndo();
+        EXPECT_EQ(Snapshot(w), afterSecondTag);
+    });
+    Run(steps);
+}
+
 TEST_F(UndoTest, AChangeThatEndsWhereItBeganKeepsTheEarlierStep)
 {
     Steps steps;

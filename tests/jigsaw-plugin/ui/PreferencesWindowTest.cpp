@@ -82,7 +82,8 @@ TEST_F(PreferencesTest, KeysRoundTripAndColourBlobsOfAnotherSizeAreIgnored)
 
 TEST_F(PreferencesTest, PercentsAndOpacitiesConvertAsTheFieldShowsThem)
 {
-    const std::pair<uint8_t, int32_t> shown[] = {{70, 27}, {25, 10}, {127, 50}, {68, 27}};
+    // 27 is 10.5 tenths: only what lies above a half rounds up.
+    const std::pair<uint8_t, int32_t> shown[] = {{70, 27}, {25, 10}, {127, 50}, {68, 27}, {27, 10}};
     for (const auto& [opacity, percent] : shown)
         EXPECT_EQ(JigsawPreferences::OpacityToPercent(opacity), percent) << int(opacity);
     const std::pair<int32_t, uint8_t> typed[] = {{0, 25}, {5, 25}, {10, 25}, {30, 76}, {49, 124}, {50, 127}, {75, 127}};
