@@ -15,7 +15,7 @@ void PluginFilter::OnStart()
 void PluginFilter::RunDialogRoad()
 {
     if (!PrepareSource(true)) {
-        SetResultCancelled();
+        ReportApplied(false);
         return;
     }
     switch (RunDialog()) {
@@ -33,7 +33,7 @@ void PluginFilter::RunRepeatRoad()
 {
     SetResultCancelled();
     if (!PrepareRepeat()) {
-        SetResultCancelled();
+        ReportApplied(false);
         return;
     }
     ReportApplied(ApplyRepeat());
