@@ -41,6 +41,18 @@ bool HasSignature(int reader, const MemoryBuffer& bytes)
     return bytes.GetSize() >= sizes[reader] && std::memcmp(bytes.GetData(), signatures[reader], sizes[reader]) == 0;
 }
 
+// The text for a reader's refusal of a file of its own format: none for a
+// cancelled decode, the memory message for an image too large to hold.
+const char* RefusalMessage(uint16_t error)
+{
+    switch (error) {
+    case kErrorNone: return nullptr;
+    case kErrorUnsupportedImage: return kUnsupported;
+    case kErrorOutOfMemory: return kNoMemory;
+    default: return kUnknownFormat;
+    }
+}
+
 }  // namespace
 
 ContentImage::ContentImage() = default;
@@ -82,7 +94,7 @@ const char* ContentImage::ReadWholeFile(const char* path, MemoryBuffer& bytes)
 bool ContentImage::Decode(const MemoryBuffer& bytes, ProgressSink* progress)
 {
     const bool allowCmyk[kReaderCount] = {true, false, true};
-    bool recognisedButRefused = false;
+    const char* refusal = kUnknownFormat;
     for (int i = 0; i < kReaderCount; ++i) {
         std::unique_ptr<ImageReader> reader = MakeReader(i);
         reader->SetProgressSink(progress);
@@ -90,15 +102,16 @@ bool ContentImage::Decode(const MemoryBuffer& bytes, ProgressSink* progress)
             if (!CheckHeader(*reader, allowCmyk[i]))
                 return false;
             if (!reader->Decode(bytes.GetData(), bytes.GetSize()))
-                return Fail(kUnknownFormat);
+                return Fail(RefusalMessage(reader->GetError()));
             return TakeDocument(std::move(reader));
         }
-        // The format is known but its header asks for more than a document
-        // holds (sides beyond 65535, other modes).
-        if (reader->GetError() == kErrorUnsupportedImage && HasSignature(i, bytes))
-            recognisedButRefused = true;
+        // A file of this format whose header is sound but asks for what a
+        // document cannot hold (another mode, a larger size); a damaged one
+        // stays unknown.
+        if (HasSignature(i, bytes) && reader->GetError() != kErrorCorruptImage)
+            refusal = RefusalMessage(reader->GetError());
     }
-    return Fail(recognisedButRefused ? kUnsupported : kUnknownFormat);
+    return Fail(refusal);
 }
 
 bool ContentImage::CheckHeader(const ImageReader& reader, bool allowCmyk)
@@ -114,9 +127,13 @@ bool ContentImage::CheckHeader(const ImageReader& reader, bool allowCmyk)
     (void)reader.GetSize(width, height);  // no size leaves 0, refused below
     m_width = width;
     m_height = height;
-    if (reader.GetDepth() != 8 || m_colorPlanes == 0 || m_width == 0 || m_height == 0 ||
-        static_cast<uint64_t>(m_width) * m_height * PageTexture::kMaxPlanes > kMaxDecodedBytes)
+    if (m_width == 0 || m_height == 0)
+        return Fail(kUnknownFormat);
+    if (reader.GetDepth() != 8 || m_colorPlanes == 0)
         return Fail(kUnsupported);
+    // Refused only for its size.
+    if (static_cast<uint64_t>(m_width) * m_height * PageTexture::kMaxPlanes > kMaxDecodedBytes)
+        return Fail(kNoMemory);
     return true;
 }
 

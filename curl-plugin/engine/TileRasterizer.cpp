@@ -8,7 +8,7 @@
 namespace {
 
 // Positions beyond this many subpixels cannot meet any output and would
-// overflow the edge arithmetic.
+// not fit the 32-bit subpixel indices.
 constexpr double kGridLimit = 268435456.0;
 
 constexpr float kUnreachedDepth = 1000000000.0f;
@@ -19,48 +19,39 @@ bool OnGrid(double value)
     return std::isfinite(value) && value > -kGridLimit && value < kGridLimit;
 }
 
-// x of an edge at successive rows: xa + (y - ya)(xb - xa) / (yb - ya) with
-// the division truncating toward zero, plus 1 where the exact x lies more than
-// half a subpixel past that. Stepped with a quotient and remainder in 64 bits.
-class EdgeWalk {
+// The first subpixel (row or column) whose centre lies at or after a
+// position on the grid: ceil(position - 0.5), without a library call.
+inline int32_t FirstCentreFrom(double position)
+{
+    const double v = position - 0.5;
+    const int32_t truncated = static_cast<int32_t>(v);
+    return truncated < v ? truncated + 1 : truncated;
+}
+
+// An edge of a triangle, always taken from its upper to its lower corner, so
+// that the two triangles sharing it compute the same crossing of every row
+// from the same numbers.
+class EdgeCrossing {
 public:
-    EdgeWalk(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t row)
-        : m_xa(xa), m_dy(static_cast<int64_t>(yb) - ya)
-    {
-        const int64_t dx = static_cast<int64_t>(xb) - xa;
-        m_sign = dx < 0 ? -1 : 1;
-        const int64_t adx = dx < 0 ? -dx : dx;
-        const int64_t numerator = (static_cast<int64_t>(row) - ya) * adx;
-        m_q = numerator / m_dy;
-        m_r = numerator % m_dy;
-        m_qStep = adx / m_dy;
-        m_rStep = adx % m_dy;
-    }
+    EdgeCrossing(double xa, double ya, double xb, double yb)
+        : m_xa(xa), m_ya(ya), m_slope((xb - xa) / (yb - ya)), m_low(std::min(xa, xb)), m_high(std::max(xa, xb))
+    {}
 
-    int32_t X() const
+    // The first subpixel of the row whose centre lies at or right of the
+    // edge: a centre on the edge belongs to the triangle on its right, so a
+    // shared edge gives each subpixel to exactly one of its triangles.
+    int32_t FirstColumn(int32_t row) const
     {
-        const int64_t round = (m_sign > 0 && 2 * m_r > m_dy) ? 1 : 0;
-        return static_cast<int32_t>(m_xa + m_sign * m_q + round);
-    }
-
-    void Step()
-    {
-        m_q += m_qStep;
-        m_r += m_rStep;
-        if (m_r >= m_dy) {
-            m_r -= m_dy;
-            ++m_q;
-        }
+        const double centreY = static_cast<double>(row) + 0.5;
+        return FirstCentreFrom(std::clamp(m_xa + (centreY - m_ya) * m_slope, m_low, m_high));
     }
 
 private:
-    int64_t m_xa;
-    int64_t m_dy;
-    int64_t m_sign = 1;
-    int64_t m_q = 0;
-    int64_t m_r = 0;
-    int64_t m_qStep = 0;
-    int64_t m_rStep = 0;
+    double m_xa;
+    double m_ya;
+    double m_slope;
+    double m_low;
+    double m_high;
 };
 
 // A channel value under the light: trunc(v L); a light above 1 (only through
@@ -103,44 +94,40 @@ void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[
                              float shadingFraction, RasterTriangle& out)
 {
     std::memset(&out, 0, sizeof out);
-    double fx[3], fy[3];
     double attribute[3][3];
     for (int i = 0; i < 3; ++i) {
-        fx[i] = static_cast<double>(corner[i]->x) * factor;
-        fy[i] = static_cast<double>(corner[i]->y) * factor;
+        out.x[i] = static_cast<double>(corner[i]->x) * factor;
+        out.y[i] = static_cast<double>(corner[i]->y) * factor;
         attribute[0][i] = corner[i]->z;
         attribute[1][i] = texel[i]->u;
         attribute[2][i] = texel[i]->v;
-        if (!OnGrid(fx[i]) || !OnGrid(fy[i]) || !OnGrid(attribute[0][i]) || !OnGrid(attribute[1][i]) ||
+        if (!OnGrid(out.x[i]) || !OnGrid(out.y[i]) || !OnGrid(attribute[0][i]) || !OnGrid(attribute[1][i]) ||
             !OnGrid(attribute[2][i])) {
             return;
         }
-        out.x[i] = static_cast<int32_t>(fx[i]);
-        out.y[i] = static_cast<int32_t>(fy[i]);
     }
-    const int64_t ax = static_cast<int64_t>(out.x[1]) - out.x[0];
-    const int64_t ay = static_cast<int64_t>(out.y[1]) - out.y[0];
-    const int64_t bx = static_cast<int64_t>(out.x[2]) - out.x[0];
-    const int64_t by = static_cast<int64_t>(out.y[2]) - out.y[0];
-    const int64_t area2 = ax * by - bx * ay;
-    if (area2 == 0) {
-        return;  // the truncated corners are collinear: no row has a span
+    const double ax = out.x[1] - out.x[0];
+    const double ay = out.y[1] - out.y[0];
+    const double bx = out.x[2] - out.x[0];
+    const double by = out.y[2] - out.y[0];
+    const double area = ax * by - bx * ay;
+    if (area == 0.0 || !std::isfinite(area)) {
+        return;  // the corners are collinear: no row has a span
     }
-    out.boxLeft = static_cast<int32_t>(std::min({fx[0], fx[1], fx[2]}) - 1.0);
-    out.boxRight = static_cast<int32_t>(std::max({fx[0], fx[1], fx[2]}) + 1.0);
-    out.boxTop = static_cast<int32_t>(std::min({fy[0], fy[1], fy[2]}) - 1.0);
-    out.boxBottom = static_cast<int32_t>(std::max({fy[0], fy[1], fy[2]}) + 1.0);
+    out.boxLeft = static_cast<int32_t>(std::floor(std::min({out.x[0], out.x[1], out.x[2]}))) - 1;
+    out.boxRight = static_cast<int32_t>(std::ceil(std::max({out.x[0], out.x[1], out.x[2]}))) + 1;
+    out.boxTop = static_cast<int32_t>(std::floor(std::min({out.y[0], out.y[1], out.y[2]}))) - 1;
+    out.boxBottom = static_cast<int32_t>(std::ceil(std::max({out.y[0], out.y[1], out.y[2]}))) + 1;
 
-    // Attributes come from the triangle's plane at each subpixel, so that a
-    // flat page maps every subpixel to its own texel wherever the rounded
+    // Attributes come from the triangle's plane at each subpixel's centre,
+    // so that a flat page maps every subpixel to its own texel wherever the
     // span ends fall.
-    const double area = static_cast<double>(area2);
     for (int a = 0; a < 3; ++a) {
         const double d1 = attribute[a][1] - attribute[a][0];
         const double d2 = attribute[a][2] - attribute[a][0];
-        out.gx[a] = (d1 * static_cast<double>(by) - d2 * static_cast<double>(ay)) / area;
-        out.gy[a] = (static_cast<double>(ax) * d2 - static_cast<double>(bx) * d1) / area;
-        out.base[a] = attribute[a][0] - out.x[0] * out.gx[a] - out.y[0] * out.gy[a];
+        out.gx[a] = (d1 * by - d2 * ay) / area;
+        out.gy[a] = (ax * d2 - bx * d1) / area;
+        out.base[a] = attribute[a][0] + (0.5 - out.x[0]) * out.gx[a] + (0.5 - out.y[0]) * out.gy[a];
         out.low[a] = std::min({attribute[a][0], attribute[a][1], attribute[a][2]});
         out.high[a] = std::max({attribute[a][0], attribute[a][1], attribute[a][2]});
     }
@@ -293,18 +280,19 @@ void TileRasterizer::RasterTriangleSpan(const RasterTriangle& t, int32_t row, in
 {
     const int32_t left = std::min(a, b);
     const int32_t right = std::max(a, b);
-    if (left == right || left >= m_tileRight || right < m_tileLeft) {
+    if (left == right || left >= m_tileRight || right <= m_tileLeft) {
         return;
     }
     // On the plane the slope along a row is the gradient itself; only where
     // an end had to be held inside the triangle's range is it recomputed.
     const int32_t start = std::max(left, m_tileLeft);
+    const int32_t last = right - 1;
     double value[3];
     double slope[3];
     for (int k = 0; k < 3; ++k) {
         const double atRow = t.base[k] + row * t.gy[k];
         const double lo = atRow + left * t.gx[k];
-        const double hi = atRow + right * t.gx[k];
+        const double hi = atRow + last * t.gx[k];
         if (lo >= t.low[k] && lo <= t.high[k] && hi >= t.low[k] && hi <= t.high[k]) {
             slope[k] = t.gx[k];
             value[k] = atRow + start * t.gx[k];
@@ -312,7 +300,7 @@ void TileRasterizer::RasterTriangleSpan(const RasterTriangle& t, int32_t row, in
         }
         const double clampedLo = std::clamp(lo, t.low[k], t.high[k]);
         const double clampedHi = std::clamp(hi, t.low[k], t.high[k]);
-        slope[k] = (clampedHi - clampedLo) / (static_cast<double>(right) - left);
+        slope[k] = last > left ? (clampedHi - clampedLo) / (static_cast<double>(last) - left) : 0.0;
         value[k] = clampedLo + (static_cast<double>(start) - left) * slope[k];
     }
     FillSpan(row, start, std::min(right, m_tileRight), value, slope);
@@ -397,9 +385,15 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
     }
     SelectFace(t.front != 0, t.light);
 
+    // Rows whose centre line crosses the triangle: from its top corner
+    // (inclusive) to its bottom one (exclusive), the short edge changing at
+    // the middle corner.
     const int top = t.order[0];
     const int middle = t.order[1];
     const int bottom = t.order[2];
+    const int32_t topRow = FirstCentreFrom(t.y[top]);
+    const int32_t middleRow = FirstCentreFrom(t.y[middle]);
+    const int32_t bottomRow = FirstCentreFrom(t.y[bottom]);
     struct Half {
         int from;
         int to;
@@ -407,24 +401,20 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
         int32_t rowEnd;
     };
     const Half halves[2] = {
-        {top, middle, std::max(t.y[top], boxTop), std::min(t.y[middle], boxBottom)},
-        {middle, bottom, std::max(t.y[middle], boxTop), std::min(t.y[bottom], boxBottom)},
+        {top, middle, std::max(topRow, boxTop), std::min(middleRow, boxBottom)},
+        {middle, bottom, std::max(middleRow, boxTop), std::min(bottomRow, boxBottom)},
     };
     for (const Half& half : halves) {
         if (half.rowBegin >= half.rowEnd) {
             continue;
         }
-        EdgeWalk shortEdge(t.x[half.from], t.y[half.from], t.x[half.to], t.y[half.to], half.rowBegin);
-        EdgeWalk longEdge(t.x[top], t.y[top], t.x[bottom], t.y[bottom], half.rowBegin);
+        const EdgeCrossing shortEdge(t.x[half.from], t.y[half.from], t.x[half.to], t.y[half.to]);
+        const EdgeCrossing longEdge(t.x[top], t.y[top], t.x[bottom], t.y[bottom]);
         for (int32_t row = half.rowBegin; row < half.rowEnd; ++row) {
-            const int32_t a = shortEdge.X();
-            const int32_t b = longEdge.X();
-            RasterTriangleSpan(t, row, a, b);
+            RasterTriangleSpan(t, row, shortEdge.FirstColumn(row), longEdge.FirstColumn(row));
             if (m_failed) {
                 return false;
             }
-            shortEdge.Step();
-            longEdge.Step();
         }
     }
     return true;

@@ -15,16 +15,17 @@ struct Fragment {
 };
 static_assert(sizeof(Fragment) == 16, "fragments are packed into one growing store");
 
-// A mesh triangle made ready for the tiles: subpixel positions truncated
-// toward zero, its box, and depth, u and v as planes over the subpixel grid.
+// A mesh triangle made ready for the tiles: corners in subpixels as they are
+// (never rounded, so that strips narrower than a subpixel keep their order),
+// its box, and depth, u and v as planes over the subpixel grid.
 struct RasterTriangle {
-    int32_t x[3];
-    int32_t y[3];
+    double x[3];
+    double y[3];
     int32_t boxLeft;
     int32_t boxTop;
     int32_t boxRight;
     int32_t boxBottom;
-    // Attribute a (0 depth, 1 u, 2 v) at subpixel (x, y) is
+    // Attribute a (0 depth, 1 u, 2 v) at the centre of subpixel (x, y) is
     // base[a] + x gx[a] + y gy[a], held inside [low[a], high[a]].
     double base[3];
     double gx[3];
@@ -50,8 +51,8 @@ public:
     // Subpixel tile edge for a factor: 800 / f output pixels times f.
     static int32_t TilePixels(int32_t factor) { return 800 / factor; }
 
-    // Fills a RasterTriangle; valid = 0 for a triangle without area on the
-    // subpixel grid or with positions that do not fit it.
+    // Fills a RasterTriangle; valid = 0 for a triangle without area or with
+    // positions that do not fit the subpixel grid.
     static void Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal, int32_t factor,
                         float shadingFraction, RasterTriangle& out);
     // The ShadeFragment light: 1 - (1 - nz') x fraction, nz' the normal's z as
@@ -91,7 +92,7 @@ private:
     };
 
     static uint64_t ShadePayload(const FaceState& face, int64_t texelOffset);
-    // One row of a triangle between two edge positions, values from its planes.
+    // Subpixels [a, b) (or [b, a)) of one row of a triangle, values from its planes.
     void RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b);
     // Subpixels [start, end) of a row inside the tile, values and slopes at start.
     void FillSpan(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);

@@ -41,6 +41,28 @@ void EmitMessage(j_common_ptr info, int level)
     ++info->err->num_warnings;
 }
 
+// What an error the library raised means for the caller. A well-formed file
+// that asks for what this reader cannot give (another precision or process,
+// too many components) is unsupported; one beyond the library's sizes or its
+// memory is out of memory; anything else is damage: a block cut short, a
+// broken marker or no JPEG at all.
+uint16_t LibraryErrorCode(int messageCode)
+{
+    switch (messageCode) {
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_COMPONENT_COUNT:
+    case JERR_CONVERSION_NOTIMPL: return kErrorUnsupportedImage;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+    case JERR_OUT_OF_MEMORY: return kErrorOutOfMemory;
+    default: return kErrorCorruptImage;
+    }
+}
+
 }  // namespace
 
 // The decompressor and its error record; plain data only.
@@ -104,7 +126,7 @@ bool JpegReader::ReadHeader(const uint8_t* data, uint32_t size)
     }
     Session session;
     if (!ReadHeaderProtected(&session, data, size)) {
-        SetError(kErrorUnsupportedImage);
+        SetError(LibraryErrorCode(session.error.pub.msg_code));
         return false;
     }
     return TakeHeader(session);
@@ -136,7 +158,7 @@ bool JpegReader::AllocatePlanes(int planes)
 JpegReader::Step JpegReader::DecodeProtected(Session* s, const uint8_t* data, uint32_t size)
 {
     if (setjmp(s->error.recovery)) {
-        return Step::kFailed;
+        return Step::kLibraryFailed;
     }
     jpeg_create_decompress(&s->info);
     s->created = true;
@@ -212,6 +234,7 @@ bool JpegReader::Decode(const uint8_t* data, uint32_t size)
     switch (DecodeProtected(&session, data, data ? size : 0)) {
     case Step::kDone: ReportProgress(100); return true;
     case Step::kFailed: SetError(kErrorCorruptImage); return false;
+    case Step::kLibraryFailed: SetError(LibraryErrorCode(session.error.pub.msg_code)); return false;
     case Step::kUnsupported: SetError(kErrorUnsupportedImage); return false;
     case Step::kNoMemory: SetError(kErrorOutOfMemory); return false;
     case Step::kCancelled: return false;

@@ -18,6 +18,7 @@ private:
     enum class Step {
         kDone,
         kFailed,
+        kLibraryFailed,  // the library raised an error: its message says which
         kUnsupported,
         kNoMemory,
         kCancelled

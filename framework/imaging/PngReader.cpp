@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 
@@ -27,8 +28,34 @@ void ReadCallback(png_structp png, png_bytep out, size_t length)
 
 void SilentWarning(png_structp, png_const_charp) {}
 
-void SilentError(png_structp png, png_const_charp)
+// What the library's last error was: its allocations that failed say so in
+// their message ("Out of memory", "insufficient memory"); every other error
+// is damage in the file.
+struct PngFailure {
+    bool outOfMemory = false;
+};
+
+bool MentionsMemory(const char* message)
 {
+    static const char kWord[] = "memory";
+    for (const char* at = message; at != nullptr && *at != 0; ++at) {
+        size_t i = 0;
+        while (kWord[i] != 0 && std::tolower(static_cast<unsigned char>(at[i])) == kWord[i]) {
+            ++i;
+        }
+        if (kWord[i] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SilentError(png_structp png, png_const_charp message)
+{
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    if (failure != nullptr && MentionsMemory(message)) {
+        failure->outOfMemory = true;
+    }
     png_longjmp(png, 1);
 }
 
@@ -45,6 +72,7 @@ struct PngReader::Session {
     int colorType = 0;
     int passes = 1;
     size_t rowBytes = 0;
+    PngFailure failure;
 
     ~Session()
     {
@@ -54,7 +82,7 @@ struct PngReader::Session {
     }
     bool Create(const uint8_t* data, uint32_t size)
     {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, SilentError, SilentWarning);
         if (!png) {
             return false;
         }
@@ -65,6 +93,8 @@ struct PngReader::Session {
         io = {data, size, 0};
         return true;
     }
+    // The code of an error the library raised.
+    uint16_t LibraryError() const { return failure.outOfMemory ? kErrorOutOfMemory : kErrorCorruptImage; }
 };
 
 bool PngReader::HasSignature(const uint8_t* data, uint32_t size)
@@ -141,8 +171,9 @@ bool PngReader::ReadEndProtected(Session* s)
 
 bool PngReader::TakeHeader(const Session& session)
 {
+    // Sides beyond 16 bits: a well-formed image too large for a document.
     if (session.width > kMaxSide || session.height > kMaxSide) {
-        SetError(kErrorUnsupportedImage);
+        SetError(kErrorOutOfMemory);
         return false;
     }
     m_width = uint16_t(session.width);
@@ -166,7 +197,7 @@ bool PngReader::ReadHeader(const uint8_t* data, uint32_t size)
         return false;
     }
     if (!ReadInfoProtected(&session, false)) {
-        SetError(kErrorOutOfMemory);
+        SetError(session.LibraryError());
         return false;
     }
     return TakeHeader(session);
@@ -242,7 +273,7 @@ bool PngReader::Decode(const uint8_t* data, uint32_t size)
     }
     ReportProgress(2);
     if (!ReadInfoProtected(&session, true)) {
-        SetError(kErrorOutOfMemory);
+        SetError(session.LibraryError());
         return false;
     }
     if (!TakeHeader(session)) {
@@ -294,7 +325,7 @@ bool PngReader::Decode(const uint8_t* data, uint32_t size)
     const Step read = ReadRowsProtected(&session, rows);
     if (read != Step::kDone) {
         if (read == Step::kFailed) {
-            SetError(kErrorOutOfMemory);
+            SetError(session.LibraryError());
         }
         return false;
     }
@@ -306,7 +337,7 @@ bool PngReader::Decode(const uint8_t* data, uint32_t size)
         return false;
     }
     if (!ReadEndProtected(&session)) {
-        SetError(kErrorOutOfMemory);
+        SetError(session.LibraryError());
         return false;
     }
     ReportProgress(100);

@@ -118,9 +118,10 @@ bool PsdCodec::ReadHeader(const uint8_t* data, uint32_t size)
     case 4: mode = kColorModeCmyk; break;
     default: SetError(kErrorUnsupportedImage); return false;
     }
-    // The document holds 16-bit sizes; larger ones would be cut short.
+    // The document holds 16-bit sizes: a larger image is too large to hold,
+    // not cut short.
     if (width > 0xFFFF || height > 0xFFFF) {
-        SetError(kErrorUnsupportedImage);
+        SetError(kErrorOutOfMemory);
         return false;
     }
     m_fileChannels = LoadBigEndian16(data + 12);

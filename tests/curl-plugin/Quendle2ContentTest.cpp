@@ -285,7 +285,12 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
         std::ofstream(Folder() / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
+    const std::vector<uint8_t> jpeg = encoded::EncodeJpeg(8, 8, 3, JCS_RGB, std::vector<uint8_t>(8 * 8 * 3, 90));
+    for (size_t length : {2, 40, 300})
+        write(("cut" + std::to_string(length) + ".jpg").c_str(),
+              std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(length)));
     // Refused at the header, before anything is decoded or allocated.
+    write("deep.jpg", encoded::TwelveBitJpeg());
     write("huge.png", encoded::PngDeclaring(60000, 60000));
     write("deep.psd", encoded::RawPsd(4, 4, 16, 3, 3));
     write("lab.psd", encoded::RawPsd(4, 4, 8, 9, 3));
@@ -300,7 +305,11 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
         {"empty.png", "Error!: File corrupt... (0-length file)"},
         {"junk.png", "Error!: Unknow file format or file corrupt..."},
         {"cut.png", "Error!: Unknow file format or file corrupt..."},
-        {"huge.png", "Error!: Unsupported file type..."},
+        {"cut2.jpg", "Error!: Unknow file format or file corrupt..."},
+        {"cut40.jpg", "Error!: Unknow file format or file corrupt..."},
+        {"cut300.jpg", "Error!: Unknow file format or file corrupt..."},
+        {"huge.png", "Error!: Memory allocation problem..."},
+        {"deep.jpg", "Error!: Unsupported file type..."},
         {"deep.psd", "Error!: Unsupported file type..."},
         {"lab.psd", "Error!: Unsupported file type..."},
         {"indexed.psd", "Error!: Unsupported file type..."},
@@ -316,6 +325,27 @@ TEST_F(Quendle2Content, BadFilesStopTheRenderWithTheirMessage)
         EXPECT_TRUE(Untouched());
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
     }
+}
+
+// Escape in the host while an image file is read stops the render quietly:
+// an abort is not a damaged file.
+TEST_F(Quendle2Content, AnAbortWhileAFileIsReadSaysNothing)
+{
+    std::string error;
+    ASSERT_TRUE(
+        ImageFiles::SavePng((Folder() / "paper.png").string(), Solid(kHostModeRGB, 40, 30, 1, 2, 3, true), error));
+    int aborted = 0;
+    for (int32_t after = 1; after <= 60; ++after) {
+        SCOPED_TRACE(after);
+        qx::driver::ClearJournal();
+        MakeTarget(kHostModeRGB, true);
+        host.settings.abortAfter = after;
+        if (RunBack(FileSide(kContentFileResize, Folder() / "paper.png")) != kHostUserCanceled)
+            continue;
+        ++aborted;
+        EXPECT_TRUE(Messages().empty());
+    }
+    EXPECT_GT(aborted, 20);
 }
 
 }  // namespace

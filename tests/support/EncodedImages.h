@@ -159,6 +159,26 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_
     return out;
 }
 
+// Offset of the first marker FF code after a JPEG's start, or 0. The
+// baseline frame header (C0) holds the precision at +4, the height at +5 and
+// the width at +7; the scan (DA) starts after the header.
+inline size_t JpegMarker(const std::vector<uint8_t>& file, uint8_t code)
+{
+    for (size_t i = 2; i + 8 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == code)
+            return i;
+    }
+    return 0;
+}
+
+// A well-formed RGB JPEG whose frame header asks for 12-bit samples.
+inline std::vector<uint8_t> TwelveBitJpeg()
+{
+    std::vector<uint8_t> file = EncodeJpeg(8, 8, 3, JCS_RGB, std::vector<uint8_t>(8 * 8 * 3, 90));
+    file[JpegMarker(file, 0xC0) + 4] = 12;
+    return file;
+}
+
 // A small 8-bit grey PNG whose header declares width x height: the image
 // data is that of a 1 x 1 image, so only a reader that trusts the header
 // before decoding spends memory on it.

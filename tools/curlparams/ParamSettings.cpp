@@ -1,5 +1,8 @@
 #include "tools/curlparams/ParamSettings.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,11 +41,52 @@ bool Lookup(const Named* table, size_t count, const std::string& text, uint8_t& 
     return false;
 }
 
-bool Number(const std::string& text, double low, double high, double& value)
+// A number setting: its range, whether it takes whole numbers only, and
+// where it goes in the block.
+struct NumberSetting {
+    const char* name;
+    double low;
+    double high;
+    bool whole;
+    void (*store)(CurlParams& params, double value);
+};
+
+constexpr NumberSetting kNumbers[] = {
+    {"angle", 0, 359, true, [](CurlParams& p, double v) { p.angle = static_cast<float>(v); }},
+    {"level", 0, 100, false, [](CurlParams& p, double v) { p.level = static_cast<float>(v); }},
+    {"radius", 2, 6200, true, [](CurlParams& p, double v) { p.radiusSlider = static_cast<int32_t>(v); }},
+    {"foldangle", 0, 180, true, [](CurlParams& p, double v) { p.foldAngle = static_cast<float>(v); }},
+    {"obliquity", -100, 100, true, [](CurlParams& p, double v) { p.obliquity = static_cast<float>(v); }},
+    {"torsion", 0, 100, false, [](CurlParams& p, double v) { p.torsion = static_cast<float>(v); }},
+    {"shading", 0, 100, true, [](CurlParams& p, double v) { p.shading = static_cast<float>(v); }},
+    {"opacity", 0, 100, true, [](CurlParams& p, double v) { p.opacity = static_cast<uint8_t>(v); }},
+    {"copacity", 0, 100, true, [](CurlParams& p, double v) { p.cOpacity = static_cast<uint8_t>(v); }},
+};
+
+const NumberSetting* FindNumber(const std::string& name)
+{
+    for (const NumberSetting& n : kNumbers) {
+        if (name == n.name)
+            return &n;
+    }
+    return nullptr;
+}
+
+// The whole text as a number of the setting's kind and range.
+bool Number(const std::string& text, const NumberSetting& setting, double& value)
 {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == 0 && value >= low && value <= high;
+    return !text.empty() && *end == 0 && value >= setting.low && value <= setting.high &&
+           (!setting.whole || std::floor(value) == value);
+}
+
+std::string Expected(const NumberSetting& setting)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s from %g to %g", setting.whole ? "a whole number" : "a number", setting.low,
+                  setting.high);
+    return text;
 }
 
 bool Rgb(const std::string& text, HostColor& colour)
@@ -72,6 +116,7 @@ const char* ParamSettings::Help()
 {
     return "  mode=curl|fold  angle=0..359  level=0..100  radius=2..6200 (pixels)  foldangle=0..180\n"
            "  obliquity=-100..100  torsion=0..100  shading=0..100  opacity=0..100  copacity=0..100\n"
+           "  (whole numbers, except level and torsion)\n"
            "  direction=up|down  quality=auto|draft|low|normal|high\n"
            "  front=KIND  back=KIND   KIND: foreground background color layer file-tile file-resize\n"
            "                                doc-layer doc-layer-tile doc-layer-resize\n"
@@ -87,50 +132,31 @@ bool ParamSettings::Apply(CurlParams& params, const std::string& setting, std::s
     }
     const std::string name = setting.substr(0, eq);
     const std::string value = setting.substr(eq + 1);
-    double v = 0;
-    auto bad = [&]() {
-        error = "bad value for " + name + ": " + value;
+    const auto bad = [&](const std::string& expected) {
+        error = "bad value for " + name + ": " + value + " (" + expected + ")";
         return false;
     };
-    if (name.rfind("front", 0) == 0)
-        return ApplySide(params.frontContent, name.substr(5), value, error);
-    if (name.rfind("back", 0) == 0)
-        return ApplySide(params.backContent, name.substr(4), value, error);
+    if (name.rfind("front", 0) == 0 || name.rfind("back", 0) == 0) {
+        const bool front = name[0] == 'f';
+        PageContent& side = front ? params.frontContent : params.backContent;
+        return ApplySide(side, name, name.substr(front ? 5 : 4), value, error);
+    }
     if (name == "mode") {
         if (value != "curl" && value != "fold")
-            return bad();
+            return bad("curl or fold");
         params.curlMode = value == "curl" ? kCurlModeCurl : kCurlModeFold;
     } else if (name == "direction") {
         if (value != "up" && value != "down")
-            return bad();
+            return bad("up or down");
         params.upward = value == "up" ? 1 : 0;
     } else if (name == "quality") {
         if (!Lookup(kQualities, std::size(kQualities), value, params.quality))
-            return bad();
-    } else if (name == "angle") {
-        if (!Number(value, 0, 359, v))
-            return bad();
-        params.angle = static_cast<float>(v);
-    } else if (name == "radius") {
-        if (!Number(value, 2, 6200, v))
-            return bad();
-        params.radiusSlider = static_cast<int32_t>(v);
-    } else if (name == "level" || name == "torsion" || name == "shading") {
-        if (!Number(value, 0, 100, v))
-            return bad();
-        (name == "level" ? params.level : name == "torsion" ? params.torsion : params.shading) = static_cast<float>(v);
-    } else if (name == "foldangle") {
-        if (!Number(value, 0, 180, v))
-            return bad();
-        params.foldAngle = static_cast<float>(v);
-    } else if (name == "obliquity") {
-        if (!Number(value, -100, 100, v))
-            return bad();
-        params.obliquity = static_cast<float>(v);
-    } else if (name == "opacity" || name == "copacity") {
-        if (!Number(value, 0, 100, v))
-            return bad();
-        (name == "opacity" ? params.opacity : params.cOpacity) = static_cast<uint8_t>(v);
+            return bad("auto, draft, low, normal or high");
+    } else if (const NumberSetting* number = FindNumber(name)) {
+        double v = 0;
+        if (!Number(value, *number, v))
+            return bad(Expected(*number));
+        number->store(params, v);
     } else {
         error = "unknown setting: " + name;
         return false;
@@ -140,33 +166,47 @@ bool ParamSettings::Apply(CurlParams& params, const std::string& setting, std::s
     return true;
 }
 
-bool ParamSettings::ApplySide(PageContent& side, const std::string& what, const std::string& value,
-                              std::string& error) const
+bool ParamSettings::ApplySide(PageContent& side, const std::string& name, const std::string& what,
+                              const std::string& value, std::string& error) const
 {
-    error = "bad value for side setting" + what + ": " + value;
-    if (what.empty())
-        return Lookup(kKinds, std::size(kKinds), value, side.kind);
+    const auto bad = [&](const char* expected) {
+        error = "bad value for " + name + ": " + value + " (" + expected + ")";
+        return false;
+    };
+    if (what.empty()) {
+        if (!Lookup(kKinds, std::size(kKinds), value, side.kind))
+            return bad(
+                "foreground, background, color, layer, file-tile, file-resize, doc-layer, doc-layer-tile or "
+                "doc-layer-resize");
+        return true;
+    }
     if (what == "-file") {
         if (value.size() >= PageContent::kPathSize)
-            return false;
+            return bad("a path of at most 255 characters");
         std::memset(side.path, 0, sizeof side.path);
         std::memcpy(side.path, value.data(), value.size());
         return true;
     }
-    if (what == "-color")
-        return Rgb(value, side.color);
+    if (what == "-color") {
+        if (!Rgb(value, side.color))
+            return bad("R,G,B from 0 to 255");
+        return true;
+    }
     if (what == "-layer") {
         char* end = nullptr;
-        side.layerKey = static_cast<int32_t>(std::strtol(value.c_str(), &end, 10));
-        return !value.empty() && *end == 0;
+        const long key = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != 0 || key < INT32_MIN || key > INT32_MAX)
+            return bad("a whole number");
+        side.layerKey = static_cast<int32_t>(key);
+        return true;
     }
     if (what == "-flip") {
         if (value != "none" && value != "h" && value != "v" && value != "hv")
-            return false;
+            return bad("none, h, v or hv");
         side.flipHorizontal = value.find('h') != std::string::npos ? 1 : 0;
         side.flipVertical = value.find('v') != std::string::npos ? 1 : 0;
         return true;
     }
-    error = "unknown setting: front/back" + what;
+    error = "unknown setting: " + name;
     return false;
 }

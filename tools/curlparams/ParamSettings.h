@@ -13,13 +13,15 @@ public:
         m_width = width;
         m_height = height;
     }
-    // False with a message for an unknown name or a value out of range.
+    // False with a message for an unknown name or a value out of range or not
+    // whole where the setting is; the message names the setting as typed.
     [[nodiscard]] bool Apply(CurlParams& params, const std::string& setting, std::string& error) const;
     static const char* Help();
 
 private:
-    [[nodiscard]] bool ApplySide(PageContent& side, const std::string& what, const std::string& value,
-                                 std::string& error) const;
+    // name: the setting as typed ("back-color"); what: its part after the side ("-color").
+    [[nodiscard]] bool ApplySide(PageContent& side, const std::string& name, const std::string& what,
+                                 const std::string& value, std::string& error) const;
 
     int32_t m_width = 800;
     int32_t m_height = 600;

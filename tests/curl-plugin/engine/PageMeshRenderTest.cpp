@@ -93,17 +93,17 @@ TEST(PageMeshRender, FoldAt45DegreesMirrorsTheBackOverTheFront)
     }
     TestPlanes out(4, 4, 4, 77);
     ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1)));
-    // Rows are covered left of x = 4 - y. A pixel's sample point is its top-left
-    // corner, which the mirror takes to (4 - y, 4 - x); the sheet's far edges
-    // (4) belong to its last texels (3).
+    // A pixel's sample point is its centre: centres on the crease x + y = 4
+    // lie on the triangles' right edge and belong to neither. The mirror takes
+    // the centre (x + 0.5, y + 0.5) to texel (3 - y, 3 - x).
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             for (int c = 0; c < 4; ++c) {
                 uint8_t expected;
-                if (x + y >= 4) {
+                if (x + y >= 3) {
                     expected = c == 3 ? 0 : 77;
                 } else {
-                    expected = back.At(c, std::min(4 - y, 3), std::min(4 - x, 3));
+                    expected = back.At(c, 3 - y, 3 - x);
                 }
                 EXPECT_EQ(out.At(c, x, y), expected) << "channel " << c << " at " << x << "," << y;
             }
@@ -118,9 +118,9 @@ TEST(PageMeshRender, BackShowsThroughAndTransparentTexelsRevealWhatLiesBehind)
     TestPlanes front(4, 4, 2, 255);
     std::fill(front.Plane(0), front.Plane(0) + 16, 100);
     TestPlanes back(4, 4, 2, 200);
-    front.At(1, 3, 3) = 128;  // the turned layer at pixel (1, 1)
+    front.At(1, 2, 2) = 128;  // the turned layer at pixel (1, 1)
     front.At(1, 1, 1) = 100;  // the page beneath it
-    front.At(1, 2, 3) = 0;  // the turned layer at pixel (1, 2): no fragment
+    front.At(1, 2, 3) = 0;  // the turned layer at pixel (0, 1): no fragment
     TestPlanes out(4, 4, 2, 77);
     ASSERT_TRUE(mesh.Render(MakeRequest(out, front, back, 1)));
     // 128 of colour 200 over 100 of colour 100:
@@ -128,9 +128,9 @@ TEST(PageMeshRender, BackShowsThroughAndTransparentTexelsRevealWhatLiesBehind)
     // A = 128 + 100 - 12800 / 255 = 178.
     EXPECT_EQ(out.At(0, 1, 1), 171);
     EXPECT_EQ(out.At(1, 1, 1), 178);
-    EXPECT_EQ(out.At(0, 1, 2), 100);
-    EXPECT_EQ(out.At(1, 1, 2), 255);
-    EXPECT_EQ(out.At(0, 2, 1), 200);
+    EXPECT_EQ(out.At(0, 0, 1), 100);
+    EXPECT_EQ(out.At(1, 0, 1), 255);
+    EXPECT_EQ(out.At(0, 1, 0), 200);
 }
 
 TEST(PageMeshRender, DepthTiesGoToTheLaterTriangle)
@@ -206,8 +206,7 @@ TEST(PageMeshRender, ClipRectangleAndTextureBoundsLimitWhatIsWritten)
 {
     PageMesh mesh;
     // 10 x 8 page with a texture of only 6 x 8: texels past x = 5 are missing,
-    // except that the texture's far edge (u = 6) belongs to its last texel:
-    // pixel 6 takes it in one of its four subpixel columns.
+    // so the sheet ends at pixel 6.
     ASSERT_TRUE(FlatPage(mesh, 10, 8));
     TestPlanes front(6, 8, 2, 255);
     std::fill(front.Plane(0), front.Plane(0) + 48, 40);
@@ -223,9 +222,8 @@ TEST(PageMeshRender, ClipRectangleAndTextureBoundsLimitWhatIsWritten)
         for (int x = 0; x < 10; ++x) {
             const bool clipped = x < 3 || x >= 7 || y < 3 || y >= 5;
             const bool textured = x < 6;
-            const bool edge = x == 6;
-            const uint8_t alpha = clipped ? 77 : (textured ? 255 : (edge ? 63 : 0));
-            const uint8_t color = clipped || !(textured || edge) ? 77 : 40;
+            const uint8_t alpha = clipped ? 77 : (textured ? 255 : 0);
+            const uint8_t color = clipped || !textured ? 77 : 40;
             EXPECT_EQ(out.At(1, x, y), alpha) << x << "," << y;
             EXPECT_EQ(out.At(0, x, y), color) << x << "," << y;
         }

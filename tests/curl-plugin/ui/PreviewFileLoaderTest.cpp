@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,11 @@ TEST_F(PreviewFileLoaderTest, ReportsWhyAFileCannotBeUsed)
     std::vector<uint8_t> cut = encoded::PngDeclaring(40, 40);
     cut.resize(cut.size() - 12);
     WriteAll(folder.LinuxPath("cut.png"), cut);
+    const std::vector<uint8_t> jpeg = encoded::EncodeJpeg(8, 8, 3, JCS_RGB, std::vector<uint8_t>(8 * 8 * 3, 90));
+    for (size_t length : {2, 40, 300})
+        WriteAll(folder.LinuxPath("cut" + std::to_string(length) + ".jpg"),
+                 std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(length)));
+    WriteAll(folder.LinuxPath("deep.jpg"), encoded::TwelveBitJpeg());
     const struct {
         const char* name;
         const char* message;
@@ -85,9 +91,14 @@ TEST_F(PreviewFileLoaderTest, ReportsWhyAFileCannotBeUsed)
         {"empty.png", "File corrupt... (0-length file)"},
         {"junk.png", "Unknow file format or file corrupt..."},
         {"cut.png", "Unknow file format or file corrupt..."},
+        {"cut2.jpg", "Unknow file format or file corrupt..."},
+        {"cut40.jpg", "Unknow file format or file corrupt..."},
+        {"cut300.jpg", "Unknow file format or file corrupt..."},
         {"deep.psd", "Unsupported file type..."},
-        {"wide.psd", "Unsupported file type..."},
-        {"huge.png", "Unsupported file type..."},
+        {"deep.jpg", "Unsupported file type..."},
+        // Refused only for their size.
+        {"wide.psd", "Memory allocation problem..."},
+        {"huge.png", "Memory allocation problem..."},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Load(c.name, false)) << c.name;

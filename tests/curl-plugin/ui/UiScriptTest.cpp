@@ -131,6 +131,28 @@ TEST_F(UiScriptRun, DialogChoosesADocumentLayerThroughTheLayersWindow)
     EXPECT_TRUE(conf.GetInt(String("Windows Positions>DOCUMENTLAYERS>MAIN>Left"), left));
 }
 
+// A host whose buffer space cannot hold one row of the page: the run ends
+// with the host's lack of memory, not a cancel, with or without the dialog,
+// on a flat image (refused when the window reads the page) and on a layer
+// (refused before the window is made).
+TEST_F(UiScriptRun, ABufferSpaceBelowOneRowIsTheHostsLackOfMemory)
+{
+    SolidPng(Path("page.png"), 120, 90, 0, 160, 0);
+    for (const char* filterCase : {"1", "4"}) {
+        for (const char* space : {"1", "100"}) {
+            for (bool dialog : {false, true}) {
+                SCOPED_TRACE(std::string("case ") + filterCase + ", space " + space + (dialog ? ", dialog" : ""));
+                std::vector<std::string> args = {"--in",   Path("page.png"), "--out",       Path("out.png"),
+                                                 "--case", filterCase,       "--max-space", space};
+                if (dialog)
+                    args.push_back("--dialog");
+                EXPECT_NE(Run(args), 0);
+                EXPECT_NE(out.str().find("Start: -30100"), std::string::npos) << out.str() << err.str();
+            }
+        }
+    }
+}
+
 // Dragging a slider, an accelerator with a queued file answer, and a menu
 // item by its text, in one run that ends with Cancel.
 TEST_F(UiScriptRun, DragKeysAnswersAndMenusReachTheMainWindow)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +40,12 @@ int MaxDifference(JpegReader& reader, const std::vector<uint8_t>& samples, int c
         }
     }
     return worst;
+}
+
+// The baseline frame header: precision at +4, height at +5, width at +7.
+size_t FrameHeader(const std::vector<uint8_t>& file)
+{
+    return encoded::JpegMarker(file, 0xC0);
 }
 
 }  // namespace
@@ -90,13 +98,20 @@ TEST(JpegReaderTest, SignatureAndDamage)
     EXPECT_FALSE(reader.ReadHeader(png, 8));
     EXPECT_EQ(reader.GetError(), kErrorUnsupportedImage);
 
-    // Starts like a frame header but is no JPEG: the library refuses it.
+    // Starts like a frame header but is no JPEG: the library refuses it as damage.
     std::vector<uint8_t> frame = {0xFF, 0xC0, 0, 17, 8, 0, 24, 0, 32, 3};
     frame.resize(64, 0);
     EXPECT_FALSE(reader.ReadHeader(frame.data(), uint32_t(frame.size())));
-    EXPECT_EQ(reader.GetError(), kErrorUnsupportedImage);
+    EXPECT_EQ(reader.GetError(), kErrorCorruptImage);
     EXPECT_FALSE(reader.Decode(frame.data(), uint32_t(frame.size())));
     EXPECT_EQ(reader.GetError(), kErrorCorruptImage);
+
+    // A header cut short is damage too, not a kind of file the reader refuses.
+    ASSERT_GT(encoded::JpegMarker(file, 0xDA), 300u);  // the scan starts after the cuts
+    for (size_t cut : {2, 40, 300}) {
+        EXPECT_FALSE(reader.ReadHeader(file.data(), uint32_t(cut))) << cut;
+        EXPECT_EQ(reader.GetError(), kErrorCorruptImage) << cut;
+    }
 
     // A truncated file is damage, not an image with a grey end.
     for (size_t cut = 2; cut < file.size(); cut += cut < 700 ? 13 : 97) {
@@ -117,15 +132,12 @@ TEST(JpegReaderTest, HugeDeclaredSizeWithoutDataFails)
     const std::vector<uint8_t> samples = Pattern(16, 16, 1);
     std::vector<uint8_t> file = encoded::EncodeJpeg(16, 16, 1, JCS_GRAYSCALE, samples);
     // Set the frame's height and width to 20000.
-    for (size_t i = 2; i + 8 < file.size(); ++i) {
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            file[i + 5] = 0x4E;
-            file[i + 6] = 0x20;
-            file[i + 7] = 0x4E;
-            file[i + 8] = 0x20;
-            break;
-        }
-    }
+    const size_t frame = FrameHeader(file);
+    ASSERT_GT(frame, 0u);
+    file[frame + 5] = 0x4E;
+    file[frame + 6] = 0x20;
+    file[frame + 7] = 0x4E;
+    file[frame + 8] = 0x20;
     JpegReader reader;
     ASSERT_TRUE(reader.ReadHeader(file.data(), uint32_t(file.size())));
     uint16_t width = 0, height = 0;
@@ -133,6 +145,34 @@ TEST(JpegReaderTest, HugeDeclaredSizeWithoutDataFails)
     EXPECT_EQ(width, 20000);
     EXPECT_FALSE(reader.Decode(file.data(), uint32_t(file.size())));
     EXPECT_EQ(reader.GetError(), kErrorCorruptImage);
+}
+
+// Sound files that ask for what the reader cannot give are unsupported; one
+// wider than the library's largest image is too large to hold.
+TEST(JpegReaderTest, WellFormedFilesItCannotTakeSaySo)
+{
+    const std::vector<uint8_t> file = encoded::EncodeJpeg(16, 16, 1, JCS_GRAYSCALE, Pattern(16, 16, 1));
+    const size_t frame = FrameHeader(file);
+    ASSERT_GT(frame, 0u);
+    const struct {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> bytes;
+        uint16_t error;
+    } cases[] = {
+        {"12-bit samples", frame + 4, {12}, kErrorUnsupportedImage},
+        {"the lossless process", frame + 1, {0xC3}, kErrorUnsupportedImage},
+        {"65535 pixels wide", frame + 7, {0xFF, 0xFF}, kErrorOutOfMemory},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> changed = file;
+        std::copy(c.bytes.begin(), c.bytes.end(), changed.begin() + std::ptrdiff_t(c.at));
+        JpegReader reader;
+        EXPECT_FALSE(reader.ReadHeader(changed.data(), uint32_t(changed.size()))) << c.what;
+        EXPECT_EQ(reader.GetError(), c.error) << c.what;
+        EXPECT_FALSE(reader.Decode(changed.data(), uint32_t(changed.size()))) << c.what;
+        EXPECT_EQ(reader.GetError(), c.error) << c.what;
+    }
 }
 
 TEST(JpegReaderTest, CancelLeavesNoErrorCode)

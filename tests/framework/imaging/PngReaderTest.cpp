@@ -218,12 +218,14 @@ TEST(PngReaderTest, DamagedDataFailsCleanly)
     EXPECT_FALSE(reader.Decode(nullptr, 100));
     EXPECT_EQ(reader.GetError(), kErrorCorruptImage);
 
-    // Every cut through the file, and the header read on cuts through the header.
+    // Every cut through the file, and the header read on cuts through the
+    // header: damage, not a lack of memory.
     for (size_t cut = 4; cut < file.size(); cut += cut < 60 ? 1 : 37) {
         EXPECT_FALSE(reader.Decode(file.data(), uint32_t(cut))) << cut;
-        EXPECT_EQ(reader.GetError(), kErrorOutOfMemory) << cut;
+        EXPECT_EQ(reader.GetError(), kErrorCorruptImage) << cut;
         if (cut < 33) {
             EXPECT_FALSE(reader.ReadHeader(file.data(), uint32_t(cut))) << cut;
+            EXPECT_EQ(reader.GetError(), kErrorCorruptImage) << cut;
         }
     }
     // Flipped bytes: any result, but no crash and no stray read.
@@ -236,7 +238,7 @@ TEST(PngReaderTest, DamagedDataFailsCleanly)
     }
 }
 
-TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused)
+TEST(PngReaderTest, SizesBeyondSixteenBitsAreTooLargeToHold)
 {
     PngDesc layout;
     layout.width = 2;
@@ -253,9 +255,9 @@ TEST(PngReaderTest, SizesBeyondSixteenBitsAreRefused)
         FixCrc(huge, 8);
         PngReader reader;
         EXPECT_FALSE(reader.ReadHeader(huge.data(), uint32_t(huge.size()))) << width;
-        EXPECT_EQ(reader.GetError(), kErrorUnsupportedImage) << width;
+        EXPECT_EQ(reader.GetError(), kErrorOutOfMemory) << width;
         EXPECT_FALSE(reader.Decode(huge.data(), uint32_t(huge.size()))) << width;
-        EXPECT_EQ(reader.GetError(), kErrorUnsupportedImage) << width;
+        EXPECT_EQ(reader.GetError(), kErrorOutOfMemory) << width;
     }
 }
 
