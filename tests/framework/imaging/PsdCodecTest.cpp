@@ -563,6 +563,36 @@ TEST(PsdCodecTest, FullDeviceFailsWithFileCode)
     EXPECT_NE(codec.GetError(), 0);
 }
 
+// Each allocation of the write failing in turn: the file comes out whole
+// and the same, or the write fails as out of memory.
+TEST(PsdCodecTest, WriteOutOfMemoryFailsOrWritesTheSameBytes)
+{
+    TempFolder folder;
+    TestLayer a("a", 0, 0, 40, 30, 4, 1);
+    TestLayer b("b", 3, 2, 30, 20, 4, 2);
+    const Written expected = WritePsd(folder, "whole.psd", Document(40, 30, kColorModeRgb), {&a, &b});
+    int failures = 0;
+    for (uint32_t skip = 0; skip < 12; ++skip) {
+        PsdCodec codec;
+        File file;
+        ASSERT_TRUE(file.Open(folder.PathOf("oom.psd").c_str(), kFileWrite));
+        ASSERT_TRUE(codec.SetOutput(&file));
+        ASSERT_TRUE(codec.SetDocumentInfo(Document(40, 30, kColorModeRgb)));
+        ASSERT_TRUE(a.Add(codec) && b.Add(codec));
+        MemoryBuffer::FailAllocations(1, skip);
+        const bool written = codec.Write();
+        MemoryBuffer::FailAllocations(0);
+        ASSERT_TRUE(file.Close());
+        if (written) {
+            EXPECT_EQ(ReadFile(folder.LinuxPath("oom.psd")), expected.bytes) << skip;
+        } else {
+            EXPECT_EQ(codec.GetError(), kErrorOutOfMemory) << skip;
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 TEST(PsdCodecTest, ProgressAndCancel)
 {
     class Sink : public ProgressSink {
