@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "curl-plugin/engine/TileGrid.h"
 #include "curl-plugin/engine/TileRasterizer.h"
+#include "framework/base/ThreadPool.h"
 
 namespace {
 
 constexpr double kNoBounds = -10000000000.0;
+
+// Renders of fewer subpixels run on the calling thread alone.
+constexpr uint64_t kThreadedSubpixels = uint64_t{1} << 20;
 
 bool RequestIsUsable(const MeshRenderRequest& r)
 {
@@ -251,26 +258,46 @@ bool PageMesh::Render(const MeshRenderRequest& request)
 
     MeshRenderRequest job = request;
     job.shading = std::clamp(request.shading, 0.0f, 100.0f);
-    const int32_t f = job.factor;
-    const float shadingFraction = job.shading / 100.0f;
-
-    TileRasterizer rasterizer;
-    if (!rasterizer.Begin(job, right - left, bottom - top)) {
-        SetError(rasterizer.GetError());
+    MemoryBuffer prepared;
+    RasterTriangle* triangles = PrepareTriangles(job, prepared);
+    if (triangles == nullptr && m_triangleCount > 0) {
         return false;
     }
-    MemoryBuffer prepared;
-    RasterTriangle* triangles = nullptr;
-    if (m_triangleCount > 0) {
-        const uint64_t bytes = static_cast<uint64_t>(m_triangleCount) * sizeof(RasterTriangle);
-        triangles = bytes <= UINT32_MAX
-                        ? reinterpret_cast<RasterTriangle*>(prepared.Allocate(static_cast<uint32_t>(bytes)))
-                        : nullptr;
-        if (triangles == nullptr) {
-            SetError(kErrorOutOfMemory);
+    TileGrid grid;
+    if (!grid.Build(triangles, m_triangleCount, job.factor, left, top, right, bottom)) {
+        SetError(grid.GetError());
+        return false;
+    }
+    if (m_sink != nullptr) {
+        if (m_sink->IsCancelled()) {
             return false;
         }
+        m_sink->OnProgress(2, m_sink->GetUserValue());
     }
+    if (!DrawCells(job, grid, triangles)) {
+        return false;
+    }
+    // The last cell's report stops short of 100: the finished render says so.
+    if (m_sink != nullptr) {
+        m_sink->OnProgress(100, m_sink->GetUserValue());
+    }
+    return true;
+}
+
+RasterTriangle* PageMesh::PrepareTriangles(const MeshRenderRequest& job, MemoryBuffer& prepared)
+{
+    if (m_triangleCount == 0) {
+        return nullptr;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(m_triangleCount) * sizeof(RasterTriangle);
+    RasterTriangle* triangles = bytes <= UINT32_MAX
+                                    ? reinterpret_cast<RasterTriangle*>(prepared.Allocate(static_cast<uint32_t>(bytes)))
+                                    : nullptr;
+    if (triangles == nullptr) {
+        SetError(kErrorOutOfMemory);
+        return nullptr;
+    }
+    const float shadingFraction = job.shading / 100.0f;
     for (uint32_t i = 0; i < m_triangleCount; ++i) {
         triangles[i] = {};
         const MeshTriangle* t = GetTriangle(i);
@@ -284,47 +311,65 @@ bool PageMesh::Render(const MeshRenderRequest& request)
             present = corner[k] != nullptr && texel[k] != nullptr;
         }
         if (present) {
-            TileRasterizer::Prepare(corner, texel, TriangleNormal(i), f, shadingFraction, triangles[i]);
+            TileRasterizer::Prepare(corner, texel, TriangleNormal(i), job.factor, shadingFraction, triangles[i]);
         }
     }
-    if (m_sink != nullptr) {
-        if (m_sink->IsCancelled()) {
+    return triangles;
+}
+
+bool PageMesh::DrawCells(const MeshRenderRequest& job, const TileGrid& grid, const RasterTriangle* triangles)
+{
+    const uint32_t cells = grid.GetCellCount();
+    const int32_t f = job.factor;
+    // A small render (the quick preview) is done before threads would start.
+    const uint64_t subpixels = static_cast<uint64_t>(cells) * grid.GetCellWidth() * grid.GetCellHeight() * f * f;
+    ThreadPool pool(cells > 1 && subpixels >= kThreadedSubpixels ? 0 : 1);
+    // One A-buffer per worker that can get a cell.
+    std::vector<std::unique_ptr<TileRasterizer>> rasterizers(std::min<size_t>(pool.GetWorkers(), cells));
+    for (std::unique_ptr<TileRasterizer>& rasterizer : rasterizers) {
+        rasterizer = std::make_unique<TileRasterizer>();
+        if (!rasterizer->Begin(job, grid.GetCellWidth(), grid.GetCellHeight())) {
+            SetError(rasterizer->GetError());
             return false;
         }
-        m_sink->OnProgress(2, m_sink->GetUserValue());
     }
-
-    const int32_t tile = TileRasterizer::TilePixels(f);
-    const int64_t tilesDown = (bottom - top - 1) / tile + 1;
-    const int64_t tilesAcross = (right - left - 1) / tile + 1;
-    const double work = std::max<double>(static_cast<double>(tilesDown * tilesAcross) * m_triangleCount, 1.0);
-    const double progressStep = 98.0 / work;
-    double progress = 2.0;
-    uint64_t visited = 0;
-    for (int32_t y0 = top; y0 < bottom; y0 += tile) {
-        const int32_t y1 = std::min(y0 + tile, bottom);
-        for (int32_t x0 = left; x0 < right; x0 += tile) {
-            const int32_t x1 = std::min(x0 + tile, right);
-            rasterizer.StartTile(x0 * f, y0 * f, x1 * f, y1 * f);
-            for (uint32_t i = 0; i < m_triangleCount; ++i) {
-                if (m_sink != nullptr && ++visited % 5 == 0) {
-                    if (m_sink->IsCancelled()) {
-                        return false;
-                    }
-                    m_sink->OnProgress(static_cast<uint8_t>(std::min(progress, 100.0)), m_sink->GetUserValue());
-                }
-                progress += progressStep;
-                if (!rasterizer.DrawTriangle(triangles[i])) {
-                    SetError(rasterizer.GetError());
+    uint8_t reported = 2;
+    const bool done = pool.Run(
+        cells,
+        [&](int64_t item, int32_t worker) {
+            TileRasterizer& rasterizer = *rasterizers[static_cast<size_t>(worker)];
+            const uint32_t cell = static_cast<uint32_t>(item);
+            const TileGrid::Cell c = grid.GetCell(cell);
+            rasterizer.StartTile(c.left * f, c.top * f, c.right * f, c.bottom * f);
+            for (const uint32_t* i = grid.FirstTriangle(cell); i != grid.LastTriangle(cell); ++i) {
+                if (!rasterizer.DrawTriangle(triangles[*i])) {
                     return false;
                 }
             }
-            rasterizer.WriteTile(x0, y0, x1, y1);
+            rasterizer.WriteTile(c.left, c.top, c.right, c.bottom);
+            return true;
+        },
+        [&](int64_t finished) {
+            // Asked here, on the calling thread, after every cell.
+            if (m_sink == nullptr) {
+                return true;
+            }
+            if (m_sink->IsCancelled()) {
+                return false;
+            }
+            const auto percent = static_cast<uint8_t>(2 + 98 * finished / cells);
+            if (percent != reported && finished < cells) {
+                reported = percent;
+                m_sink->OnProgress(percent, m_sink->GetUserValue());
+            }
+            return true;
+        });
+    if (!done) {
+        for (const std::unique_ptr<TileRasterizer>& rasterizer : rasterizers) {
+            if (rasterizer->GetError() != 0) {
+                SetError(rasterizer->GetError());
+            }
         }
     }
-    // Reports come every fifth triangle and the rounding stops short: the
-    // finished render says so.
-    if (m_sink != nullptr)
-        m_sink->OnProgress(100, m_sink->GetUserValue());
-    return true;
+    return done;
 }

@@ -7,6 +7,9 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/ProgressSink.h"
 
+struct RasterTriangle;
+class TileGrid;
+
 // A triangle mesh of the sheet in 3-D, each vertex with its position in the
 // undeformed page as texture coordinate, and its renderer: a tiled scanline
 // rasteriser with a fragment list per subpixel, composited front to back by
@@ -58,6 +61,12 @@ public:
     [[nodiscard]] bool Render(const MeshRenderRequest& request);
 
 private:
+    // The triangles made ready for the tiles, in prepared; null (with the
+    // error) when that cannot be allocated, or when there is no triangle.
+    RasterTriangle* PrepareTriangles(const MeshRenderRequest& job, MemoryBuffer& prepared);
+    // Every cell of the grid, on as many workers as the system has
+    // processors; progress and cancel are asked between cells.
+    [[nodiscard]] bool DrawCells(const MeshRenderRequest& job, const TileGrid& grid, const RasterTriangle* triangles);
     [[nodiscard]] bool ResizeRecords(MemoryBuffer& buffer, uint32_t count, uint32_t recordSize);
 
     ProgressSink* m_sink = nullptr;

@@ -149,6 +149,45 @@ void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[
     out.valid = 1;
 }
 
+bool TileRasterizer::SpanReach(const RasterTriangle& t, int32_t rowBegin, int32_t rowEnd, int32_t& left, int32_t& right)
+{
+    if (!t.valid) {
+        return false;
+    }
+    // DrawTriangle's rows and edges. An edge's crossing moves one way down
+    // the rows, in floating point too, so the first and the last row of each
+    // edge's share of the rows bound every span end between them.
+    const int top = t.order[0];
+    const int middle = t.order[1];
+    const int bottom = t.order[2];
+    const int32_t topRow = FirstCentreFrom(t.y[top]);
+    const int32_t middleRow = FirstCentreFrom(t.y[middle]);
+    const int32_t bottomRow = FirstCentreFrom(t.y[bottom]);
+    rowBegin = std::max(rowBegin, t.boxTop);
+    rowEnd = std::min(rowEnd, t.boxBottom);
+    int32_t low = INT32_MAX;
+    int32_t high = INT32_MIN;
+    const auto reach = [&](int from, int to, int32_t first, int32_t end) {
+        first = std::max(first, rowBegin);
+        end = std::min(end, rowEnd);
+        if (first >= end) {
+            return;
+        }
+        const EdgeCrossing edge(t.x[from], t.y[from], t.x[to], t.y[to]);
+        for (const int32_t row : {first, end - 1}) {
+            const int32_t column = edge.FirstColumn(row);
+            low = std::min(low, column);
+            high = std::max(high, column);
+        }
+    };
+    reach(top, bottom, topRow, bottomRow);
+    reach(top, middle, topRow, middleRow);
+    reach(middle, bottom, middleRow, bottomRow);
+    left = low;
+    right = high;
+    return low < high;
+}
+
 bool TileRasterizer::Begin(const MeshRenderRequest& request, int32_t areaWidth, int32_t areaHeight)
 {
     m_request = &request;
@@ -229,11 +268,6 @@ inline uint64_t TileRasterizer::ShadePayload(const FaceState& face, int64_t texe
     return payload;
 }
 
-uint64_t TileRasterizer::ShadeFragment(int64_t texelOffset) const
-{
-    return ShadePayload(m_face, texelOffset);
-}
-
 bool TileRasterizer::Grow()
 {
     const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileRows);
@@ -247,33 +281,6 @@ bool TileRasterizer::Grow()
     m_store = reinterpret_cast<Fragment*>(m_storeBuffer.GetData());
     m_capacity = static_cast<uint32_t>(capacity);
     return true;
-}
-
-void TileRasterizer::RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3],
-                                const double rightValues[3])
-{
-    if (left == right || m_failed) {
-        return;
-    }
-    const double* lv = leftValues;
-    const double* rv = rightValues;
-    if (left > right) {
-        std::swap(left, right);
-        std::swap(lv, rv);
-    }
-    if (row < m_tileTop || row >= m_tileBottom || left >= m_tileRight || right < m_tileLeft) {
-        return;
-    }
-    const int32_t start = std::max(left, m_tileLeft);
-    const double length = static_cast<double>(right) - left;
-    const double offset = static_cast<double>(start) - left;
-    double slope[3];
-    double value[3];
-    for (int a = 0; a < 3; ++a) {
-        slope[a] = (rv[a] - lv[a]) / length;
-        value[a] = lv[a] + offset * slope[a];
-    }
-    FillSpan(row, start, std::min(right, m_tileRight), value, slope);
 }
 
 void TileRasterizer::RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b)
@@ -421,6 +428,66 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
 }
 
 void TileRasterizer::Resolve(int32_t head)
+{
+    // Most lists hold two or three layers: their depths are gathered once,
+    // and the picks below run over them in list order as ResolveLong does.
+    constexpr int kAtHand = 8;
+    int32_t index[kAtHand];
+    float depth[kAtHand];
+    int count = 0;
+    for (int32_t i = head; i >= 0; i = m_store[i].next) {
+        if (count == kAtHand) {
+            ResolveLong(head);
+            return;
+        }
+        index[count] = i;
+        depth[count] = m_store[i].depth;
+        ++count;
+    }
+    const int channels = m_face.channels;
+    uint32_t alpha = 0;
+    uint32_t color[4] = {};
+    bool first = true;
+    for (;;) {
+        int pick = -1;
+        float best = kUnreachedDepth;
+        for (int k = 0; k < count; ++k) {
+            if (depth[k] < best) {
+                best = depth[k];
+                pick = k;
+            }
+        }
+        if (pick < 0) {
+            break;
+        }
+        depth[pick] = kTakenDepth;
+        const uint8_t* payload = m_store[index[pick]].payload;
+        const uint32_t a = payload[0];
+        if (first) {
+            alpha = a;
+            for (int c = 1; c < channels; ++c) {
+                color[c - 1] = payload[c];
+            }
+            first = false;
+        } else {
+            const uint32_t denominator = (a + alpha) * 255 - a * alpha;
+            for (int c = 1; c < channels; ++c) {
+                color[c - 1] = (color[c - 1] * alpha * 255 + payload[c] * (a * 255 - a * alpha)) / denominator;
+            }
+            alpha = alpha + a - (a * alpha) / 255;
+        }
+        if (alpha >= 255) {
+            break;
+        }
+    }
+    Fragment& result = m_store[head];
+    result.payload[0] = static_cast<uint8_t>(alpha);
+    for (int c = 1; c < channels; ++c) {
+        result.payload[c] = static_cast<uint8_t>(color[c - 1]);
+    }
+}
+
+void TileRasterizer::ResolveLong(int32_t head)
 {
     // Front to back by depth; on equal depths the first in the list (the
     // latest stored) is taken first.

@@ -55,13 +55,19 @@ public:
     // positions that do not fit the subpixel grid.
     static void Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal, int32_t factor,
                         float shadingFraction, RasterTriangle& out);
-    // The ShadeFragment light: 1 - (1 - nz') x fraction, nz' the normal's z as
+    // The light of a face: 1 - (1 - nz') x fraction, nz' the normal's z as
     // the visible face sees it; 0 when it faces away.
     static float Light(MeshNormal normal, bool front, float shadingFraction);
 
-    // Allocates the list heads and the fragment store for tiles of an area
-    // of the given output pixels (kErrorOutOfMemory). The request must stay
-    // valid until the render ends.
+    // The subpixel columns [left, right) that the spans of a triangle's rows
+    // in [rowBegin, rowEnd) can reach; false when none of them covers a
+    // subpixel. A tile these columns miss gets nothing from the triangle.
+    static bool SpanReach(const RasterTriangle& triangle, int32_t rowBegin, int32_t rowEnd, int32_t& left,
+                          int32_t& right);
+
+    // Allocates the list heads and the fragment store for tiles of at most
+    // areaWidth x areaHeight output pixels (kErrorOutOfMemory). The request
+    // must stay valid until the render ends.
     [[nodiscard]] bool Begin(const MeshRenderRequest& request, int32_t areaWidth, int32_t areaHeight);
     // Subpixel rectangle of the next tile; empties every list.
     void StartTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -71,17 +77,8 @@ public:
     // [top, bottom) of the tile.
     void WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    // One span of a row between two ends, values (depth, u, v) given at both
-    // ends; stores one fragment per covered subpixel whose texel is visible.
-    void RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3], const double rightValues[3]);
-    // Alpha and shaded channels of the current face at a texel, as the
-    // payload's bytes in order (byte 0 = alpha).
-    uint64_t ShadeFragment(int64_t texelOffset) const;
-    // Sets the face and light used by RasterSpan.
-    void SelectFace(bool front, float light);
-
 private:
-    // The face being drawn: what ShadeFragment reads.
+    // The face being drawn: what the spans are shaded from.
     struct FaceState {
         const uint8_t* alpha = nullptr;
         const uint8_t* planes[4] = {};
@@ -91,13 +88,20 @@ private:
         bool solid = false;
     };
 
+    // Sets the face and light the spans are shaded with.
+    void SelectFace(bool front, float light);
+    // Alpha and shaded channels of the face at a texel, as the payload's
+    // bytes in order (byte 0 = alpha).
     static uint64_t ShadePayload(const FaceState& face, int64_t texelOffset);
     // Subpixels [a, b) (or [b, a)) of one row of a triangle, values from its planes.
     void RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b);
     // Subpixels [start, end) of a row inside the tile, values and slopes at start.
     void FillSpan(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
     [[nodiscard]] bool Grow();
+    // The list's fragments composited front to back, into its first one.
     void Resolve(int32_t head);
+    // Resolve for lists longer than Resolve keeps at hand.
+    void ResolveLong(int32_t head);
     // Factor 1: one subpixel per pixel, its payload is the pixel.
     void WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 

@@ -292,10 +292,10 @@ public:
     std::vector<uint8_t> reports;
 };
 
-TEST(PageMeshRender, SinkIsPolledEveryFifthTriangleAcrossTiles)
+TEST(PageMeshRender, SinkIsAskedBeforeTheTilesAndAfterEachOne)
 {
     // Six pages side by side: 12 triangles; at factor 8 a tile is 100 pixels,
-    // so the 150 x 10 output takes two tiles: 24 triangle visits.
+    // so the 150 x 10 output takes two tiles.
     PageMesh mesh;
     ASSERT_TRUE(mesh.Allocate(24, 12));
     for (uint32_t p = 0; p < 6; ++p) {
@@ -318,12 +318,11 @@ TEST(PageMeshRender, SinkIsPolledEveryFifthTriangleAcrossTiles)
         uint8_t leftAlpha;  // first tile written?
         uint8_t rightAlpha;  // second tile written?
     };
-    // Two polls while setting up, then visits 5, 10, 15 and 20.
+    // Two polls while setting up, then one after each tile.
     const Case cases[] = {
-        {-1, true, 6, 255, 255},
-        {1, false, 1, 7, 7},
-        {4, false, 4, 7, 7},  // visit 10: still in the first tile
-        {5, false, 5, 255, 7},  // visit 15: the first tile is out
+        {-1, true, 4, 255, 255}, {1, false, 1, 7, 7},
+        {2, false, 2, 7, 7},     {3, false, 3, 255, 7},  // after the first tile
+        {4, false, 4, 255, 255},  // after the last: still a cancel
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.cancelAt);
@@ -337,13 +336,8 @@ TEST(PageMeshRender, SinkIsPolledEveryFifthTriangleAcrossTiles)
         EXPECT_EQ(out.At(1, 0, 0), k.leftAlpha);
         EXPECT_EQ(out.At(1, 149, 9), k.rightAlpha);
         if (k.result) {
-            // 0 and 2 while setting up, then 2 + 98 x 19 / 24 at visit 20,
-            // and 100 when done.
-            EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 18, 38, 59, 79, 100}));
-        }
-        for (size_t i = 1; i < sink.reports.size(); ++i) {
-            EXPECT_LE(sink.reports[i - 1], sink.reports[i]);
-            EXPECT_LE(sink.reports[i], 100);
+            // 0 and 2 while setting up, 2 + 98 / 2 after the first tile, 100 when done.
+            EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 51, 100}));
         }
     }
     mesh.SetProgressSink(nullptr);
@@ -380,9 +374,10 @@ TEST(PageMeshRender, FragmentStoreGrowsAndReportsWhenItCannot)
     EXPECT_EQ(out.At(0, 50, 50), 156);
     EXPECT_EQ(out.At(1, 50, 50), 224);
 
-    // Heads, store and triangle table are the first three blocks; the fourth
-    // would be the grown store.
-    MemoryBuffer::FailAllocations(1, 3);
+    // The triangle table, the tile lists (offsets and entries), the heads
+    // and the store are the first five blocks; the sixth would be the grown
+    // store.
+    MemoryBuffer::FailAllocations(1, 5);
     EXPECT_FALSE(mesh.Render(MakeRequest(out, front, back, 8)));
     EXPECT_EQ(mesh.GetError(), kErrorOutOfMemory);
     MemoryBuffer::FailAllocations(1, 0);
