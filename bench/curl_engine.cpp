@@ -1,7 +1,7 @@
-// The render engine on one core: PageMesh::Render of a 4000 x 3000 page with
-// the default curl (level 25, angle 330, radius 35 %) at factors 1, 2, 4 and
-// 8 (targets: factor 1 under 0.4 s, factor 2 under 1.2 s), with the render's
-// peak resident memory beyond what was in use before it; BuildMesh alone on a
+// The render engine: PageMesh::Render of a 4000 x 3000 page with the default
+// curl (level 25, angle 330, radius 35 %) at factors 1, 2, 4 and 8, on one
+// worker and on as many as the machine has processors (threads 0), with the
+// render's peak resident memory beyond what was in use before it; BuildMesh alone on a
 // 10,000 x 10,000 page with a small radius; and the quick preview (a 366 x 366
 // page at factor 1, BuildMesh included; target under 5 ms).
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "curl-plugin/engine/CurlModel.h"
+#include "platform/sys_control.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void BM_Render4000x3000(benchmark::State& state)
     }
     std::vector<uint8_t> out(size_t(w) * h * 4);
     const MeshRenderRequest r = Request(page, out, w, h, static_cast<uint8_t>(state.range(0)));
+    qx_sys_set_processor_count(static_cast<uint32_t>(state.range(1)));
     double peak = 0;
     for (auto _ : state) {
         peak = PeakMegabytes([&] {
@@ -95,10 +97,16 @@ void BM_Render4000x3000(benchmark::State& state)
             }
         });
     }
+    qx_sys_set_processor_count(0);
     state.counters["peak_MB"] = peak;
     state.counters["triangles"] = model.GetTriangleCount();
 }
-BENCHMARK(BM_Render4000x3000)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Render4000x3000)
+    ->ArgNames({"factor", "threads"})
+    ->ArgsProduct({{1, 2, 4, 8}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_BuildMesh10000(benchmark::State& state)
 {

@@ -1,7 +1,8 @@
 // Quendle2 from Start to the written-back image, in-process through
 // filterhost: a 4000 x 3000 RGB layer with editable transparency, default
-// parameters, at each render quality. Reports time and the process's peak
-// resident memory during the run.
+// parameters, at each render quality, on one worker and on as many as the
+// machine has processors (threads 0). Reports time and the process's peak
+// resident memory during the run, the host's document included.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "BenchCheck.h"
 #include "curl-plugin/CurlParams.h"
+#include "platform/sys_control.h"
 #include "tools/curlparams/CurlScript.h"
 #include "tools/filterhost/FilterHost.h"
 #include "tools/filterhost/PluginModule.h"
@@ -54,6 +56,7 @@ void WriteScript(const std::string& path, uint8_t quality)
 void StartToWrittenBack(benchmark::State& state)
 {
     const uint8_t quality = static_cast<uint8_t>(state.range(0));
+    qx_sys_set_processor_count(static_cast<uint32_t>(state.range(1)));
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("quendle2_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -89,6 +92,7 @@ void StartToWrittenBack(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_MB"] = peak;
+    qx_sys_set_processor_count(0);
     module.Unload();
     std::filesystem::remove_all(folder);
 }
@@ -96,12 +100,9 @@ void StartToWrittenBack(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(StartToWrittenBack)
-    ->ArgName("quality")
-    ->Arg(kQualityAuto)
-    ->Arg(kQualityDraft)
-    ->Arg(kQualityLow)
-    ->Arg(kQualityNormal)
-    ->Arg(kQualityHigh)
+    ->ArgNames({"quality", "threads"})
+    ->ArgsProduct({{kQualityAuto, kQualityDraft, kQualityLow, kQualityNormal, kQualityHigh}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(2);
 BENCHMARK_MAIN();

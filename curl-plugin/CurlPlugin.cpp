@@ -207,10 +207,10 @@ bool CurlPlugin::LoadContentFromActiveLayer(PageTexture& texture)
     return true;
 }
 
-bool CurlPlugin::FillSideColour(const PageContent& side, PageTexture& texture)
+void CurlPlugin::SideColour(const PageContent& side, uint8_t alphaIndex, uint8_t values[PageTexture::kMaxPlanes])
 {
     const HostImageInfo* info = GetImageInfo();
-    uint8_t values[PageTexture::kMaxPlanes] = {};
+    std::memset(values, 0, PageTexture::kMaxPlanes);
     if (side.kind == kContentForeground || side.kind == kContentBackground) {
         const uint8_t* colour = side.kind == kContentForeground ? info->foregroundColor : info->backgroundColor;
         std::memcpy(values, colour, 4);
@@ -226,9 +226,7 @@ bool CurlPlugin::FillSideColour(const PageContent& side, PageTexture& texture)
         values[2] = side.color.yellow;
         values[3] = side.color.black;
     }
-    values[texture.GetAlphaIndex()] = 255;
-    texture.Fill(values);
-    return true;
+    values[alphaIndex] = 255;
 }
 
 bool CurlPlugin::ApplyFlips(const PageContent& side, PageTexture& texture)
@@ -249,7 +247,12 @@ bool CurlPlugin::LoadSide(const PageContent& side, PageTexture& texture, Progres
     switch (side.kind) {
     case kContentForeground:
     case kContentBackground:
-    case kContentCustomColor: return FillSideColour(side, texture);
+    case kContentCustomColor: {
+        uint8_t values[PageTexture::kMaxPlanes];
+        SideColour(side, texture.GetAlphaIndex(), values);
+        texture.Fill(values);
+        return true;
+    }
     case kContentActiveLayer: return LoadContentFromActiveLayer(texture) && ApplyFlips(side, texture);
     case kContentFileTile:
     case kContentFileResize: return LoadContentFromFile(texture, side, sink) && ApplyFlips(side, texture);
@@ -389,6 +392,96 @@ bool CurlPlugin::LoadContentFromFile(PageTexture& texture, const PageContent& si
 
 // ---- Final render and write-back -------------------------------------------
 
+namespace {
+
+bool IsColourKind(uint8_t kind)
+{
+    return kind == kContentForeground || kind == kContentBackground || kind == kContentCustomColor;
+}
+
+// The alpha plane times opacity / 100, below 100.
+void ScaleAlpha(uint8_t* alpha, uint64_t count, uint8_t opacity)
+{
+    if (opacity >= 100)
+        return;
+    for (uint64_t p = 0; p < count; ++p)
+        alpha[p] = static_cast<uint8_t>(alpha[p] * opacity / 100u);
+}
+
+}  // namespace
+
+bool CurlPlugin::LoadSheet(const CurlParams& params, uint8_t n, ProgressSink* progress, Sheet& sheet)
+{
+    const PageContent& f = params.frontContent;
+    const PageContent& b = params.backContent;
+    // A colour side that the other does not show through is the same at
+    // every texel: it is drawn from its colour and needs no texture. The
+    // active layer on both sides with the same flips is one texture (its
+    // show-through mix with itself changes nothing).
+    const bool mixed = params.ShowThroughWeight() < 100;
+    sheet.frontSolid = !mixed && IsColourKind(f.kind);
+    sheet.backSolid = !mixed && IsColourKind(b.kind);
+    sheet.backIsFront = f.kind == kContentActiveLayer && b.kind == kContentActiveLayer &&
+                        f.flipHorizontal == b.flipHorizontal && f.flipVertical == b.flipVertical;
+    if (sheet.frontSolid)
+        SideColour(f, static_cast<uint8_t>(n - 1), sheet.frontColour);
+    if (sheet.backSolid)
+        SideColour(b, static_cast<uint8_t>(n - 1), sheet.backColour);
+    // With both sides one colour, the sheet's alpha still needs a plane.
+    const uint8_t frontPlanes = sheet.frontSolid ? (sheet.backSolid ? 1 : 0) : n;
+    if (frontPlanes > 0 && !sheet.front.Allocate(m_pageWidth, m_pageHeight, frontPlanes)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (!Report(progress, 12))
+        return false;
+    if (!sheet.backSolid && !sheet.backIsFront && !sheet.back.Allocate(m_pageWidth, m_pageHeight, n)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (!Report(progress, 14))
+        return false;
+
+    if (!sheet.frontSolid && !LoadSide(f, sheet.front, progress, 15, 25))
+        return false;
+    if (!Report(progress, 25))
+        return false;
+    if (b.kind == kContentActiveLayer && f.kind == kContentActiveLayer && !sheet.backIsFront) {
+        // The layer is read once; the back is the front with its own flips.
+        if (!sheet.back.CopyFrom(sheet.front))
+            return false;
+        if (b.flipHorizontal != f.flipHorizontal)
+            sheet.back.FlipHorizontal();
+        if (b.flipVertical != f.flipVertical && !sheet.back.FlipVertical()) {
+            SetError(kErrorOutOfMemory);
+            return false;
+        }
+    } else if (!sheet.backSolid && !sheet.backIsFront && !LoadSide(b, sheet.back, progress, 25, 35)) {
+        return false;
+    }
+    if (!Report(progress, 35))
+        return false;
+
+    // The sheet's alpha: min(front, back) times the opacity; a colour side's is 255.
+    const uint64_t texels = static_cast<uint64_t>(m_pageWidth) * static_cast<uint64_t>(m_pageHeight);
+    if (sheet.frontSolid && sheet.backSolid) {
+        sheet.front.FillPlane(0, 255);
+        sheet.alpha = sheet.front.GetPlane(0);
+        ScaleAlpha(sheet.alpha, texels, params.opacity);
+    } else if (sheet.frontSolid) {
+        sheet.alpha = sheet.back.GetPlane(sheet.back.GetAlphaIndex());
+        ScaleAlpha(sheet.alpha, texels, params.opacity);
+    } else if (sheet.backSolid || sheet.backIsFront) {
+        sheet.alpha = sheet.front.GetPlane(sheet.front.GetAlphaIndex());
+        ScaleAlpha(sheet.alpha, texels, params.opacity);
+    } else {
+        PageTexture::MixShowThrough(sheet.front, sheet.back, params.ShowThroughWeight());
+        PageTexture::CombineAlpha(sheet.front, sheet.back, params.opacity);
+        sheet.alpha = sheet.front.GetPlane(sheet.front.GetAlphaIndex());
+    }
+    return Report(progress, 40);
+}
+
 bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressSink* progress, OutputRect& rect)
 {
     ClearError();
@@ -428,44 +521,8 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     }
     if (!Report(progress, 9) || !Report(progress, 10))
         return false;
-    PageTexture front;
-    PageTexture back;
-    if (!front.Allocate(m_pageWidth, m_pageHeight, n)) {
-        SetError(kErrorOutOfMemory);
-        return false;
-    }
-    if (!Report(progress, 12))
-        return false;
-    if (!back.Allocate(m_pageWidth, m_pageHeight, n)) {
-        SetError(kErrorOutOfMemory);
-        return false;
-    }
-    if (!Report(progress, 14))
-        return false;
-
-    if (!LoadSide(params.frontContent, front, progress, 15, 25) || !Report(progress, 25))
-        return false;
-    const PageContent& f = params.frontContent;
-    const PageContent& b = params.backContent;
-    if (b.kind == kContentActiveLayer && f.kind == kContentActiveLayer) {
-        // The layer is read once; the back is the front with its own flips.
-        if (!back.CopyFrom(front))
-            return false;
-        if (b.flipHorizontal != f.flipHorizontal)
-            back.FlipHorizontal();
-        if (b.flipVertical != f.flipVertical && !back.FlipVertical()) {
-            SetError(kErrorOutOfMemory);
-            return false;
-        }
-    } else if (!LoadSide(b, back, progress, 25, 35)) {
-        return false;
-    }
-    if (!Report(progress, 35))
-        return false;
-
-    PageTexture::MixShowThrough(front, back, params.ShowThroughWeight());
-    PageTexture::CombineAlpha(front, back, params.opacity);
-    if (!Report(progress, 40))
+    Sheet sheet;
+    if (!LoadSheet(params, n, progress, sheet))
         return false;
 
     MeshRenderRequest request;
@@ -474,14 +531,20 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     request.channels = n;
     for (uint8_t i = 0; i + 1 < n; ++i) {
         request.output[i] = output.GetPlane(i);
-        request.front.planes[i] = front.GetPlane(i);
-        request.back.planes[i] = back.GetPlane(i);
+        if (!sheet.frontSolid)
+            request.front.planes[i] = sheet.front.GetPlane(i);
+        if (!sheet.backSolid)
+            request.back.planes[i] = sheet.backIsFront ? sheet.front.GetPlane(i) : sheet.back.GetPlane(i);
     }
+    request.front.solid = sheet.frontSolid ? 1 : 0;
+    request.front.solidColor = sheet.frontColour;
+    request.back.solid = sheet.backSolid ? 1 : 0;
+    request.back.solidColor = sheet.backColour;
     request.outputAlpha = output.GetPlane(output.GetAlphaIndex());
     request.outputStride = w;
     request.outputWidth = w;
     request.outputHeight = h;
-    request.textureAlpha = front.GetPlane(front.GetAlphaIndex());
+    request.textureAlpha = sheet.alpha;
     request.textureStride = m_pageWidth;
     request.textureWidth = m_pageWidth;
     request.textureHeight = m_pageHeight;

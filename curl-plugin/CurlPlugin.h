@@ -61,7 +61,21 @@ private:
     [[nodiscard]] bool FillMask();
     [[nodiscard]] bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from,
                                 uint8_t to);
-    [[nodiscard]] bool FillSideColour(const PageContent& side, PageTexture& texture);
+    // The bytes a colour side has on every plane (alpha 255).
+    void SideColour(const PageContent& side, uint8_t alphaIndex, uint8_t values[PageTexture::kMaxPlanes]);
+    // What the sheet is drawn from.
+    struct Sheet {
+        PageTexture front;  // the front's planes, or only the alpha when both sides are colours
+        PageTexture back;  // empty for a colour back, and when it is the front
+        bool frontSolid = false;
+        bool backSolid = false;
+        bool backIsFront = false;
+        uint8_t frontColour[PageTexture::kMaxPlanes] = {};
+        uint8_t backColour[PageTexture::kMaxPlanes] = {};
+        uint8_t* alpha = nullptr;  // the sheet's alpha: min(front, back) times the opacity
+    };
+    // Both sides' textures or colours and the sheet's alpha, reporting 12 to 40.
+    [[nodiscard]] bool LoadSheet(const CurlParams& params, uint8_t n, ProgressSink* progress, Sheet& sheet);
     [[nodiscard]] bool ApplyFlips(const PageContent& side, PageTexture& texture);
     [[nodiscard]] bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
     [[nodiscard]] bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t kBandSubpixels = 128;
+constexpr int32_t kBandSubpixels = 64;
 
 int64_t FloorDivide(int64_t value, int64_t divisor)
 {

@@ -21,7 +21,7 @@ public:
         int32_t bottom;
     };
 
-    // Output rows of a band: about 128 subpixel rows, at most a tile.
+    // Output rows of a band: about 64 subpixel rows, at most a tile.
     static int32_t BandPixels(int32_t factor);
 
     // Cells of the clip rectangle (output pixels) row by row, and their
@@ -50,7 +50,7 @@ private:
     int32_t m_right = 0;
     int32_t m_bottom = 0;
     int32_t m_tilePixels = 800;
-    int32_t m_bandPixels = 128;
+    int32_t m_bandPixels = 64;
     uint32_t m_columns = 0;
     uint32_t m_bands = 0;
     MemoryBuffer m_offsetBuffer;

@@ -14,6 +14,74 @@ constexpr double kGridLimit = 268435456.0;
 constexpr float kUnreachedDepth = 1000000000.0f;
 constexpr float kTakenDepth = 2000000000.0f;
 
+inline uint64_t PayloadOf(const Fragment& fragment)
+{
+    uint64_t payload;
+    std::memcpy(&payload, fragment.payload, sizeof payload);
+    return payload;
+}
+
+inline void SetFragment(Fragment& fragment, uint64_t payload, float depth)
+{
+    std::memcpy(fragment.payload, &payload, sizeof payload);
+    fragment.depth = depth;
+}
+
+// Heads: -1 empty, a fragment index, or -2 - a link index.
+constexpr int32_t kEmpty = -1;
+inline int32_t LinkOf(int32_t head)
+{
+    return -2 - head;
+}
+inline int32_t HeadOf(int32_t link)
+{
+    return -2 - link;
+}
+
+// Layers composited front to back: the first taken is copied; each later
+// one with alpha a and colours c gives C = (C A 255 + c (a 255 - a A)) /
+// ((a + A) 255 - a A) and A = A + a - a A / 255, until A reaches 255.
+class Composite {
+public:
+    explicit Composite(int channels) : m_channels(channels) {}
+
+    // False once the layers so far are opaque: the rest is hidden.
+    bool Add(uint64_t payload)
+    {
+        const auto byte = [&](int c) { return static_cast<uint32_t>((payload >> (8 * c)) & 0xFF); };
+        const uint32_t a = byte(0);
+        if (m_first) {
+            m_alpha = a;
+            for (int c = 1; c < m_channels; ++c) {
+                m_color[c - 1] = byte(c);
+            }
+            m_first = false;
+        } else {
+            const uint32_t denominator = (a + m_alpha) * 255 - a * m_alpha;
+            for (int c = 1; c < m_channels; ++c) {
+                m_color[c - 1] = (m_color[c - 1] * m_alpha * 255 + byte(c) * (a * 255 - a * m_alpha)) / denominator;
+            }
+            m_alpha = m_alpha + a - (a * m_alpha) / 255;
+        }
+        return m_alpha < 255;
+    }
+
+    uint64_t Payload() const
+    {
+        uint64_t payload = static_cast<uint8_t>(m_alpha);
+        for (int c = 1; c < m_channels; ++c) {
+            payload |= static_cast<uint64_t>(static_cast<uint8_t>(m_color[c - 1])) << (8 * c);
+        }
+        return payload;
+    }
+
+private:
+    int m_channels;
+    bool m_first = true;
+    uint32_t m_alpha = 0;
+    uint32_t m_color[4] = {};
+};
+
 bool OnGrid(double value)
 {
     return std::isfinite(value) && value > -kGridLimit && value < kGridLimit;
@@ -199,21 +267,27 @@ bool TileRasterizer::Begin(const MeshRenderRequest& request, int32_t areaWidth, 
     m_tileSize = std::min(tile, areaWidth) * m_factor;
     m_tileRows = std::min(tile, areaHeight) * m_factor;
     const uint32_t cells = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
-    // Neither block needs clearing: every tile resets its heads, and a
-    // fragment is written before a list reaches it.
+    // No block needs clearing: every tile resets its heads, and fragments
+    // and links are written before a head reaches them.
     m_heads = reinterpret_cast<int32_t*>(m_headBuffer.Allocate(cells * sizeof(int32_t)));
     if (m_heads == nullptr) {
         SetError(m_headBuffer.GetError());
         return false;
     }
-    m_capacity = 2 * cells;
-    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.Allocate(m_capacity * sizeof(Fragment)));
-    if (m_store == nullptr) {
-        m_capacity = 0;
-        SetError(m_storeBuffer.GetError());
+    // A fragment for every subpixel covers a tile of one layer, whatever
+    // the factor; links are needed only where layers overlap.
+    m_fragmentCapacity = cells;
+    m_fragments = reinterpret_cast<Fragment*>(m_fragmentBuffer.Allocate(cells * sizeof(Fragment)));
+    m_linkCapacity = cells;
+    m_links = reinterpret_cast<FragmentLink*>(m_linkBuffer.Allocate(cells * sizeof(FragmentLink)));
+    if (m_fragments == nullptr || m_links == nullptr) {
+        m_fragmentCapacity = 0;
+        m_linkCapacity = 0;
+        SetError(kErrorOutOfMemory);
         return false;
     }
-    m_count = 0;
+    m_fragmentCount = 0;
+    m_linkCount = 0;
     m_failed = false;
     for (uint32_t n = 1; n <= 64; ++n) {
         // sum x m >> 32 == sum / n for every sum of up to 64 bytes.
@@ -230,7 +304,8 @@ void TileRasterizer::StartTile(int32_t left, int32_t top, int32_t right, int32_t
     m_tileBottom = bottom;
     const size_t rows = static_cast<size_t>(bottom - top);
     std::memset(m_heads, 0xFF, rows * static_cast<size_t>(m_tileSize) * sizeof(int32_t));
-    m_count = 0;
+    m_fragmentCount = 0;
+    m_linkCount = 0;
 }
 
 void TileRasterizer::SelectFace(bool front, float light)
@@ -250,6 +325,7 @@ void TileRasterizer::SelectFace(bool front, float light)
     }
 }
 
+template <int kChannels>
 inline uint64_t TileRasterizer::ShadePayload(const FaceState& face, int64_t texelOffset)
 {
     uint64_t payload = face.alpha[texelOffset];
@@ -257,29 +333,54 @@ inline uint64_t TileRasterizer::ShadePayload(const FaceState& face, int64_t texe
         return payload | face.solidPayload;
     }
     if (face.light == 1.0f) {
-        for (int c = 1; c < face.channels; ++c) {
+        for (int c = 1; c < kChannels; ++c) {
             payload |= static_cast<uint64_t>(face.planes[c - 1][texelOffset]) << (8 * c);
         }
         return payload;
     }
-    for (int c = 1; c < face.channels; ++c) {
+    for (int c = 1; c < kChannels; ++c) {
         payload |= Shade(face.planes[c - 1][texelOffset], face.light) << (8 * c);
     }
     return payload;
 }
 
-bool TileRasterizer::Grow()
+namespace {
+
+// A store of records grown by a step into a new block, keeping what it holds.
+template <typename Record>
+bool GrowStore(MemoryBuffer& buffer, Record*& records, uint32_t& capacity, uint32_t step)
 {
-    const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileRows);
-    const uint64_t capacity = m_capacity + cells;
-    if (capacity * sizeof(Fragment) > UINT32_MAX ||
-        !m_storeBuffer.Resize(static_cast<uint32_t>(capacity * sizeof(Fragment)))) {
+    const uint64_t grown = static_cast<uint64_t>(capacity) + step;
+    if (grown > INT32_MAX || grown * sizeof(Record) > UINT32_MAX ||
+        !buffer.Resize(static_cast<uint32_t>(grown * sizeof(Record)))) {
+        return false;
+    }
+    records = reinterpret_cast<Record*>(buffer.GetData());
+    capacity = static_cast<uint32_t>(grown);
+    return true;
+}
+
+}  // namespace
+
+bool TileRasterizer::GrowFragments()
+{
+    const uint32_t step = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
+    if (!GrowStore(m_fragmentBuffer, m_fragments, m_fragmentCapacity, step)) {
         SetError(kErrorOutOfMemory);
         m_failed = true;
         return false;
     }
-    m_store = reinterpret_cast<Fragment*>(m_storeBuffer.GetData());
-    m_capacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
+bool TileRasterizer::GrowLinks()
+{
+    const uint32_t step = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
+    if (!GrowStore(m_linkBuffer, m_links, m_linkCapacity, step)) {
+        SetError(kErrorOutOfMemory);
+        m_failed = true;
+        return false;
+    }
     return true;
 }
 
@@ -313,8 +414,8 @@ void TileRasterizer::RasterTriangleSpan(const RasterTriangle& t, int32_t row, in
     FillSpan(row, start, std::min(right, m_tileRight), value, slope);
 }
 
-inline void TileRasterizer::FillSpan(int32_t row, int32_t start, int32_t end, const double value[3],
-                                     const double slope[3])
+template <int kChannels>
+void TileRasterizer::FillSpanOf(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3])
 {
     double depth = value[0];
     double u = value[1];
@@ -322,60 +423,86 @@ inline void TileRasterizer::FillSpan(int32_t row, int32_t start, int32_t end, co
     const double depthSlope = slope[0];
     const double uSlope = slope[1];
     const double vSlope = slope[2];
-    // Everything the loop touches is held locally: the fragment stores
-    // could otherwise alias this object and force reloads per subpixel.
+    // Everything the loop touches is held locally: the stores could
+    // otherwise alias this object and force reloads per subpixel.
     const FaceState face = m_face;
     const uint32_t width = static_cast<uint32_t>(m_request->textureWidth);
     const uint32_t height = static_cast<uint32_t>(m_request->textureHeight);
     const int64_t stride = m_request->textureStride;
     int32_t* heads = m_heads + static_cast<int64_t>(row - m_tileTop) * m_tileSize - m_tileLeft;
-    Fragment* store = m_store;
-    uint32_t count = m_count;
-    uint32_t capacity = m_capacity;
+    Fragment* fragments = m_fragments;
+    uint32_t fragmentCount = m_fragmentCount;
+    FragmentLink* links = m_links;
+    uint32_t linkCount = m_linkCount;
     int32_t lastU = INT32_MIN;
     int32_t lastV = INT32_MIN;
-    bool made = false;
-    float fragmentDepth = 0.0f;
-    uint64_t payload = 0;
+    int32_t made = -1;  // the fragment of the current texel, -1: none
     for (int32_t x = start; x < end; ++x) {
         const int32_t tu = TexelIndex(u, width);
         const int32_t tv = TexelIndex(v, height);
         if (tu != lastU || tv != lastV) {
             // A new texel: shade it once; the following subpixels on the
-            // same texel reuse the fragment, depth included.
+            // same texel take the same fragment, depth included.
             lastU = tu;
             lastV = tv;
-            made = false;
+            made = -1;
             if (static_cast<uint32_t>(tu) < width && static_cast<uint32_t>(tv) < height) {
                 const int64_t texelOffset = static_cast<int64_t>(tv) * stride + tu;
                 if (face.alpha[texelOffset] > 0) {
-                    fragmentDepth = static_cast<float>(depth);
-                    payload = ShadePayload(face, texelOffset);
-                    made = true;
+                    if (fragmentCount == m_fragmentCapacity) {
+                        m_fragmentCount = fragmentCount;
+                        if (!GrowFragments()) {
+                            return;
+                        }
+                        fragments = m_fragments;
+                    }
+                    made = static_cast<int32_t>(fragmentCount++);
+                    SetFragment(fragments[made], ShadePayload<kChannels>(face, texelOffset), static_cast<float>(depth));
                 }
             }
         }
-        if (made) {
-            if (count == capacity) {
-                m_count = count;
-                if (!Grow()) {
-                    return;
+        if (made >= 0) {
+            int32_t& head = heads[x];
+            if (head == kEmpty) {
+                head = made;
+            } else {
+                // A second layer or more: the list goes into links, the
+                // latest first.
+                if (linkCount + 2 > m_linkCapacity) {
+                    m_linkCount = linkCount;
+                    if (!GrowLinks()) {
+                        m_fragmentCount = fragmentCount;
+                        return;
+                    }
+                    links = m_links;
                 }
-                store = m_store;
-                capacity = m_capacity;
+                int32_t below = LinkOf(head);
+                if (head >= 0) {
+                    below = static_cast<int32_t>(linkCount++);
+                    links[below] = {head, -1};
+                }
+                const auto link = static_cast<int32_t>(linkCount++);
+                links[link] = {made, below};
+                head = HeadOf(link);
             }
-            Fragment& slot = store[count];
-            slot.depth = fragmentDepth;
-            slot.next = heads[x];
-            std::memcpy(slot.payload, &payload, sizeof payload);
-            heads[x] = static_cast<int32_t>(count);
-            ++count;
         }
         depth += depthSlope;
         u += uSlope;
         v += vSlope;
     }
-    m_count = count;
+    m_fragmentCount = fragmentCount;
+    m_linkCount = linkCount;
+}
+
+inline void TileRasterizer::FillSpan(int32_t row, int32_t start, int32_t end, const double value[3],
+                                     const double slope[3])
+{
+    switch (m_face.channels) {
+    case 2: FillSpanOf<2>(row, start, end, value, slope); break;
+    case 3: FillSpanOf<3>(row, start, end, value, slope); break;
+    case 4: FillSpanOf<4>(row, start, end, value, slope); break;
+    default: FillSpanOf<5>(row, start, end, value, slope); break;
+    }
 }
 
 bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
@@ -427,27 +554,29 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
     return true;
 }
 
-void TileRasterizer::Resolve(int32_t head)
+inline uint64_t TileRasterizer::Payload(int32_t head)
 {
-    // Most lists hold two or three layers: their depths are gathered once,
-    // and the picks below run over them in list order as ResolveLong does.
+    return head >= 0 ? PayloadOf(m_fragments[head]) : Resolve(LinkOf(head));
+}
+
+uint64_t TileRasterizer::Resolve(int32_t link)
+{
+    // Front to back by depth; on equal depths the first in the list (the
+    // latest stored) is taken first. Most lists hold two or three layers:
+    // their depths are gathered once.
     constexpr int kAtHand = 8;
-    int32_t index[kAtHand];
+    const Fragment* layer[kAtHand];
     float depth[kAtHand];
     int count = 0;
-    for (int32_t i = head; i >= 0; i = m_store[i].next) {
+    for (int32_t i = link; i >= 0; i = m_links[i].next) {
         if (count == kAtHand) {
-            ResolveLong(head);
-            return;
+            return ResolveLong(link);
         }
-        index[count] = i;
-        depth[count] = m_store[i].depth;
+        layer[count] = &m_fragments[m_links[i].fragment];
+        depth[count] = layer[count]->depth;
         ++count;
     }
-    const int channels = m_face.channels;
-    uint32_t alpha = 0;
-    uint32_t color[4] = {};
-    bool first = true;
+    Composite result(m_face.channels);
     for (;;) {
         int pick = -1;
         float best = kUnreachedDepth;
@@ -457,153 +586,115 @@ void TileRasterizer::Resolve(int32_t head)
                 pick = k;
             }
         }
-        if (pick < 0) {
+        if (pick < 0 || !result.Add(PayloadOf(*layer[pick]))) {
             break;
         }
         depth[pick] = kTakenDepth;
-        const uint8_t* payload = m_store[index[pick]].payload;
-        const uint32_t a = payload[0];
-        if (first) {
-            alpha = a;
-            for (int c = 1; c < channels; ++c) {
-                color[c - 1] = payload[c];
-            }
-            first = false;
-        } else {
-            const uint32_t denominator = (a + alpha) * 255 - a * alpha;
-            for (int c = 1; c < channels; ++c) {
-                color[c - 1] = (color[c - 1] * alpha * 255 + payload[c] * (a * 255 - a * alpha)) / denominator;
-            }
-            alpha = alpha + a - (a * alpha) / 255;
-        }
-        if (alpha >= 255) {
-            break;
-        }
     }
-    Fragment& result = m_store[head];
-    result.payload[0] = static_cast<uint8_t>(alpha);
-    for (int c = 1; c < channels; ++c) {
-        result.payload[c] = static_cast<uint8_t>(color[c - 1]);
-    }
+    return result.Payload();
 }
 
-void TileRasterizer::ResolveLong(int32_t head)
+uint64_t TileRasterizer::ResolveLong(int32_t link)
 {
-    // Front to back by depth; on equal depths the first in the list (the
-    // latest stored) is taken first.
-    uint32_t alpha = 0;
-    uint32_t color[4] = {};
-    bool first = true;
+    Composite result(m_face.channels);
     for (;;) {
         int32_t pick = -1;
         float best = kUnreachedDepth;
-        for (int32_t i = head; i >= 0; i = m_store[i].next) {
-            if (m_store[i].depth < best) {
-                best = m_store[i].depth;
+        for (int32_t i = link; i >= 0; i = m_links[i].next) {
+            if (m_links[i].fragment >= 0 && m_fragments[m_links[i].fragment].depth < best) {
+                best = m_fragments[m_links[i].fragment].depth;
                 pick = i;
             }
         }
         if (pick < 0) {
             break;
         }
-        Fragment& f = m_store[pick];
-        const uint32_t a = f.payload[0];
-        if (first) {
-            alpha = a;
-            for (int c = 1; c < m_face.channels; ++c) {
-                color[c - 1] = f.payload[c];
-            }
-            first = false;
-        } else {
-            const uint32_t denominator = (a + alpha) * 255 - a * alpha;
-            for (int c = 1; c < m_face.channels; ++c) {
-                color[c - 1] = (color[c - 1] * alpha * 255 + f.payload[c] * (a * 255 - a * alpha)) / denominator;
-            }
-            alpha = alpha + a - (a * alpha) / 255;
-        }
-        f.depth = kTakenDepth;
-        if (alpha >= 255) {
+        const bool more = result.Add(PayloadOf(m_fragments[m_links[pick].fragment]));
+        // Taken: the link, not the fragment, which other subpixels share.
+        m_links[pick].fragment = -1;
+        if (!more) {
             break;
         }
     }
-    Fragment& result = m_store[head];
-    result.payload[0] = static_cast<uint8_t>(alpha);
-    for (int c = 1; c < m_face.channels; ++c) {
-        result.payload[c] = static_cast<uint8_t>(color[c - 1]);
-    }
+    return result.Payload();
 }
 
-void TileRasterizer::WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+template <int kChannels, int kFactor>
+void TileRasterizer::WriteTileOf(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const MeshRenderRequest& r = *m_request;
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    constexpr uint32_t kShift = kFactor == 1 ? 0 : (kFactor == 2 ? 2 : (kFactor == 4 ? 4 : 6));
+    uint8_t* output[kChannels - 1];
+    for (int c = 1; c < kChannels; ++c) {
+        output[c - 1] = r.output[c - 1];
+    }
     for (int32_t y = top; y < bottom; ++y) {
         const int64_t outRow = static_cast<int64_t>(y) * r.outputStride;
-        const int32_t* headRow = m_heads + static_cast<int64_t>(y - m_tileTop) * m_tileSize - m_tileLeft;
-        for (int32_t x = left; x < right; ++x) {
-            const int32_t head = headRow[x];
-            const int64_t out = outRow + x;
-            if (head < 0) {
-                r.outputAlpha[out] = 0;
-                continue;
-            }
-            if (m_store[head].next >= 0) {
-                Resolve(head);
-            }
-            const uint8_t* payload = m_store[head].payload;
-            r.outputAlpha[out] = payload[0];
-            for (int c = 1; c < m_face.channels; ++c) {
-                r.output[c - 1][out] = payload[c];
-            }
-        }
-    }
-}
-
-void TileRasterizer::WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    const MeshRenderRequest& r = *m_request;
-    const int32_t f = m_factor;
-    if (f == 1) {
-        WriteTileDirect(left, top, right, bottom);
-        return;
-    }
-    const uint32_t shift = f == 1 ? 0 : (f == 2 ? 2 : (f == 4 ? 4 : 6));
-    for (int32_t y = top; y < bottom; ++y) {
-        const int64_t outRow = static_cast<int64_t>(y) * r.outputStride;
-        const int32_t* headRow = m_heads + static_cast<int64_t>(y * f - m_tileTop) * m_tileSize - m_tileLeft;
+        const int32_t* headRow = m_heads + static_cast<int64_t>(y * kFactor - m_tileTop) * m_tileSize - m_tileLeft;
         for (int32_t x = left; x < right; ++x) {
             // The payload bytes are summed in 16-bit lanes: even bytes in one
             // word, odd bytes in the other; 64 x 255 fits a lane.
             uint64_t even = 0;
             uint64_t odd = 0;
             uint32_t covered = 0;
-            const int32_t* cell = headRow + x * f;
-            for (int32_t sy = 0; sy < f; ++sy, cell += m_tileSize) {
-                for (int32_t sx = 0; sx < f; ++sx) {
+            const int32_t* cell = headRow + x * kFactor;
+            for (int32_t sy = 0; sy < kFactor; ++sy, cell += m_tileSize) {
+                bool one = cell[0] >= 0;
+                for (int32_t sx = 1; sx < kFactor; ++sx) {
+                    one &= cell[sx] == cell[0];
+                }
+                if (one) {
+                    // One fragment across the row: kFactor times its bytes.
+                    const uint64_t bytes = PayloadOf(m_fragments[cell[0]]);
+                    even += (bytes & kEvenBytes) * kFactor;
+                    odd += ((bytes >> 8) & kEvenBytes) * kFactor;
+                    covered += kFactor;
+                    continue;
+                }
+                for (int32_t sx = 0; sx < kFactor; ++sx) {
                     const int32_t head = cell[sx];
-                    if (head < 0) {
+                    if (head == kEmpty) {
                         continue;
                     }
-                    if (m_store[head].next >= 0) {
-                        Resolve(head);
-                    }
-                    uint64_t bytes;
-                    std::memcpy(&bytes, m_store[head].payload, sizeof bytes);
-                    even += bytes & 0x00FF00FF00FF00FFull;
-                    odd += (bytes >> 8) & 0x00FF00FF00FF00FFull;
+                    const uint64_t bytes = Payload(head);
+                    even += bytes & kEvenBytes;
+                    odd += (bytes >> 8) & kEvenBytes;
                     ++covered;
                 }
             }
             const int64_t out = outRow + x;
-            r.outputAlpha[out] = static_cast<uint8_t>((even & 0xFFFF) >> shift);
+            r.outputAlpha[out] = static_cast<uint8_t>((even & 0xFFFF) >> kShift);
             if (covered == 0) {
                 continue;  // nothing here: the colour bytes keep what they held
             }
             const uint64_t reciprocal = m_reciprocal[covered];
-            for (int c = 1; c < m_face.channels; ++c) {
+            for (int c = 1; c < kChannels; ++c) {
                 const uint64_t lanes = (c & 1) != 0 ? odd : even;
                 const uint64_t sum = (lanes >> (16 * (c / 2))) & 0xFFFF;
-                r.output[c - 1][out] = static_cast<uint8_t>((sum * reciprocal) >> 32);
+                output[c - 1][out] = static_cast<uint8_t>((sum * reciprocal) >> 32);
             }
         }
+    }
+}
+
+template <int kChannels>
+void TileRasterizer::WriteTileWith(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    switch (m_factor) {
+    case 1: WriteTileOf<kChannels, 1>(left, top, right, bottom); break;
+    case 2: WriteTileOf<kChannels, 2>(left, top, right, bottom); break;
+    case 4: WriteTileOf<kChannels, 4>(left, top, right, bottom); break;
+    default: WriteTileOf<kChannels, 8>(left, top, right, bottom); break;
+    }
+}
+
+void TileRasterizer::WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    switch (m_face.channels) {
+    case 2: WriteTileWith<2>(left, top, right, bottom); break;
+    case 3: WriteTileWith<3>(left, top, right, bottom); break;
+    case 4: WriteTileWith<4>(left, top, right, bottom); break;
+    default: WriteTileWith<5>(left, top, right, bottom); break;
     }
 }

@@ -6,14 +6,21 @@
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
 
-// One surface layer at one subpixel: depth, the next fragment of the same
-// subpixel (-1 = end), and the payload: byte 0 alpha, bytes 1.. the channels.
+// One surface layer as a span makes it on one texel: the payload (byte 0
+// alpha, bytes 1.. the channels) and the depth. The span's subpixels on that
+// texel all take this one fragment.
 struct Fragment {
-    float depth;
-    int32_t next;
     uint8_t payload[8];
+    float depth;
 };
-static_assert(sizeof(Fragment) == 16, "fragments are packed into one growing store");
+static_assert(sizeof(Fragment) == 12, "a tile's fragments stay in the cache");
+
+// A subpixel's place in a list of two or more layers: its fragment and the
+// next layer in list order (-1 = end), the latest stored first.
+struct FragmentLink {
+    int32_t fragment;
+    int32_t next;
+};
 
 // A mesh triangle made ready for the tiles: corners in subpixels as they are
 // (never rounded, so that strips narrower than a subpixel keep their order),
@@ -38,8 +45,11 @@ struct RasterTriangle {
     uint8_t order[3];  // corners sorted by y, ties keeping their order
 };
 
-// The A-buffer of one render: a list head per subpixel of an 800 x 800
-// subpixel tile and one fragment store, both reused tile after tile.
+// The A-buffer of one render: a list head per subpixel of a tile of at most
+// 800 x 800 subpixels, a fragment store and a store of list links, all
+// reused tile after tile. A head is -1 for an empty subpixel, the fragment
+// itself for a subpixel with one layer (most of them), and -2 - link for a
+// longer list.
 class TileRasterizer : public BaseObject {
 public:
     TileRasterizer() = default;
@@ -92,18 +102,29 @@ private:
     void SelectFace(bool front, float light);
     // Alpha and shaded channels of the face at a texel, as the payload's
     // bytes in order (byte 0 = alpha).
+    template <int kChannels>
     static uint64_t ShadePayload(const FaceState& face, int64_t texelOffset);
     // Subpixels [a, b) (or [b, a)) of one row of a triangle, values from its planes.
     void RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b);
     // Subpixels [start, end) of a row inside the tile, values and slopes at start.
     void FillSpan(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
-    [[nodiscard]] bool Grow();
-    // The list's fragments composited front to back, into its first one.
-    void Resolve(int32_t head);
-    // Resolve for lists longer than Resolve keeps at hand.
-    void ResolveLong(int32_t head);
-    // Factor 1: one subpixel per pixel, its payload is the pixel.
-    void WriteTileDirect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    template <int kChannels>
+    void FillSpanOf(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
+    // Room for one more fragment, or for two more links (false: the store
+    // could not grow, kErrorOutOfMemory).
+    [[nodiscard]] bool GrowFragments();
+    [[nodiscard]] bool GrowLinks();
+    // The payload of a subpixel's head: its fragment's, or its list's
+    // layers composited front to back.
+    uint64_t Payload(int32_t head);
+    uint64_t Resolve(int32_t link);
+    // Resolve for lists longer than Resolve keeps at hand; uses up the list.
+    uint64_t ResolveLong(int32_t link);
+    // WriteTile for a channel count and a factor.
+    template <int kChannels>
+    void WriteTileWith(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    template <int kChannels, int kFactor>
+    void WriteTileOf(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     const MeshRenderRequest* m_request = nullptr;
     int32_t m_factor = 1;
@@ -111,10 +132,14 @@ private:
     int32_t m_tileRows = 800;
     MemoryBuffer m_headBuffer;
     int32_t* m_heads = nullptr;
-    MemoryBuffer m_storeBuffer;
-    Fragment* m_store = nullptr;
-    uint32_t m_count = 0;
-    uint32_t m_capacity = 0;
+    MemoryBuffer m_fragmentBuffer;
+    Fragment* m_fragments = nullptr;
+    uint32_t m_fragmentCount = 0;
+    uint32_t m_fragmentCapacity = 0;
+    MemoryBuffer m_linkBuffer;
+    FragmentLink* m_links = nullptr;
+    uint32_t m_linkCount = 0;
+    uint32_t m_linkCapacity = 0;
     bool m_failed = false;
     int32_t m_tileLeft = 0;
     int32_t m_tileTop = 0;

@@ -229,6 +229,56 @@ TEST_F(Quendle2Content, DocumentLayerInPlaceOnAFloatingSelection)
     EXPECT_EQ(Pixel(0, 4, 13), Value(0, 13));
 }
 
+// A colour side that nothing shows through is one colour on the sheet, but
+// the sheet's alpha is still the other side's.
+TEST_F(Quendle2Content, AColourFrontTakesTheBacksTransparency)
+{
+    // The back: a layer transparent but for a 10 x 10 square at 40, 8.
+    DocumentLayer layer;
+    layer.sheetId = 7;
+    layer.image = Solid(kHostModeRGB, kWidth, kHeight, 250, 0, 0, true);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            layer.image.Alpha()[static_cast<size_t>(y) * kWidth + x] = x >= 40 && x < 50 && y >= 8 && y < 18 ? 255 : 0;
+    host.document.layers.push_back(layer);
+    CurlParams p = HalfFold();
+    p.frontContent.kind = kContentCustomColor;
+    p.frontContent.color = {0, 10, 20, 30, 0, 0, 0, 0};
+    p.backContent = Side(kContentLayerInPlace);
+    p.backContent.layerKey = 7;
+    Script(p);
+    ASSERT_EQ(Run(), kHostNoError);
+    // The square folded over to x 14..24 shows the back, over the front.
+    EXPECT_EQ(Pixel(0, 19, 12), 250);
+    EXPECT_EQ(Pixel(3, 19, 12), 255);
+    // Where the back is transparent, so is the colour front.
+    EXPECT_EQ(Pixel(3, 10, 30), 0);
+    EXPECT_EQ(Pixel(3, 50, 30), 0);
+}
+
+TEST_F(Quendle2Content, HalfOpacityOnTwoColours)
+{
+    // The right quarter turned over onto the third: one layer at x 10, two
+    // at x 40, none at x 60.
+    CurlParams p = HalfFold();
+    p.level = 25;
+    p.opacity = 50;
+    p.frontContent.kind = kContentCustomColor;
+    p.frontContent.color = {0, 200, 0, 0, 0, 0, 0, 0};
+    p.backContent.kind = kContentCustomColor;
+    p.backContent.color = {0, 0, 0, 0, 0, 0, 0, 0};
+    Script(p);
+    ASSERT_EQ(Run(), kHostNoError);
+    // 255 x 50 / 100 on one layer.
+    EXPECT_EQ(Pixel(3, 10, kBackY), 127);
+    EXPECT_EQ(Pixel(0, 10, kBackY), 200);
+    // The back (0) over the front (200): A = 127 + 127 - 127 x 127 / 255 =
+    // 191, C = 200 x (127 x 255 - 127 x 127) / (254 x 255 - 127 x 127) = 66.
+    EXPECT_EQ(Pixel(3, 40, kBackY), 191);
+    EXPECT_EQ(Pixel(0, 40, kBackY), 66);
+    EXPECT_EQ(Pixel(3, 60, kBackY), 0);
+}
+
 TEST_F(Quendle2Content, ImageFilesTiledAndResized)
 {
     const std::filesystem::path png = Folder() / "paper.png";

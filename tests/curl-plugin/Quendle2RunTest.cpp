@@ -2,8 +2,10 @@
 // directions, selections and floating layers.
 #include "Quendle2Fixture.h"
 
+#include <functional>
 #include <vector>
 
+#include "platform/sys_control.h"
 #include "tools/filterhost/HostColorMath.h"
 
 namespace {
@@ -242,6 +244,70 @@ TEST_F(Quendle2Fixture, ProgressRunsUpToTheEnd)
         last = r.done;
     }
     EXPECT_EQ(last, 100);
+}
+
+TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CurlParams&)> set;
+    };
+    const Case cases[] = {
+        {"defaults", [](CurlParams&) {}},
+        {"high fold, show-through and opacity",
+         [](CurlParams& p) {
+             p.curlMode = kCurlModeFold;
+             p.foldAngle = 120;
+             p.angle = 200;
+             p.level = 40;
+             p.quality = kQualityHigh;
+             p.opacity = 60;
+             p.cOpacity = 70;
+             p.backContent.kind = kContentCustomColor;
+             p.backContent.color = {0, 20, 200, 90, 0, 0, 0, 0};
+         }},
+        {"the layer on both sides, flipped",
+         [](CurlParams& p) {
+             p.quality = kQualityNormal;
+             p.backContent.kind = kContentActiveLayer;
+             p.backContent.flipHorizontal = 1;
+         }},
+        {"colour front turned down",
+         [](CurlParams& p) {
+             p.quality = kQualityLow;
+             p.upward = 0;
+             p.frontContent.kind = kContentForeground;
+         }},
+    };
+    const auto render = [&](const CurlParams& p, uint32_t processors) {
+        // Colours that vary along both axes, a transparent column every 17
+        // and half-transparent diagonals.
+        MakeTarget(kHostModeRGB, true, 300, 200);
+        HostImage& t = host.document.target;
+        for (int32_t y = 0; y < t.Height(); ++y) {
+            for (int32_t x = 0; x < t.Width(); ++x) {
+                const size_t i = static_cast<size_t>(y) * t.Width() + x;
+                for (int k = 0; k < 3; ++k)
+                    t.Plane(k)[i] = static_cast<uint8_t>(x * 3 + y * 5 + k * 60);
+                t.Alpha()[i] = x % 17 == 0 ? 0 : ((x + y) % 7 == 0 ? 128 : 255);
+            }
+        }
+        Script(p);
+        qx_sys_set_processor_count(processors);
+        EXPECT_EQ(Run(), kHostNoError) << host.LastError();
+        qx_sys_set_processor_count(0);
+        return host.document.target;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurlParams p;
+        p.SetDefaults();
+        c.set(p);
+        const HostImage one = render(p, 1);
+        const HostImage many = render(p, 7);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(std::equal(one.Plane(k), one.Plane(k) + one.PixelCount(), many.Plane(k))) << "plane " << k;
+    }
 }
 
 }  // namespace

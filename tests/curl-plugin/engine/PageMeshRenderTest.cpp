@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 #include "curl-plugin/engine/PageMesh.h"
+#include "curl-plugin/engine/TileGrid.h"
 #include "curl-plugin/engine/TileRasterizer.h"
 #include "framework/base/MemoryBuffer.h"
 
@@ -295,12 +296,13 @@ public:
 TEST(PageMeshRender, SinkIsAskedBeforeTheTilesAndAfterEachOne)
 {
     // Six pages side by side: 12 triangles; at factor 8 a tile is 100 pixels,
-    // so the 150 x 10 output takes two tiles.
+    // so the 150-pixel-wide output, one band high, takes two tiles.
+    const float rows = static_cast<float>(TileGrid::BandPixels(8));
     PageMesh mesh;
     ASSERT_TRUE(mesh.Allocate(24, 12));
     for (uint32_t p = 0; p < 6; ++p) {
         const float x = 25.0f * p;
-        const MeshVertex corners[4] = {{x, 0, 0}, {x + 25, 0, 0}, {x + 25, 10, 0}, {x, 10, 0}};
+        const MeshVertex corners[4] = {{x, 0, 0}, {x + 25, 0, 0}, {x + 25, rows, 0}, {x, rows, 0}};
         for (uint32_t k = 0; k < 4; ++k) {
             *mesh.GetVertex(4 * p + k) = corners[k];
         }
@@ -309,7 +311,7 @@ TEST(PageMeshRender, SinkIsAskedBeforeTheTilesAndAfterEachOne)
         *mesh.GetTriangle(2 * p + 1) = {{v, v + 2, v + 3}, 7};
     }
     ASSERT_TRUE(mesh.FreezeTexCoords());
-    TestPlanes tex(150, 10, 2, 255);
+    TestPlanes tex(150, static_cast<int32_t>(rows), 2, 255);
 
     struct Case {
         int cancelAt;
@@ -326,7 +328,7 @@ TEST(PageMeshRender, SinkIsAskedBeforeTheTilesAndAfterEachOne)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.cancelAt);
-        TestPlanes out(150, 10, 2, 7);
+        TestPlanes out(150, static_cast<int32_t>(rows), 2, 7);
         CountingSink sink;
         sink.cancelAt = k.cancelAt;
         mesh.SetProgressSink(&sink);
@@ -334,7 +336,7 @@ TEST(PageMeshRender, SinkIsAskedBeforeTheTilesAndAfterEachOne)
         EXPECT_EQ(mesh.GetError(), 0);
         EXPECT_EQ(sink.polls, k.polls);
         EXPECT_EQ(out.At(1, 0, 0), k.leftAlpha);
-        EXPECT_EQ(out.At(1, 149, 9), k.rightAlpha);
+        EXPECT_EQ(out.At(1, 149, static_cast<int32_t>(rows) - 1), k.rightAlpha);
         if (k.result) {
             // 0 and 2 while setting up, 2 + 98 / 2 after the first tile, 100 when done.
             EXPECT_EQ(sink.reports, (std::vector<uint8_t>{0, 2, 51, 100}));

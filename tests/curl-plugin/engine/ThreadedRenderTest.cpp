@@ -8,6 +8,7 @@
 
 #include "EngineTestSupport.h"
 #include "curl-plugin/engine/CurlModel.h"
+#include "curl-plugin/engine/TileGrid.h"
 #include "platform/sys_control.h"
 
 namespace {
@@ -123,7 +124,8 @@ public:
 
 TEST(ThreadedRender, ProgressAndCancelStayOnTheCallingThread)
 {
-    // 600 x 300 at factor 4: 3 tiles across, 10 bands down.
+    // 600 x 300 at factor 4: 3 tiles across, bands down.
+    const int cells = 3 * ((300 - 1) / TileGrid::BandPixels(4) + 1);
     PageMesh mesh;
     ASSERT_TRUE(FlatPage(mesh, 600, 300));
     TestPlanes texture(600, 300, 2, 255);
@@ -148,7 +150,7 @@ TEST(ThreadedRender, ProgressAndCancelStayOnTheCallingThread)
     };
     const Outcome one = render(1, -1);
     ASSERT_TRUE(one.done);
-    EXPECT_EQ(one.sink.polls, 2 + 30);
+    EXPECT_EQ(one.sink.polls, 2 + cells);
     EXPECT_EQ(one.sink.reports.front(), 0);
     EXPECT_EQ(one.sink.reports.back(), 100);
     const Outcome many = render(kManyWorkers, -1);
