@@ -143,25 +143,30 @@ bool CurlPlugin::PrepareSource(bool buildMask)
 
 bool CurlPlugin::FillMask()
 {
-    const HostImageInfo* info = GetImageInfo();
     const uint64_t size = static_cast<uint64_t>(m_pageWidth) * static_cast<uint64_t>(m_pageHeight);
     if (size > UINT32_MAX || m_maskBuffer.Allocate(static_cast<uint32_t>(size)) == nullptr) {
         SetError(kErrorOutOfMemory);
         return false;
     }
+    if (!ReadCoverage(m_maskBuffer.GetData()))
+        return false;
+    m_mask = m_maskBuffer.GetData();
+    return true;
+}
+
+bool CurlPlugin::ReadCoverage(uint8_t* mask)
+{
+    const HostImageInfo* info = GetImageInfo();
+    const uint64_t size = static_cast<uint64_t>(m_pageWidth) * static_cast<uint64_t>(m_pageHeight);
     const auto& r = info->filterRect;
     const uint32_t stride = static_cast<uint32_t>(m_pageWidth);
-    uint8_t* mask = m_maskBuffer.GetData();
     if (info->hasTransparency) {
         if (!ReadPlane(static_cast<uint8_t>(info->planeCount - 1), r.left, r.top, r.right, r.bottom, mask, stride))
             return false;
     } else if (info->hostMask) {
-        if (!ReadPlane(kMaskPlane, r.left, r.top, r.right, r.bottom, mask, stride))
-            return false;
-        m_mask = mask;
-        return true;
+        return ReadPlane(kMaskPlane, r.left, r.top, r.right, r.bottom, mask, stride);
     } else {
-        m_maskBuffer.Fill(255);
+        std::memset(mask, 255, size);
     }
     if (info->hasTransparency && info->hostMask) {
         MemoryBuffer selection;
@@ -175,7 +180,6 @@ bool CurlPlugin::FillMask()
         for (uint64_t i = 0; i < size; ++i)
             mask[i] = static_cast<uint8_t>(mask[i] * s[i] / 255);
     }
-    m_mask = mask;
     return true;
 }
 
@@ -191,7 +195,7 @@ bool CurlPlugin::LoadContentFromActiveLayer(PageTexture& texture)
 {
     const HostImageInfo* info = GetImageInfo();
     const auto& r = info->filterRect;
-    if (r.right - r.left != texture.GetWidth() || r.bottom - r.top != texture.GetHeight() || m_mask == nullptr)
+    if (r.right - r.left != texture.GetWidth() || r.bottom - r.top != texture.GetHeight())
         return false;
     const uint8_t colourPlanes = static_cast<uint8_t>(texture.GetPlaneCount() - 1);
     if (info->colorMode > kHostColorCmyk) {
@@ -203,7 +207,10 @@ bool CurlPlugin::LoadContentFromActiveLayer(PageTexture& texture)
                        static_cast<uint32_t>(texture.GetWidth())))
             return false;
     }
-    std::memcpy(texture.GetPlane(texture.GetAlphaIndex()), m_mask, texture.GetPlaneSize());
+    uint8_t* alpha = texture.GetPlane(texture.GetAlphaIndex());
+    if (m_mask == nullptr)
+        return ReadCoverage(alpha);
+    std::memcpy(alpha, m_mask, texture.GetPlaneSize());
     return true;
 }
 

@@ -53,12 +53,18 @@ protected:
     [[nodiscard]] bool LoadStartParams() override;
     [[nodiscard]] bool ApplyAfterDialog() override { return ApplyToHost(); }
     [[nodiscard]] bool ApplyRepeat() override { return ApplyToHost(); }
+    // Without the dialog nothing but the render reads the coverage: it goes
+    // straight into the texture that takes it.
+    [[nodiscard]] bool PrepareRepeat() override { return PrepareSource(false); }
     void EndStart() override { FreeMask(); }
 
 private:
     void FreeMask();
     [[nodiscard]] bool NarrowToTransparency();
     [[nodiscard]] bool FillMask();
+    // The page's coverage (the layer's transparency times the selection)
+    // into a plane of the page's size.
+    [[nodiscard]] bool ReadCoverage(uint8_t* mask);
     [[nodiscard]] bool LoadSide(const PageContent& side, PageTexture& texture, ProgressSink* parent, uint8_t from,
                                 uint8_t to);
     // The bytes a colour side has on every plane (alpha 255).
