@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -25,6 +26,15 @@ inline void SetFragment(Fragment& fragment, uint64_t payload, float depth)
 {
     std::memcpy(fragment.payload, &payload, sizeof payload);
     fragment.depth = depth;
+}
+
+// Resolve takes layers nearest first and stops at an opaque one: a layer
+// deeper than the nearest opaque layer of its subpixel (its cover) never
+// shows. Layers at or beyond kUnreachedDepth are never taken.
+constexpr float kNoCover = std::numeric_limits<float>::infinity();
+inline float CoverOf(const Fragment& fragment)
+{
+    return fragment.payload[0] == 255 && fragment.depth < kUnreachedDepth ? fragment.depth : kNoCover;
 }
 
 // Heads: -1 empty, a fragment index, or -2 - a link index.
@@ -437,6 +447,8 @@ void TileRasterizer::FillSpanOf(int32_t row, int32_t start, int32_t end, const d
     int32_t lastU = INT32_MIN;
     int32_t lastV = INT32_MIN;
     int32_t made = -1;  // the fragment of the current texel, -1: none
+    float madeDepth = 0.0f;
+    float madeCover = kNoCover;
     for (int32_t x = start; x < end; ++x) {
         const int32_t tu = TexelIndex(u, width);
         const int32_t tv = TexelIndex(v, height);
@@ -458,6 +470,8 @@ void TileRasterizer::FillSpanOf(int32_t row, int32_t start, int32_t end, const d
                     }
                     made = static_cast<int32_t>(fragmentCount++);
                     SetFragment(fragments[made], ShadePayload<kChannels>(face, texelOffset), static_cast<float>(depth));
+                    madeDepth = fragments[made].depth;
+                    madeCover = CoverOf(fragments[made]);
                 }
             }
         }
@@ -467,23 +481,27 @@ void TileRasterizer::FillSpanOf(int32_t row, int32_t start, int32_t end, const d
                 head = made;
             } else {
                 // A second layer or more: the list goes into links, the
-                // latest first.
-                if (linkCount + 2 > m_linkCapacity) {
-                    m_linkCount = linkCount;
-                    if (!GrowLinks()) {
-                        m_fragmentCount = fragmentCount;
-                        return;
+                // latest first. A layer behind an opaque one would never be
+                // composited: it is left out.
+                const float below = head >= 0 ? CoverOf(fragments[head]) : links[LinkOf(head)].cover;
+                if (!(below < madeDepth)) {
+                    if (linkCount + 2 > m_linkCapacity) {
+                        m_linkCount = linkCount;
+                        if (!GrowLinks()) {
+                            m_fragmentCount = fragmentCount;
+                            return;
+                        }
+                        links = m_links;
                     }
-                    links = m_links;
+                    int32_t next = LinkOf(head);
+                    if (head >= 0) {
+                        next = static_cast<int32_t>(linkCount++);
+                        links[next] = {head, -1, below};
+                    }
+                    const auto link = static_cast<int32_t>(linkCount++);
+                    links[link] = {made, next, std::min(below, madeCover)};
+                    head = HeadOf(link);
                 }
-                int32_t below = LinkOf(head);
-                if (head >= 0) {
-                    below = static_cast<int32_t>(linkCount++);
-                    links[below] = {head, -1};
-                }
-                const auto link = static_cast<int32_t>(linkCount++);
-                links[link] = {made, below};
-                head = HeadOf(link);
             }
         }
         depth += depthSlope;

@@ -15,11 +15,13 @@ struct Fragment {
 };
 static_assert(sizeof(Fragment) == 12, "a tile's fragments stay in the cache");
 
-// A subpixel's place in a list of two or more layers: its fragment and the
-// next layer in list order (-1 = end), the latest stored first.
+// A subpixel's place in a list of two or more layers: its fragment, the
+// next layer in list order (-1 = end), the latest stored first, and the
+// depth of the nearest opaque layer from here down.
 struct FragmentLink {
     int32_t fragment;
     int32_t next;
+    float cover;
 };
 
 // A mesh triangle made ready for the tiles: corners in subpixels as they are

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -164,6 +165,68 @@ TEST(PageMeshRender, DepthTiesGoToTheLaterTriangle)
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(out.Plane(0)[i], k.color) << i;
             EXPECT_EQ(out.Alpha()[i], k.coverage) << i;
+        }
+    }
+}
+
+// Layers behind an opaque one never show, whatever order the triangles come
+// in; layers behind a translucent one do.
+TEST(PageMeshRender, LayersComeOutTheSameInAnyDrawingOrder)
+{
+    // Three squares over the same 2 x 2 pixels at depths 0, 1 and 2; square
+    // i takes texels 2i and 2i + 1, so each has its own alpha and colour.
+    const uint8_t colours[3] = {40, 120, 240};
+    const uint8_t alphas[][3] = {{255, 255, 255}, {128, 255, 255}, {128, 128, 255}, {255, 128, 128}, {128, 128, 128}};
+    for (const auto& alpha : alphas) {
+        TestPlanes texture(6, 2, 2);
+        for (int i = 0; i < 3; ++i) {
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 2 * i; x < 2 * i + 2; ++x) {
+                    texture.At(0, x, y) = colours[i];
+                    texture.At(1, x, y) = alpha[i];
+                }
+            }
+        }
+        std::vector<int> order = {0, 1, 2};
+        std::vector<uint8_t> first;
+        do {
+            PageMesh mesh;
+            ASSERT_TRUE(mesh.Allocate(12, 6));
+            for (uint32_t k = 0; k < 3; ++k) {
+                const int i = order[k];
+                const float u = 2.0f * i;
+                const MeshVertex corners[4] = {{u, 0, 0}, {u + 2, 0, 0}, {u + 2, 2, 0}, {u, 2, 0}};
+                for (uint32_t c = 0; c < 4; ++c) {
+                    *mesh.GetVertex(4 * k + c) = corners[c];
+                }
+                const int32_t v = static_cast<int32_t>(4 * k);
+                *mesh.GetTriangle(2 * k) = {{v, v + 1, v + 2}, 7};
+                *mesh.GetTriangle(2 * k + 1) = {{v, v + 2, v + 3}, 7};
+            }
+            // Texels as placed above; then every square over the same pixels.
+            ASSERT_TRUE(mesh.FreezeTexCoords());
+            for (uint32_t k = 0; k < 3; ++k) {
+                for (uint32_t c = 0; c < 4; ++c) {
+                    MeshVertex* p = mesh.GetVertex(4 * k + c);
+                    *p = {p->x - 2.0f * order[k], p->y, static_cast<float>(order[k])};
+                }
+            }
+            TestPlanes out(2, 2, 2, 0);
+            ASSERT_TRUE(mesh.Render(MakeRequest(out, texture, texture, 1)));
+            if (first.empty()) {
+                first = out.bytes;
+            }
+            EXPECT_EQ(out.bytes, first) << int(alpha[0]) << " " << int(alpha[1]) << " " << int(alpha[2]) << ", order "
+                                        << order[0] << order[1] << order[2];
+        } while (std::next_permutation(order.begin(), order.end()));
+        if (alpha[0] == 255) {
+            EXPECT_EQ(first[0], colours[0]);
+            EXPECT_EQ(first[4], 255);
+        }
+        if (alpha[0] == 128 && alpha[1] == 255) {
+            // 128 of 40 over 120: (40 x 128 x 255 + 120 x (255 x 255 - 255 x 128)) / (383 x 255 - 255 x 128) = 79.
+            EXPECT_EQ(first[0], 79);
+            EXPECT_EQ(first[4], 255);
         }
     }
 }
