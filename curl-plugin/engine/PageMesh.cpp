@@ -13,9 +13,6 @@ namespace {
 
 constexpr double kNoBounds = -10000000000.0;
 
-// Renders of fewer subpixels run on the calling thread alone.
-constexpr uint64_t kThreadedSubpixels = uint64_t{1} << 20;
-
 bool RequestIsUsable(const MeshRenderRequest& r)
 {
     if (r.factor != 1 && r.factor != 2 && r.factor != 4 && r.factor != 8) {
@@ -321,9 +318,7 @@ bool PageMesh::DrawCells(const MeshRenderRequest& job, const TileGrid& grid, con
 {
     const uint32_t cells = grid.GetCellCount();
     const int32_t f = job.factor;
-    // A small render (the quick preview) is done before threads would start.
-    const uint64_t subpixels = static_cast<uint64_t>(cells) * grid.GetCellWidth() * grid.GetCellHeight() * f * f;
-    ThreadPool pool(cells > 1 && subpixels >= kThreadedSubpixels ? 0 : 1);
+    ThreadPool pool(cells > 1 && grid.GetSubpixels() >= kThreadedSubpixels ? 0 : 1);
     // One A-buffer per worker that can get a cell.
     std::vector<std::unique_ptr<TileRasterizer>> rasterizers(std::min<size_t>(pool.GetWorkers(), cells));
     for (std::unique_ptr<TileRasterizer>& rasterizer : rasterizers) {

@@ -54,6 +54,10 @@ public:
     // (0, 0, 0) for an index out of range or a triangle naming a missing vertex.
     MeshNormal TriangleNormal(uint32_t index) const;
 
+    // Renders of fewer subpixels (the quick preview) run on the calling
+    // thread alone, sooner done than threads would start.
+    static constexpr uint64_t kThreadedSubpixels = uint64_t{1} << 20;
+
     // Rasterises the mesh. kErrorBadArgument for an empty clip rectangle or
     // unusable arguments, kErrorOutOfMemory when the tile buffers cannot be
     // had or grown; a cancel through the sink fails without an error code and

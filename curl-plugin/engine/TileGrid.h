@@ -30,6 +30,12 @@ public:
                              int32_t right, int32_t bottom);
 
     uint32_t GetCellCount() const { return m_columns * m_bands; }
+    // Subpixels of the whole clip rectangle.
+    uint64_t GetSubpixels() const
+    {
+        return static_cast<uint64_t>(m_right - m_left) * static_cast<uint64_t>(m_bottom - m_top) *
+               static_cast<uint64_t>(m_factor * m_factor);
+    }
     Cell GetCell(uint32_t index) const;
     // Largest cell, output pixels.
     int32_t GetCellWidth() const { return m_tilePixels; }

@@ -274,15 +274,15 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
          }},
         {"colour front turned down",
          [](CurlParams& p) {
-             p.quality = kQualityLow;
              p.upward = 0;
              p.frontContent.kind = kContentForeground;
          }},
     };
     const auto render = [&](const CurlParams& p, uint32_t processors) {
         // Colours that vary along both axes, a transparent column every 17
-        // and half-transparent diagonals.
-        MakeTarget(kHostModeRGB, true, 300, 200);
+        // and half-transparent diagonals; large enough for the render to
+        // run on the workers at factor 4.
+        MakeTarget(kHostModeRGB, true, 320, 240);
         HostImage& t = host.document.target;
         for (int32_t y = 0; y < t.Height(); ++y) {
             for (int32_t x = 0; x < t.Width(); ++x) {

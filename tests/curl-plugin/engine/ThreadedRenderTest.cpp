@@ -36,7 +36,7 @@ const Case kCases[] = {
     {"factor 2, fold 45", 530, 490, 2, {30, 330, 0, 0, 45, 90, 0}, 5, true, false},
     {"factor 4, conical downward curl", 257, 263, 4, {40, 200, 30, 60, -10, 70, 1}, 4, false, true},
     {"factor 8, fold 180", 131, 133, 8, {35, 60, 0, 0, 180, 90, 0}, 2, false, false},
-    {"factor 8, curl", 149, 97, 8, {50, 100, 10, -80, 10, 20, 1}, 4, true, false},
+    {"factor 8, curl", 199, 131, 8, {50, 100, 10, -80, 10, 20, 1}, 4, true, false},
     {"factor 8, tiny page", 7, 5, 8, {25, 330, 35, 0, 10, 90, 1}, 4, false, false},
 };
 
@@ -72,6 +72,11 @@ std::vector<uint8_t> Render(const Case& k, uint32_t processors)
                     static_cast<float>(static_cast<int32_t>(-minY + 3)), 0.0f);
     TestPlanes front(k.width, k.height, k.channels), back(k.width, k.height, k.channels);
     PaintSides(front, back);
+    if (k.width > 10) {
+        // Small enough, the render would stay on the calling thread.
+        const uint64_t area = k.clipped ? static_cast<uint64_t>(w - 6) * (h - 7) : static_cast<uint64_t>(w) * h;
+        EXPECT_GE(area * k.factor * k.factor, PageMesh::kThreadedSubpixels);
+    }
     TestPlanes out(w, h, k.channels, 9);
     MeshRenderRequest request = MakeRequest(out, front, back, k.factor, 75.0f);
     const uint8_t colour[4] = {10, 200, 77, 3};
