@@ -8,6 +8,7 @@
 #include "curl-plugin/engine/MeshRenderRequest.h"
 #include "framework/base/Arith.h"
 #include "framework/base/SubProgress.h"
+#include "framework/base/ThreadPool.h"
 #include "framework/container/ResourceContainer.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/OpaqueBounds.h"
@@ -581,6 +582,30 @@ bool CurlPlugin::ApplyToHost()
     return WriteOutput(output, rect, m_hostProgress);
 }
 
+namespace {
+
+// Each byte c of the plane's area with alpha a becomes (c a + (255 - a) bg) /
+// 255; bands of rows go to the workers.
+void Flatten(ThreadPool& pool, uint8_t* plane, const uint8_t* alpha, int32_t stride, const PixelRect& area, uint8_t bg)
+{
+    constexpr int32_t kBandRows = 64;
+    const int64_t bands = (area.Height() + kBandRows - 1) / kBandRows;
+    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        const int32_t top = area.top + static_cast<int32_t>(band) * kBandRows;
+        const int32_t bottom = std::min(top + kBandRows, area.bottom);
+        for (int32_t y = top; y < bottom; ++y) {
+            const uint64_t row = static_cast<uint64_t>(y) * static_cast<uint64_t>(stride);
+            for (int32_t x = area.left; x < area.right; ++x) {
+                const unsigned a = alpha[row + x];
+                plane[row + x] = static_cast<uint8_t>((plane[row + x] * a + (255 - a) * bg) / 255);
+            }
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
 bool CurlPlugin::WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress)
 {
     const HostImageInfo* info = GetImageInfo();
@@ -627,15 +652,16 @@ bool CurlPlugin::WriteOutput(PageTexture& output, const OutputRect& rect, Progre
     } else {
         const float by = 99.0f / (3 * n - 3);
         const uint8_t* alpha = output.GetPlane(output.GetAlphaIndex());
+        // A small layer is flattened before threads would start.
+        constexpr int64_t kThreadedPixels = int64_t{1} << 18;
+        ThreadPool pool(meets && (right - left) * (bottom - top) >= kThreadedPixels ? 0 : 1);
         for (uint8_t k = 0; k + 1 < n; ++k) {
             const uint8_t bg = info->backgroundColor[k];
             uint8_t* plane = output.GetPlane(k);
-            for (int64_t y = top - outTop; meets && y < bottom - outTop; ++y) {
-                const uint64_t row = static_cast<uint64_t>(y) * output.GetWidth();
-                for (int64_t x = left - outLeft; x < right - outLeft; ++x) {
-                    const unsigned a = alpha[row + x];
-                    plane[row + x] = static_cast<uint8_t>((plane[row + x] * a + (255 - a) * bg) / 255);
-                }
+            if (meets) {
+                const PixelRect area{static_cast<int32_t>(left - outLeft), static_cast<int32_t>(top - outTop),
+                                     static_cast<int32_t>(right - outLeft), static_cast<int32_t>(bottom - outTop)};
+                Flatten(pool, plane, alpha, output.GetWidth(), area, bg);
             }
             step(by);
             if (!FillPlane(k, hostLeft, hostTop, hostRight, hostBottom, bg))

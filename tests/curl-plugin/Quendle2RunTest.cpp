@@ -248,13 +248,17 @@ TEST_F(Quendle2Fixture, ProgressRunsUpToTheEnd)
 
 TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
 {
+    // Layers large enough for the render to run on the workers from factor
+    // 4, and, flat, for the flattening to.
     struct Case {
         const char* name;
+        int16_t filterCase;
+        int32_t width, height;
         std::function<void(CurlParams&)> set;
     };
     const Case cases[] = {
-        {"defaults", [](CurlParams&) {}},
-        {"high fold, show-through and opacity",
+        {"defaults", kFilterCaseEditableTransparencyNoSelection, 320, 240, [](CurlParams&) {}},
+        {"high fold, show-through and opacity", kFilterCaseEditableTransparencyNoSelection, 320, 240,
          [](CurlParams& p) {
              p.curlMode = kCurlModeFold;
              p.foldAngle = 120;
@@ -266,30 +270,33 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
              p.backContent.kind = kContentCustomColor;
              p.backContent.color = {0, 20, 200, 90, 0, 0, 0, 0};
          }},
-        {"the layer on both sides, flipped",
+        {"the layer on both sides, flipped", kFilterCaseEditableTransparencyNoSelection, 320, 240,
          [](CurlParams& p) {
              p.quality = kQualityNormal;
              p.backContent.kind = kContentActiveLayer;
              p.backContent.flipHorizontal = 1;
          }},
-        {"colour front turned down",
+        {"colour front turned down", kFilterCaseEditableTransparencyNoSelection, 320, 240,
          [](CurlParams& p) {
              p.upward = 0;
              p.frontContent.kind = kContentForeground;
          }},
+        {"flat image, half fold", kFilterCaseFlatImageNoSelection, 640, 480, [](CurlParams& p) { p = HalfFold(); }},
     };
-    const auto render = [&](const CurlParams& p, uint32_t processors) {
+    const auto render = [&](const Case& c, const CurlParams& p, uint32_t processors) {
         // Colours that vary along both axes, a transparent column every 17
-        // and half-transparent diagonals; large enough for the render to
-        // run on the workers at factor 4.
-        MakeTarget(kHostModeRGB, true, 320, 240);
+        // and half-transparent diagonals.
+        const bool alpha = c.filterCase != kFilterCaseFlatImageNoSelection;
+        MakeTarget(kHostModeRGB, alpha, c.width, c.height);
+        host.settings.filterCase = c.filterCase;
         HostImage& t = host.document.target;
         for (int32_t y = 0; y < t.Height(); ++y) {
             for (int32_t x = 0; x < t.Width(); ++x) {
                 const size_t i = static_cast<size_t>(y) * t.Width() + x;
                 for (int k = 0; k < 3; ++k)
                     t.Plane(k)[i] = static_cast<uint8_t>(x * 3 + y * 5 + k * 60);
-                t.Alpha()[i] = x % 17 == 0 ? 0 : ((x + y) % 7 == 0 ? 128 : 255);
+                if (alpha)
+                    t.Alpha()[i] = x % 17 == 0 ? 0 : ((x + y) % 7 == 0 ? 128 : 255);
             }
         }
         Script(p);
@@ -303,10 +310,18 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
         CurlParams p;
         p.SetDefaults();
         c.set(p);
-        const HostImage one = render(p, 1);
-        const HostImage many = render(p, 7);
-        for (int k = 0; k < 4; ++k)
+        const HostImage one = render(c, p, 1);
+        const HostImage many = render(c, p, 7);
+        for (int k = 0; k < one.ColorPlanes() + (one.HasAlpha() ? 1 : 0); ++k)
             EXPECT_TRUE(std::equal(one.Plane(k), one.Plane(k) + one.PixelCount(), many.Plane(k))) << "plane " << k;
+        if (c.filterCase == kFilterCaseFlatImageNoSelection) {
+            // The rendered output reaches 3 pixels past the crease into the
+            // bare half: flattened, those take the background colour on
+            // every band of rows.
+            for (int32_t y : {0, 100, 250, 479})
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(many.Pixel(k, 321, y), 255) << y;
+        }
     }
 }
 
