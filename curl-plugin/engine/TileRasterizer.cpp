@@ -354,43 +354,19 @@ inline uint64_t TileRasterizer::ShadePayload(const FaceState& face, int64_t texe
     return payload;
 }
 
-namespace {
-
-// A store of records grown by a step into a new block, keeping what it holds.
 template <typename Record>
-bool GrowStore(MemoryBuffer& buffer, Record*& records, uint32_t& capacity, uint32_t step)
+bool TileRasterizer::Grow(MemoryBuffer& buffer, Record*& records, uint32_t& capacity)
 {
-    const uint64_t grown = static_cast<uint64_t>(capacity) + step;
+    // A tile's worth more, in a new block that keeps what the store holds.
+    const uint64_t grown = static_cast<uint64_t>(capacity) + static_cast<uint64_t>(m_tileSize) * m_tileRows;
     if (grown > INT32_MAX || grown * sizeof(Record) > UINT32_MAX ||
         !buffer.Resize(static_cast<uint32_t>(grown * sizeof(Record)))) {
+        SetError(kErrorOutOfMemory);
+        m_failed = true;
         return false;
     }
     records = reinterpret_cast<Record*>(buffer.GetData());
     capacity = static_cast<uint32_t>(grown);
-    return true;
-}
-
-}  // namespace
-
-bool TileRasterizer::GrowFragments()
-{
-    const uint32_t step = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
-    if (!GrowStore(m_fragmentBuffer, m_fragments, m_fragmentCapacity, step)) {
-        SetError(kErrorOutOfMemory);
-        m_failed = true;
-        return false;
-    }
-    return true;
-}
-
-bool TileRasterizer::GrowLinks()
-{
-    const uint32_t step = static_cast<uint32_t>(m_tileSize) * static_cast<uint32_t>(m_tileRows);
-    if (!GrowStore(m_linkBuffer, m_links, m_linkCapacity, step)) {
-        SetError(kErrorOutOfMemory);
-        m_failed = true;
-        return false;
-    }
     return true;
 }
 
@@ -463,7 +439,7 @@ void TileRasterizer::FillSpanOf(int32_t row, int32_t start, int32_t end, const d
                 if (face.alpha[texelOffset] > 0) {
                     if (fragmentCount == m_fragmentCapacity) {
                         m_fragmentCount = fragmentCount;
-                        if (!GrowFragments()) {
+                        if (!Grow(m_fragmentBuffer, m_fragments, m_fragmentCapacity)) {
                             return;
                         }
                         fragments = m_fragments;
@@ -487,7 +463,7 @@ void TileRasterizer::FillSpanOf(int32_t row, int32_t start, int32_t end, const d
                 if (!(below < madeDepth)) {
                     if (linkCount + 2 > m_linkCapacity) {
                         m_linkCount = linkCount;
-                        if (!GrowLinks()) {
+                        if (!Grow(m_linkBuffer, m_links, m_linkCapacity)) {
                             m_fragmentCount = fragmentCount;
                             return;
                         }

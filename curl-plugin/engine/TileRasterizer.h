@@ -112,10 +112,10 @@ private:
     void FillSpan(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
     template <int kChannels>
     void FillSpanOf(int32_t row, int32_t start, int32_t end, const double value[3], const double slope[3]);
-    // Room for one more fragment, or for two more links (false: the store
-    // could not grow, kErrorOutOfMemory).
-    [[nodiscard]] bool GrowFragments();
-    [[nodiscard]] bool GrowLinks();
+    // Grows the fragment or the link store (false: it could not grow,
+    // kErrorOutOfMemory).
+    template <typename Record>
+    [[nodiscard]] bool Grow(MemoryBuffer& buffer, Record*& records, uint32_t& capacity);
     // The payload of a subpixel's head: its fragment's, or its list's
     // layers composited front to back.
     uint64_t Payload(int32_t head);

@@ -410,8 +410,8 @@ TEST(PageMeshRender, SinkIsAskedBeforeTheTilesAndAfterEachOne)
 
 TEST(PageMeshRender, FragmentStoreGrowsAndReportsWhenItCannot)
 {
-    // Three layers over a whole 800 x 800 subpixel tile need more than the
-    // initial store of two fragments per subpixel.
+    // Three translucent layers over whole tiles need more than the initial
+    // store of one link per subpixel.
     PageMesh mesh;
     ASSERT_TRUE(FillMesh(mesh,
                          {{0, 0, 2, 0, 0},
@@ -439,10 +439,10 @@ TEST(PageMeshRender, FragmentStoreGrowsAndReportsWhenItCannot)
     EXPECT_EQ(out.At(0, 50, 50), 156);
     EXPECT_EQ(out.At(1, 50, 50), 224);
 
-    // The triangle table, the tile lists (offsets and entries), the heads
-    // and the store are the first five blocks; the sixth would be the grown
-    // store.
-    MemoryBuffer::FailAllocations(1, 5);
+    // The triangle table, the tile lists (offsets and entries), the heads,
+    // the fragments and the links are the first six blocks; the seventh is
+    // the grown link store.
+    MemoryBuffer::FailAllocations(1, 6);
     EXPECT_FALSE(mesh.Render(MakeRequest(out, front, back, 8)));
     EXPECT_EQ(mesh.GetError(), kErrorOutOfMemory);
     MemoryBuffer::FailAllocations(1, 0);
