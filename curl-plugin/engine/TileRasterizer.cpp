@@ -221,6 +221,9 @@ void TileRasterizer::Prepare(const MeshVertex* corner[3], const TexCoord* texel[
         }
     }
     std::memcpy(out.order, order, sizeof order);
+    for (int i = 0; i < 3; ++i) {
+        out.rows[i] = FirstCentreFrom(out.y[order[i]]);
+    }
 
     out.front = normal.z > 0.0f ? 1 : 0;
     out.light = Light(normal, out.front != 0, shadingFraction);
@@ -238,9 +241,9 @@ bool TileRasterizer::SpanReach(const RasterTriangle& t, int32_t rowBegin, int32_
     const int top = t.order[0];
     const int middle = t.order[1];
     const int bottom = t.order[2];
-    const int32_t topRow = FirstCentreFrom(t.y[top]);
-    const int32_t middleRow = FirstCentreFrom(t.y[middle]);
-    const int32_t bottomRow = FirstCentreFrom(t.y[bottom]);
+    const int32_t topRow = t.rows[0];
+    const int32_t middleRow = t.rows[1];
+    const int32_t bottomRow = t.rows[2];
     rowBegin = std::max(rowBegin, t.boxTop);
     rowEnd = std::min(rowEnd, t.boxBottom);
     int32_t low = INT32_MAX;
@@ -519,9 +522,9 @@ bool TileRasterizer::DrawTriangle(const RasterTriangle& t)
     const int top = t.order[0];
     const int middle = t.order[1];
     const int bottom = t.order[2];
-    const int32_t topRow = FirstCentreFrom(t.y[top]);
-    const int32_t middleRow = FirstCentreFrom(t.y[middle]);
-    const int32_t bottomRow = FirstCentreFrom(t.y[bottom]);
+    const int32_t topRow = t.rows[0];
+    const int32_t middleRow = t.rows[1];
+    const int32_t bottomRow = t.rows[2];
     struct Half {
         int from;
         int to;

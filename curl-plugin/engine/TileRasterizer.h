@@ -45,6 +45,9 @@ struct RasterTriangle {
     uint8_t front;  // 1: front-facing (normal z > 0)
     uint8_t valid;  // 0: covers nothing or cannot be placed on the grid
     uint8_t order[3];  // corners sorted by y, ties keeping their order
+    // The rows of its spans: from rows[0] (the first whose centre lies at or
+    // below the top corner) to rows[2], the short edge changing at rows[1].
+    int32_t rows[3];
 };
 
 // The A-buffer of one render: a list head per subpixel of a tile of at most
