@@ -190,12 +190,6 @@ void JigsawMainWindow::SetRulerUnit(uint8_t unit)
     m_rulerUnit = unit;
 }
 
-void JigsawMainWindow::SetAnchorKnife(int32_t index, bool vertical)
-{
-    m_anchorKnife = index;
-    m_anchorKnifeVertical = vertical ? 1 : 0;
-}
-
 void JigsawMainWindow::ShowNoMemory()
 {
     if (SkinApp* app = SkinApp::GetGlobal())

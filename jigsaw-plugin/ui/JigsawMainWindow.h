@@ -22,8 +22,16 @@
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
+#include "jigsaw-plugin/ui/Clipboard.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/ImageView.h"
+#include "jigsaw-plugin/ui/KnifeLayers.h"
+#include "jigsaw-plugin/ui/KnifeSelection.h"
+#include "jigsaw-plugin/ui/KnotDrag.h"
+#include "jigsaw-plugin/ui/KnotHandles.h"
+#include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/RulerMarkers.h"
+#include "jigsaw-plugin/ui/ViewScale.h"
 
 class JigsawEngine;
 class JigsawFilter;
@@ -59,13 +67,10 @@ public:
     static constexpr const char* kLastDataName = "last.data";
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kErrorCaption = "Error!";
-    static constexpr const char* kSplitterProgressText = "The Splitter's calculation is in progress:";
+    static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
     static constexpr uint16_t kStatusTimer = 1;
     static constexpr uint32_t kStatusTimerPeriod = 30;
-    // A KnifeId: the index among the vertical knives, or this plus the index
-    // among the horizontal ones.
-    static constexpr uint32_t kHorizontalKnifeBase = 1000000;
-    static constexpr uint16_t kMaxMarkers = 100;
+    static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
     // Insert stops below this many lines in a direction.
     static constexpr uint16_t kMaxInsertLines = 99;
     // Drawing value of a hidden knife until the preferences say otherwise.
@@ -99,41 +104,8 @@ public:
         kHintAdjust = 5
     };
 
-    // What a partial layout undo step holds.
-    enum LayoutUndoKind : uint32_t {
-        kUndoWhole = 0,
-        kUndoLines = 1,
-        kUndoKnots = 2,
-        kUndoFlags = 3
-    };
-    // Tags of whole-layout steps: changes of one gesture share one step.
-    enum LayoutUndoTag : uint32_t {
-        kTagRowsColumns = 1,
-        kTagLineInsertDelete = 2,
-        kTagCutterShape = 3,
-        kTagPasteShape = 5,
-    };
-
-    // A line marker on a split ruler: its position along the strip and its
-    // half width (x, 3 on the top strip; 3, y on the left one).
-    struct RulerMarker {
-        int32_t x = 0;
-        int32_t y = 0;
-    };
-
-    // A knot's handle square in Adjust mode (view coordinates) and the knot.
-    struct KnotHandle {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        int32_t knot = 0;
-    };
-
-    struct ViewPoint {
-        double x = 0.0;
-        double y = 0.0;
-    };
+    using enum LayoutUndoStep::Kind;
+    using enum LayoutUndoStep::Tag;
 
     JigsawMainWindow();
     ~JigsawMainWindow() override;
@@ -177,8 +149,6 @@ public:
     void EndKnotDrag();
     // The dragged knot's new view position; its knives redrawn.
     void MoveDraggedKnot(double x, double y, bool repaint);
-    const ControlRect& GetKnivesViewRect() const { return m_knivesViewRect; }
-    const ControlRect& GetKnivesImageRect() const { return m_knivesImageRect; }
     void SetKnifeThickness(uint32_t pixels);
     void SetKnobSize(uint32_t percent);
     void SetAntiAliasing(uint8_t on);
@@ -210,8 +180,6 @@ public:
     void PreviewRowsColumns(int32_t rows, int32_t columns);
     void DrawRulerMarkers();
     void ApplyKnifeColours();
-    // The stroke width of the knives at the current zoom.
-    double StrokeWidth() const;
 
     // --- Knots and the Cutter's operations ---
     void RandomizeKnots(bool all);
@@ -237,7 +205,7 @@ public:
     bool SnapshotLayout(uint32_t kind);
     bool CommitLayoutUndo(uint32_t kind, uint32_t tag);
     void LayoutUndo();
-    bool IsLayoutUndoEmpty() const { return m_layoutUndoEmpty != 0; }
+    const LayoutUndoStep& GetLayoutUndo() const { return m_layoutUndo; }
 
     // --- Layout blobs and last.data ---
     bool WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length);
@@ -289,8 +257,7 @@ public:
     void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
                                    bool redraw);
     void SelectKnivesByChannel();
-    bool IsKnifeClipboardEmpty() const { return m_knifeClipboardEmpty != 0; }
-    const KnifeSegment& GetKnifeClipboard() const { return m_knifeClipboard; }
+    const Clipboard<KnifeSegment>& GetKnifeClipboard() const { return m_knifeClipboard; }
 
     // --- Piece display, rendering, effect commands, piece undo ---
     // Targets: the selected pieces, or every piece when none is selected.
@@ -327,7 +294,7 @@ public:
     bool IsPieceUndoEmpty() const { return m_pieceUndoEmpty != 0; }
     bool IsRenderBusy() const { return m_renderBusy != 0; }
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
-    bool IsEffectsClipboardEmpty() const { return m_effectsClipboardEmpty != 0; }
+    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
     int32_t GetAnchorPiece() const { return m_anchorPiece; }
     void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
     // The skin window (and position name) of an effect's window.
@@ -408,18 +375,11 @@ public:
     ImageView& GetImageView() { return m_imageView; }
     PlanarImage& GetWorkingImage() { return m_workingImage; }
     PlanarImage& GetPuzzleImage() { return m_puzzleImage; }
-    Sprite& GetKnifeLayer() { return m_knifeLayer; }
-    Sprite& GetSelectedKnifeLayer() { return m_selectedKnifeLayer; }
+    KnifeLayers& GetKnifeLayers() { return m_knifeLayers; }
     const ControlRect& GetPreviewRect() const { return m_previewRect; }
-    const ControlRect& GetTopStripRect() const { return m_topStripRect; }
-    const ControlRect& GetLeftStripRect() const { return m_leftStripRect; }
-    uint16_t GetTopMarkerCount() const { return m_topMarkerCount; }
-    uint16_t GetLeftMarkerCount() const { return m_leftMarkerCount; }
-    const RulerMarker& GetTopMarker(uint16_t i) const { return m_topMarkers[i]; }
-    const RulerMarker& GetLeftMarker(uint16_t i) const { return m_leftMarkers[i]; }
-    uint32_t GetKnotHandleCount() const { return m_knotHandleCount; }
-    const KnotHandle& GetKnotHandle(uint32_t i) const { return m_knotHandles[i]; }
-    uint8_t GetZoom() const { return m_zoom; }
+    const RulerMarkers& GetRulerMarkers() const { return m_rulerMarkers; }
+    const KnotHandles& GetKnotHandles() const { return m_knotHandles; }
+    const ViewScale& GetScale() const { return m_scale; }
     uint8_t GetRulerUnit() const { return m_rulerUnit; }
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
@@ -430,10 +390,7 @@ public:
     StaticText* GetInfoLine() const { return m_infoLine; }
     StaticText* GetStatusLine() const { return m_statusLine; }
     const std::vector<PieceEffects>& GetPendingEffects() const { return m_pendingEffects; }
-    bool IsAnyKnifeSelected() const { return m_anyKnifeSelected != 0; }
-    int32_t GetAnchorKnife() const { return m_anchorKnife; }
-    bool IsAnchorKnifeVertical() const { return m_anchorKnifeVertical != 0; }
-    void SetAnchorKnife(int32_t index, bool vertical);
+    KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
 
 protected:
     // The Cutter the window opens in Layout mode.
@@ -447,31 +404,20 @@ protected:
     virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
 
 private:
-    // Zoom scaling: v shifted by zoom - 4 (arithmetic shifts).
-    int32_t Zoomed(int32_t v) const;
-    int32_t Unzoomed(int32_t v) const;
-    int32_t ZoomedWidth() const { return Zoomed(m_workingImage.GetWidth()); }
-    int32_t ZoomedHeight() const { return Zoomed(m_workingImage.GetHeight()); }
+    int32_t ZoomedWidth() const { return m_scale.Zoomed(m_workingImage.GetWidth()); }
+    int32_t ZoomedHeight() const { return m_scale.Zoomed(m_workingImage.GetHeight()); }
     // The visible part of the image in view and image coordinates.
     void VisiblePart(ControlRect& view, ControlRect& image) const;
     void ComposeAndPaint(const ControlRect& rect);
     void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    // Copies a knife without its curve (line insertion and deletion).
-    static void CopyKnife(KnifeSegment& to, const KnifeSegment& from) { to.CopyShape(from); }
     // The knives of one grid rebuilt for new counts, with knots and knives
     // taken from the old grid by the two maps.
     bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
     void ShowCutterCounts();
-    void DrawMarkersOfStrip(bool left);
-    void AddKnotHandle(uint32_t knot, double x, double y);
-    // The snapshot of a partial kind into the buffer: its size in bytes.
-    uint32_t PartialStateSize(uint32_t kind) const;
-    void WritePartialState(uint32_t kind, uint8_t* out) const;
-    void ReadPartialState(uint32_t kind, const uint8_t* in);
+    KnifeLayers::Context KnifeContext() const;
     void ShowNoMemory();
     uint16_t CursorFor(int16_t x, int16_t y);
     bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
-    int32_t MarkerAt(bool left, int32_t x, int32_t y) const;
     void StartView();
     bool BuildControls();
     void ReadPreferences();
@@ -512,7 +458,6 @@ private:
     void UpdateZoneHint(int32_t x, int32_t y);
     void DragMarker(int32_t x, int32_t y);
     void DragKnot(int32_t x, int32_t y);
-    double KnotDragAxis(int32_t cursor, uint32_t index, uint32_t count, bool vertical, double& view);
     void ShowRulerMenu(bool left, int32_t x, int32_t y);
     void AddEnableItems(PopupMenu& menu, uint8_t flags);
     void ShowMainMenu();
@@ -523,10 +468,6 @@ private:
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
     JigsawEngine* Engine() const;
-    template <typename F>
-    void ForEachKnife(F f);
-    bool IsKnifeAffected(const KnifeSegment& knife, bool selectedOnly) const;
-    void PasteKnifeShape(KnifeSegment& knife);
     uint32_t PieceCount() const;
     bool IsRgbDocument() const;
     // The selection redraw: stripes on, the view refreshed.
@@ -589,11 +530,8 @@ private:
     // [The view and the knife layers]
     ImageView m_imageView;
     ControlRect m_previewRect;
-    Sprite m_knifeLayer;
-    Sprite m_selectedKnifeLayer;
-    uint8_t m_zoom = 4;
-    int32_t m_scrollX = 0;
-    int32_t m_scrollY = 0;
+    KnifeLayers m_knifeLayers;
+    ViewScale m_scale;
     uint8_t m_adjustMode = 0;
     int32_t m_hoverPiece = -1;
     int32_t m_hoverPieceX = INT_MAX;
@@ -619,56 +557,17 @@ private:
     // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
     float m_knotRandomness = 0.0f;
-    RulerMarker m_topMarkers[kMaxMarkers];
-    uint16_t m_topMarkerLines[kMaxMarkers] = {};
-    uint16_t m_topMarkerCount = 0;
-    RulerMarker m_leftMarkers[kMaxMarkers];
-    uint16_t m_leftMarkerLines[kMaxMarkers] = {};
-    uint16_t m_leftMarkerCount = 0;
-    uint8_t m_markerDrag = 0;
-    uint8_t m_markerDragLeft = 0;
-    uint16_t m_markerDragIndex = 0;
-    int16_t m_markerGrabOffset = 0;
-    double m_markerOffsetX = 0.0;
-    double m_markerScaleX = 1.0;
-    double m_markerOffsetY = 0.0;
-    double m_markerScaleY = 1.0;
-    std::vector<KnotHandle> m_knotHandles;
-    uint32_t m_knotHandleCount = 0;
-    // Knot drag: the knives at the dragged knot (above, below, left, right;
-    // -1 none) and the knots' view positions (upper, dragged, lower, left,
-    // right).
-    int32_t m_dragSegments[4] = {-1, -1, -1, -1};
-    uint8_t m_knotDrag = 0;
-    uint32_t m_knotDragIndex = 0;
-    int32_t m_knotGrabX = 0;
-    int32_t m_knotGrabY = 0;
-    ViewPoint m_dragPoints[5];
-    uint8_t m_anyKnifeSelected = 0;
-    ControlRect m_knivesViewRect;
-    ControlRect m_knivesImageRect;
-    MaskCanvas m_knifeCanvas;
-    Geometry2D m_geometry;
-    CurveAnchor m_curveScratch[KnifeSegment::kMaxAnchors + 2];
-    int32_t m_anchorKnife = -1;
-    uint8_t m_anchorKnifeVertical = 1;
-    ControlRect m_topStripRect;
-    ControlRect m_leftStripRect;
-    Sprite m_topStrip;
-    Sprite m_leftStrip;
-    KnifeSegment m_knifeClipboard;
-    uint8_t m_knifeClipboardEmpty = 1;
+    RulerMarkers m_rulerMarkers;
+    KnotHandles m_knotHandles;
+    KnotDrag m_knotDrag;
+    KnifeSelection m_knifeSelection{m_layout};
+    Clipboard<KnifeSegment> m_knifeClipboard;
     uint8_t m_effectWindowOpen = 0;
 
     // [Puzzle mode]
     // Effects read from last.data or a document, for the next cut.
     std::vector<PieceEffects> m_pendingEffects;
-    uint16_t m_rulerMenuLine = 0;
-    uint8_t m_rulerMenuLeft = 0;
-    int32_t m_rulerMenuX = 0;
-    int32_t m_rulerMenuY = 0;
-    EffectBlocks m_effectsClipboard;
-    uint8_t m_effectsClipboardEmpty = 1;
+    Clipboard<EffectBlocks> m_effectsClipboard;
     int32_t m_anchorPiece = -1;
     uint8_t m_renderBusy = 0;
     uint8_t m_renderRestart = 0;
@@ -693,22 +592,7 @@ private:
     std::vector<uint32_t> m_renderPending;
 
     // [Layout undo]
-    uint8_t m_layoutUndoEmpty = 1;
-    uint32_t m_layoutUndoKind = kUndoWhole;
-    uint32_t m_layoutUndoTag = 0;
-    MemoryBuffer m_layoutUndoStore;
-    uint32_t m_layoutUndoLength = 0;
-    uint8_t m_layoutUndoPartial = 1;
-    MemoryBuffer m_layoutUndoScratch;
-    uint32_t m_layoutUndoScratchLength = 0;
-    // The line counts each partial state was taken with: a step applies only
-    // to the grid it came from.
-    uint16_t m_scratchLines[2] = {0, 0};
-    uint16_t m_storedLines[2] = {0, 0};
-    int32_t m_scratchAnchorKnife = -1;
-    uint8_t m_scratchAnchorVertical = 1;
-    int32_t m_storedAnchorKnife = -1;
-    uint8_t m_storedAnchorVertical = 1;
+    LayoutUndoStep m_layoutUndo{m_layout};
 
     // [Timer]: the cursor poll every fifth tick.
     uint8_t m_timerTick = 0;

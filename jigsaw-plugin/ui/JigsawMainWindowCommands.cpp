@@ -81,11 +81,11 @@ bool JigsawMainWindow::HandleAccelerator(int32_t id)
     case kAccelFit: SetZoomSlider(FittingZoom(), true); return true;
     case kAccelZoomIn:
     case kAccelZoomInAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) + 1, true);
+        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_scale.zoom) + 1, true);
         return true;
     case kAccelZoomOut:
     case kAccelZoomOutAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) - 1, true);
+        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_scale.zoom) - 1, true);
         return true;
     case kAccelSave: return HandleMenuCommand(kMenuSave);
     case kAccelLoad: return HandleMenuCommand(kMenuLoad);
@@ -201,7 +201,7 @@ bool JigsawMainWindow::HandleKnifeMenuCommand(uint16_t value)
         }
         return true;
     case kMenuKnifePaste:
-        if (!m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+        if (!m_knifeClipboard.IsEmpty() && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
             PasteKnifeShapes(&m_contextKnives);
         return true;
     default: break;
@@ -256,6 +256,7 @@ bool JigsawMainWindow::HandlePieceMenuCommand(uint16_t value)
 bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
 {
     const bool layout = m_layoutMode != 0;
+    const RulerMarkers::MenuTarget& ruler = m_rulerMarkers.menu;
     switch (value) {
     case kMenuAbout: ShowAbout(); return true;
     case kMenuHelp:
@@ -293,14 +294,13 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuFit: return HandleAccelerator(kAccelFit);
     case kMenuZoomIn: return HandleAccelerator(kAccelZoomIn);
     case kMenuZoomOut: return HandleAccelerator(kAccelZoomOut);
-    case kMenuArrange: ArrangeLines(m_rulerMenuLeft != 0, true); return true;
-    case kMenuCenter: CenterLine(m_rulerMenuLeft != 0, m_rulerMenuLine, true); return true;
-    case kMenuInsert: InsertLineWithUndo(!m_rulerMenuLeft, int16_t(m_rulerMenuX), int16_t(m_rulerMenuY)); return true;
-    case kMenuDelete: DeleteLineWithUndo(!m_rulerMenuLeft, m_rulerMenuLine); return true;
+    case kMenuArrange: ArrangeLines(ruler.left != 0, true); return true;
+    case kMenuCenter: CenterLine(ruler.left != 0, ruler.line, true); return true;
+    case kMenuInsert: InsertLineWithUndo(!ruler.left, int16_t(ruler.x), int16_t(ruler.y)); return true;
+    case kMenuDelete: DeleteLineWithUndo(!ruler.left, ruler.line); return true;
     case kMenuSelectLine:
     case kMenuDeselectLine:
-        WithLayoutUndo(kUndoFlags,
-                       [&] { SelectLine(m_rulerMenuLine, m_rulerMenuLeft != 0, value == kMenuSelectLine, true); });
+        WithLayoutUndo(kUndoFlags, [&] { SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine, true); });
         return true;
     case kMenuUndo:
         if (layout)
@@ -349,7 +349,7 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
             return false;
         if (layout && value == kMenuCopy)
             CopyKnifeShape(-1, true);
-        else if (layout && !m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+        else if (layout && !m_knifeClipboard.IsEmpty() && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
             PasteKnifeShapes(nullptr);
         else if (!layout && value == kMenuCopy)
             CopyEffects(-1);

@@ -201,12 +201,12 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
     if (Filter() == nullptr)
         return false;
     ReadPreferences();
+    PixelRect topStrip;
+    PixelRect leftStrip;
     if (!GetSkinRect("Main_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
                      m_previewRect.bottom) ||
-        !GetSkinRect("Main_HSplitRuler", m_topStripRect.left, m_topStripRect.top, m_topStripRect.right,
-                     m_topStripRect.bottom) ||
-        !GetSkinRect("Main_VSplitRuler", m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
-                     m_leftStripRect.bottom))
+        !GetSkinRect("Main_HSplitRuler", topStrip.left, topStrip.top, topStrip.right, topStrip.bottom) ||
+        !GetSkinRect("Main_VSplitRuler", leftStrip.left, leftStrip.top, leftStrip.right, leftStrip.bottom))
         return false;
     m_imageInfo = Filter()->GetImageInfo();
     const uint8_t units = m_imageInfo != nullptr ? m_imageInfo->rulerUnits : 0;
@@ -215,15 +215,10 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
         return false;
     if (!BuildControls())
         return false;
-    if (!m_topStrip.CreateRect(m_topStripRect.left, m_topStripRect.top, m_topStripRect.right, m_topStripRect.bottom,
-                               kRgba) ||
-        !m_leftStrip.CreateRect(m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
-                                m_leftStripRect.bottom, kRgba))
+    if (!m_rulerMarkers.Create(topStrip, leftStrip))
         return false;
-    m_topStrip.Fill(0, kAllPlanes);
-    m_leftStrip.Fill(0, kAllPlanes);
-    AddSprite(&m_topStrip);
-    AddSprite(&m_leftStrip);
+    AddSprite(&m_rulerMarkers.TopSprite());
+    AddSprite(&m_rulerMarkers.LeftSprite());
     m_zoomSlider->SetValue(kDefaultZoom, false);
     if (!LoadWorkingImage() || !DrawNavigatorThumbnail())
         return false;
@@ -232,15 +227,13 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
     ApplyViewColours();
     StartView();
     FitZoomOnOpen();
-    for (Sprite* layer : {&m_knifeLayer, &m_selectedKnifeLayer}) {
-        if (!layer->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgba))
-            return false;
-        layer->SetVisible(false);
-        AddSprite(layer);
-    }
-    m_knifeLayer.Fill(0, kAllPlanes);
-    m_selectedKnifeLayer.Fill(kRedClear, kAllPlanes);
-    m_knotHandles.resize(std::max<size_t>(m_knotHandles.size(), m_layout.knots.size()));
+    if (!m_knifeLayers.Create(m_previewRect))
+        return false;
+    AddSprite(&m_knifeLayers.GetLayer());
+    AddSprite(&m_knifeLayers.GetSelectedLayer());
+    m_knifeLayers.GetLayer().Fill(0, kAllPlanes);
+    m_knifeLayers.GetSelectedLayer().Fill(kRedClear, kAllPlanes);
+    m_knotHandles.Reserve(m_layout.knots.size());
     LoadLastData();
     (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
     Relayout();
@@ -284,10 +277,10 @@ bool JigsawMainWindow::Relayout()
     }
     m_knotRandomness = 0.0f;
     m_imageView.SetDim(true);
-    m_knifeLayer.SetVisible(true);
-    m_selectedKnifeLayer.Fill(m_adjustMode ? 0 : kRedClear, kAllPlanes);
+    m_knifeLayers.GetLayer().SetVisible(true);
+    m_knifeLayers.GetSelectedLayer().Fill(m_adjustMode ? 0 : kRedClear, kAllPlanes);
     m_layoutMode = 1;
-    m_layoutUndoEmpty = 1;
+    m_layoutUndo.Forget();
     ShowModeIndicator();
     m_imageView.SetSelectionMask(nullptr, 0);
     m_extras = 0;
@@ -302,8 +295,8 @@ void JigsawMainWindow::OnCutterClosed()
     if (SkinControl* button = GetControl(m_relayoutButton))
         button->Enable(true);
     m_imageView.SetDim(false);
-    m_knifeLayer.SetVisible(false);
-    m_selectedKnifeLayer.SetVisible(false);
+    m_knifeLayers.GetLayer().SetVisible(false);
+    m_knifeLayers.GetSelectedLayer().SetVisible(false);
     m_layoutMode = 0;
     ShowModeIndicator();
     const uint32_t w = Filter() != nullptr ? uint32_t(Filter()->GetWorkWidth()) : 0;

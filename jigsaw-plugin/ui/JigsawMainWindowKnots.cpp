@@ -44,7 +44,7 @@ void JigsawMainWindow::RandomizeKnots(bool all)
     const uint32_t rows = m_layout.KnotRows();
     const uint32_t a = m_layout.vLineCount;
     const uint32_t b = m_layout.hLineCount;
-    const bool every = all || !m_anyKnifeSelected;
+    const bool every = all || !m_knifeSelection.IsAnySelected();
     const long double r = m_knotRandomness;
     for (uint32_t row = 0; row < rows; ++row) {
         for (uint32_t column = 0; column < columns; ++column) {
@@ -130,7 +130,7 @@ void JigsawMainWindow::ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS
 void JigsawMainWindow::ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
                                           bool selectedAnchorsOnly)
 {
-    const bool every = !selectedOnly || !m_anyKnifeSelected;
+    const bool every = !selectedOnly || !m_knifeSelection.IsAnySelected();
     for (KnifeSegment& knife : m_layout.vSegments)
         if (every || knife.selected)
             ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, false, false);
@@ -141,7 +141,7 @@ void JigsawMainWindow::ApplyShapeToKnives(bool selectedOnly, float amplitudeS, f
 
 void JigsawMainWindow::FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
 {
-    const bool every = !selectedOnly || !m_anyKnifeSelected;
+    const bool every = !selectedOnly || !m_knifeSelection.IsAnySelected();
     for (KnifeSegment& knife : m_layout.vSegments)
         if (every || knife.selected)
             ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, true);
@@ -152,7 +152,7 @@ void JigsawMainWindow::FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, f
 
 void JigsawMainWindow::FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
 {
-    const bool every = !selectedOnly || !m_anyKnifeSelected;
+    const bool every = !selectedOnly || !m_knifeSelection.IsAnySelected();
     for (KnifeSegment& knife : m_layout.vSegments)
         if (every || knife.selected)
             ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, false);
@@ -221,21 +221,10 @@ void JigsawMainWindow::CopyShapeToCutter(const KnifeSegment& knife)
 
 KnifeSegment* JigsawMainWindow::KnifeById(uint32_t id)
 {
-    if (id >= kHorizontalKnifeBase) {
-        const uint32_t index = id - kHorizontalKnifeBase;
-        return index < m_layout.hSegments.size() ? &m_layout.hSegments[index] : nullptr;
-    }
-    return id < m_layout.vSegments.size() ? &m_layout.vSegments[id] : nullptr;
+    return m_knifeSelection.KnifeById(id);
 }
 
 void JigsawMainWindow::UpdateAnyKnifeSelected()
 {
-    const auto selected = [](const KnifeSegment& knife) { return knife.selected != 0; };
-    m_anyKnifeSelected = std::any_of(m_layout.vSegments.begin(), m_layout.vSegments.end(), selected) ||
-                                 std::any_of(m_layout.hSegments.begin(), m_layout.hSegments.end(), selected)
-                             ? 1
-                             : 0;
-    // A range needs a selected knife to start from.
-    if (m_anyKnifeSelected == 0)
-        m_anchorKnife = -1;
+    m_knifeSelection.Update();
 }

@@ -50,15 +50,10 @@ uint32_t JigsawMainWindow::RowsForColumns(uint32_t columns) const
 
 bool JigsawMainWindow::CanInsertLine(bool vertical, int16_t x, int16_t y) const
 {
-    if (vertical) {
-        if (m_layout.vLineCount >= kMaxInsertLines || x <= m_previewRect.left || x >= m_previewRect.right)
-            return false;
-        const double f = (x - m_topStripRect.left + m_markerOffsetX) / m_markerScaleX;
-        return f >= 0.0 && f <= 1.0;
-    }
-    if (m_layout.hLineCount >= kMaxInsertLines || y <= m_previewRect.top || y >= m_previewRect.bottom)
+    if (vertical ? m_layout.vLineCount >= kMaxInsertLines || x <= m_previewRect.left || x >= m_previewRect.right
+                 : m_layout.hLineCount >= kMaxInsertLines || y <= m_previewRect.top || y >= m_previewRect.bottom)
         return false;
-    const double f = (y - m_leftStripRect.top + m_markerOffsetY) / m_markerScaleY;
+    const double f = m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
     return f >= 0.0 && f <= 1.0;
 }
 
@@ -143,7 +138,7 @@ bool JigsawMainWindow::RebuildLines(bool vertical, bool insert, uint16_t index, 
             if (ol < 0 || ob < 0)
                 ApplyShapeToSegment(knife, ms, mh, mu, false, false, false);
             else
-                CopyKnife(knife, oldV[size_t(ob) * a + size_t(ol)]);
+                knife.CopyShape(oldV[size_t(ob) * a + size_t(ol)]);
         }
     }
     // Horizontal knives: line by line, band by band.
@@ -155,12 +150,12 @@ bool JigsawMainWindow::RebuildLines(bool vertical, bool insert, uint16_t index, 
             if (oj < 0 || ob < 0)
                 ApplyShapeToSegment(knife, ms, mh, mu, false, false, false);
             else
-                CopyKnife(knife, oldH[size_t(oj) * (a + 1u) + size_t(ob)]);
+                knife.CopyShape(oldH[size_t(oj) * (a + 1u) + size_t(ob)]);
         }
     }
     ShowCutterCounts();
     UpdateAnyKnifeSelected();
-    RecomputeSplitter(m_knivesViewRect, m_knivesImageRect, false);
+    RecomputeSplitter(m_knifeLayers.GetViewRect(), m_knifeLayers.GetImageRect(), false);
     DrawRulerMarkers();
     ComposeAndPaintPreview();
     return true;
@@ -170,8 +165,7 @@ bool JigsawMainWindow::InsertLine(bool vertical, int16_t x, int16_t y)
 {
     if (!CanInsertLine(vertical, x, y))
         return false;
-    const double f = vertical ? (x - m_topStripRect.left + m_markerOffsetX) / m_markerScaleX
-                              : (y - m_leftStripRect.top + m_markerOffsetY) / m_markerScaleY;
+    const double f = m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
     const uint16_t count = vertical ? m_layout.vLineCount : m_layout.hLineCount;
     const float* positions = vertical ? m_layout.vLinePos : m_layout.hLinePos;
     uint16_t k = 0;

@@ -58,7 +58,7 @@ void JigsawMainWindow::ShowMainMenu()
     if (!menu.Create())
         return;
     const bool layout = m_layoutMode != 0;
-    Item(menu, "Undo", kMenuUndo, layout ? m_layoutUndoEmpty != 0 : m_pieceUndoEmpty != 0, false, "C", "Z");
+    Item(menu, "Undo", kMenuUndo, layout ? m_layoutUndo.IsEmpty() : m_pieceUndoEmpty != 0, false, "C", "Z");
     (void)menu.AddSeparator();
     Item(menu, "Save...", kMenuSave, false, false, "C", "S");
     Item(menu, "Load...", kMenuLoad, false, false, "C", "L");
@@ -135,7 +135,7 @@ void JigsawMainWindow::ShowAdjustMenu()
     (void)menu.AddSeparator();
     if (layout) {
         Item(menu, "Copy Knife's Shape", kMenuCopy, false, false, "C", "C");
-        Item(menu, "Paste Knife's Shape", kMenuPaste, m_knifeClipboardEmpty != 0, false, "C", "V");
+        Item(menu, "Paste Knife's Shape", kMenuPaste, m_knifeClipboard.IsEmpty(), false, "C", "V");
         (void)menu.AddSeparator();
         Item(menu, "Flip H", kMenuFlipH, false, false, "C", "F");
         Item(menu, "Flip U", kMenuFlipU, false, false, "CS", "F");
@@ -156,7 +156,7 @@ void JigsawMainWindow::ShowAdjustMenu()
         Item(menu, "Knots Manual Adjustment", kMenuAdjust, false, m_adjustMode != 0, "C", "K");
     } else {
         Item(menu, "Copy Effects", kMenuCopy, false, false, "C", "C");
-        Item(menu, "Paste Effects", kMenuPaste, m_effectsClipboardEmpty != 0, false, "C", "V");
+        Item(menu, "Paste Effects", kMenuPaste, m_effectsClipboard.IsEmpty(), false, "C", "V");
         (void)menu.AddSeparator();
         Item(menu, "Reset Effects", kMenuResetEffects);
         (void)menu.AddSeparator();
@@ -198,7 +198,7 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
                 Item(menu, "Show", kMenuPieceShow);
             (void)menu.AddSeparator();
             Item(menu, "Copy Effects", kMenuPieceCopy);
-            Item(menu, "Paste Effects", kMenuPiecePaste, m_effectsClipboardEmpty != 0);
+            Item(menu, "Paste Effects", kMenuPiecePaste, m_effectsClipboard.IsEmpty());
             (void)menu.AddSeparator();
             AddEnableItems(menu, EffectFlags(m_contextPiece));
             (void)menu.Track(this, x, y, false);
@@ -223,15 +223,12 @@ void JigsawMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
             Item(menu, "Hide", kMenuKnifeHide);
             (void)menu.AddSeparator();
             Item(menu, "Copy Knife's Shape", kMenuKnifeCopy, m_contextKnives.GetCount() > 1);
-            Item(menu, "Paste Knife's Shape", kMenuKnifePaste, m_knifeClipboardEmpty != 0);
+            Item(menu, "Paste Knife's Shape", kMenuKnifePaste, m_knifeClipboard.IsEmpty());
         }
         m_contextKnot = -1;
         if (m_adjustMode)
-            for (uint32_t i = 0; i < m_knotHandleCount && m_contextKnot < 0; ++i) {
-                const KnotHandle& h = m_knotHandles[i];
-                if (px >= h.left && px < h.right && py >= h.top && py < h.bottom)
-                    m_contextKnot = h.knot;
-            }
+            if (const KnotHandles::Handle* handle = m_knotHandles.At(px, py))
+                m_contextKnot = handle->knot;
         if (m_contextKnot >= 0) {
             if (knives)
                 (void)menu.AddSeparator();

@@ -352,13 +352,12 @@ void JigsawMainWindow::CopyEffects(int32_t index)
     }
     if (piece == nullptr)
         return;
-    m_effectsClipboard = piece->rendered;
-    m_effectsClipboardEmpty = 0;
+    m_effectsClipboard.Set(piece->rendered);
 }
 
 void JigsawMainWindow::PasteEffects(int32_t index)
 {
-    if (m_effectsClipboardEmpty)
+    if (m_effectsClipboard.IsEmpty())
         return;
     m_effectWindow.reset();
     JigsawEngine* engine = Engine();
@@ -373,7 +372,7 @@ void JigsawMainWindow::PasteEffects(int32_t index)
         CollectTargets(list);
     }
     for (uint32_t i : list)
-        engine->GetPiece(i)->current = m_effectsClipboard;
+        engine->GetPiece(i)->current = m_effectsClipboard.Get();
     RenderPieces(list, true, true);
 }
 

@@ -516,10 +516,11 @@ void JigsawMainWindow::PrepareSelectionOverlay()
     if (background == nullptr)
         return;
     // A background of another size keeps its picture.
-    (void)m_selectedKnifeLayer.Blit(background, m_previewRect.left, m_previewRect.top);
-    const size_t size = m_selectedKnifeLayer.GetPlaneSize();
+    Sprite& overlay = m_knifeLayers.GetSelectedLayer();
+    (void)overlay.Blit(background, m_previewRect.left, m_previewRect.top);
+    const size_t size = overlay.GetPlaneSize();
     for (int plane = 0; plane < 3; ++plane) {
-        uint8_t* p = m_selectedKnifeLayer.GetPlane(plane);
+        uint8_t* p = overlay.GetPlane(plane);
         for (size_t i = 0; i < size; ++i)
             p[i] = p[i] < 128 ? 255 : 0;
     }
@@ -527,14 +528,15 @@ void JigsawMainWindow::PrepareSelectionOverlay()
 
 void JigsawMainWindow::DrawSelectionOutline(int32_t x, int32_t y)
 {
-    uint8_t* alpha = m_selectedKnifeLayer.GetPlane(3);
+    Sprite& overlay = m_knifeLayers.GetSelectedLayer();
+    uint8_t* alpha = overlay.GetPlane(3);
     if (alpha == nullptr)
         return;
-    std::memset(alpha, 0, m_selectedKnifeLayer.GetPlaneSize());
+    std::memset(alpha, 0, overlay.GetPlaneSize());
     const int32_t ox = m_previewRect.left;
     const int32_t oy = m_previewRect.top;
-    auto line = [this, ox, oy](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        m_selectedKnifeLayer.DrawAlphaLine(int16_t(x0 - ox), int16_t(y0 - oy), int16_t(x1 - ox), int16_t(y1 - oy), 255);
+    auto line = [&overlay, ox, oy](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        overlay.DrawAlphaLine(int16_t(x0 - ox), int16_t(y0 - oy), int16_t(x1 - ox), int16_t(y1 - oy), 255);
     };
     if (m_dragSelectRect) {
         ControlRect band;

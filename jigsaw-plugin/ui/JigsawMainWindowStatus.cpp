@@ -48,25 +48,6 @@ bool JigsawMainWindow::PointInRect(int32_t x, int32_t y, const ControlRect& rect
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
-// The marker under a point of a strip (window coordinates), or -1.
-int32_t JigsawMainWindow::MarkerAt(bool left, int32_t x, int32_t y) const
-{
-    const ControlRect& strip = left ? m_leftStripRect : m_topStripRect;
-    const int32_t px = x - strip.left;
-    const int32_t py = y - strip.top;
-    const uint16_t count = left ? m_leftMarkerCount : m_topMarkerCount;
-    const RulerMarker* markers = left ? m_leftMarkers : m_topMarkers;
-    for (uint16_t i = 0; i < count; ++i) {
-        if (left) {
-            if (px >= 1 && px < 8 && py >= markers[i].y - 2 && py < markers[i].y + 4)
-                return i;
-        } else if (px >= markers[i].x - 2 && px < markers[i].x + 4 && py >= 1 && py < 8) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
 {
     const uint8_t keys = GetModifierKeys();
@@ -74,13 +55,13 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
     const bool shift = keys & kModShift;
     const bool ctrl = keys & kModCtrl;
     if (m_layoutMode) {
-        if (m_markerDrag)
-            return m_markerDragLeft ? kCursorMoveHorizontal : kCursorMoveVertical;
+        if (m_rulerMarkers.IsDragging())
+            return m_rulerMarkers.IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
         for (bool left : {false, true}) {
-            const ControlRect& strip = left ? m_leftStripRect : m_topStripRect;
+            const PixelRect& strip = m_rulerMarkers.Of(left).rect;
             if (!(x >= strip.left && x < strip.right && y >= strip.top && y <= strip.bottom))
                 continue;
-            if (MarkerAt(left, x, y) >= 0) {
+            if (m_rulerMarkers.MarkerAt(left, x, y) >= 0) {
                 if (ctrl && alt)
                     return kCursorDeleteLine;
                 if (shift || ctrl || alt)
@@ -188,13 +169,11 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
         }
     };
 
-    if (m_markerDrag) {
-        const bool left = m_markerDragLeft != 0;
+    if (m_rulerMarkers.IsDragging()) {
+        const bool left = m_rulerMarkers.IsDraggingLeft();
         const uint16_t count = left ? m_layout.hLineCount : m_layout.vLineCount;
         const float* positions = left ? m_layout.hLinePos : m_layout.vLinePos;
-        const uint16_t marker = m_markerDragIndex;
-        const uint16_t* lines = left ? m_leftMarkerLines : m_topMarkerLines;
-        const uint16_t line = marker < kMaxMarkers ? lines[marker] : 0;
+        const uint16_t line = m_rulerMarkers.DraggedLine();
         const double size = left ? height : width;
         const double p = line < count ? positions[line] : 0.0;
         const double before = line == 0 ? p : p - positions[line - 1];
@@ -306,7 +285,7 @@ void JigsawMainWindow::UpdateInfoLine(int32_t x, int32_t y, bool imageSize)
         return;
     const String text = InfoLineText(x, y, imageSize);
     m_infoLine->ClearTabStops();
-    if (m_markerDrag) {
+    if (m_rulerMarkers.IsDragging()) {
         m_infoLine->SetText(text.CStr(), 2, 1, 15);
     } else {
         m_infoLine->AddTabStop(93);

@@ -148,7 +148,7 @@ TEST_F(CommandsTest, PieceItemsAreRefusedWhileAnEffectWindowIsOpen)
         CutInto(w, filter, 3, 2);
         w.SetContextPiece(2);
         EXPECT_TRUE(Menu(w, 276));  // copy effects of piece 2
-        EXPECT_FALSE(w.IsEffectsClipboardEmpty());
+        EXPECT_FALSE(w.GetEffectsClipboard().IsEmpty());
         w.DisableForEffect();
         for (uint16_t value : {272, 273, 274, 275, 276, 277, 32, 126, 119})
             EXPECT_FALSE(Menu(w, value)) << value;
@@ -171,24 +171,24 @@ TEST_F(CommandsTest, LayoutKnifeCommandsAndAnEmptyClipboard)
     steps.Add([](JigsawMainWindow& w) {
         ASSERT_TRUE(w.IsLayoutMode());
         ASSERT_TRUE(w.SetKnifeCounts(4, 2));  // 3 vertical lines, 1 horizontal: 6 + 4 knives
-        EXPECT_TRUE(w.IsKnifeClipboardEmpty());
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetKnifeClipboard().IsEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         qx::driver::Key('V', false, true);  // Paste with nothing copied
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         EXPECT_TRUE(Menu(w, 104));  // Interleaved H over every knife
         const std::vector<uint8_t> expected = {0, 1, 0, 1, 0, 1};
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(w.Layout().vSegments[i].flipH, expected[i]) << i;
-        EXPECT_FALSE(w.IsLayoutUndoEmpty());
+        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
         EXPECT_TRUE(Menu(w, 80));
         EXPECT_EQ(w.Layout().vSegments[1].flipH, 0);
         // Copy takes the shape, never the curve.
         w.Layout().vSegments[2].flipU = 1;
         w.CopyKnifeShape(2, true);
-        EXPECT_EQ(w.GetKnifeClipboard().curve, nullptr);
-        EXPECT_EQ(w.GetKnifeClipboard().flipU, 1);
+        EXPECT_EQ(w.GetKnifeClipboard().Get().curve, nullptr);
+        EXPECT_EQ(w.GetKnifeClipboard().Get().flipU, 1);
         w.SelectLine(0, true, true, false);
         EXPECT_EQ(w.KnifeSelectionState(), 2);
         EXPECT_TRUE(Menu(w, 111));

@@ -162,13 +162,13 @@ TEST_F(PiecesTest, EnableTogglesWithTheStateTheMenuShowedAndCopyPasteGoesByPiece
 
         // Paste with an empty clipboard does nothing.
         w.PasteEffects(-1);
-        EXPECT_TRUE(w.IsEffectsClipboardEmpty());
+        EXPECT_TRUE(w.GetEffectsClipboard().IsEmpty());
         engine.GetPiece(4)->current.hsl.enabled = 1;
         engine.GetPiece(4)->current.hsl.hue = 90;
         ASSERT_TRUE(w.RenderPieces(std::vector<uint32_t>{4}, false, false));
         w.SelectPiece(1, false, false, false);
         w.CopyEffects(4);  // that piece, although another is selected
-        ASSERT_FALSE(w.IsEffectsClipboardEmpty());
+        ASSERT_FALSE(w.GetEffectsClipboard().IsEmpty());
         w.PasteEffects(-1);
         EXPECT_EQ(engine.GetPiece(1)->rendered.hsl.hue, 90);
         EXPECT_EQ(engine.GetPiece(0)->rendered.hsl.hue, 0);

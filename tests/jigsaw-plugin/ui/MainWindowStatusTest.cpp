@@ -90,17 +90,17 @@ TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
         });
         steps.Add([c](JigsawMainWindow& w) {
             const ControlRect& preview = w.GetPreviewRect();
-            const ControlRect& top = w.GetTopStripRect();
-            const ControlRect& left = w.GetLeftStripRect();
-            ASSERT_GT(w.GetTopMarkerCount(), 0);
-            ASSERT_GT(w.GetLeftMarkerCount(), 0);
+            const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
+            const RulerMarkers::Strip& left = w.GetRulerMarkers().Left();
+            ASSERT_GT(top.count, 0);
+            ASSERT_GT(left.count, 0);
             int32_t x = (preview.left + preview.right) / 2, y = (preview.top + preview.bottom) / 2;
             if (c.zone == kMarker || c.zone == kBesideMarker) {
-                x = top.left + w.GetTopMarker(0).x + (c.zone == kBesideMarker ? 40 : 0);
-                y = top.top + 3;
+                x = top.rect.left + top.markers[0].x + (c.zone == kBesideMarker ? 40 : 0);
+                y = top.rect.top + 3;
             } else if (c.zone == kLeftMarker) {
-                x = left.left + 3;
-                y = left.top + w.GetLeftMarker(0).y;
+                x = left.rect.left + 3;
+                y = left.rect.top + left.markers[0].y;
             }
             EXPECT_TRUE(w.UpdateCursor(int16_t(x), int16_t(y)));
             EXPECT_EQ(qx::driver::CursorName(), c.cursor) << "zone " << c.zone << ", keys " << c.keys.size();

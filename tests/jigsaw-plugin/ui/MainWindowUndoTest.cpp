@@ -27,10 +27,10 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         // Line positions.
         w.ArrangeLines(false, true);  // already even: no step
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         layout.vLinePos[0] = 0.1f;
         const std::vector<uint8_t> start = Snapshot(w);
         w.CenterLine(false, 0, true);
@@ -51,17 +51,17 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
         ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
         layout.hSegments[0].selected = 1;
         layout.vSegments[1].flipU = 1;
-        w.SetAnchorKnife(0, false);
+        w.GetKnifeSelection().SetAnchor(0, false);
         w.UpdateAnyKnifeSelected();
         ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
         w.LayoutUndo();
         EXPECT_EQ(Snapshot(w), random);
-        EXPECT_EQ(w.GetAnchorKnife(), -1);
-        EXPECT_FALSE(w.IsAnyKnifeSelected());
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
+        EXPECT_FALSE(w.GetKnifeSelection().IsAnySelected());
         w.LayoutUndo();
         EXPECT_EQ(layout.hSegments[0].selected, 1);
-        EXPECT_EQ(w.GetAnchorKnife(), 0);
-        EXPECT_FALSE(w.IsAnchorKnifeVertical());
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, 0);
+        EXPECT_FALSE(w.GetKnifeSelection().Anchor().vertical);
         // The whole layout: rows and columns from the Cutter.
         const std::vector<uint8_t> before = Snapshot(w);
         w.SetRowsColumns(5, 6);
