@@ -24,12 +24,16 @@
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
 #include "jigsaw-plugin/ui/Clipboard.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/DragSelection.h"
 #include "jigsaw-plugin/ui/ImageView.h"
 #include "jigsaw-plugin/ui/KnifeLayers.h"
 #include "jigsaw-plugin/ui/KnifeSelection.h"
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/PieceSelection.h"
+#include "jigsaw-plugin/ui/PieceUndoStep.h"
+#include "jigsaw-plugin/ui/RenderQueue.h"
 #include "jigsaw-plugin/ui/RulerMarkers.h"
 #include "jigsaw-plugin/ui/ViewScale.h"
 
@@ -291,11 +295,11 @@ public:
     void BeginPieceUndo();
     void EndPieceUndo(bool compare);
     void PieceUndo();
-    bool IsPieceUndoEmpty() const { return m_pieceUndoEmpty != 0; }
-    bool IsRenderBusy() const { return m_renderBusy != 0; }
+    const PieceUndoStep& GetPieceUndo() const { return m_pieceUndo; }
+    const RenderQueue& GetRenderQueue() const { return m_renderQueue; }
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
     const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
-    int32_t GetAnchorPiece() const { return m_anchorPiece; }
+    PieceSelection& GetPieceSelection() { return m_pieceSelection; }
     void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
@@ -327,17 +331,18 @@ public:
     ControlRect PieceBounds(uint32_t piece) const;
     bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height, uint8_t threshold,
                              bool invert) const;
-    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y);
-    bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top, int32_t right,
-                          int32_t bottom) const;
-    // A lasso point as the window stores it, and back (signed halves).
-    static uint32_t PackLassoPoint(int32_t x, int32_t y);
-    static void UnpackLassoPoint(uint32_t packed, int32_t& x, int32_t& y);
+    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y)
+    {
+        return PieceSelection::PointInLasso(xs, ys, count, x, y);
+    }
+    static bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
+                                 int32_t right, int32_t bottom)
+    {
+        return PieceSelection::LassoCrossesRect(xs, ys, count, PixelRect{left, top, right, bottom});
+    }
     void PrepareSelectionOverlay();
     void DrawSelectionOutline(int32_t x, int32_t y);
-    const uint8_t* GetSelectionMask() const { return m_selectionMask; }
-    const UInt32Array& GetLassoPoints() const { return m_lassoPoints; }
-    bool IsDragSelecting() const { return m_dragSelecting != 0; }
+    const DragSelection& GetDragSelection() const { return m_dragSelection; }
 
     // --- Menus ---
     // The preview's context menu at a window point; kNoPoint twice: the
@@ -430,7 +435,6 @@ private:
     void TearDownOwnedWindows();
     bool ShowPiecesAgain(uint32_t width, uint32_t height);
     bool ShowCutPieces(uint32_t width, uint32_t height);
-    bool SizePieceUndo();
     // After a cut that changed the number of pieces: every piece back to
     // the default effects as one piece undo step, and the message saying so.
     void ResetEffectsAfterCut();
@@ -472,11 +476,7 @@ private:
     bool IsRgbDocument() const;
     // The selection redraw: stripes on, the view refreshed.
     void RedrawSelection();
-    // The first piece that range, rectangle and lasso selections look at
-    // (the splitter piece 0 is skipped when the knives have a thickness).
-    uint32_t FirstOrdinaryPiece() const { return m_layout.knifeThickness > 0 ? 1u : 0u; }
-    bool WholeTargetState(bool& add, bool& remove);
-    void PackPiece(uint32_t piece, PieceEffects& record) const;
+    PieceSelection::Pieces PieceContext() const;
 
     // [Layout state] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
@@ -550,9 +550,7 @@ private:
     // [Images]
     PlanarImage m_puzzleImage;
     PlanarImage m_workingImage;
-    // One byte per work pixel: 255 where the pixel belongs to a selected piece.
-    MemoryBuffer m_selectionMaskBuffer;
-    uint8_t* m_selectionMask = nullptr;
+    PieceSelection m_pieceSelection;
 
     // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
@@ -568,28 +566,13 @@ private:
     // Effects read from last.data or a document, for the next cut.
     std::vector<PieceEffects> m_pendingEffects;
     Clipboard<EffectBlocks> m_effectsClipboard;
-    int32_t m_anchorPiece = -1;
-    uint8_t m_renderBusy = 0;
-    uint8_t m_renderRestart = 0;
-    uint8_t m_dragSelecting = 0;
-    uint8_t m_dragSelectRect = 0;
-    uint8_t m_buttonDownInPreview = 0;
-    int32_t m_pressX = 0;
-    int32_t m_pressY = 0;
-    UInt32Array m_lassoPoints;
+    DragSelection m_dragSelection;
     uint8_t m_extras = 1;
     std::unique_ptr<SkinWindow> m_effectWindow;
     int16_t m_cachedEffectFlags = -1;
     int32_t m_contextPiece = -1;
-    // Two arrays of one record per piece: the undo records, then the scratch.
-    MemoryBuffer m_pieceUndoBuffer;
-    PieceEffects* m_pieceUndoRecords = nullptr;
-    PieceEffects* m_pieceUndoScratch = nullptr;
-    uint8_t m_pieceUndoEmpty = 1;
-    int32_t m_scratchAnchorPiece = -1;
-    int32_t m_undoAnchorPiece = -1;
-    // Pieces asked for while a rendering ran: the running one takes them up.
-    std::vector<uint32_t> m_renderPending;
+    PieceUndoStep m_pieceUndo;
+    RenderQueue m_renderQueue;
 
     // [Layout undo]
     LayoutUndoStep m_layoutUndo{m_layout};

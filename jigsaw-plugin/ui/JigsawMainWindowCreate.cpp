@@ -307,22 +307,6 @@ void JigsawMainWindow::OnCutterClosed()
     m_imageView.RefreshView(true, false);
 }
 
-bool JigsawMainWindow::SizePieceUndo()
-{
-    const uint32_t pieces = Filter()->GetEngine().GetPieceCount();
-    const uint64_t bytes = uint64_t(pieces) * 2 * sizeof(PieceEffects);
-    if (bytes > 0xFFFFFFFFull)
-        return false;
-    if (m_pieceUndoBuffer.GetSize() < bytes) {
-        m_pieceUndoEmpty = 1;
-        if (m_pieceUndoBuffer.Allocate(uint32_t(bytes)) == nullptr)
-            return false;
-    }
-    m_pieceUndoRecords = reinterpret_cast<PieceEffects*>(m_pieceUndoBuffer.GetData());
-    m_pieceUndoScratch = m_pieceUndoRecords + pieces;
-    return true;
-}
-
 // After a cut: the new pieces composed into the puzzle image and shown with
 // an empty selection.
 bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
@@ -336,15 +320,12 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
         EndDialog();
         return false;
     }
-    const uint64_t bytes = uint64_t(width) * height;
-    if (m_selectionMaskBuffer.GetSize() < bytes && m_selectionMaskBuffer.Allocate(uint32_t(bytes)) == nullptr) {
+    if (!m_pieceSelection.Allocate(width, height)) {
         ShowNoMemory();
         EndDialog();
         return false;
     }
-    m_selectionMask = m_selectionMaskBuffer.GetData();
-    std::fill(m_selectionMask, m_selectionMask + bytes, uint8_t(0));
-    m_anchorPiece = -1;
+    m_pieceSelection.SetAnchor(-1);
     JigsawEngine& engine = Filter()->GetEngine();
     uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
                           m_puzzleImage.GetPlane(3)};
@@ -352,12 +333,12 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
     // A failed composite leaves the preview as it was.
     (void)engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
                            int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
-    m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
+    m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), int32_t(width));
     m_extras = 1;
     m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &m_puzzleImage,
                        m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
-    m_pieceUndoEmpty = 1;
-    if (!SizePieceUndo()) {
+    m_pieceUndo.Forget();
+    if (!m_pieceUndo.Reserve(Filter()->GetEngine().GetPieceCount())) {
         ShowNoMemory();
         EndDialog();
         return false;
@@ -376,17 +357,17 @@ bool JigsawMainWindow::ShowPiecesAgain(uint32_t width, uint32_t height)
         EndDialog();
         return false;
     }
-    if (m_selectionMaskBuffer.GetSize() < uint64_t(width) * height) {
+    if (!m_pieceSelection.Holds(uint64_t(width) * height)) {
         ShowNoMemory();
         EndDialog();
         return false;
     }
-    m_anchorPiece = -1;
-    m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
+    m_pieceSelection.SetAnchor(-1);
+    m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), int32_t(width));
     m_extras = 1;
     m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &m_puzzleImage,
                        m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
-    if (!SizePieceUndo()) {
+    if (!m_pieceUndo.Reserve(Filter()->GetEngine().GetPieceCount())) {
         ShowNoMemory();
         EndDialog();
         return false;

@@ -58,7 +58,7 @@ void JigsawMainWindow::ShowMainMenu()
     if (!menu.Create())
         return;
     const bool layout = m_layoutMode != 0;
-    Item(menu, "Undo", kMenuUndo, layout ? m_layoutUndo.IsEmpty() : m_pieceUndoEmpty != 0, false, "C", "Z");
+    Item(menu, "Undo", kMenuUndo, layout ? m_layoutUndo.IsEmpty() : m_pieceUndo.IsEmpty(), false, "C", "Z");
     (void)menu.AddSeparator();
     Item(menu, "Save...", kMenuSave, false, false, "C", "S");
     Item(menu, "Load...", kMenuLoad, false, false, "C", "L");

@@ -12,12 +12,6 @@
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
-namespace {
-
-constexpr int32_t kDragThreshold = 5;
-
-}  // namespace
-
 bool JigsawMainWindow::InPreview(int32_t x, int32_t y) const
 {
     return x >= m_previewRect.left && x < m_previewRect.right && y >= m_previewRect.top && y < m_previewRect.bottom;
@@ -38,9 +32,7 @@ bool JigsawMainWindow::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
     const uint8_t keys = GetModifierKeys();
     if ((keys & kModSpace) || !InPreview(x, y) || m_effectWindowOpen)
         return false;
-    m_pressX = x;
-    m_pressY = y;
-    m_buttonDownInPreview = 1;
+    m_dragSelection.Press(x, y);
     UpdateHoverPiece(x, y);
     if (m_imageView.IsPanning())
         return false;
@@ -49,18 +41,18 @@ bool JigsawMainWindow::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
     const bool alt = (keys & kModAlt) != 0;
     const int32_t p = m_hoverPiece;
     const bool splitter = m_layout.knifeThickness > 0;
+    const int32_t anchor = m_pieceSelection.GetAnchor();
     if (shift) {
         if (ctrl)
             return false;
-        if (m_anchorPiece == -1 || (splitter && m_anchorPiece == 0)) {
+        if (anchor == -1 || (splitter && anchor == 0)) {
             if (p != -1) {
                 WithPieceUndo([&] { SelectPiece(uint32_t(p), true, false, true); });
-                m_anchorPiece = p;
+                m_pieceSelection.SetAnchor(p);
             }
         } else if (!((splitter && p == 0) || p == -1)) {
-            const uint32_t anchor = uint32_t(m_anchorPiece);
-            WithPieceUndo([&] { SelectPieceRange(!alt, alt, anchor, uint32_t(p), true); });
-            m_anchorPiece = p;
+            WithPieceUndo([&] { SelectPieceRange(!alt, alt, uint32_t(anchor), uint32_t(p), true); });
+            m_pieceSelection.SetAnchor(p);
         }
         return false;
     }
@@ -72,14 +64,14 @@ bool JigsawMainWindow::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
         const bool selected = Engine()->GetPiece(uint32_t(p))->selected != 0;
         WithPieceUndo([&] { SelectPiece(uint32_t(p), !selected, selected, true); });
         if (!selected)
-            m_anchorPiece = p;
+            m_pieceSelection.SetAnchor(p);
         return false;
     }
     if (p == -1) {
         WithPieceUndo([this] { DeselectAllPieces(true); });
     } else {
         WithPieceUndo([&] { SelectPiece(uint32_t(p), false, false, true); });
-        m_anchorPiece = p;
+        m_pieceSelection.SetAnchor(p);
     }
     return false;
 }
@@ -88,27 +80,19 @@ bool JigsawMainWindow::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
 {
     if (m_imageView.IsPanning())
         return false;
-    if (m_dragSelecting) {
+    if (m_dragSelection.IsActive()) {
         DrawSelectionOutline(x, y);
         UpdateCursor(x, y);
         return false;
     }
-    if (!m_buttonDownInPreview)
-        return false;
-    if (std::abs(x - m_pressX) <= kDragThreshold && std::abs(y - m_pressY) <= kDragThreshold)
+    if (!m_dragSelection.IsPressed() || !m_dragSelection.IsBeyondClick(x, y))
         return false;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool lasso = ctrl && ((flags & kModShift) != 0 || (GetModifierKeys() & kModAlt) != 0);
     if (ctrl && !lasso)
         return false;
     PrepareSelectionOverlay();
-    m_dragSelecting = 1;
-    m_dragSelectRect = lasso ? 0 : 1;
-    if (lasso) {
-        m_lassoPoints.Clear();
-        m_lassoPoints.Append(PackLassoPoint(m_pressX, m_pressY));
-        m_lassoPoints.Append(PackLassoPoint(x, y));
-    }
+    m_dragSelection.Start(lasso, x, y);
     m_knifeLayers.GetSelectedLayer().SetVisible(true);
     DrawSelectionOutline(x, y);
     return false;
@@ -116,7 +100,7 @@ bool JigsawMainWindow::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
 
 void JigsawMainWindow::EndDragSelection()
 {
-    m_dragSelecting = 0;
+    m_dragSelection.End();
     m_knifeLayers.GetSelectedLayer().SetVisible(false);
     ComposeAndPaintPreview();
 }
@@ -134,24 +118,20 @@ bool JigsawMainWindow::OnLButtonUp(int16_t x, int16_t y, uint8_t /*flags*/)
         CommitLayoutUndo(kUndoKnots, 0);
         return true;
     }
-    m_buttonDownInPreview = 0;
-    if (!m_dragSelecting)
+    m_dragSelection.Release();
+    if (!m_dragSelection.IsActive())
         return false;
     const bool alt = (GetModifierKeys() & kModAlt) != 0;
-    if (m_dragSelectRect) {
-        ControlRect band;
-        band.left = std::max(std::min<int32_t>(m_pressX, x), m_previewRect.left);
-        band.top = std::max(std::min<int32_t>(m_pressY, y), m_previewRect.top);
-        band.right = std::min(std::max<int32_t>(m_pressX, x) + 1, m_previewRect.right);
-        band.bottom = std::min(std::max<int32_t>(m_pressY, y) + 1, m_previewRect.bottom);
-        if (band.left < band.right && band.top < band.bottom)
+    if (m_dragSelection.IsRect()) {
+        const PixelRect band = m_dragSelection.Band(x, y, m_previewRect);
+        if (!band.IsEmpty())
             WithPieceUndo([&] {
                 SelectPiecesInViewRect(band.left - m_previewRect.left, band.top - m_previewRect.top,
                                        band.right - m_previewRect.left, band.bottom - m_previewRect.top, !alt, alt,
                                        true);
             });
     } else {
-        WithPieceUndo([&] { SelectPiecesInViewLasso(m_lassoPoints, !alt, alt, true); });
+        WithPieceUndo([&] { SelectPiecesInViewLasso(m_dragSelection.GetLasso(), !alt, alt, true); });
     }
     EndDragSelection();
     return false;
@@ -173,8 +153,8 @@ bool JigsawMainWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
         return true;
     }
     case kKeyEscape:
-        if (m_dragSelecting) {
-            m_buttonDownInPreview = 0;
+        if (m_dragSelection.IsActive()) {
+            m_dragSelection.Release();
             EndDragSelection();
         }
         return true;

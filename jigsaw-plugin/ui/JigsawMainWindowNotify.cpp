@@ -51,7 +51,7 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
             RefreshKnives();
             int32_t x = 0;
             int32_t y = 0;
-            if (m_dragSelecting && GetCursorPosition(x, y)) {
+            if (m_dragSelection.IsActive() && GetCursorPosition(x, y)) {
                 // The outline sits on the preview as drawn: take it again.
                 PrepareSelectionOverlay();
                 DrawSelectionOutline(x, y);

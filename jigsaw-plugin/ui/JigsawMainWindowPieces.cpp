@@ -9,6 +9,7 @@
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/RenderedEffects.h"
 #include "jigsaw-plugin/ui/StatusProgress.h"
 
 namespace {
@@ -44,11 +45,6 @@ struct Region {
         bottom = std::max(bottom, piece.bottom);
     }
 };
-
-bool SameRgb(const HostColor& a, const HostColor& b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 
 // Reports i x 70 / n when its integer part changes.
 void StepRenderProgress(StatusProgress& progress, StatusLine* line, size_t i, size_t n)
@@ -126,17 +122,12 @@ bool JigsawMainWindow::RenderPieces(const UInt32Array& pieces, bool redraw, bool
 // rendered keep their place in the region.
 bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
 {
-    if (m_renderBusy) {
-        m_renderRestart = 1;
-        m_renderPending.insert(m_renderPending.end(), pieces.begin(), pieces.end());
+    if (m_renderQueue.Join(pieces))
         return true;
-    }
     JigsawEngine* engine = Engine();
     if (engine == nullptr)
         return false;
-    m_renderBusy = 1;
-    m_renderRestart = 0;
-    m_renderPending.clear();
+    m_renderQueue.Begin();
     StatusLine* line = this;
     StatusProgress progress;
     progress.SetLine(line);
@@ -148,18 +139,7 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
         StepRenderProgress(progress, line, i, work.size());
         if (m_effectWindow && pump) {
             PumpMessages(nullptr, true, true, true, true);
-            if (m_renderRestart) {
-                m_renderRestart = 0;
-                std::vector<uint8_t> listed(engine->GetPieceCount(), 0);
-                std::vector<uint32_t> merged;
-                for (const std::vector<uint32_t>* from : {&m_renderPending, &work})
-                    for (uint32_t piece : *from)
-                        if (piece < listed.size() && !listed[piece]) {
-                            listed[piece] = 1;
-                            merged.push_back(piece);
-                        }
-                m_renderPending.clear();
-                work.swap(merged);
+            if (m_renderQueue.Restart(work, engine->GetPieceCount())) {
                 i = size_t(-1);
                 continue;
             }
@@ -178,8 +158,7 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
         RenderRegion(region.left, region.top, region.right, region.bottom, redraw, kRenderShare, 100);
     }
     progress.OnProgress(100, line);
-    m_renderBusy = 0;
-    m_renderPending.clear();
+    m_renderQueue.End();
     m_status.FadeBack();
     return ok;
 }
@@ -187,39 +166,8 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
 bool JigsawMainWindow::PieceNeedsRender(uint32_t index)
 {
     JigsawEngine* engine = Engine();
-    PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
-    if (piece == nullptr)
-        return false;
-    const EffectBlocks& r = piece->rendered;
-    const EffectBlocks& c = piece->current;
-    if (r.opacity.enabled != c.opacity.enabled || (c.opacity.enabled && r.opacity.opacity != c.opacity.opacity))
-        return true;
-    if (r.overlay.enabled != c.overlay.enabled ||
-        (c.overlay.enabled && (r.overlay.opacity != c.overlay.opacity || !SameRgb(r.overlay.color, c.overlay.color))))
-        return true;
-    if (engine->GetImageMode() == kHostColorRgb &&
-        (r.hsl.enabled != c.hsl.enabled ||
-         (c.hsl.enabled &&
-          (r.hsl.hue != c.hsl.hue || r.hsl.saturation != c.hsl.saturation || r.hsl.lightness != c.hsl.lightness))))
-        return true;
-    if (r.blur.enabled != c.blur.enabled || (c.blur.enabled && r.blur.radius != c.blur.radius))
-        return true;
-    const BrightnessContrastParams& rb = r.brightnessContrast;
-    const BrightnessContrastParams& cb = c.brightnessContrast;
-    if (rb.enabled != cb.enabled || (cb.enabled && (rb.brightness != cb.brightness || rb.contrast != cb.contrast)))
-        return true;
-    const MotionBlurParams& rm = r.motionBlur;
-    const MotionBlurParams& cm = c.motionBlur;
-    if (rm.enabled != cm.enabled || (cm.enabled && (rm.radius != cm.radius || rm.angle != cm.angle)))
-        return true;
-    const BevelParams& rv = r.bevel;
-    const BevelParams& cv = c.bevel;
-    if (rv.enabled != cv.enabled)
-        return true;
-    return cv.enabled && (rv.size != cv.size || rv.depth != cv.depth || rv.soften != cv.soften ||
-                          rv.lightX != cv.lightX || rv.lightY != cv.lightY || rv.lightZ != cv.lightZ ||
-                          rv.highlightOpacity != cv.highlightOpacity || rv.shadowOpacity != cv.shadowOpacity ||
-                          !SameRgb(rv.highlight, cv.highlight) || !SameRgb(rv.shadow, cv.shadow));
+    const PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
+    return piece != nullptr && RenderedEffects::NeedsRender(*piece, engine->GetImageMode());
 }
 
 void JigsawMainWindow::SetExtras(bool on, bool redraw)
@@ -228,7 +176,7 @@ void JigsawMainWindow::SetExtras(bool on, bool redraw)
         return;
     m_extras = on ? 1 : 0;
     if (on)
-        m_imageView.SetSelectionMask(m_selectionMask, m_puzzleImage.GetWidth());
+        m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), m_puzzleImage.GetWidth());
     else
         m_imageView.SetSelectionMask(nullptr, 0);
     if (redraw)
@@ -275,51 +223,6 @@ void JigsawMainWindow::ReverseShownPieces(bool redraw)
         RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
 }
 
-namespace {
-
-uint8_t RenderedFlags(const EffectBlocks& b)
-{
-    uint8_t flags = 0;
-    flags |= b.blur.enabled ? EffectMask(kEffectBlur) : 0;
-    flags |= b.bevel.enabled ? EffectMask(kEffectBevel) : 0;
-    flags |= b.hsl.enabled ? EffectMask(kEffectHsl) : 0;
-    flags |= b.overlay.enabled ? EffectMask(kEffectColorOverlay) : 0;
-    flags |= b.brightnessContrast.enabled ? EffectMask(kEffectBrightnessContrast) : 0;
-    flags |= b.motionBlur.enabled ? EffectMask(kEffectMotionBlur) : 0;
-    flags |= b.opacity.enabled ? EffectMask(kEffectOpacity) : 0;
-    return flags;
-}
-
-uint8_t& EnableFlag(EffectBlocks& b, EffectType effect)
-{
-    switch (effect) {
-    case kEffectBlur: return b.blur.enabled;
-    case kEffectBevel: return b.bevel.enabled;
-    case kEffectHsl: return b.hsl.enabled;
-    case kEffectColorOverlay: return b.overlay.enabled;
-    case kEffectBrightnessContrast: return b.brightnessContrast.enabled;
-    case kEffectMotionBlur: return b.motionBlur.enabled;
-    case kEffectOpacity:
-    default: return b.opacity.enabled;
-    }
-}
-
-// The current block of one effect set from the rendered one.
-void CopyBlock(EffectBlocks& to, const EffectBlocks& from, EffectType effect)
-{
-    switch (effect) {
-    case kEffectBlur: to.blur = from.blur; break;
-    case kEffectBevel: to.bevel = from.bevel; break;
-    case kEffectHsl: to.hsl = from.hsl; break;
-    case kEffectColorOverlay: to.overlay = from.overlay; break;
-    case kEffectBrightnessContrast: to.brightnessContrast = from.brightnessContrast; break;
-    case kEffectMotionBlur: to.motionBlur = from.motionBlur; break;
-    case kEffectOpacity: to.opacity = from.opacity; break;
-    }
-}
-
-}  // namespace
-
 uint8_t JigsawMainWindow::EffectFlags(int32_t index)
 {
     JigsawEngine* engine = Engine();
@@ -327,13 +230,13 @@ uint8_t JigsawMainWindow::EffectFlags(int32_t index)
         return 0;
     if (index >= 0) {
         const PieceRecord* piece = engine->GetPiece(uint32_t(index));
-        return piece != nullptr ? RenderedFlags(piece->rendered) : 0;
+        return piece != nullptr ? RenderedEffects::Flags(piece->rendered) : 0;
     }
     std::vector<uint32_t> targets;
     CollectTargets(targets);
     uint8_t flags = 0;
     for (uint32_t i : targets)
-        flags |= RenderedFlags(engine->GetPiece(i)->rendered);
+        flags |= RenderedEffects::Flags(engine->GetPiece(i)->rendered);
     return flags;
 }
 
@@ -417,14 +320,9 @@ void JigsawMainWindow::EnableEffect(EffectType effect)
     }
     const uint8_t state = (flags & EffectMask(effect)) ? 0 : 1;
     std::vector<uint32_t> list;
-    for (uint32_t i : candidates) {
-        PieceRecord* piece = engine->GetPiece(i);
-        if (EnableFlag(piece->rendered, effect) == state)
-            continue;
-        CopyBlock(piece->current, piece->rendered, effect);
-        EnableFlag(piece->current, effect) = state;
-        list.push_back(i);
-    }
+    for (uint32_t i : candidates)
+        if (RenderedEffects::Switch(*engine->GetPiece(i), effect, state))
+            list.push_back(i);
     if (!list.empty())
         RenderPieces(list, true, true);
 }
@@ -502,59 +400,21 @@ void JigsawMainWindow::EnableAfterEffect()
     EndPieceUndo(true);
 }
 
-void JigsawMainWindow::PackPiece(uint32_t index, PieceEffects& record) const
-{
-    const PieceRecord* piece = Engine()->GetPiece(index);
-    record.blocks = piece->rendered;
-    record.selected = piece->selected;
-    record.shown = piece->shown;
-}
-
 void JigsawMainWindow::BeginPieceUndo()
 {
-    const uint32_t count = PieceCount();
-    if (m_pieceUndoRecords == nullptr || m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects)) {
-        m_pieceUndoEmpty = 1;
-        return;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        PackPiece(i, m_pieceUndoScratch[i]);
-    m_scratchAnchorPiece = m_anchorPiece;
+    m_pieceUndo.Begin(Engine(), m_pieceSelection.GetAnchor());
 }
 
 void JigsawMainWindow::EndPieceUndo(bool compare)
 {
-    const uint32_t count = PieceCount();
-    if (m_pieceUndoRecords == nullptr || m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects)) {
-        m_pieceUndoEmpty = 1;
-        return;
-    }
-    if (compare) {
-        // Compared as stored records: the fields alone, never padding.
-        bool same = true;
-        uint8_t a[PieceEffects::kStoredSize];
-        uint8_t b[PieceEffects::kStoredSize];
-        PieceEffects now;
-        for (uint32_t i = 0; i < count && same; ++i) {
-            PackPiece(i, now);
-            now.Store(a);
-            m_pieceUndoScratch[i].Store(b);
-            same = std::memcmp(a, b, sizeof a) == 0;
-        }
-        if (same)
-            return;
-    }
-    std::copy(m_pieceUndoScratch, m_pieceUndoScratch + count, m_pieceUndoRecords);
-    m_undoAnchorPiece = m_scratchAnchorPiece;
-    m_pieceUndoEmpty = 0;
+    m_pieceUndo.End(Engine(), compare);
 }
 
 // Exchanges every piece with its undo record, so that a second Undo redoes.
 void JigsawMainWindow::PieceUndo()
 {
     const uint32_t count = PieceCount();
-    if (m_pieceUndoEmpty || m_pieceUndoRecords == nullptr ||
-        m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects))
+    if (m_pieceUndo.IsEmpty() || !m_pieceUndo.Fits(count))
         return;
     JigsawEngine* engine = Engine();
     StatusLine* line = this;
@@ -566,7 +426,7 @@ void JigsawMainWindow::PieceUndo()
     for (uint32_t i = 0; i < count; ++i) {
         StepRenderProgress(progress, line, i, count);
         PieceRecord* piece = engine->GetPiece(i);
-        PieceEffects& record = m_pieceUndoRecords[i];
+        PieceEffects& record = m_pieceUndo.Record(i);
         if (piece->shown != record.shown) {
             std::swap(piece->shown, record.shown);
             region.Join(*piece);
@@ -588,8 +448,8 @@ void JigsawMainWindow::PieceUndo()
             region.Join(*piece);
         }
     }
-    m_anchorPiece = m_undoAnchorPiece;
-    m_pieceUndoEmpty = 0;
+    m_pieceSelection.SetAnchor(m_pieceUndo.GetAnchor());
+    m_pieceUndo.Keep();
     if (region.any) {
         progress.OnProgress(kRenderShare, line);
         RenderRegion(region.left, region.top, region.right, region.bottom, true, kRenderShare, 100);
@@ -607,6 +467,6 @@ void JigsawMainWindow::ResetEffectsAfterCut()
     BeginPieceUndo();
     ResetEffects();
     EndPieceUndo(true);
-    if (!m_pieceUndoEmpty && SkinApp::GetGlobal() != nullptr)
+    if (!m_pieceUndo.IsEmpty() && SkinApp::GetGlobal() != nullptr)
         SkinApp::GetGlobal()->ShowMessage(kPiecesChangedText, kAttentionCaption, this);
 }

@@ -83,7 +83,7 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
         }
         return 0;
     }
-    if (((keys & kModSpace) || panning) && !m_dragSelecting) {
+    if (((keys & kModSpace) || panning) && !m_dragSelection.IsActive()) {
         if (alt)
             return kCursorZoomOut;
         if (ctrl)

@@ -8,6 +8,7 @@
 #include "framework/base/UInt32Array.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/ui/RandomPick.h"
 
 namespace {
 
@@ -120,21 +121,8 @@ bool KnifeSelection::SelectRandom(bool value)
     if (n == 0)
         return false;
     const uint32_t total = uint32_t(m_layout.vSegments.size() + m_layout.hSegments.size());
-    const uint32_t k = std::min(std::max<uint32_t>(1, total / 20), n);
-    std::vector<uint8_t> used(n, 0);
-    for (uint32_t step = 0; step < k; ++step) {
-        const uint32_t t = (uint32_t(CrtRandom::Next()) * uint32_t(CrtRandom::Next())) % n;
-        uint32_t p = t;
-        while (used[p]) {
-            p = (p + 1) % n;
-            if (p == t)
-                break;
-        }
-        if (used[p])
-            break;
-        used[p] = 1;
-        KnifeById(candidates[p])->selected = value ? 1 : 0;
-    }
+    RandomPick(
+        n, total, [](uint32_t) {}, [&](uint32_t p) { KnifeById(candidates[p])->selected = value ? 1 : 0; });
     Update();
     return true;
 }

@@ -29,12 +29,12 @@ void MainWindowEffectHost::GetCheckerColors(uint32_t& first, uint32_t& second) c
 
 int32_t MainWindowEffectHost::GetAnchorPiece() const
 {
-    return m_window.GetAnchorPiece();
+    return m_window.GetPieceSelection().GetAnchor();
 }
 
 bool MainWindowEffectHost::IsRenderBusy() const
 {
-    return m_window.IsRenderBusy();
+    return m_window.GetRenderQueue().IsBusy();
 }
 
 bool MainWindowEffectHost::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)

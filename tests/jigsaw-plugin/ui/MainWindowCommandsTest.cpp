@@ -46,7 +46,7 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{4}));
-        EXPECT_EQ(w.GetAnchorPiece(), 4);
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), 4);
         // A rubber band from piece 0 into piece 1 adds both.
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(0));
         const POINT b = CentreOf(w, *filter.GetEngine().GetPiece(1));
@@ -54,26 +54,26 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1}));
-        EXPECT_FALSE(w.IsDragSelecting());
-        EXPECT_EQ(w.GetAnchorPiece(), -1) << "a band replaces the range's start";
+        EXPECT_FALSE(w.GetDragSelection().IsActive());
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), -1) << "a band replaces the range's start";
         qx::driver::Key('Z', false, true);  // Undo the band
     });
     steps.Add([this](JigsawMainWindow& w) {
         // Back to the press's selection, with its range start.
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0}));
-        EXPECT_EQ(w.GetAnchorPiece(), 0);
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), 0);
         // Escape in the middle of a band selects nothing.
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseDown(a.x, a.y);
         qx::driver::MouseMove(a.x + 30, a.y + 10);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_TRUE(w.IsDragSelecting());
+        EXPECT_TRUE(w.GetDragSelection().IsActive());
         qx::driver::KeyDown(VK_ESCAPE);
         qx::driver::KeyUp(VK_ESCAPE);
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_FALSE(w.IsDragSelecting());
+        EXPECT_FALSE(w.GetDragSelection().IsActive());
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseUp(a.x + 30, a.y + 10);
         // The press selected piece 3 alone; the abandoned band added nothing.
@@ -107,7 +107,7 @@ TEST_F(CommandsTest, ARubberBandStartsBeyondFivePixels)
             qx::driver::MouseMove(a.x + c.dx, a.y + c.dy);
         });
         steps.Add([&a, c](JigsawMainWindow& w) {
-            EXPECT_EQ(w.IsDragSelecting(), c.band) << c.dx << "," << c.dy;
+            EXPECT_EQ(w.GetDragSelection().IsActive(), c.band) << c.dx << "," << c.dy;
             qx::driver::KeyDown(VK_ESCAPE);
             qx::driver::KeyUp(VK_ESCAPE);
             qx::driver::MouseUp(a.x + c.dx, a.y + c.dy);
