@@ -31,6 +31,7 @@
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/MainMenus.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
 #include "jigsaw-plugin/ui/RenderQueue.h"
@@ -38,6 +39,7 @@
 #include "jigsaw-plugin/ui/ViewScale.h"
 
 class JigsawEngine;
+class LayoutVariation;
 class JigsawFilter;
 class PopupMenu;
 class Ruler;
@@ -420,6 +422,9 @@ private:
     bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
     void ShowCutterCounts();
     KnifeLayers::Context KnifeContext() const;
+    // The Cutter's shape (the default one without a Cutter) with the
+    // mutation amounts.
+    LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
     uint16_t CursorFor(int16_t x, int16_t y);
     bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
@@ -463,7 +468,7 @@ private:
     void DragMarker(int32_t x, int32_t y);
     void DragKnot(int32_t x, int32_t y);
     void ShowRulerMenu(bool left, int32_t x, int32_t y);
-    void AddEnableItems(PopupMenu& menu, uint8_t flags);
+    MainMenus::State MenuState() const;
     void ShowMainMenu();
     void ShowSelectMenu();
     void ShowAdjustMenu();
@@ -576,6 +581,8 @@ private:
 
     // [Layout undo]
     LayoutUndoStep m_layoutUndo{m_layout};
+
+    MainMenus m_menus{*this};
 
     // [Timer]: the cursor poll every fifth tick.
     uint8_t m_timerTick = 0;

@@ -8,7 +8,6 @@
 #include "framework/controls/Ruler.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/InputCodes.h"
-#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
@@ -197,13 +196,6 @@ uint8_t s_hintZone = kZoneElsewhere;
 uint8_t s_hintMode = 0;
 constexpr uint8_t kZoneControlType = 255;
 
-constexpr uint16_t kMenuArrange = 64;
-constexpr uint16_t kMenuCenter = 65;
-constexpr uint16_t kMenuInsert = 66;
-constexpr uint16_t kMenuDelete = 67;
-constexpr uint16_t kMenuSelectLine = 68;
-constexpr uint16_t kMenuDeselectLine = 69;
-
 }  // namespace
 
 void JigsawMainWindow::UpdateZoneHint(int32_t x, int32_t y)
@@ -348,32 +340,18 @@ bool JigsawMainWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
     return m_layoutMode ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
 void JigsawMainWindow::ShowRulerMenu(bool left, int32_t x, int32_t y)
 {
     const int32_t marker = m_rulerMarkers.MenuMarkerAt(left, x, y);
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
     RulerMarkers::MenuTarget& target = m_rulerMarkers.menu;
     target.left = left ? 1 : 0;
     if (marker >= 0) {
         target.line = m_rulerMarkers.Of(left).lines[marker];
-        (void)menu.AddItem("Center", kMenuCenter, false, false, nullptr);
-        (void)menu.AddSeparator();
-        (void)menu.AddItem("Select", kMenuSelectLine, false, false, nullptr);
-        (void)menu.AddItem("Deselect", kMenuDeselectLine, false, false, nullptr);
-        (void)menu.AddSeparator();
-        (void)menu.AddItem("Delete", kMenuDelete, false, false, nullptr);
-    } else {
-        target.x = x;
-        target.y = y;
-        const bool noLines = (left ? m_layout.hLineCount : m_layout.vLineCount) == 0;
-        (void)menu.AddItem("Arrange", kMenuArrange, false, noLines, nullptr);
-        (void)menu.AddSeparator();
-        (void)menu.AddItem("Insert", kMenuInsert, false, !CanInsertLine(!left, int16_t(x), int16_t(y)), nullptr);
+        m_menus.ShowMarker(x, y);
+        return;
     }
-    (void)menu.Track(this, x, y, false);
+    target.x = x;
+    target.y = y;
+    const bool noLines = (left ? m_layout.hLineCount : m_layout.vLineCount) == 0;
+    m_menus.ShowStrip(x, y, noLines, CanInsertLine(!left, int16_t(x), int16_t(y)));
 }

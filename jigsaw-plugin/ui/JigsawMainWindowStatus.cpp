@@ -11,7 +11,6 @@
 #include "framework/controls/StaticText.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/AboutWindow.h"
-#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
@@ -22,7 +21,6 @@ constexpr double kInchesPerCm = 0.39370078740157477;
 constexpr double kInchesPerMm = 0.03937007874015748;
 constexpr int32_t kOutsideLow = ImageView::kBeforeImage;
 constexpr int32_t kOutsideHigh = ImageView::kBeyondImage;
-constexpr uint16_t kUnitMenuFirst = 16;
 constexpr int32_t kUnitsMenuX = 176;
 constexpr int32_t kUnitsMenuY = 478;
 constexpr int32_t kProgressLineMax = 256;
@@ -329,22 +327,13 @@ void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
     }
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
 void JigsawMainWindow::ShowUnitsMenu(int32_t x, int32_t y)
 {
-    static const char* const kUnits[] = {"Pixels", "Inches", "Centimeters", "Millimeters", "Percent"};
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    for (uint16_t i = 0; i < 5; ++i)
-        (void)menu.AddItem(kUnits[i], uint16_t(kUnitMenuFirst + i), m_rulerUnit == i + 1, false, nullptr);
     if (x == kNoPoint && y == kNoPoint) {
         x = kUnitsMenuX;
         y = kUnitsMenuY;
     }
-    (void)menu.Track(this, x, y, false);
+    m_menus.ShowUnits(x, y, m_rulerUnit);
 }
 
 void JigsawMainWindow::ShowAbout()
