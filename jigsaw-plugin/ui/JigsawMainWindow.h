@@ -32,6 +32,7 @@
 #include "jigsaw-plugin/ui/KnotHandles.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
 #include "jigsaw-plugin/ui/MainMenus.h"
+#include "jigsaw-plugin/ui/PieceHover.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
 #include "jigsaw-plugin/ui/RenderQueue.h"
@@ -538,9 +539,7 @@ private:
     KnifeLayers m_knifeLayers;
     ViewScale m_scale;
     uint8_t m_adjustMode = 0;
-    int32_t m_hoverPiece = -1;
-    int32_t m_hoverPieceX = INT_MAX;
-    int32_t m_hoverPieceY = INT_MAX;
+    PieceHover m_hover;
     // The knives and the knot under the point of the last preview menu.
     UInt32Array m_contextKnives;
     int32_t m_contextKnot = -1;

@@ -5,9 +5,7 @@
 #include "framework/host/HelpMenu.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/FileDialog.h"
 #include "framework/windows/SkinApp.h"
-#include "jigsaw-plugin/files/PiecePsdExport.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
@@ -434,74 +432,4 @@ bool JigsawMainWindow::HandleButton(int32_t id)
         ShowAdjustMenu();
     }
     return true;
-}
-
-namespace {
-
-struct PsdWrite {
-    JigsawMainWindow* window = nullptr;
-    JigsawEngine* engine = nullptr;
-    PiecePsdDocument document;
-};
-
-bool WritePiecesPsd(File& file, void* user)
-{
-    PsdWrite* job = static_cast<PsdWrite*>(user);
-    JigsawMainWindow* window = job->window;
-    PiecePsdExport psd(*job->engine, window->GetPuzzleImage(), job->document,
-                       [window](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh, uint8_t from,
-                                uint8_t to) { window->RenderRegion(left, top, right, bottom, refresh, from, to); });
-    StatusProgress progress(StatusProgress::kSavingLabel);
-    progress.SetLine(window);
-    progress.SetUserValue(static_cast<StatusLine*>(window));
-    if (psd.Write(file, &progress))
-        return true;
-    if (SkinApp* app = SkinApp::GetGlobal())
-        app->ShowMessage(PiecePsdExport::kErrorText, PiecePsdExport::kErrorCaption, window);
-    return false;
-}
-
-}  // namespace
-
-void JigsawMainWindow::SavePiecesPsdDialog()
-{
-    JigsawEngine* engine = Engine();
-    if (engine == nullptr || m_puzzleImage.IsEmpty())
-        return;
-    SkinApp* app = SkinApp::GetGlobal();
-    switch (PiecePsdExport::CheckSelection(*engine)) {
-    case PiecePsdExport::Check::kNothing: return;
-    case PiecePsdExport::Check::kTooMany:
-        if (app != nullptr)
-            app->ShowMessage(PiecePsdExport::kTooManyText, PiecePsdExport::kTooManyCaption, this);
-        return;
-    case PiecePsdExport::Check::kWarnAndSave:
-        if (app != nullptr)
-            app->ShowMessage(PiecePsdExport::kWarningText, PiecePsdExport::kWarningCaption, this);
-        break;
-    case PiecePsdExport::Check::kSave: break;
-    }
-    PsdWrite job;
-    job.window = this;
-    job.engine = engine;
-    job.document.width = m_puzzleImage.GetWidth();
-    job.document.height = m_puzzleImage.GetHeight();
-    if (const HostImageInfo* info = ImageInfo()) {
-        if (info->horizontalResolution > 0.0)
-            job.document.horizontalResolution = info->horizontalResolution;
-        if (info->verticalResolution > 0.0)
-            job.document.verticalResolution = info->verticalResolution;
-        if (info->iccProfile != nullptr && info->iccProfileSize > 0) {
-            job.document.iccProfile = info->iccProfile;
-            job.document.iccProfileSize = uint32_t(info->iccProfileSize);
-        }
-    }
-    FileDialog dialog;
-    StringArray extensions;
-    extensions.Append(String(PiecePsdExport::kExtension), 0);
-    dialog.AddFilter(String(PiecePsdExport::kFilterText), extensions);
-    dialog.SetFileName(String(PiecePsdExport::kInitialName));
-    dialog.SetTitle(String(PiecePsdExport::kDialogTitle));
-    // The writer says why it failed; a cancelled dialog needs no word.
-    (void)dialog.RunSave(&WritePiecesPsd, &job, this);
 }

@@ -162,8 +162,9 @@ void JigsawMainWindow::FitRulersToCovers()
 
 void JigsawMainWindow::ApplyViewColours()
 {
-    const uint32_t image1 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
-    const uint32_t image2 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
+    uint32_t image1 = 0;
+    uint32_t image2 = 0;
+    GetImageCheckerColors(image1, image2);
     const uint32_t margin1 =
         m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor1;
     const uint32_t margin2 =

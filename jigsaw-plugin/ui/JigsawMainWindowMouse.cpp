@@ -19,11 +19,7 @@ bool JigsawMainWindow::InPreview(int32_t x, int32_t y) const
 void JigsawMainWindow::UpdateHoverPiece(int32_t x, int32_t y)
 {
     const ImageViewPoint p = m_imageView.ViewToImage(x - m_previewRect.left, y - m_previewRect.top);
-    if (p.x != m_hoverPieceX || p.y != m_hoverPieceY) {
-        m_hoverPieceX = p.x;
-        m_hoverPieceY = p.y;
-        m_hoverPiece = PieceAtPoint(p.x, p.y);
-    }
+    m_hover.At(p.x, p.y, [&] { return PieceAtPoint(p.x, p.y); });
 }
 
 bool JigsawMainWindow::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
@@ -38,7 +34,7 @@ bool JigsawMainWindow::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (keys & kModAlt) != 0;
-    const int32_t p = m_hoverPiece;
+    const int32_t p = m_hover.Get();
     const bool splitter = m_layout.knifeThickness > 0;
     const int32_t anchor = m_pieceSelection.GetAnchor();
     if (shift) {

@@ -32,7 +32,7 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
         if (extra != nullptr)
             m_scale.zoom = *static_cast<const uint8_t*>(extra);
         SetZoomSlider(m_scale.zoom, false);
-        m_hoverPieceX = m_hoverPieceY = kNoPoint;
+        m_hover.Forget();
         return true;
     case kNotifyCursorPixel:
         if (extra != nullptr) {
@@ -58,7 +58,7 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
             }
         } else
             DrawRulerMarkers();
-        m_hoverPieceX = m_hoverPieceY = kNoPoint;
+        m_hover.Forget();
         return true;
     default: return true;
     }
