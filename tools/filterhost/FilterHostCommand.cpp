@@ -208,7 +208,12 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     CommandLine commandLine;
     std::string error;
     if (!commandLine.Parse(args, options, error)) {
-        err << "filterhost: " << error << "\n(filterhost --help lists the options)\n";
+        err << "filterhost: " << error << "\n";
+        if (commandLine.UnknownOption()) {
+            err << CommandLine::Usage();
+        } else {
+            err << "(filterhost --help lists the options)\n";
+        }
         return kBadArguments;
     }
     if (options.help) {
