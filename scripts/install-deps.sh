@@ -3,7 +3,15 @@
 # with a decimal comma for the tests that numbers ignore the process locale.
 # A no-op when all is there. QX_FUZZ=1 also installs clang for the libFuzzer
 # targets (cmake -DQX_FUZZ=ON with CC=clang CXX=clang++).
+#
+#   scripts/install-deps.sh [--help]
 set -euo pipefail
+usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
+case "${1:-}" in
+  "") ;;
+  -h|--help) usage; exit 0 ;;
+  *) echo "install-deps.sh: unknown argument '$1' (QX_FUZZ=1 adds clang)" >&2; usage >&2; exit 2 ;;
+esac
 packages=(
   g++ cmake make pkg-config locales
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core

@@ -1,8 +1,11 @@
 // The filterhost command running Varnix2's windows at its first start, when
 // the Cutter beside the main window closes only by cutting: a script that
 // ends or fails there ends the run, saying why, and shots name their window.
+// Without its skin beside it the plug-in cannot open a window: the host
+// says so.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,23 @@ TEST_F(FilterHostDialog, AShotPicturesTheMainWindowBesideTheCutter)
         << err.str();
     EXPECT_EQ(encoded::PngFileSize(Path("main window.png")), "716 x 532");
     EXPECT_EQ(encoded::PngFileSize(Path("top.png")), "392 x 682");
+}
+
+TEST_F(FilterHostDialog, APlugInWithoutItsSkinBesideItSaysThatTheSkinIsMissing)
+{
+    std::filesystem::remove(Path("resource.qxs4"));
+    const std::vector<std::vector<std::string>> runs = {
+        {"--about", "--screenshot", Path("about.png")},
+        {"--in", Path("in.png"), "--out", Path("out.png")},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args.front());
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_NE(err.str().find("the plug-in's skin resource.qxs4 is missing beside its module in '" +
+                                 folder.Path().string() + "'"),
+                  std::string::npos)
+            << err.str();
+    }
 }
 
 }  // namespace

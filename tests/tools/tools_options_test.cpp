@@ -1,6 +1,6 @@
-// Every program of the system run from a shell: --help prints its usage and
-// succeeds, an option it does not know is refused with its usage, and an
-// option is never taken for a file name.
+// Every program and script of the system run from a shell: --help prints its
+// usage and succeeds, an option it does not know is refused with its usage,
+// and an option is never taken for a file name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,16 +41,18 @@ bool IsEmpty(const TempFolder& folder)
 TEST(ToolsOptions, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt)
 {
     const std::map<std::string, std::string> programs = Programs();
-    ASSERT_GE(programs.size(), 8u) << QX_PROGRAMS;
+    ASSERT_GE(programs.size(), 14u) << QX_PROGRAMS;
     for (const auto& [name, program] : programs) {
         TempFolder folder;
         const CommandResult help = RunIn(folder, program, "--help", false);
         EXPECT_EQ(help.exitCode, 0) << name;
-        EXPECT_NE(help.output.find("usage"), std::string::npos) << name << ": " << help.output;
+        // The usage's first line comes with a refusal too.
+        const std::string usage = help.output.substr(0, help.output.find('\n'));
+        EXPECT_GT(usage.size(), 10u) << name << ": " << help.output;
         for (const char* unknown : {"--bogus", "-q"}) {
             const CommandResult refused = RunIn(folder, program, unknown, true);
             EXPECT_EQ(refused.exitCode, 2) << name << " " << unknown;
-            EXPECT_NE(refused.output.find("usage"), std::string::npos)
+            EXPECT_NE(refused.output.find(usage), std::string::npos)
                 << name << " " << unknown << ": " << refused.output;
         }
         // Nothing written: not a file named after the option.
@@ -75,6 +77,8 @@ TEST(ToolsOptions, AnOptionIsNeverTakenAsTheValueOfTheOneBefore)
         {"filterhost", "Module.8bf --in --out out.png"},
         {"Pellick", "--screenshot --log"},
         {"Tobrin", "--ui-script --log"},
+        {"demo.sh", "--in --out out.png"},
+        {"demo.sh", "--varnix2 --out out.png"},
     };
     for (const auto& entry : cases) {
         if (programs.count(entry.program) == 0)
