@@ -8,7 +8,7 @@
 # A unity build without debug information; ccache is used when installed.
 # QX_BUILD_DIR names another build folder.
 set -euo pipefail
-usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
+source "$(dirname "$0")/options.sh"
 targets=()
 for arg in "$@"; do
   case "$arg" in

@@ -13,7 +13,7 @@
 # --keep leaves the folder and says where. QX_BUILD_DIR names the build
 # folder (build/), which must hold a whole build.
 set -euo pipefail
-usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
+source "$(dirname "$0")/options.sh"
 keep=0
 case "${1:-}" in
   "") ;;

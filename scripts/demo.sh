@@ -35,7 +35,7 @@ varnix2=0
 rows=""
 columns=""
 
-usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
+source "$(dirname "$0")/options.sh"
 fail() { echo "demo.sh: $1" >&2; usage >&2; exit 2; }
 
 while [ $# -gt 0 ]; do

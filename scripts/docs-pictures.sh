@@ -9,12 +9,8 @@
 #
 # QX_BUILD_DIR names another build folder.
 set -euo pipefail
-usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
-case "${1:-}" in
-  "") ;;
-  -h|--help) usage; exit 0 ;;
-  *) echo "docs-pictures.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
-esac
+source "$(dirname "$0")/options.sh"
+take_no_arguments "$@"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QX_BUILD_DIR:-$root/build}"
 docs="$root/docs"

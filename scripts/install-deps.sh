@@ -6,12 +6,8 @@
 #
 #   scripts/install-deps.sh [--help]
 set -euo pipefail
-usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
-case "${1:-}" in
-  "") ;;
-  -h|--help) usage; exit 0 ;;
-  *) echo "install-deps.sh: unknown argument '$1' (QX_FUZZ=1 adds clang)" >&2; usage >&2; exit 2 ;;
-esac
+source "$(dirname "$0")/options.sh"
+take_no_arguments "$@"
 packages=(
   g++ cmake make pkg-config locales
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core

@@ -2,10 +2,10 @@
 # Installs what is missing, builds everything with warnings on, and runs every
 # test and the README's commands (scripts/check-readme.sh); then builds again
 # under AddressSanitizer + UndefinedBehaviorSanitizer and runs the tests once
-# more. The second pass needs about twice the first's
-# time, so it runs by default only where there are four cores or more (a
-# two-core CI machine runs the first pass alone); QX_SANITIZE=1 asks for it
-# anywhere, QX_SANITIZE=0 skips it.
+# more. The second pass needs about twice the first's time, so it runs by
+# default only where there are four cores or more (a two-core CI machine runs
+# the first pass alone); QX_SANITIZE=1 asks for it anywhere, QX_SANITIZE=0
+# skips it.
 #
 # The plain pass has no debug information (nothing reads it there); the
 # sanitizer pass keeps line tables for its reports. Both are unity builds
@@ -13,13 +13,8 @@
 #
 #   scripts/test.sh [--help]
 set -euo pipefail
-usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
-case "${1:-}" in
-  "") ;;
-  -h|--help) usage; exit 0 ;;
-  *) echo "test.sh: it takes no arguments, not '$1' (QX_SANITIZE=0|1 chooses the second pass)" >&2; usage >&2; exit 2 ;;
-esac
-[ $# -le 1 ] || { usage >&2; exit 2; }
+source "$(dirname "$0")/options.sh"
+take_no_arguments "$@"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
