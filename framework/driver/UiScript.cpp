@@ -78,6 +78,50 @@ std::string DialogText(const std::string& kind)
                                               : "a folder browser";
 }
 
+struct ButtonId {
+    const char* name;
+    int id;
+};
+const ButtonId kButtons[] = {{"OK", IDOK},         {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
+                             {"Ignore", IDIGNORE}, {"Yes", IDYES},       {"No", IDNO}};
+
+// Whether the message box that waits has the button, by its name or its id.
+bool BoxHasButton(const std::string& value, std::string& buttons)
+{
+    const std::vector<qx::driver::JournalEntry> boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+    buttons = boxes.empty() ? std::string() : boxes.back().Field("buttons");
+    std::istringstream list(buttons);
+    for (std::string name; std::getline(list, name, ',');) {
+        for (const ButtonId& button : kButtons) {
+            if (name == button.name &&
+                (UiScriptParser::Lower(value) == UiScriptParser::Lower(name) || value == std::to_string(button.id)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the popup menu that waits has the item, by its text (before a tab) or its place from 1.
+bool MenuHasItem(const std::string& value, std::string& items)
+{
+    const std::vector<qx::driver::JournalEntry> menus = qx::driver::JournalOf(qx::driver::kPopupMenu);
+    if (menus.empty())
+        return false;
+    const std::vector<qx::driver::JournalItem>& entries = menus.back().items;
+    long long place = 0;
+    if (UiScriptParser::ToInt(value, 1, static_cast<long long>(entries.size()), place))
+        return true;
+    bool found = false;
+    for (const qx::driver::JournalItem& item : entries) {
+        if (item.separator)
+            continue;
+        const std::string label = item.text.substr(0, item.text.find('\t'));
+        items += (items.empty() ? "" : ", ") + label;
+        found = found || UiScriptParser::Lower(label) == UiScriptParser::Lower(value) || item.text == value;
+    }
+    return found;
+}
+
 std::string WindowList(const std::vector<HWND>& windows)
 {
     std::string text;
@@ -251,10 +295,8 @@ bool UiScript::OnSystemUi()
     const std::string waiting = qx::driver::WaitingUi();
     const bool more = !Failed() && m_next < m_actions.size();
     const Action* next = more ? &m_actions[m_next] : nullptr;
-    if (next != nullptr && (next->verb == "answer" || next->verb == "menu") && waiting == AnswerKind(*next)) {
-        (void)Perform(m_actions[m_next++]);  // a failed action leaves its message (Failed)
-        return true;
-    }
+    if (next != nullptr && (next->verb == "answer" || next->verb == "menu") && waiting == AnswerKind(*next))
+        return Perform(m_actions[m_next++]) || EndRun(std::string());
     if (next != nullptr) {
         Fail(*next, DialogText(waiting) + " waits for an answer that this line does not give");
     } else if (!Failed()) {
@@ -376,6 +418,8 @@ bool UiScript::Menu(const Action& action)
     long long number = 0;
     if (UiScriptParser::Lower(action.text) == "none") {
         // No item: the menu is dismissed.
+    } else if (std::string items; !MenuHasItem(action.text, items)) {
+        return Fail(action, "the popup menu has no item '" + action.text + "' (its items: " + items + ")");
     } else if (UiScriptParser::ToInt(action.text, 1, 10000, number)) {
         answer.value = static_cast<uint32_t>(number);
     } else {
@@ -392,6 +436,9 @@ bool UiScript::Answer(const Action& action)
     const bool cancel = UiScriptParser::Lower(value) == "cancel";
     qx::driver::Answer answer;
     if (kind == "message") {
+        if (std::string buttons; !BoxHasButton(value, buttons))
+            return Fail(action, DialogText(qx::driver::kMessageBox) + " has no button '" + value +
+                                    "' (its buttons: " + buttons + ")");
         long long button = 0;
         if (UiScriptParser::ToInt(value, 1, 100, button))
             answer.result = static_cast<int>(button);

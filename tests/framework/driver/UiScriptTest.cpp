@@ -1,7 +1,8 @@
 // UI scripts working skinned windows: modifier keys on clicks and drags,
 // typed text in the programs' code page, pictures of a named window, the
 // names an unknown element is answered with, and runs that end when a
-// window will not close or a dialog waits for an answer the script lacks.
+// window will not close or a dialog or menu waits for an answer the script
+// lacks or gives wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,14 @@ public:
         typed += char(character);
         if (askOnType)
             MessageBoxA(GetHwnd(), "Keep the text?", "Pad", MB_YESNO);
+        if (menuOnType) {
+            HMENU menu = CreatePopupMenu();
+            AppendMenuA(menu, MF_STRING, 1, "Copy\tCtrl+C");
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuA(menu, MF_STRING, 2, "Paste");
+            chosen.push_back(int(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, GetHwnd(), nullptr)));
+            DestroyMenu(menu);
+        }
         return true;
     }
     void Destroy() override
@@ -45,6 +54,8 @@ public:
     std::string typed;
     bool stubborn = false;
     bool askOnType = false;
+    bool menuOnType = false;
+    std::vector<int> chosen;
 
 private:
     bool Log(const char* what, int x, int y, uint8_t flags)
@@ -194,7 +205,10 @@ TEST_F(UiScriptTest, ASystemDialogTheScriptDoesNotAnswerEndsTheRun)
         {"type x\n", "the UI script has run out while the message box \"Pad\" (Keep the text?) waits"},
         {"type x\nanswer open /tmp/a.png\n",
          "UI script line 2 (answer open /tmp/a.png): the message box \"Pad\" (Keep the text?) waits for an answer"},
-        {"type x\nanswer message No\ntype y\nanswer message Yes\n", nullptr},
+        {"type x\nanswer message Maybe\n",
+         "UI script line 2 (answer message Maybe): the message box \"Pad\" (Keep the text?) has no button 'Maybe' "
+         "(its buttons: Yes,No)"},
+        {"type x\nanswer message No\ntype y\nanswer message 6\n", nullptr},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.script);
@@ -213,6 +227,35 @@ TEST_F(UiScriptTest, ASystemDialogTheScriptDoesNotAnswerEndsTheRun)
             EXPECT_FALSE(run.Finish());
             EXPECT_EQ(run.Error().rfind(entry.message, 0), 0u) << run.Error();
         }
+    }
+}
+
+TEST_F(UiScriptTest, AMenuIsAnsweredByAnItemItHasOrTheRunEnds)
+{
+    pad.menuOnType = true;
+    EXPECT_TRUE(Run("type a\nmenu paste\ntype b\nmenu 1\ntype c\nmenu none\n")) << script.Error();
+    EXPECT_EQ(pad.chosen, (std::vector<int>{2, 1, 0}));
+
+    const struct {
+        const char* script;
+        const char* message;
+    } mistakes[] = {
+        {"type a\nmenu Cut\n",
+         "UI script line 2 (menu Cut): the popup menu has no item 'Cut' (its items: Copy, Paste)"},
+        {"type a\nmenu 4\n", "UI script line 2 (menu 4): the popup menu has no item '4'"},
+    };
+    for (const auto& entry : mistakes) {
+        SCOPED_TRACE(entry.script);
+        UiScript run;
+        std::string error;
+        ASSERT_TRUE(run.Parse(entry.script, error)) << error;
+        run.Install();
+        if (!pad.GetHwnd()) {
+            ASSERT_TRUE(pad.CreateFromSkin("Pad", 100, 100, nullptr));
+        }
+        (void)pad.RunModal();
+        EXPECT_FALSE(run.Finish());
+        EXPECT_EQ(run.Error().rfind(entry.message, 0), 0u) << run.Error();
     }
 }
 
