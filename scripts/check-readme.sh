@@ -32,7 +32,7 @@ for program in tools/filterhost/filterhost tools/samplepage/qx_samplepage tools/
 done
 
 # Commands a reader runs once for the whole system, and the photograph made smaller.
-skip='^(scripts/(build|test|docs-pictures)\.sh|QX_FUZZ=|CC=clang|build/tools/samplepage/qx_samplepage out/photo\.png 4000 3000)'
+skip='^(scripts/(build|test|docs-pictures)\.sh|QX_FUZZ=|CC=clang|build/tools/samplepage/qx_samplepage photo\.png 4000 3000)'
 
 clone="$(mktemp -d)"
 if [ "$keep" = 1 ]; then
