@@ -97,22 +97,28 @@ protected:
         qx::driver::Reset();
     }
 
-    // Runs the pad modally under the script; Finish's verdict.
-    bool Run(const std::string& text, const std::string& screenshot = std::string())
+    // Runs the pad modally under the script (made again where an earlier
+    // run that was ended left it closed); Finish's verdict, and its error.
+    bool Run(const std::string& text, std::string& error, const std::string& screenshot = std::string())
     {
-        std::string error;
-        EXPECT_TRUE(script.Parse(text, error)) << error;
+        UiScript script;
+        if (!script.Parse(text, error) || (!pad.GetHwnd() && !pad.CreateFromSkin("Pad", 100, 100, nullptr))) {
+            ADD_FAILURE() << "the script or the pad: " << error;
+            return false;
+        }
         script.SetScreenshot(screenshot);
         script.Install();
         (void)pad.RunModal();
-        return script.Finish();
+        const bool finished = script.Finish();
+        error = script.Error();
+        return finished;
     }
 
     std::unique_ptr<SkinApp> app;
     Pad side;
     Pad pad;
-    UiScript script;
     TempFolder folder;
+    std::string error;
 };
 
 TEST_F(UiScriptTest, ClicksAndDragsHoldTheirModifierKeys)
@@ -120,8 +126,9 @@ TEST_F(UiScriptTest, ClicksAndDragsHoldTheirModifierKeys)
     // Pad_Area's middle is (70, 50) in the pad.
     EXPECT_TRUE(
         Run("click Pad_Area Ctrl\nclick Pad_Area shift+alt\ndrag Pad_Area +10 +0 30 100 Ctrl+Shift\n"
-            "click Pad_Area\n"))
-        << script.Error();
+            "click Pad_Area\n",
+            error))
+        << error;
     const std::vector<std::string> expected = {"down 70,50 C",  "up 70,50 C",   "down 70,50 SA", "up 70,50 SA",
                                                "down 70,50 CS", "up 30,100 CS", "down 70,50 ",   "up 70,50 "};
     EXPECT_EQ(pad.events, expected);
@@ -131,8 +138,9 @@ TEST_F(UiScriptTest, TypedTextArrivesInTheProgramsCodePageAndQuotesKeepItsSpaces
 {
     EXPECT_TRUE(
         Run("type \"  Knobby_\xC3\xBC"
-            "1 \"\"x\"\" \"\ntype \xE2\x82\xAC 5\n"))
-        << script.Error();
+            "1 \"\"x\"\" \"\ntype \xE2\x82\xAC 5\n",
+            error))
+        << error;
     EXPECT_EQ(pad.typed,
               "  Knobby_\xFC"
               "1 \"x\" \x80 5");
@@ -142,29 +150,21 @@ TEST_F(UiScriptTest, AShotPicturesTheNamedWindowOrTheTopOne)
 {
     const std::string named = folder.LinuxPath("side view.png");
     const std::string top = folder.LinuxPath("top.png");
-    EXPECT_TRUE(Run("shot \"" + named + "\" side\nshot " + top + "\n")) << script.Error();
+    EXPECT_TRUE(Run("shot \"" + named + "\" side\nshot " + top + "\n", error)) << error;
     EXPECT_EQ(encoded::PngFileSize(named), "100 x 80");
     EXPECT_EQ(encoded::PngFileSize(top), "200 x 120");
 
-    UiScript missing;
-    std::string error;
-    ASSERT_TRUE(missing.Parse("shot " + top + " Cutter\n", error));
-    missing.Install();
-    ASSERT_TRUE(pad.CreateFromSkin("Pad", 100, 100, nullptr));
-    (void)pad.RunModal();
-    EXPECT_FALSE(missing.Finish());
-    EXPECT_NE(missing.Error().find("line 1"), std::string::npos) << missing.Error();
-    EXPECT_NE(missing.Error().find("no window 'Cutter' is open; the open ones: \"Pad\", \"Side\""), std::string::npos)
-        << missing.Error();
+    EXPECT_FALSE(Run("shot " + top + " Cutter\n", error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("no window 'Cutter' is open; the open ones: \"Pad\", \"Side\""), std::string::npos) << error;
 }
 
 TEST_F(UiScriptTest, AnUnknownElementFailsTheLineWithTheNamesEachWindowAnswers)
 {
-    EXPECT_FALSE(Run("wait 10\nclick Pad_Nothing\nclick Pad_Area\n"));
-    EXPECT_NE(script.Error().find("UI script line 2 (click Pad_Nothing): no element 'Pad_Nothing'"), std::string::npos)
-        << script.Error();
-    EXPECT_NE(script.Error().find("\"Pad\" answers: Pad_Area"), std::string::npos) << script.Error();
-    EXPECT_NE(script.Error().find("\"Side\" answers: Side_Area"), std::string::npos) << script.Error();
+    EXPECT_FALSE(Run("wait 10\nclick Pad_Nothing\nclick Pad_Area\n", error));
+    EXPECT_NE(error.find("UI script line 2 (click Pad_Nothing): no element 'Pad_Nothing'"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"Pad\" answers: Pad_Area"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"Side\" answers: Side_Area"), std::string::npos) << error;
     EXPECT_TRUE(pad.events.empty()) << "the script stops at the failing line";
 }
 
@@ -180,18 +180,11 @@ TEST_F(UiScriptTest, AWindowThatWillNotCloseEndsTheRunWithinSecondsOfItsClock)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.script);
         pad.stubborn = true;
-        UiScript run;
-        std::string error;
-        ASSERT_TRUE(run.Parse(entry.script, error)) << error;
-        run.SetScreenshot(folder.LinuxPath("last.png"));
         const uint32_t start = qx::driver::Now();
-        run.Install();
-        (void)pad.RunModal();
-        EXPECT_FALSE(run.Finish());
+        EXPECT_FALSE(Run(entry.script, error, folder.LinuxPath("last.png")));
         EXPECT_LT(qx::driver::Now() - start, 20000u);
-        EXPECT_EQ(run.Error().rfind(entry.message, 0), 0u) << run.Error();
-        EXPECT_NE(run.Error().find("did not close when asked to, so the run was ended"), std::string::npos)
-            << run.Error();
+        EXPECT_EQ(error.rfind(entry.message, 0), 0u) << error;
+        EXPECT_NE(error.find("did not close when asked to, so the run was ended"), std::string::npos) << error;
         EXPECT_TRUE(std::filesystem::exists(folder.LinuxPath("last.png")));
     }
 }
@@ -213,19 +206,9 @@ TEST_F(UiScriptTest, ASystemDialogTheScriptDoesNotAnswerEndsTheRun)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.script);
         pad.askOnType = true;
-        UiScript run;
-        std::string error;
-        ASSERT_TRUE(run.Parse(entry.script, error)) << error;
-        run.Install();
-        if (!pad.GetHwnd()) {
-            ASSERT_TRUE(pad.CreateFromSkin("Pad", 100, 100, nullptr));
-        }
-        (void)pad.RunModal();
-        if (entry.message == nullptr) {
-            EXPECT_TRUE(run.Finish()) << run.Error();
-        } else {
-            EXPECT_FALSE(run.Finish());
-            EXPECT_EQ(run.Error().rfind(entry.message, 0), 0u) << run.Error();
+        EXPECT_EQ(Run(entry.script, error), entry.message == nullptr) << error;
+        if (entry.message != nullptr) {
+            EXPECT_EQ(error.rfind(entry.message, 0), 0u) << error;
         }
     }
 }
@@ -233,7 +216,7 @@ TEST_F(UiScriptTest, ASystemDialogTheScriptDoesNotAnswerEndsTheRun)
 TEST_F(UiScriptTest, AMenuIsAnsweredByAnItemItHasOrTheRunEnds)
 {
     pad.menuOnType = true;
-    EXPECT_TRUE(Run("type a\nmenu paste\ntype b\nmenu 1\ntype c\nmenu none\n")) << script.Error();
+    EXPECT_TRUE(Run("type a\nmenu paste\ntype b\nmenu 1\ntype c\nmenu none\n", error)) << error;
     EXPECT_EQ(pad.chosen, (std::vector<int>{2, 1, 0}));
 
     const struct {
@@ -246,16 +229,8 @@ TEST_F(UiScriptTest, AMenuIsAnsweredByAnItemItHasOrTheRunEnds)
     };
     for (const auto& entry : mistakes) {
         SCOPED_TRACE(entry.script);
-        UiScript run;
-        std::string error;
-        ASSERT_TRUE(run.Parse(entry.script, error)) << error;
-        run.Install();
-        if (!pad.GetHwnd()) {
-            ASSERT_TRUE(pad.CreateFromSkin("Pad", 100, 100, nullptr));
-        }
-        (void)pad.RunModal();
-        EXPECT_FALSE(run.Finish());
-        EXPECT_EQ(run.Error().rfind(entry.message, 0), 0u) << run.Error();
+        EXPECT_FALSE(Run(entry.script, error));
+        EXPECT_EQ(error.rfind(entry.message, 0), 0u) << error;
     }
 }
 
