@@ -49,6 +49,9 @@ TEST(ToolsOptions, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt)
         // The usage's first line comes with a refusal too.
         const std::string usage = help.output.substr(0, help.output.find('\n'));
         EXPECT_GT(usage.size(), 10u) << name << ": " << help.output;
+        if (name == "Pellick" || name == "Tobrin") {
+            EXPECT_NE(help.output.find("QX_DRIVES_ROOT, else the qx-drives folder"), std::string::npos) << help.output;
+        }
         for (const char* unknown : {"--bogus", "-q"}) {
             const CommandResult refused = RunIn(folder, program, unknown, true);
             EXPECT_EQ(refused.exitCode, 2) << name << " " << unknown;
