@@ -163,6 +163,7 @@ bool UiScript::Parse(const std::string& text, std::string& error)
 {
     m_actions.clear();
     m_next = 0;
+    m_held.clear();
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -293,6 +294,13 @@ bool UiScript::OnSystemUi()
         return true;
     }
     const std::string waiting = qx::driver::WaitingUi();
+    for (auto held = m_held.begin(); held != m_held.end(); ++held) {
+        if (waiting == AnswerKind(*held)) {
+            const Action answer = *held;
+            m_held.erase(held);
+            return (answer.verb == "menu" ? Menu(answer) : Answer(answer)) || EndRun(std::string());
+        }
+    }
     const bool more = !Failed() && m_next < m_actions.size();
     const Action* next = more ? &m_actions[m_next] : nullptr;
     if (next != nullptr && (next->verb == "answer" || next->verb == "menu") && waiting == AnswerKind(*next))
@@ -321,10 +329,15 @@ bool UiScript::Perform(const Action& action)
         qx::driver::Type(action.text);
         return true;
     }
-    if (verb == "menu")
-        return Menu(action);
-    if (verb == "answer")
-        return Answer(action);
+    if (verb == "menu" || verb == "answer") {
+        // Given before its dialog opens, an answer is held until that
+        // dialog waits, and is checked against it then.
+        if (qx::driver::WaitingUi() != AnswerKind(action)) {
+            m_held.push_back(action);
+            return true;
+        }
+        return verb == "menu" ? Menu(action) : Answer(action);
+    }
     if (verb == "wait") {
         m_waitLeft = action.milliseconds;
         return true;

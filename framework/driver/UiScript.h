@@ -8,6 +8,7 @@
 // system dialog the script does not answer) does not keep the run going:
 // the script ends the program's message loops and the run fails, saying why.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ private:
     size_t m_next = 0;
     uint32_t m_waitLeft = 0;
     int m_closeRequests = 0;
+    // Answers given before their dialogs opened, in order.
+    std::deque<Action> m_held;
     size_t m_windowsWhenAsked = 0;
     bool m_ending = false;
     int m_quits = 0;

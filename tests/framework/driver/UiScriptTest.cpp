@@ -202,6 +202,11 @@ TEST_F(UiScriptTest, ASystemDialogTheScriptDoesNotAnswerEndsTheRun)
          "UI script line 2 (answer message Maybe): the message box \"Pad\" (Keep the text?) has no button 'Maybe' "
          "(its buttons: Yes,No)"},
         {"type x\nanswer message No\ntype y\nanswer message 6\n", nullptr},
+        // Given before the box opens, an answer waits for it and is checked then.
+        {"answer message No\ntype x\n", nullptr},
+        {"answer message Ignore\ntype x\n",
+         "UI script line 1 (answer message Ignore): the message box \"Pad\" (Keep the text?) has no button 'Ignore' "
+         "(its buttons: Yes,No)"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.script);
@@ -218,6 +223,9 @@ TEST_F(UiScriptTest, AMenuIsAnsweredByAnItemItHasOrTheRunEnds)
     pad.menuOnType = true;
     EXPECT_TRUE(Run("type a\nmenu paste\ntype b\nmenu 1\ntype c\nmenu none\n", error)) << error;
     EXPECT_EQ(pad.chosen, (std::vector<int>{2, 1, 0}));
+    // Chosen before the menu opens: the choice waits for it.
+    EXPECT_TRUE(Run("menu copy\ntype a\n", error)) << error;
+    EXPECT_EQ(pad.chosen.back(), 1);
 
     const struct {
         const char* script;
@@ -226,6 +234,7 @@ TEST_F(UiScriptTest, AMenuIsAnsweredByAnItemItHasOrTheRunEnds)
         {"type a\nmenu Cut\n",
          "UI script line 2 (menu Cut): the popup menu has no item 'Cut' (its items: Copy, Paste)"},
         {"type a\nmenu 4\n", "UI script line 2 (menu 4): the popup menu has no item '4'"},
+        {"menu Cut\ntype a\n", "UI script line 1 (menu Cut): the popup menu has no item 'Cut'"},
     };
     for (const auto& entry : mistakes) {
         SCOPED_TRACE(entry.script);
