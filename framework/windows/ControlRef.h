@@ -40,6 +40,7 @@ public:
     // The control's index in its window, -1 when unbound.
     int32_t Id() const { return m_id; }
     bool IsBound() const { return m_control != nullptr; }
+    explicit operator bool() const { return IsBound(); }
     // Whether a notified id is this ref's control.
     bool Is(int32_t id) const { return m_control != nullptr && id == m_id; }
     void Reset()

@@ -107,8 +107,10 @@ public:
     {
         return AddControls(entries, N);
     }
+    // One control bound to its ref; a window that can do without the
+    // control reads the outcome from the ref.
     template <class T>
-    [[nodiscard]] bool AddControl(const char* name, uint8_t type, ControlRef<T>& ref)
+    bool AddControl(const char* name, uint8_t type, ControlRef<T>& ref)
     {
         const ControlEntry entry(name, type, ref);
         return AddControls(&entry, 1);
