@@ -7,8 +7,11 @@
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/Slider.h"
+#include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/windows/AboutWindow.h"
@@ -81,18 +84,6 @@ uint8_t Flag(uint8_t value)
 
 CurlMainWindow::CurlMainWindow()
 {
-    for (int32_t& id : m_buttonIds)
-        id = -1;
-    for (int32_t& id : m_checkIds)
-        id = -1;
-    for (int32_t& id : m_radioIds)
-        id = -1;
-    for (int32_t& id : m_editIds)
-        id = -1;
-    for (Edit*& edit : m_edits)
-        edit = nullptr;
-    for (int32_t& id : m_sliderIds)
-        id = -1;
     m_hqProgress.SetLine(this);
     m_statusProgress.SetLine(this);
     m_exportProgress.SetLine(this);
@@ -121,19 +112,29 @@ HostImageInfo& CurlMainWindow::Info() const
     return *m_info;
 }
 
-Slider* CurlMainWindow::SliderAt(SliderSlot slot) const
+Edit* CurlMainWindow::EditAt(EditSlot slot) const
 {
-    return static_cast<Slider*>(GetControl(m_sliderIds[slot]));
+    return m_edits[slot].Get();
 }
 
-int CurlMainWindow::FindSlot(const int32_t* ids, int count, int32_t id)
+Slider* CurlMainWindow::SliderAt(SliderSlot slot) const
 {
-    if (id < 0)
-        return -1;
-    for (int i = 0; i < count; ++i)
-        if (ids[i] == id)
-            return i;
-    return -1;
+    return m_sliders[slot].Get();
+}
+
+Button* CurlMainWindow::ButtonAt(ButtonSlot slot) const
+{
+    return m_buttons[slot].Get();
+}
+
+RadioButton* CurlMainWindow::RadioAt(RadioSlot slot) const
+{
+    return m_radios[slot].Get();
+}
+
+CheckBox* CurlMainWindow::CheckAt(CheckSlot slot) const
+{
+    return m_checks[slot].Get();
 }
 
 bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
@@ -149,8 +150,7 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
         return false;
     if (!CreateControls() || !CreateSprites())
         return false;
-    m_noContentId = AddControl("Main_NoContent", kControlStaticImage);
-    if (m_noContentId < 0)
+    if (!AddControl("Main_NoContent", kControlStaticImage, m_noContent))
         return false;
     TakeHostColors();
     m_info = m_plugin->GetImageInfo();
@@ -171,44 +171,27 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
 
 bool CurlMainWindow::CreateControls()
 {
-    for (int i = 0; i < kButtonCount; ++i) {
-        const int32_t id = AddControl(kButtonNames[i], kControlButton);
-        if (id < 0)
+    for (int i = 0; i < kButtonCount; ++i)
+        if (!AddControl(kButtonNames[i], kControlButton, m_buttons[i]))
             return false;
-        m_buttonIds[i] = id;
-    }
     for (ButtonSlot slot : kMenuButtons)
-        static_cast<Button*>(ButtonAt(slot))->SetNotifyOnPress(true);
-    for (int i = 0; i < kCheckCount; ++i) {
-        const int32_t id = AddControl(kCheckNames[i], kControlCheckBox);
-        if (id < 0)
+        ButtonAt(slot)->SetNotifyOnPress(true);
+    for (int i = 0; i < kCheckCount; ++i)
+        if (!AddControl(kCheckNames[i], kControlCheckBox, m_checks[i]))
             return false;
-        m_checkIds[i] = id;
-    }
-    for (int i = 0; i < kRadioCount; ++i) {
-        const int32_t id = AddControl(kRadioNames[i], kControlRadioButton);
-        if (id < 0)
+    for (int i = 0; i < kRadioCount; ++i)
+        if (!AddControl(kRadioNames[i], kControlRadioButton, m_radios[i]))
             return false;
-        m_radioIds[i] = id;
-    }
-    if (!CreateEdits())
+    if (!CreateEdits() || !AddControl("Main_Status", kControlStaticText, m_statusLine))
         return false;
-    const int32_t statusId = AddControl("Main_Status", kControlStaticText);
-    if (statusId < 0)
-        return false;
-    m_statusId = statusId;
-    m_statusLine = static_cast<StaticText*>(GetControl(statusId));
     m_statusLine->SetFont(GetFont(m_statusFont));
     m_statusLine->AddTabStop(kStatusTabStop);
     m_statusLine->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
     m_statusLine->SetWrap(true);
-    m_status.Attach(m_statusLine);
+    m_status.Attach(m_statusLine.Get());
     m_status.SetMatch(StatusFade::kExactCase);
-    const int32_t qualityId = AddControl("Main_Quality", kControlStaticText);
-    if (qualityId < 0)
+    if (!AddControl("Main_Quality", kControlStaticText, m_quality))
         return false;
-    m_qualityId = qualityId;
-    m_quality = static_cast<StaticText*>(GetControl(qualityId));
     m_quality->SetFont(GetFont(m_displayFont));
     m_quality->SetText("", 4, 1, kLineHeight);
     return CreateSliders();
@@ -217,27 +200,21 @@ bool CurlMainWindow::CreateControls()
 bool CurlMainWindow::CreateEdits()
 {
     for (int i = 0; i < kEditCount; ++i) {
-        const int32_t id = AddControl(kEditNames[i], kControlEdit);
-        if (id < 0)
+        if (!AddControl(kEditNames[i], kControlEdit, m_edits[i]))
             return false;
-        Edit* edit = static_cast<Edit*>(GetControl(id));
+        Edit* edit = m_edits[i].Get();
         edit->SetFont(GetFont(m_editFont));
         edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4], kEditColors[5],
                         kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
-        m_editIds[i] = id;
-        m_edits[i] = edit;
     }
     return true;
 }
 
 bool CurlMainWindow::CreateSliders()
 {
-    for (int i = 0; i < kSliderCount; ++i) {
-        const int32_t id = AddControl(kSliderNames[i], kControlSlider);
-        if (id < 0)
+    for (int i = 0; i < kSliderCount; ++i)
+        if (!AddControl(kSliderNames[i], kControlSlider, m_sliders[i]))
             return false;
-        m_sliderIds[i] = id;
-    }
     // Radius and fold angle share one place: a disabled one is not drawn.
     for (SliderSlot slot : {kSliderRadius, kSliderFoldAngle, kSliderTorsion, kSliderObliquity})
         SliderAt(slot)->SetDisabledOpacity(0);

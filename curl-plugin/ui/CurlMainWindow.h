@@ -16,11 +16,15 @@
 #include "framework/windows/StatusLineProgress.h"
 #include "framework/windows/WorkPump.h"
 
+class Button;
+class CheckBox;
 class CurlPlugin;
 class Edit;
 class File;
 class PopupMenu;
+class RadioButton;
 class Slider;
+class StaticImage;
 class StaticText;
 struct CurlParams;
 struct HostImageInfo;
@@ -213,12 +217,11 @@ private:
 
     CurlParams& Params() const;
     HostImageInfo& Info() const;
-    Edit* EditAt(EditSlot slot) const { return m_edits[slot]; }
+    Edit* EditAt(EditSlot slot) const;
     Slider* SliderAt(SliderSlot slot) const;
-    SkinControl* ButtonAt(ButtonSlot slot) const { return GetControl(m_buttonIds[slot]); }
-    SkinControl* RadioAt(RadioSlot slot) const { return GetControl(m_radioIds[slot]); }
-    SkinControl* CheckAt(CheckSlot slot) const { return GetControl(m_checkIds[slot]); }
-    static int FindSlot(const int32_t* ids, int count, int32_t id);
+    Button* ButtonAt(ButtonSlot slot) const;
+    RadioButton* RadioAt(RadioSlot slot) const;
+    CheckBox* CheckAt(CheckSlot slot) const;
 
     // Construction.
     [[nodiscard]] bool CreateControls();
@@ -289,18 +292,15 @@ private:
     int32_t m_statusFont = -1;
     int32_t m_editFont = -1;
     int32_t m_displayFont = -1;
-    int32_t m_buttonIds[kButtonCount];
-    int32_t m_checkIds[kCheckCount];
-    int32_t m_radioIds[kRadioCount];
-    int32_t m_statusId = -1;
-    StaticText* m_statusLine = nullptr;
-    int32_t m_qualityId = -1;
-    StaticText* m_quality = nullptr;
-    int32_t m_editIds[kEditCount];
-    Edit* m_edits[kEditCount];
-    int32_t m_sliderIds[kSliderCount];
+    ControlRef<Button> m_buttons[kButtonCount];
+    ControlRef<CheckBox> m_checks[kCheckCount];
+    ControlRef<RadioButton> m_radios[kRadioCount];
+    ControlRef<StaticText> m_statusLine;
+    ControlRef<StaticText> m_quality;
+    ControlRef<Edit> m_edits[kEditCount];
+    ControlRef<Slider> m_sliders[kSliderCount];
     SliderEditBinding m_rows[kRowCount];
-    int32_t m_noContentId = -1;
+    ControlRef<StaticImage> m_noContent;
 
     Rect m_zoneRect;
     Sprite m_levelThumbSprite;

@@ -9,7 +9,10 @@
 #include "curl-plugin/ui/CurlMenuCommand.h"
 #include "curl-plugin/ui/LayersWindow.h"
 #include "framework/base/StringArray.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
@@ -61,18 +64,20 @@ bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*na
     case kControlButton: OnButton(id); return true;
     case kControlSlider:
         if (code == kNotifyValueChanged || code == kNotifyValueChanging) {
-            const Slider* slider = static_cast<const Slider*>(GetControl(id));
+            ControlRef<Slider> slider;
+            slider.Bind(GetControl(id));
             const int32_t value =
-                extra != nullptr ? *static_cast<const int32_t*>(extra) : (slider != nullptr ? slider->GetValue() : 0);
+                extra != nullptr ? *static_cast<const int32_t*>(extra) : (slider ? slider->GetValue() : 0);
             OnSliderNotify(id, value, code == kNotifyValueChanging);
         }
         return true;
     case kControlRadioButton: OnRadio(id); return true;
     case kControlCheckBox: OnCheck(id); return true;
     case kControlEdit: {
-        const Edit* edit = static_cast<const Edit*>(GetControl(id));
+        ControlRef<Edit> edit;
+        edit.Bind(GetControl(id));
         const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
-                            : edit != nullptr                              ? edit->GetText()
+                            : edit                                         ? edit->GetText()
                                                                            : String();
         OnEditNotify(id, text.CStr());
         return true;
@@ -83,7 +88,7 @@ bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*na
 
 bool CurlMainWindow::OnButton(int32_t id)
 {
-    switch (FindSlot(m_buttonIds, kButtonCount, id)) {
+    switch (FindControlRef(m_buttons, id)) {
     case kButtonCancel:
     case kButtonCloseX: Close(false); break;
     case kButtonApply: Close(true); break;
@@ -109,7 +114,7 @@ bool CurlMainWindow::OnButton(int32_t id)
 
 void CurlMainWindow::OnRadio(int32_t id)
 {
-    const int slot = FindSlot(m_radioIds, kRadioCount, id);
+    const int slot = FindControlRef(m_radios, id);
     if (slot == kRadioCurl || slot == kRadioFold) {
         ApplyCurlMode();
         return;
@@ -127,10 +132,10 @@ void CurlMainWindow::OnRadio(int32_t id)
 
 void CurlMainWindow::OnCheck(int32_t id)
 {
-    const int slot = FindSlot(m_checkIds, kCheckCount, id);
+    const int slot = FindControlRef(m_checks, id);
     if (slot < 0)
         return;
-    const uint8_t value = GetControl(id)->GetCheck() != 0 ? 1 : 0;
+    const uint8_t value = m_checks[slot]->GetCheck() != 0 ? 1 : 0;
     CurlParams& p = Params();
     switch (slot) {
     case kCheckFlipHF: p.frontContent.flipHorizontal = value; break;
@@ -466,10 +471,10 @@ void CurlMainWindow::UpdateQualityLabel()
     // Any other stored value renders with factor 1.
     default: text = "DRAFT"; break;
     }
-    if (text != nullptr && m_quality != nullptr)
+    if (text != nullptr && m_quality)
         m_quality->UpdateText(text);
     ControlRect rect;
-    if (m_quality != nullptr)
+    if (m_quality)
         m_quality->GetRect(rect);
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);

@@ -8,6 +8,7 @@
 #include "curl-plugin/ui/ParamRanges.h"
 #include "framework/base/Arith.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/Slider.h"
 
 namespace {
@@ -185,7 +186,7 @@ void CurlMainWindow::ShowParam(ParamRow row, double value)
 
 bool CurlMainWindow::OnSliderNotify(int32_t id, int32_t value, bool interim)
 {
-    const int slot = FindSlot(m_sliderIds, kSliderCount, id);
+    const int slot = FindControlRef(m_sliders, id);
     if (slot == kSliderBDOpacity) {
         SetBackdropOpacity(static_cast<uint32_t>(value), interim);
         return true;
@@ -200,7 +201,7 @@ bool CurlMainWindow::OnSliderNotify(int32_t id, int32_t value, bool interim)
 
 bool CurlMainWindow::OnEditNotify(int32_t id, const char* text)
 {
-    const int row = RowOfEdit(FindSlot(m_editIds, kEditCount, id));
+    const int row = RowOfEdit(FindControlRef(m_edits, id));
     if (row < 0 || m_rows[row].GetEdit() == nullptr)
         return true;
     StoreParam(row, m_rows[row].OnTextChanged(text));
@@ -210,7 +211,7 @@ bool CurlMainWindow::OnEditNotify(int32_t id, const char* text)
 
 void CurlMainWindow::CommitEdit(int32_t id)
 {
-    const int row = RowOfEdit(FindSlot(m_editIds, kEditCount, id));
+    const int row = RowOfEdit(FindControlRef(m_edits, id));
     double value = 0.0;
     if (row < 0 || !m_rows[row].Commit(value))
         return;
@@ -247,10 +248,10 @@ void CurlMainWindow::ShowModeControls(bool curl)
     EditAt(kEditObliquity)->Enable(curl);
     // A disabled slider of these four is not drawn; it must not take the
     // pointer either, above all the radius lying over the fold angle.
-    SetControlHidden(curl, m_sliderIds[kSliderFoldAngle]);
-    SetControlHidden(!curl, m_sliderIds[kSliderRadius]);
-    SetControlHidden(!curl, m_sliderIds[kSliderTorsion]);
-    SetControlHidden(!curl, m_sliderIds[kSliderObliquity]);
+    SetControlHidden(curl, m_sliders[kSliderFoldAngle].Id());
+    SetControlHidden(!curl, m_sliders[kSliderRadius].Id());
+    SetControlHidden(!curl, m_sliders[kSliderTorsion].Id());
+    SetControlHidden(!curl, m_sliders[kSliderObliquity].Id());
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/PreviewFileLoader.h"
 #include "curl-plugin/ui/PreviewLayerLoader.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/windows/SkinApp.h"
@@ -157,7 +159,7 @@ void CurlMainWindow::PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t i
 
 void CurlMainWindow::ShowNoContent(bool show)
 {
-    StaticImage* image = static_cast<StaticImage*>(GetControl(m_noContentId));
+    StaticImage* image = m_noContent.Get();
     if (image == nullptr || image->GetSprite().IsVisible() == show)
         return;
     image->GetSprite().SetVisible(show);

@@ -52,7 +52,7 @@ bool CurlMainWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     uint8_t zone = kNoZone;
     const char* key = "";
     ControlRect quality;
-    if (m_quality != nullptr)
+    if (m_quality)
         m_quality->GetRect(quality);
     const Rect qualityRect{quality.left, quality.top, quality.right, quality.bottom};
     if (m_frontRect.Contains(x, y)) {
@@ -84,7 +84,7 @@ bool CurlMainWindow::OnTimer(uint16_t id)
 
 void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
 {
-    if (m_statusLine == nullptr)
+    if (!m_statusLine)
         return;
     char line[kProgressLineSize];
     CurlHints::FormatProgressLine(text != nullptr ? text : "", percent, line, kProgressLineSize);
@@ -102,7 +102,7 @@ void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
 
 void CurlMainWindow::ClearProgressLine()
 {
-    if (m_statusLine == nullptr)
+    if (!m_statusLine)
         return;
     const String hint = m_status.GetPending();
     m_status.ShowNow(hint.CStr());
