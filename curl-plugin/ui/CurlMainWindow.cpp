@@ -2,8 +2,6 @@
 // interface settings it keeps in plugin.conf.
 #include "curl-plugin/ui/CurlMainWindow.h"
 
-#include <utility>
-
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
@@ -50,35 +48,6 @@ constexpr uint16_t kStatusTabStop = 190;
 constexpr uint16_t kLineHeight = 15;
 constexpr int16_t kStatusMarginX = 7;
 constexpr int16_t kStatusMarginY = 3;
-
-// The stored interface settings, in the order they are written.
-constexpr const char* kUiFolder = "UI";
-constexpr const char* kKeySolid = "UI>Backdrop_Solid";
-constexpr const char* kKeySolidRed = "UI>Backdrop_SolidColor_R";
-constexpr const char* kKeySolidGreen = "UI>Backdrop_SolidColor_G";
-constexpr const char* kKeySolidBlue = "UI>Backdrop_SolidColor_B";
-constexpr const char* kKeyOpacity = "UI>Backdrop_Opacity";
-constexpr const char* kKeyClipping = "UI>ShowClipping";
-constexpr const char* kKeyClipRed = "UI>ClippingColor_R";
-constexpr const char* kKeyClipGreen = "UI>ClippingColor_G";
-constexpr const char* kKeyClipBlue = "UI>ClippingColor_B";
-constexpr const char* kKeyAutoPreview = "UI>AutoPreview";
-
-uint8_t ColorByte(uint32_t colour, int index)
-{
-    return static_cast<uint8_t>(colour >> (8 * index));
-}
-
-void SetColorByte(uint32_t& colour, int index, uint8_t value)
-{
-    const uint32_t shift = 8u * static_cast<uint32_t>(index);
-    colour = (colour & ~(0xFFu << shift)) | (uint32_t(value) << shift);
-}
-
-uint8_t Flag(uint8_t value)
-{
-    return value != 0 ? 1 : 0;
-}
 
 }  // namespace
 
@@ -222,7 +191,7 @@ bool CurlMainWindow::CreateSliders()
     Slider* backdrop = SliderAt(kSliderBDOpacity);
     backdrop->SetDisabledOpacity(0);
     backdrop->Enable(false);
-    backdrop->SetValue(m_backdropOpacity, false);
+    backdrop->SetValue(m_options.backdropOpacity, false);
     // The numeric input modes of the boxes and the dial's wrap come with the rows.
     BindParamRows();
     return true;
@@ -306,54 +275,14 @@ void CurlMainWindow::ClearFocusedControl(int32_t id)
 
 void CurlMainWindow::SaveUiSettings()
 {
-    ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
-    if (store == nullptr)
-        return;
-    // The window's look is a convenience: a store that cannot take it keeps the old one.
-    if (!store->CreateFolder(String(kUiFolder)) && store->GetError() != kErrorPathExists)
-        return;
-    const std::pair<const char*, uint8_t> values[] = {
-        {kKeySolid, m_solidBackdrop},
-        {kKeySolidRed, ColorByte(m_solidColor, 0)},
-        {kKeySolidGreen, ColorByte(m_solidColor, 1)},
-        {kKeySolidBlue, ColorByte(m_solidColor, 2)},
-        {kKeyOpacity, m_backdropOpacity},
-        {kKeyClipping, m_showClipping},
-        {kKeyClipRed, ColorByte(m_clippingColor, 0)},
-        {kKeyClipGreen, ColorByte(m_clippingColor, 1)},
-        {kKeyClipBlue, ColorByte(m_clippingColor, 2)},
-        {kKeyAutoPreview, m_autoPreview},
-    };
-    for (const auto& [key, value] : values) {
-        if (!store->SetByte(String(key), value))
-            return;
-    }
+    if (ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr)
+        m_options.Save(*store);
 }
 
 void CurlMainWindow::LoadUiSettings()
 {
-    ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
-    if (store == nullptr)
-        return;
-    uint8_t value = 0;
-    if (store->GetByte(String(kKeySolid), value))
-        m_solidBackdrop = Flag(value);
-    const char* const solidKeys[3] = {kKeySolidRed, kKeySolidGreen, kKeySolidBlue};
-    for (int i = 0; i < 3; ++i)
-        if (store->GetByte(String(solidKeys[i]), value))
-            SetColorByte(m_solidColor, i, value);
-    // A damaged file must not push the blend past full strength.
-    if (store->GetByte(String(kKeyOpacity), value))
-        m_backdropOpacity = value < 100 ? value : 100;
-    if (store->GetByte(String(kKeyClipping), value))
-        m_showClipping = Flag(value);
-    const char* const clipKeys[3] = {kKeyClipRed, kKeyClipGreen, kKeyClipBlue};
-    for (int i = 0; i < 3; ++i)
-        if (store->GetByte(String(clipKeys[i]), value))
-            SetColorByte(m_clippingColor, i, value);
-    if (store->GetByte(String(kKeyAutoPreview), value))
-        m_autoPreview = Flag(value);
-    store->ClearError();
+    if (ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr)
+        m_options.Load(*store);
 }
 
 void CurlMainWindow::ShowAbout()

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "curl-plugin/ui/PreviewBackdrop.h"
+#include "curl-plugin/ui/PreviewOptions.h"
 #include "curl-plugin/ui/PreviewPage.h"
 #include "curl-plugin/ui/PreviewRenderer.h"
 #include "curl-plugin/ui/PreviewThumbnails.h"
@@ -128,14 +129,7 @@ public:
     uint8_t GetFadeState() const { return m_status.GetState(); }
     bool IsReady() const { return m_ready != 0; }
     bool IsHqShown() const { return m_hqShown != 0; }
-    bool IsAutoPreview() const { return m_autoPreview != 0; }
-    bool IsClippingShown() const { return m_showClipping != 0; }
-    bool IsSolidBackdrop() const { return m_solidBackdrop != 0; }
-    bool IsActiveLayerBackdrop() const { return m_activeLayerBackdrop != 0; }
-    bool IsDocumentLayerBackdrop() const { return m_documentLayerBackdrop != 0; }
-    uint8_t GetBackdropOpacity() const { return m_backdropOpacity; }
-    uint32_t GetSolidColor() const { return m_solidColor; }
-    uint32_t GetClippingColor() const { return m_clippingColor; }
+    const PreviewOptions& GetOptions() const { return m_options; }
     uint32_t GetRenderCount() const { return m_renderCount; }
     uint32_t GetMeshBuildCount() const { return m_meshBuildCount; }
     static uint8_t GetRememberedZone();
@@ -330,19 +324,12 @@ private:
     uint8_t m_ready = 0;
     uint32_t m_hostForeground = 0xFF000000;
     uint32_t m_hostBackground = 0xFFFFFFFF;
-    uint8_t m_autoPreview = 0;
-    uint8_t m_showClipping = 1;
-    uint8_t m_activeLayerBackdrop = 0;
+    PreviewOptions m_options;
     PlanarImage m_activeLayerImage;
-    uint8_t m_backdropOpacity = 50;
-    uint8_t m_documentLayerBackdrop = 0;
     int32_t m_backdropLayerKey = -2;
     PlanarImage m_backdropLayerImage;
     PreviewBackdrop::Rect m_backdropLayerRect;
-    uint8_t m_solidBackdrop = 0;
-    uint32_t m_solidColor = 0xFFFFFFFF;
     PreviewBackdrop m_backdrop;
-    uint32_t m_clippingColor = 0xFFE4E4FF;
     StatusFade m_status;
     // An Escape a progress pump found, kept for the next cancel poll.
     WorkPump m_workPump;

@@ -207,13 +207,13 @@ bool CurlMainWindow::OnBackdropCommand(uint16_t command)
 {
     switch (command) {
     case kCommandShowClipping:
-        m_showClipping = m_showClipping != 0 ? 0 : 1;
+        m_options.showClipping = m_options.showClipping != 0 ? 0 : 1;
         RecomposeBackdrop();
         return true;
     case kCommandClippingColor:
-        if (m_plugin->PickColor(&m_clippingColor)) {
+        if (m_plugin->PickColor(&m_options.clippingColor)) {
             m_backdrop.SetLastSwitch(PreviewBackdrop::kShowClipping, 0);
-            m_showClipping = 1;
+            m_options.showClipping = 1;
             RecomposeBackdrop();
         }
         return true;
@@ -221,20 +221,17 @@ bool CurlMainWindow::OnBackdropCommand(uint16_t command)
     case kCommandDocumentLayerBackdrop: ToggleDocumentLayerBackdrop(); break;
     case kCommandChooseBackdropLayer: ChooseNewBackdropLayer(); break;
     case kCommandSolidBackdrop:
-        m_solidBackdrop = m_solidBackdrop != 0 ? 0 : 1;
-        if (m_solidBackdrop != 0)
-            m_activeLayerBackdrop = m_documentLayerBackdrop = 0;
+        m_options.UseSolidBackdrop(m_options.solidBackdrop == 0);
         RecomposeBackdrop();
         break;
     case kCommandSolidColor:
-        if (m_plugin->PickColor(&m_solidColor)) {
-            m_solidBackdrop = 1;
+        if (m_plugin->PickColor(&m_options.solidColor)) {
+            m_options.UseSolidBackdrop(true);
             m_backdrop.SetLastSwitch(PreviewBackdrop::kSolid, 0);
-            m_activeLayerBackdrop = m_documentLayerBackdrop = 0;
             RecomposeBackdrop();
         }
         break;
-    case kCommandRealTimePreview: m_autoPreview = m_autoPreview != 0 ? 0 : 1; return true;
+    case kCommandRealTimePreview: m_options.autoPreview = m_options.autoPreview != 0 ? 0 : 1; return true;
     default: return false;
     }
     UpdateBackdropOpacityControl();
@@ -248,36 +245,32 @@ void CurlMainWindow::RecomposeBackdrop()
 
 void CurlMainWindow::UpdateBackdropOpacityControl()
 {
-    SliderAt(kSliderBDOpacity)->Enable(m_activeLayerBackdrop != 0 || m_documentLayerBackdrop != 0);
+    SliderAt(kSliderBDOpacity)->Enable(m_options.HasLayerBackdrop());
 }
 
 void CurlMainWindow::ToggleActiveLayerBackdrop()
 {
-    if (m_activeLayerBackdrop != 0) {
-        m_activeLayerBackdrop = 0;
+    if (m_options.activeLayerBackdrop != 0) {
+        m_options.UseActiveLayerBackdrop(false);
         RecomposeBackdrop();
         return;
     }
     if (!BuildLayerBackdrop())
         return;
-    m_activeLayerBackdrop = 1;
-    m_documentLayerBackdrop = 0;
-    m_solidBackdrop = 0;
+    m_options.UseActiveLayerBackdrop(true);
     RecomposeBackdrop();
 }
 
 void CurlMainWindow::ToggleDocumentLayerBackdrop()
 {
-    if (m_documentLayerBackdrop != 0) {
-        m_documentLayerBackdrop = 0;
+    if (m_options.documentLayerBackdrop != 0) {
+        m_options.UseDocumentLayerBackdrop(false);
         RecomposeBackdrop();
         return;
     }
     if (!ChooseBackdropLayer(false))
         return;
-    m_documentLayerBackdrop = 1;
-    m_activeLayerBackdrop = 0;
-    m_solidBackdrop = 0;
+    m_options.UseDocumentLayerBackdrop(true);
     RecomposeBackdrop();
 }
 
@@ -286,9 +279,7 @@ void CurlMainWindow::ChooseNewBackdropLayer()
     if (!ChooseBackdropLayer(true))
         return;
     m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, 0);
-    m_documentLayerBackdrop = 1;
-    m_solidBackdrop = 0;
-    m_activeLayerBackdrop = 0;
+    m_options.UseDocumentLayerBackdrop(true);
     RecomposeBackdrop();
 }
 

@@ -137,19 +137,20 @@ void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
     PopupMenu menu;
     if (!menu.Create())
         return;
-    Item(menu, "Real-Time Preview", kCommandRealTimePreview, m_autoPreview != 0);
+    Item(menu, "Real-Time Preview", kCommandRealTimePreview, m_options.autoPreview != 0);
     (void)menu.AddSeparator();
-    (void)menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_showClipping != 0, false, true, false,
-                                   false, "H");
+    (void)menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_options.showClipping != 0, false, true,
+                                   false, false, "H");
     Item(menu, "Choose Cliping Zone Color...", kCommandClippingColor);
     (void)menu.AddSeparator();
-    Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, m_solidBackdrop != 0);
+    Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, m_options.solidBackdrop != 0);
     Item(menu, "Choose Solid Color for Backdrop...", kCommandSolidColor);
     (void)menu.AddSeparator();
-    Item(menu, "Use Active Layer as Backdrop", kCommandActiveLayerBackdrop, m_activeLayerBackdrop != 0);
+    Item(menu, "Use Active Layer as Backdrop", kCommandActiveLayerBackdrop, m_options.activeLayerBackdrop != 0);
     if (Info().documentLayers != 0) {
         (void)menu.AddSeparator();
-        Item(menu, "Use Document Layer as Backdrop", kCommandDocumentLayerBackdrop, m_documentLayerBackdrop != 0);
+        Item(menu, "Use Document Layer as Backdrop", kCommandDocumentLayerBackdrop,
+             m_options.documentLayerBackdrop != 0);
         Item(menu, "Choose Document Layer for Backdrop...", kCommandChooseBackdropLayer);
     }
     if (x == kAtOptionsButton && y == kAtOptionsButton) {

@@ -79,7 +79,7 @@ int CurlMainWindow::RowOfEdit(int slot) const
 // preview on; a committed value always renders.
 void CurlMainWindow::RenderAfterChange(bool interim)
 {
-    if (m_ready != 0 && (m_autoPreview != 0 || !interim))
+    if (m_ready != 0 && (m_options.autoPreview != 0 || !interim))
         RenderPreview(true, true);
 }
 
@@ -147,9 +147,9 @@ void CurlMainWindow::SetRadius(int32_t pixels, bool interim)
 
 void CurlMainWindow::SetBackdropOpacity(uint32_t value, bool /*interim*/)
 {
-    m_backdropOpacity = static_cast<uint8_t>(value < 100 ? value : 100);
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kActiveLayer, m_activeLayerBackdrop != 0 ? 0 : 1);
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, m_documentLayerBackdrop != 0 ? 0 : 1);
+    m_options.SetBackdropOpacity(value);
+    m_backdrop.SetLastSwitch(PreviewBackdrop::kActiveLayer, m_options.activeLayerBackdrop != 0 ? 0 : 1);
+    m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, m_options.documentLayerBackdrop != 0 ? 0 : 1);
     ComposeBackdrop(true);
 }
 
@@ -286,7 +286,7 @@ bool CurlMainWindow::RefreshControls()
     ShowParam(kRowOpacity, p.opacity);
     ShowParam(kRowTorsion, p.torsion);
     RadioAt(p.upward != 0 ? kRadioUp : kRadioDown)->SetCheck(1, true);
-    SliderAt(kSliderBDOpacity)->SetValue(m_backdropOpacity, false);
+    SliderAt(kSliderBDOpacity)->SetValue(m_options.backdropOpacity, false);
     UpdateQualityLabel();
     return true;
 }

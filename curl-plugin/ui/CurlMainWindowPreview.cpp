@@ -314,13 +314,13 @@ PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
         scene.floatX = m_info->floatX;
         scene.floatY = m_info->floatY;
     }
-    scene.switches[PreviewBackdrop::kShowClipping] = m_showClipping;
-    scene.switches[PreviewBackdrop::kActiveLayer] = m_activeLayerBackdrop;
-    scene.switches[PreviewBackdrop::kDocumentLayer] = m_documentLayerBackdrop;
-    scene.switches[PreviewBackdrop::kSolid] = m_solidBackdrop;
-    scene.clippingColor = m_clippingColor;
-    scene.solidColor = m_solidColor;
-    scene.opacity = m_backdropOpacity;
+    scene.switches[PreviewBackdrop::kShowClipping] = m_options.showClipping;
+    scene.switches[PreviewBackdrop::kActiveLayer] = m_options.activeLayerBackdrop;
+    scene.switches[PreviewBackdrop::kDocumentLayer] = m_options.documentLayerBackdrop;
+    scene.switches[PreviewBackdrop::kSolid] = m_options.solidBackdrop;
+    scene.clippingColor = m_options.clippingColor;
+    scene.solidColor = m_options.solidColor;
+    scene.opacity = m_options.backdropOpacity;
     scene.activeLayer = &m_activeLayerImage;
     scene.documentLayer = &m_backdropLayerImage;
     scene.documentLayerBounds = m_backdropLayerRect;

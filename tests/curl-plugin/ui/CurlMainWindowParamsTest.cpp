@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, SliderDragRendersOnReleaseUnlessThePreviewIsRealTime)
         ClickControl(w, "Main_Options");
     });
     steps.Add([&](CurlMainWindow& w) {
-        ASSERT_TRUE(w.IsAutoPreview());
+        ASSERT_TRUE(w.GetOptions().autoPreview);
         renders = w.GetRenderCount();
         meshes = w.GetMeshBuildCount();
         DragSlider(w, "Main_Level", 120, 6);
