@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "curl-plugin/ui/BackdropLayers.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewOptions.h"
 #include "curl-plugin/ui/PreviewPage.h"
@@ -275,7 +276,6 @@ private:
     void UpdateFlipControls();
     void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
-    [[nodiscard]] bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
 
     // Status line.
     void ShowHint(const char* name, uint8_t type);
@@ -325,10 +325,7 @@ private:
     uint32_t m_hostForeground = 0xFF000000;
     uint32_t m_hostBackground = 0xFFFFFFFF;
     PreviewOptions m_options;
-    PlanarImage m_activeLayerImage;
-    int32_t m_backdropLayerKey = -2;
-    PlanarImage m_backdropLayerImage;
-    PreviewBackdrop::Rect m_backdropLayerRect;
+    BackdropLayers m_layers;
     PreviewBackdrop m_backdrop;
     StatusFade m_status;
     // An Escape a progress pump found, kept for the next cancel poll.

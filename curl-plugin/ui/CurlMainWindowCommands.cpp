@@ -419,36 +419,10 @@ bool CurlMainWindow::RunLayersWindow(int32_t& key)
 
 bool CurlMainWindow::ChooseBackdropLayer(bool force)
 {
-    if (m_backdropLayerKey != -2 && !force)
+    if (m_layers.HasDocumentLayer() && !force)
         return true;
     int32_t key = 0;
-    if (!RunLayersWindow(key))
-        return false;
-    const HostRect bounds = m_plugin->GetLayerBounds(key);
-    if (bounds.left == kUnsetCoord && bounds.top == kUnsetCoord && bounds.right == kUnsetCoord &&
-        bounds.bottom == kUnsetCoord)
-        return false;
-    const int64_t sourceWidth = m_page.GetSourceWidth();
-    const int64_t sourceHeight = m_page.GetSourceHeight();
-    if (sourceWidth <= 0 || sourceHeight <= 0)
-        return false;
-    const int64_t width = int64_t(m_page.GetWidth()) * (int64_t(bounds.right) - bounds.left) / sourceWidth;
-    const int64_t height = int64_t(m_page.GetHeight()) * (int64_t(bounds.bottom) - bounds.top) / sourceHeight;
-    const auto extent = [](int64_t v) { return static_cast<uint16_t>(v < 1 ? 1 : (v > UINT16_MAX ? UINT16_MAX : v)); };
-    PlanarImage image;
-    if (!image.Create(extent(width), extent(height), kRgba) ||
-        !m_plugin->ReadLayerScaled(key, image, bounds.left, bounds.top, bounds.right, bounds.bottom))
-        return false;
-    m_backdropLayerImage.Clear();
-    if (!m_backdropLayerImage.Create(image.GetWidth(), image.GetHeight(), kRgba) ||
-        !m_backdropLayerImage.Blit(&image, 0, 0))
-        return false;
-    m_backdropLayerKey = key;
-    m_backdropLayerRect.left = bounds.left;
-    m_backdropLayerRect.top = bounds.top;
-    m_backdropLayerRect.right = bounds.right;
-    m_backdropLayerRect.bottom = bounds.bottom;
-    return true;
+    return RunLayersWindow(key) && m_layers.ReadDocumentLayer(*m_plugin, key, m_page);
 }
 
 void CurlMainWindow::UpdateQualityLabel()

@@ -4,12 +4,12 @@
 
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
+#include "curl-plugin/ui/HostPlaneReader.h"
 #include "curl-plugin/ui/PreviewFileLoader.h"
 #include "curl-plugin/ui/PreviewLayerLoader.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/StaticImage.h"
-#include "framework/imaging/ImageResampler.h"
 #include "framework/windows/SkinApp.h"
 
 namespace {
@@ -26,61 +26,16 @@ uint32_t OpaqueRgb(uint8_t red, uint8_t green, uint8_t blue)
     return 0xFF000000u | uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
 }
 
-// a x b / c in 64 bits, held to an image extent.
-uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
-{
-    const int64_t v = c > 0 ? a * b / c : 1;
-    return static_cast<uint16_t>(v < 1 ? 1 : (v > UINT16_MAX ? UINT16_MAX : v));
-}
-
 }  // namespace
 
 bool CurlMainWindow::ReadSourceImage()
 {
-    const HostImageInfo& info = Info();
-    const HostRect& r = info.filterRect;
-    const int64_t width = int64_t(r.right) - r.left;
-    const int64_t height = int64_t(r.bottom) - r.top;
-    if (width <= 0 || height <= 0 || width > UINT16_MAX || height > UINT16_MAX) {
-        SetError(kErrorBadArgument);
-        return false;
-    }
-    PlanarImage& image = m_fullSourceImage;
-    if (!image.Create(static_cast<uint16_t>(width), static_cast<uint16_t>(height), kRgba)) {
-        SetError(image.GetError());
-        return false;
-    }
-    uint8_t* const planes[4] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2), image.GetPlane(3)};
-    const uint32_t stride = static_cast<uint32_t>(width);
-    const uint32_t count = static_cast<uint32_t>(width * height);
-    const auto read = [&](uint8_t plane, uint8_t* into) {
-        return m_plugin->ReadPlane(plane, r.left, r.top, r.right, r.bottom, into, stride);
-    };
-    switch (info.colorMode) {
-    case kHostColorGrey: {
-        // The grey plane waits in the alpha plane, which the mask replaces.
-        const uint8_t* const source[4] = {planes[3], nullptr, nullptr, nullptr};
-        if (!read(0, planes[3]) || !m_plugin->PlanesToRgb(source, planes, count))
-            return false;
-        break;
-    }
-    case kHostColorRgb:
-        if (!read(0, planes[0]) || !read(1, planes[1]) || !read(2, planes[2]))
-            return false;
-        break;
-    case kHostColorCmyk:
-        if (!read(0, planes[0]) || !read(1, planes[1]) || !read(2, planes[2]) || !read(3, planes[3]) ||
-            !m_plugin->PlanesToRgb(planes, planes, count))
-            return false;
-        break;
-    default: m_plugin->SetResultBadParameters(); return false;
-    }
-    const uint8_t* mask = m_plugin->GetMask();
-    if (mask != nullptr && m_plugin->GetPageWidth() == width && m_plugin->GetPageHeight() == height)
-        std::memcpy(planes[3], mask, count);
-    else
-        image.Fill(0xFF000000u, 0x08);
-    return true;
+    HostPlaneReader reader(*m_plugin);
+    if (reader.ReadFilterArea(m_fullSourceImage))
+        return true;
+    if (reader.GetError() != kErrorNone)
+        SetError(reader.GetError());
+    return false;
 }
 
 bool CurlMainWindow::PreparePreviewSource()
@@ -224,76 +179,9 @@ bool CurlMainWindow::LoadLayerContent(bool front, bool place, bool tile, int32_t
     return true;
 }
 
-// The whole active layer, RGB plus its transparency, read at full size.
-bool CurlMainWindow::ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height)
-{
-    const HostImageInfo& info = Info();
-    if (!image.Create(width, height, kRgba))
-        return false;
-    m_statusProgress.OnProgress(20, nullptr);
-    uint8_t* const planes[4] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2), image.GetPlane(3)};
-    const uint32_t count = uint32_t(width) * height;
-    const auto read = [&](uint8_t plane, uint8_t* into, uint8_t percent) {
-        const bool ok = m_plugin->ReadPlane(plane, 0, 0, width, height, into, width);
-        m_statusProgress.OnProgress(percent, nullptr);
-        return ok;
-    };
-    uint8_t colourPlanes = 3;
-    switch (info.colorMode) {
-    case kHostColorGrey: {
-        const uint8_t* const source[4] = {planes[3], nullptr, nullptr, nullptr};
-        if (!read(0, planes[3], 30) || !m_plugin->PlanesToRgb(source, planes, count))
-            return false;
-        colourPlanes = 1;
-        break;
-    }
-    case kHostColorRgb:
-        if (!read(0, planes[0], 30) || !read(1, planes[1], 50) || !read(2, planes[2], 70))
-            return false;
-        break;
-    case kHostColorCmyk:
-        if (!read(0, planes[0], 30) || !read(1, planes[1], 40) || !read(2, planes[2], 50) || !read(3, planes[3], 60) ||
-            !m_plugin->PlanesToRgb(planes, planes, count))
-            return false;
-        colourPlanes = 4;
-        break;
-    default: return false;
-    }
-    m_statusProgress.OnProgress(80, nullptr);
-    if (info.hasTransparency != 0) {
-        if (!m_plugin->ReadPlane(colourPlanes, 0, 0, width, height, planes[3], width))
-            return false;
-    } else {
-        image.Fill(0xFF000000u, 0x08);
-    }
-    m_statusProgress.OnProgress(90, nullptr);
-    return true;
-}
-
 bool CurlMainWindow::BuildLayerBackdrop()
 {
-    if (m_activeLayerImage.GetWidth() != 0)
-        return true;
-    const HostImageInfo& info = Info();
-    if (info.imageWidth <= 0 || info.imageHeight <= 0 || info.imageWidth > UINT16_MAX || info.imageHeight > UINT16_MAX)
-        return false;
-    m_statusProgress.SetText("Backdrop: Initializing");
-    m_statusProgress.OnProgress(0, nullptr);
-    PlanarImage layer;
-    if (!ReadLayerImage(layer, static_cast<uint16_t>(info.imageWidth), static_cast<uint16_t>(info.imageHeight)))
-        return false;
-    const uint16_t width = ScaledExtent(info.imageWidth, m_page.GetWidth(), m_page.GetSourceWidth());
-    const uint16_t height = ScaledExtent(info.imageHeight, m_page.GetWidth(), m_page.GetSourceWidth());
-    PlanarImage scaled;
-    if (!scaled.Create(width, height, kRgba))
-        return false;
-    m_statusProgress.OnProgress(100, nullptr);
-    m_statusProgress.SetText("Backdrop: Processing");
-    ImageResampler resampler;
-    resampler.SetProgressSink(&m_statusProgress);
-    if (!resampler.SetSourceImage(&layer) || !resampler.SetDestinationImage(&scaled) || !resampler.ResampleArea(false))
-        return false;
-    return m_activeLayerImage.Create(width, height, kRgba) && m_activeLayerImage.Blit(&scaled, 0, 0);
+    return m_layers.BuildActiveLayer(*m_plugin, m_page, m_statusProgress);
 }
 
 PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
@@ -321,9 +209,9 @@ PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
     scene.clippingColor = m_options.clippingColor;
     scene.solidColor = m_options.solidColor;
     scene.opacity = m_options.backdropOpacity;
-    scene.activeLayer = &m_activeLayerImage;
-    scene.documentLayer = &m_backdropLayerImage;
-    scene.documentLayerBounds = m_backdropLayerRect;
+    scene.activeLayer = &m_layers.GetActiveLayer();
+    scene.documentLayer = &m_layers.GetDocumentLayer();
+    scene.documentLayerBounds = m_layers.GetDocumentBounds();
     return scene;
 }
 
