@@ -223,21 +223,25 @@ bool CurlMainWindow::CreateSprites()
         return false;
     // The high-quality render has a target of its own, so that a failed one
     // leaves the preview as it was.
-    return m_hqImage.Create(m_previewSprite.GetWidth(), m_previewSprite.GetHeight(), kRgba);
+    return m_preview.CreateHqTarget(m_previewSprite.GetWidth(), m_previewSprite.GetHeight());
 }
 
 void CurlMainWindow::TakeHostColors()
 {
-    // A host without colour services leaves the colours the window started with.
-    (void)m_plugin->GetForegroundColor(m_hostForeground);
-    (void)m_plugin->GetBackgroundColor(m_hostBackground);
+    // A host without colour services leaves black and white.
+    uint32_t foreground = 0xFF000000;
+    uint32_t background = 0xFFFFFFFF;
+    (void)m_plugin->GetForegroundColor(foreground);
+    (void)m_plugin->GetBackgroundColor(background);
     const HostImageInfo* info = m_plugin->GetImageInfo();
-    if (info->colorMode != kHostColorGrey)
-        return;
-    const uint8_t fg = info->foregroundColor[0];
-    const uint8_t bg = info->backgroundColor[0];
-    m_hostForeground = 0xFF000000u | uint32_t(fg) | uint32_t(fg) << 8 | uint32_t(fg) << 16;
-    m_hostBackground = 0xFF000000u | uint32_t(bg) | uint32_t(bg) << 8 | uint32_t(bg) << 16;
+    const bool grey = info->colorMode == kHostColorGrey;
+    if (grey) {
+        const uint8_t fg = info->foregroundColor[0];
+        const uint8_t bg = info->backgroundColor[0];
+        foreground = 0xFF000000u | uint32_t(fg) | uint32_t(fg) << 8 | uint32_t(fg) << 16;
+        background = 0xFF000000u | uint32_t(bg) | uint32_t(bg) << 8 | uint32_t(bg) << 16;
+    }
+    m_preview.SetHostColors(foreground, background, grey);
 }
 
 void CurlMainWindow::Destroy()

@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "curl-plugin/ui/BackdropLayers.h"
+#include "curl-plugin/ui/LivePreview.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewOptions.h"
 #include "curl-plugin/ui/PreviewPage.h"
-#include "curl-plugin/ui/PreviewRenderer.h"
 #include "curl-plugin/ui/PreviewThumbnails.h"
 #include "framework/base/String.h"
 #include "framework/controls/SliderEditBinding.h"
@@ -129,10 +129,8 @@ public:
     const String& GetStatusText() const { return m_status.GetPending(); }
     uint8_t GetFadeState() const { return m_status.GetState(); }
     bool IsReady() const { return m_ready != 0; }
-    bool IsHqShown() const { return m_hqShown != 0; }
     const PreviewOptions& GetOptions() const { return m_options; }
-    uint32_t GetRenderCount() const { return m_renderCount; }
-    uint32_t GetMeshBuildCount() const { return m_meshBuildCount; }
+    const LivePreview& GetLivePreview() const { return m_preview; }
     static uint8_t GetRememberedZone();
 
     // The controls, by kind, in the order the window creates them.
@@ -270,7 +268,6 @@ private:
     PageContent& Side(bool front) const;
 
     // Preview.
-    uint32_t SideColor(const PageContent& side) const;
     void BuildSides();
     void PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t index);
     void UpdateFlipControls();
@@ -313,17 +310,12 @@ private:
     // The preview sprite is the preview image: the rendered sheet.
     Sprite m_previewSprite;
     int32_t m_previewIndex = -1;
-    PlanarImage m_hqImage;
     PreviewPage m_page;
     PlanarImage m_fullSourceImage;
-    PreviewRenderer m_renderer;
+    LivePreview m_preview;
 
-    uint8_t m_renderBusy = 0;
-    uint8_t m_hqShown = 0;
     uint8_t m_applied = 0;
     uint8_t m_ready = 0;
-    uint32_t m_hostForeground = 0xFF000000;
-    uint32_t m_hostBackground = 0xFFFFFFFF;
     PreviewOptions m_options;
     BackdropLayers m_layers;
     PreviewBackdrop m_backdrop;
@@ -335,7 +327,4 @@ private:
     StatusLineProgress m_hqProgress{StatusLineProgress::kShowOnly, "HQ Rendering..."};
     StatusLineProgress m_statusProgress;
     StatusLineProgress m_exportProgress{StatusLineProgress::kAbortable};
-
-    uint32_t m_renderCount = 0;
-    uint32_t m_meshBuildCount = 0;
 };

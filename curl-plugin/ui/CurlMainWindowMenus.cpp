@@ -110,7 +110,7 @@ void CurlMainWindow::ShowContentMenu(bool front)
         return;
     const PageContent& side = Side(front);
     const uint8_t k = side.kind;
-    const bool colour = k == kContentForeground || k == kContentBackground || k == kContentCustomColor;
+    const bool colour = side.IsColor();
     Item(menu, "From Active Layer", kCommandActiveLayer, k == kContentActiveLayer);
     (void)menu.AddSeparator();
     Item(menu, "Foreground Color", kCommandForegroundColor, k == kContentForeground);

@@ -12,22 +12,6 @@
 #include "framework/controls/StaticImage.h"
 #include "framework/windows/SkinApp.h"
 
-namespace {
-
-constexpr uint8_t kHqFactor = 4;
-
-bool IsColorKind(uint8_t kind)
-{
-    return kind == kContentForeground || kind == kContentBackground || kind == kContentCustomColor;
-}
-
-uint32_t OpaqueRgb(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return 0xFF000000u | uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
-}
-
-}  // namespace
-
 bool CurlMainWindow::ReadSourceImage()
 {
     HostPlaneReader reader(*m_plugin);
@@ -43,7 +27,7 @@ bool CurlMainWindow::PreparePreviewSource()
     if (!m_page.Create(m_fullSourceImage.GetWidth(), m_fullSourceImage.GetHeight(), m_previewRect.Height()) ||
         !m_page.SetSource(m_fullSourceImage))
         return false;
-    m_renderer.SetPage(m_page.GetWidth(), m_page.GetHeight());
+    m_preview.SetPage(m_page);
     return true;
 }
 
@@ -51,19 +35,6 @@ bool CurlMainWindow::LayoutThumbnails()
 {
     return m_thumbnails.Layout(m_frontRect.Width(), m_frontRect.Height(), m_page.GetSourceWidth(),
                                m_page.GetSourceHeight());
-}
-
-uint32_t CurlMainWindow::SideColor(const PageContent& side) const
-{
-    switch (side.kind) {
-    case kContentForeground: return m_hostForeground;
-    case kContentBackground: return m_hostBackground;
-    case kContentCustomColor:
-        if (m_info != nullptr && m_info->colorMode == kHostColorGrey)
-            return OpaqueRgb(side.color.grey, side.color.grey, side.color.grey);
-        return OpaqueRgb(side.color.red, side.color.green, side.color.blue);
-    default: return 0;
-    }
 }
 
 // Each side's content, loaded where it must be; a side whose file or layer
@@ -84,7 +55,7 @@ void CurlMainWindow::BuildSides()
                     break;
                 }
             }
-            m_page.BuildSide(front, side, SideColor(side));
+            m_page.BuildSide(front, side, m_preview.SideColor(side));
         }
         if (!again)
             return;
@@ -133,7 +104,7 @@ void CurlMainWindow::UpdateFlipControls()
         const PageContent& side;
     } sides[2] = {{kCheckFlipHF, kCheckFlipVF, p.frontContent}, {kCheckFlipHB, kCheckFlipVB, p.backContent}};
     for (const auto& s : sides) {
-        const bool colour = IsColorKind(s.side.kind);
+        const bool colour = s.side.IsColor();
         SkinControl* horizontal = CheckAt(s.horizontal);
         SkinControl* vertical = CheckAt(s.vertical);
         horizontal->SetCheck(!colour && s.side.flipHorizontal != 0 ? 1 : 0, false);
@@ -188,8 +159,8 @@ PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
 {
     PreviewBackdrop::Scene scene;
     scene.preview = {m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom};
-    scene.pageOffsetX = m_renderer.GetPageOffsetX();
-    scene.pageOffsetY = m_renderer.GetPageOffsetY();
+    scene.pageOffsetX = m_preview.GetPageOffsetX();
+    scene.pageOffsetY = m_preview.GetPageOffsetY();
     scene.scaleNumerator = m_page.GetWidth();
     scene.scaleDenominator = m_page.GetSourceWidth() > 0 ? m_page.GetSourceWidth() : 1;
     if (m_info != nullptr) {
@@ -239,52 +210,22 @@ void CurlMainWindow::DrawLevelPreview(double angle, double level, int32_t width,
 
 bool CurlMainWindow::SeedFold()
 {
-    return m_renderer.SeedFold(Params());
+    return m_preview.SeedFold(Params());
 }
 
 bool CurlMainWindow::RenderPreview(bool quick, bool redraw)
 {
-    if (m_renderBusy != 0) {
-        // The running high-quality render cannot be stopped; this request is dropped.
-        m_hqProgress.Cancel();
+    const LivePreview::Result result = m_preview.Render(Params(), m_page, m_previewSprite, quick, m_hqProgress);
+    if (result.dropped)
         return true;
-    }
-    m_renderBusy = 1;
-    m_hqProgress.ResetCancel();
-    const CurlParams& p = Params();
-    PreviewRenderer::Job job;
-    job.target = quick ? static_cast<PlanarImage*>(&m_previewSprite) : &m_hqImage;
-    job.factor = quick ? 1 : kHqFactor;
-    job.progress = quick ? nullptr : &m_hqProgress;
-    job.frontSide = &m_page.GetSide(true);
-    job.backSide = &m_page.GetSide(false);
-    // A colour side is drawn as a solid colour unless the paper mixes in the other side.
-    job.frontSolid = IsColorKind(p.frontContent.kind) && p.cOpacity >= 100;
-    job.backSolid = IsColorKind(p.backContent.kind) && p.cOpacity >= 100;
-    job.frontColor = SideColor(p.frontContent);
-    job.backColor = SideColor(p.backContent);
-    PreviewRenderer::Outcome outcome;
-    const bool updated = m_page.GetWidth() != 0 && m_renderer.Render(p, job, outcome);
-    if (outcome.meshRebuilt) {
-        ++m_meshBuildCount;
+    if (result.meshRebuilt)
         ComposeBackdrop(false);
-    }
-    if (updated && outcome.rendered) {
-        ++m_renderCount;
-        if (!quick) {
-            (void)m_previewSprite.Blit(&m_hqImage, 0, 0);  // both exist at the preview's size
-            m_hqShown = 1;
-        } else {
-            m_hqShown = 0;
-        }
-        if (redraw) {
-            ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-            PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-        }
+    if (result.rendered && redraw) {
+        ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+        PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
     }
     // Every way out leaves the window ready for the next render.
-    m_renderBusy = 0;
     if (SkinControl* button = ButtonAt(kButtonPreview))
-        button->Enable(m_hqShown == 0);
-    return updated;
+        button->Enable(!m_preview.IsHqShown());
+    return result.updated;
 }

@@ -165,14 +165,14 @@ TEST_F(MainWindowTest, ContentMenuSetsColoursLayerAndFiles)
         ASSERT_FALSE(opens.empty());
         EXPECT_EQ(opens.back().Field("title"), "Load Image File...");
         // A cancelled dialog leaves the side and renders anew.
-        renders = w.GetRenderCount();
+        renders = w.GetLivePreview().GetRenderCount();
         qx::driver::QueueAnswer(qx::driver::kOpenFile, qx::driver::Answer{});
         ChooseFromMenu("From File - Resize To Fit...");
         ClickControl(w, "Main_DefineFS");
     });
     steps.Add([&](CurlMainWindow& w) {
         EXPECT_EQ(w.GetPlugin()->GetParams().frontContent.kind, kContentFileTile);
-        EXPECT_GT(w.GetRenderCount(), renders);
+        EXPECT_GT(w.GetLivePreview().GetRenderCount(), renders);
         AnswerFile(qx::driver::kOpenFile, folder / "dot.png");
         AnswerMessage();
         ChooseFromMenu("From File - Tile...");

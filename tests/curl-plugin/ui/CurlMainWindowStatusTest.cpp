@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
         ClickControl(w, "Main_Preview");
     });
     steps.Add([&](CurlMainWindow& w) {
-        EXPECT_TRUE(w.IsHqShown());
+        EXPECT_TRUE(w.GetLivePreview().IsHqShown());
         EXPECT_FALSE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
         // The supersampled sheet differs from the quick one along its edges.
         const qx::driver::Image hq = qx::driver::CaptureWindow(w.GetHwnd());
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
         DragSlider(w, "Main_Shading", 60);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_FALSE(w.IsHqShown());
+        EXPECT_FALSE(w.GetLivePreview().IsHqShown());
         EXPECT_TRUE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
         ClickControl(w, "Main_Cancel");
     });
