@@ -44,19 +44,11 @@ const char* const kSliderNames[CurlMainWindow::kSliderCount] = {
 constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
                                       0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
 
-constexpr uint16_t kStatusTabStop = 190;
 constexpr uint16_t kLineHeight = 15;
-constexpr int16_t kStatusMarginX = 7;
-constexpr int16_t kStatusMarginY = 3;
 
 }  // namespace
 
-CurlMainWindow::CurlMainWindow()
-{
-    m_hqProgress.SetLine(this);
-    m_statusProgress.SetLine(this);
-    m_exportProgress.SetLine(this);
-}
+CurlMainWindow::CurlMainWindow() = default;
 
 CurlMainWindow::~CurlMainWindow() = default;
 
@@ -151,14 +143,8 @@ bool CurlMainWindow::CreateControls()
     for (int i = 0; i < kRadioCount; ++i)
         if (!AddControl(kRadioNames[i], kControlRadioButton, m_radios[i]))
             return false;
-    if (!CreateEdits() || !AddControl("Main_Status", kControlStaticText, m_statusLine))
+    if (!CreateEdits() || !m_status.Create(GetFont(m_statusFont)))
         return false;
-    m_statusLine->SetFont(GetFont(m_statusFont));
-    m_statusLine->AddTabStop(kStatusTabStop);
-    m_statusLine->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
-    m_statusLine->SetWrap(true);
-    m_status.Attach(m_statusLine.Get());
-    m_status.SetMatch(StatusFade::kExactCase);
     if (!AddControl("Main_Quality", kControlStaticText, m_quality))
         return false;
     m_quality->SetFont(GetFont(m_displayFont));
@@ -287,6 +273,38 @@ void CurlMainWindow::LoadUiSettings()
 {
     if (ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr)
         m_options.Load(*store);
+}
+
+void CurlMainWindow::SetStatusText(const char* text)
+{
+    m_status.SetText(text);
+}
+
+bool CurlMainWindow::OnHoverControl(int32_t id)
+{
+    m_status.ShowControlHint(id >= 0 ? GetControl(id) : nullptr);
+    return true;
+}
+
+bool CurlMainWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    ControlRect quality;
+    if (m_quality)
+        m_quality->GetRect(quality);
+    m_status.OnPointerMoved(x, y, GetHoveredControl() >= 0, {m_frontRect, m_backRect, quality, m_zoneRect});
+    return false;
+}
+
+bool CurlMainWindow::OnTimer(uint16_t id)
+{
+    if (id == kMainStatusFadeTimer)
+        m_status.Step();
+    return false;
+}
+
+void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
+{
+    m_status.ShowProgressText(text, percent);
 }
 
 void CurlMainWindow::ShowAbout()

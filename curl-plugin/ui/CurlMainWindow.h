@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "curl-plugin/ui/BackdropLayers.h"
+#include "curl-plugin/ui/CurlStatusLine.h"
 #include "curl-plugin/ui/LivePreview.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewOptions.h"
@@ -9,14 +10,10 @@
 #include "curl-plugin/ui/PreviewThumbnails.h"
 #include "framework/base/String.h"
 #include "framework/controls/SliderEditBinding.h"
-#include "framework/controls/StatusFade.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
-#include "framework/windows/StatusLine.h"
-#include "framework/windows/StatusLineProgress.h"
-#include "framework/windows/WorkPump.h"
 
 class Button;
 class CheckBox;
@@ -38,7 +35,7 @@ struct PageContent;
 // Preview work lives in PreviewPage (the page and side images),
 // PreviewRenderer (the mesh and its renders), PreviewBackdrop and
 // PreviewThumbnails; this class keeps them in step with the controls.
-class CurlMainWindow : public SkinWindow, public StatusLine {
+class CurlMainWindow : public SkinWindow {
 public:
     // Window timer of the status line's fade.
     static constexpr uint16_t kMainStatusFadeTimer = 2;
@@ -66,13 +63,8 @@ public:
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
     void ClearFocusedControl(int32_t id) override;
 
-    // The status line, for the progress sinks.
-    void ShowProgressText(const char* text, uint8_t percent) override;
-    void PumpPaintMessages() override { m_workPump.Pump(*this); }
-    [[nodiscard]] bool TakeEscape() override { return m_workPump.TakeEscape(); }
-    // Work that stopped part way leaves no percentage behind: the line
-    // shows its hint again.
-    void ClearProgressLine();
+    // A progress line on the status line at once.
+    void ShowProgressText(const char* text, uint8_t percent);
 
     // Stored interface settings (plugin.conf, folder "UI").
     void SaveUiSettings();
@@ -126,12 +118,10 @@ public:
     void SetStatusText(const char* text);
 
     // What tests and the owner look at.
-    const String& GetStatusText() const { return m_status.GetPending(); }
-    uint8_t GetFadeState() const { return m_status.GetState(); }
+    const CurlStatusLine& GetStatusLine() const { return m_status; }
     bool IsReady() const { return m_ready != 0; }
     const PreviewOptions& GetOptions() const { return m_options; }
     const LivePreview& GetLivePreview() const { return m_preview; }
-    static uint8_t GetRememberedZone();
 
     // The controls, by kind, in the order the window creates them.
     enum ButtonSlot : uint8_t {
@@ -274,9 +264,6 @@ private:
     void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
 
-    // Status line.
-    void ShowHint(const char* name, uint8_t type);
-
     CurlPlugin* m_plugin = nullptr;
     HostImageInfo* m_info = nullptr;
 
@@ -286,7 +273,6 @@ private:
     ControlRef<Button> m_buttons[kButtonCount];
     ControlRef<CheckBox> m_checks[kCheckCount];
     ControlRef<RadioButton> m_radios[kRadioCount];
-    ControlRef<StaticText> m_statusLine;
     ControlRef<StaticText> m_quality;
     ControlRef<Edit> m_edits[kEditCount];
     ControlRef<Slider> m_sliders[kSliderCount];
@@ -319,12 +305,5 @@ private:
     PreviewOptions m_options;
     BackdropLayers m_layers;
     PreviewBackdrop m_backdrop;
-    StatusFade m_status;
-    // An Escape a progress pump found, kept for the next cancel poll.
-    WorkPump m_workPump;
-    // The high-quality preview's sink is never cancelled, so that Escape
-    // does not stop it; the export's sink lets Escape stop the export.
-    StatusLineProgress m_hqProgress{StatusLineProgress::kShowOnly, "HQ Rendering..."};
-    StatusLineProgress m_statusProgress;
-    StatusLineProgress m_exportProgress{StatusLineProgress::kAbortable};
+    CurlStatusLine m_status{*this};
 };

@@ -120,11 +120,11 @@ bool CurlMainWindow::LoadFileContent(bool front, bool tile, bool quiet)
     char path[PageContent::kPathSize];
     std::memcpy(path, Side(front).path, sizeof path);
     path[sizeof path - 1] = '\0';
-    PreviewFileLoader loader(m_page.GetSourceWidth(), m_page.GetSourceHeight(), &m_statusProgress);
+    PreviewFileLoader loader(m_page.GetSourceWidth(), m_page.GetSourceHeight(), &m_status.GetProgress());
     if (m_plugin != nullptr)
         loader.SetDocumentColorPlanes(static_cast<uint8_t>(m_plugin->TexturePlaneCount() - 1));
     if (!loader.Load(path, tile, m_page.GetContent(front))) {
-        ClearProgressLine();
+        m_status.ClearProgress();
         if (!quiet && loader.GetMessage() != nullptr) {
             if (SkinApp* app = SkinApp::GetGlobal())
                 app->ShowMessage(loader.GetMessage(), loader.GetCaption(), this);
@@ -143,7 +143,7 @@ bool CurlMainWindow::LoadLayerContent(bool front, bool place, bool tile, int32_t
                                                     : tile ? PreviewLayerLoader::Placement::kTile
                                                            : PreviewLayerLoader::Placement::kResize;
     if (!loader.Load(key, placement, m_page.GetContent(front))) {
-        ClearProgressLine();
+        m_status.ClearProgress();
         return false;
     }
     m_page.SetChanged(front, false);
@@ -152,7 +152,7 @@ bool CurlMainWindow::LoadLayerContent(bool front, bool place, bool tile, int32_t
 
 bool CurlMainWindow::BuildLayerBackdrop()
 {
-    return m_layers.BuildActiveLayer(*m_plugin, m_page, m_statusProgress);
+    return m_layers.BuildActiveLayer(*m_plugin, m_page, m_status.GetProgress());
 }
 
 PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
@@ -215,7 +215,8 @@ bool CurlMainWindow::SeedFold()
 
 bool CurlMainWindow::RenderPreview(bool quick, bool redraw)
 {
-    const LivePreview::Result result = m_preview.Render(Params(), m_page, m_previewSprite, quick, m_hqProgress);
+    const LivePreview::Result result =
+        m_preview.Render(Params(), m_page, m_previewSprite, quick, m_status.GetHqProgress());
     if (result.dropped)
         return true;
     if (result.meshRebuilt)

@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, QualityModeAndDirectionCommands)
         qx::driver::MouseMove(thumb.x, thumb.y);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()),
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()),
                   "Click and drag to specify the desired value of the folding angle. The greater the value, the "
                   "greater the fold is obtained.");
         TypeInto(w, "Main_RadAngle", "170");
