@@ -30,20 +30,6 @@ const CurlMainWindow::ButtonSlot kMenuButtons[] = {
 const char* const kCheckNames[CurlMainWindow::kCheckCount] = {"Main_FlipVB", "Main_FlipVF", "Main_FlipHB",
                                                               "Main_FlipHF"};
 const char* const kRadioNames[CurlMainWindow::kRadioCount] = {"Main_Curl", "Main_Fold", "Main_Up", "Main_Down"};
-const char* const kEditNames[CurlMainWindow::kEditCount] = {
-    "Main_Opacity",   "Main_COpacity", "Main_Shading", "Main_Torsion",
-    "Main_Obliquity", "Main_RadAngle", "Main_Level",   "Main_Angle",
-};
-const char* const kSliderNames[CurlMainWindow::kSliderCount] = {
-    "Main_Angle",   "Main_Level",   "Main_FoldAngle", "Main_Radius",   "Main_Obliquity",
-    "Main_Torsion", "Main_Shading", "Main_Opacity",   "Main_COpacity", "Main_BDOpacity",
-};
-
-// The edit boxes' colours: backgrounds normal, highlighted, focused, selection
-// and disabled, then texts normal, highlighted, focused, selected and disabled.
-constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
-                                      0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
-
 constexpr uint16_t kLineHeight = 15;
 
 }  // namespace
@@ -73,16 +59,6 @@ HostImageInfo& CurlMainWindow::Info() const
     return *m_info;
 }
 
-Edit* CurlMainWindow::EditAt(EditSlot slot) const
-{
-    return m_edits[slot].Get();
-}
-
-Slider* CurlMainWindow::SliderAt(SliderSlot slot) const
-{
-    return m_sliders[slot].Get();
-}
-
 Button* CurlMainWindow::ButtonAt(ButtonSlot slot) const
 {
     return m_buttons[slot].Get();
@@ -104,12 +80,12 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     if (m_plugin == nullptr)
         return false;
     LoadUiSettings();
-    m_editFont = LoadFont("Edit Font");
-    m_statusFont = LoadFont("Status Font");
-    m_displayFont = LoadFont("Display Font");
-    if (m_editFont < 0 || m_statusFont < 0 || m_displayFont < 0)
+    const int32_t editFont = LoadFont("Edit Font");
+    const int32_t statusFont = LoadFont("Status Font");
+    const int32_t displayFont = LoadFont("Display Font");
+    if (editFont < 0 || statusFont < 0 || displayFont < 0)
         return false;
-    if (!CreateControls() || !CreateSprites())
+    if (!CreateControls(GetFont(editFont), GetFont(statusFont), GetFont(displayFont)) || !CreateSprites())
         return false;
     if (!AddControl("Main_NoContent", kControlStaticImage, m_noContent))
         return false;
@@ -130,7 +106,7 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     return true;
 }
 
-bool CurlMainWindow::CreateControls()
+bool CurlMainWindow::CreateControls(BitmapFont* editFont, BitmapFont* statusFont, BitmapFont* displayFont)
 {
     for (int i = 0; i < kButtonCount; ++i)
         if (!AddControl(kButtonNames[i], kControlButton, m_buttons[i]))
@@ -143,44 +119,13 @@ bool CurlMainWindow::CreateControls()
     for (int i = 0; i < kRadioCount; ++i)
         if (!AddControl(kRadioNames[i], kControlRadioButton, m_radios[i]))
             return false;
-    if (!CreateEdits() || !m_status.Create(GetFont(m_statusFont)))
+    if (!m_params.CreateEdits(editFont) || !m_status.Create(statusFont))
         return false;
     if (!AddControl("Main_Quality", kControlStaticText, m_quality))
         return false;
-    m_quality->SetFont(GetFont(m_displayFont));
+    m_quality->SetFont(displayFont);
     m_quality->SetText("", 4, 1, kLineHeight);
-    return CreateSliders();
-}
-
-bool CurlMainWindow::CreateEdits()
-{
-    for (int i = 0; i < kEditCount; ++i) {
-        if (!AddControl(kEditNames[i], kControlEdit, m_edits[i]))
-            return false;
-        Edit* edit = m_edits[i].Get();
-        edit->SetFont(GetFont(m_editFont));
-        edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4], kEditColors[5],
-                        kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
-    }
-    return true;
-}
-
-bool CurlMainWindow::CreateSliders()
-{
-    for (int i = 0; i < kSliderCount; ++i)
-        if (!AddControl(kSliderNames[i], kControlSlider, m_sliders[i]))
-            return false;
-    // Radius and fold angle share one place: a disabled one is not drawn.
-    for (SliderSlot slot : {kSliderRadius, kSliderFoldAngle, kSliderTorsion, kSliderObliquity})
-        SliderAt(slot)->SetDisabledOpacity(0);
-    SliderAt(kSliderFoldAngle)->Enable(false);
-    Slider* backdrop = SliderAt(kSliderBDOpacity);
-    backdrop->SetDisabledOpacity(0);
-    backdrop->Enable(false);
-    backdrop->SetValue(m_options.backdropOpacity, false);
-    // The numeric input modes of the boxes and the dial's wrap come with the rows.
-    BindParamRows();
-    return true;
+    return m_params.CreateSliders(m_options.backdropOpacity);
 }
 
 bool CurlMainWindow::AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index)

@@ -4,25 +4,23 @@
 #include "curl-plugin/ui/BackdropLayers.h"
 #include "curl-plugin/ui/CurlStatusLine.h"
 #include "curl-plugin/ui/LivePreview.h"
+#include "curl-plugin/ui/ParamControls.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewOptions.h"
 #include "curl-plugin/ui/PreviewPage.h"
 #include "curl-plugin/ui/PreviewThumbnails.h"
 #include "framework/base/String.h"
-#include "framework/controls/SliderEditBinding.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
 
+class BitmapFont;
 class Button;
 class CheckBox;
 class CurlPlugin;
-class Edit;
 class File;
-class PopupMenu;
 class RadioButton;
-class Slider;
 class StaticImage;
 class StaticText;
 struct CurlParams;
@@ -156,80 +154,30 @@ public:
         kRadioDown,
         kRadioCount
     };
-    enum EditSlot : uint8_t {
-        kEditOpacity,
-        kEditCOpacity,
-        kEditShading,
-        kEditTorsion,
-        kEditObliquity,
-        kEditRadAngle,
-        kEditLevel,
-        kEditAngle,
-        kEditCount,
-    };
-    enum SliderSlot : uint8_t {
-        kSliderAngle,
-        kSliderLevel,
-        kSliderFoldAngle,
-        kSliderRadius,
-        kSliderObliquity,
-        kSliderTorsion,
-        kSliderShading,
-        kSliderOpacity,
-        kSliderCOpacity,
-        kSliderBDOpacity,
-        kSliderCount,
-    };
-    // The parameter rows: a slider and the edit box beside it. Radius and
-    // fold angle share the box Main_RadAngle, each in its own mode.
-    enum ParamRow : uint8_t {
-        kRowAngle,
-        kRowLevel,
-        kRowRadius,
-        kRowFoldAngle,
-        kRowObliquity,
-        kRowTorsion,
-        kRowShading,
-        kRowOpacity,
-        kRowCOpacity,
-        kRowCount,
-    };
 
 private:
     using Rect = PixelRect;
 
     CurlParams& Params() const;
     HostImageInfo& Info() const;
-    Edit* EditAt(EditSlot slot) const;
-    Slider* SliderAt(SliderSlot slot) const;
     Button* ButtonAt(ButtonSlot slot) const;
     RadioButton* RadioAt(RadioSlot slot) const;
     CheckBox* CheckAt(CheckSlot slot) const;
 
     // Construction.
-    [[nodiscard]] bool CreateControls();
-    [[nodiscard]] bool CreateEdits();
-    [[nodiscard]] bool CreateSliders();
+    [[nodiscard]] bool CreateControls(BitmapFont* editFont, BitmapFont* statusFont, BitmapFont* displayFont);
     [[nodiscard]] bool CreateSprites();
     [[nodiscard]] bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
     void TakeHostColors();
 
     // Parameter controls.
-    void BindParamRows();
-    int RowOfSlider(int slot) const;
-    int RowOfEdit(int slot) const;
-    void StoreParam(int row, double value);
-    void StoreAngle(float angle);
-    void StoreLevel(float level);
-    void StoreRadius(int32_t pixels);
-    void ShowParam(ParamRow row, double value);
+    void ApplyParam(const ParamControls::Change& change, bool interim);
     void RenderAfterChange(bool interim);
     void RebuildContentWhenReady();
     bool OnSliderNotify(int32_t id, int32_t value, bool interim);
     bool OnEditNotify(int32_t id, const char* text);
     void CommitEdit(int32_t id);
     void ApplyCurlMode();
-    void ShowModeControls(bool curl);
 
     // Commands and menus.
     bool OnMenuCommand(uint16_t command);
@@ -267,16 +215,11 @@ private:
     CurlPlugin* m_plugin = nullptr;
     HostImageInfo* m_info = nullptr;
 
-    int32_t m_statusFont = -1;
-    int32_t m_editFont = -1;
-    int32_t m_displayFont = -1;
     ControlRef<Button> m_buttons[kButtonCount];
     ControlRef<CheckBox> m_checks[kCheckCount];
     ControlRef<RadioButton> m_radios[kRadioCount];
     ControlRef<StaticText> m_quality;
-    ControlRef<Edit> m_edits[kEditCount];
-    ControlRef<Slider> m_sliders[kSliderCount];
-    SliderEditBinding m_rows[kRowCount];
+    ParamControls m_params{*this};
     ControlRef<StaticImage> m_noContent;
 
     Rect m_zoneRect;

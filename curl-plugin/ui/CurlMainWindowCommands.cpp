@@ -245,7 +245,7 @@ void CurlMainWindow::RecomposeBackdrop()
 
 void CurlMainWindow::UpdateBackdropOpacityControl()
 {
-    SliderAt(kSliderBDOpacity)->Enable(m_options.HasLayerBackdrop());
+    m_params.EnableBackdropOpacity(m_options.HasLayerBackdrop());
 }
 
 void CurlMainWindow::ToggleActiveLayerBackdrop()
