@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "curl-plugin/ui/BackdropLayers.h"
+#include "curl-plugin/ui/CurlMenus.h"
 #include "curl-plugin/ui/CurlStatusLine.h"
 #include "curl-plugin/ui/LivePreview.h"
 #include "curl-plugin/ui/ParamControls.h"
@@ -186,9 +187,6 @@ private:
     bool OnButton(int32_t id);
     void OnRadio(int32_t id);
     void OnCheck(int32_t id);
-    void ShowMainMenu();
-    void ShowAdjustMenu();
-    void ShowQualityMenu();
     void ShowHelpFile();
     void SetQuality(uint8_t quality);
     void SetSideKind(bool front, uint8_t kind);
@@ -234,7 +232,6 @@ private:
     Sprite m_backSprite;
     int32_t m_backIndex = -1;
     PreviewThumbnails m_thumbnails;
-    uint8_t m_contentMenuSide = 0;
     Rect m_previewRect;
     // The preview sprite is the preview image: the rendered sheet.
     Sprite m_previewSprite;
@@ -249,4 +246,5 @@ private:
     BackdropLayers m_layers;
     PreviewBackdrop m_backdrop;
     CurlStatusLine m_status{*this};
+    CurlMenus m_menus{*this};
 };

@@ -102,10 +102,10 @@ bool CurlMainWindow::OnButton(int32_t id)
         ButtonAt(kButtonPreview)->Enable(false);
         RenderPreview(false, true);
         break;
-    case kButtonOptions: ShowPreviewMenu(INT32_MAX, INT32_MAX); break;
-    case kButtonMnQuality: ShowQualityMenu(); break;
-    case kButtonMnMain: ShowMainMenu(); break;
-    case kButtonMnAdjust: ShowAdjustMenu(); break;
+    case kButtonOptions: ShowPreviewMenu(CurlMenus::kAtOptionsButton, CurlMenus::kAtOptionsButton); break;
+    case kButtonMnQuality: m_menus.ShowQuality(Params().quality); break;
+    case kButtonMnMain: m_menus.ShowMain(Params().quality); break;
+    case kButtonMnAdjust: m_menus.ShowAdjust(Params()); break;
     case kButtonExport: ExportPsd(); break;
     default: return false;
     }
@@ -185,7 +185,7 @@ bool CurlMainWindow::OnMenuCommand(uint16_t command)
 // The content menu's commands, for the side it was opened for.
 bool CurlMainWindow::OnSideCommand(uint16_t command)
 {
-    const bool front = m_contentMenuSide != 0;
+    const bool front = m_menus.IsContentFront();
     PageContent& side = Side(front);
     switch (command) {
     case kCommandForegroundColor: SetSideKind(front, kContentForeground); return true;
@@ -423,6 +423,24 @@ bool CurlMainWindow::ChooseBackdropLayer(bool force)
         return true;
     int32_t key = 0;
     return RunLayersWindow(key) && m_layers.ReadDocumentLayer(*m_plugin, key, m_page);
+}
+
+void CurlMainWindow::ShowContentMenu(bool front)
+{
+    m_menus.ShowContent(front, Side(front), Info().documentLayers != 0);
+}
+
+void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
+{
+    m_menus.ShowPreview(x, y, m_options, Info().documentLayers != 0);
+}
+
+bool CurlMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    if (!m_previewRect.Contains(x, y))
+        return false;
+    ShowPreviewMenu(x, y);
+    return true;
 }
 
 void CurlMainWindow::UpdateQualityLabel()
