@@ -128,33 +128,19 @@ bool CurlMainWindow::CreateControls(BitmapFont* editFont, BitmapFont* statusFont
     return m_params.CreateSliders(m_options.backdropOpacity);
 }
 
-bool CurlMainWindow::AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index)
-{
-    if (!GetSkinRect(rectName, rect.left, rect.top, rect.right, rect.bottom))
-        return false;
-    if (!sprite.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba))
-        return false;
-    index = AddSprite(&sprite);
-    return index >= 0;
-}
-
 bool CurlMainWindow::CreateSprites()
 {
-    if (!AddSkinSprite("Main_Zone", m_zoneRect, m_levelThumbSprite, m_levelThumbIndex))
-        return false;
-    m_levelThumbSprite.SetOpacity(128);
-    if (!m_levelBandSprite.CreateRect(m_zoneRect.left, m_zoneRect.top, m_zoneRect.right, m_zoneRect.bottom, kRgba))
-        return false;
-    m_levelBandIndex = AddSprite(&m_levelBandSprite);
-    if (m_levelBandIndex < 0)
-        return false;
-    if (!AddSkinSprite("Main_Front", m_frontRect, m_frontSprite, m_frontIndex) ||
-        !AddSkinSprite("Main_Back", m_backRect, m_backSprite, m_backIndex) ||
-        !AddSkinSprite("Main_Preview", m_previewRect, m_previewSprite, m_previewIndex))
+    if (!m_thumbnails.Create() || !m_previewArea.Create(*this, "Main_Preview"))
         return false;
     // The high-quality render has a target of its own, so that a failed one
     // leaves the preview as it was.
-    return m_preview.CreateHqTarget(m_previewSprite.GetWidth(), m_previewSprite.GetHeight());
+    return m_preview.CreateHqTarget(m_previewArea.sprite.GetWidth(), m_previewArea.sprite.GetHeight());
+}
+
+void CurlMainWindow::Repaint(const PixelRect& rect)
+{
+    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
+    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void CurlMainWindow::TakeHostColors()
@@ -236,7 +222,9 @@ bool CurlMainWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     ControlRect quality;
     if (m_quality)
         m_quality->GetRect(quality);
-    m_status.OnPointerMoved(x, y, GetHoveredControl() >= 0, {m_frontRect, m_backRect, quality, m_zoneRect});
+    m_status.OnPointerMoved(
+        x, y, GetHoveredControl() >= 0,
+        {m_thumbnails.GetFrontRect(), m_thumbnails.GetBackRect(), quality, m_thumbnails.GetLevelRect()});
     return false;
 }
 

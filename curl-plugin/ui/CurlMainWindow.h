@@ -9,7 +9,8 @@
 #include "curl-plugin/ui/PreviewBackdrop.h"
 #include "curl-plugin/ui/PreviewOptions.h"
 #include "curl-plugin/ui/PreviewPage.h"
-#include "curl-plugin/ui/PreviewThumbnails.h"
+#include "curl-plugin/ui/SkinSprite.h"
+#include "curl-plugin/ui/ThumbnailSprites.h"
 #include "framework/base/String.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
@@ -157,8 +158,6 @@ public:
     };
 
 private:
-    using Rect = PixelRect;
-
     CurlParams& Params() const;
     HostImageInfo& Info() const;
     Button* ButtonAt(ButtonSlot slot) const;
@@ -168,7 +167,6 @@ private:
     // Construction.
     [[nodiscard]] bool CreateControls(BitmapFont* editFont, BitmapFont* statusFont, BitmapFont* displayFont);
     [[nodiscard]] bool CreateSprites();
-    [[nodiscard]] bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
     void TakeHostColors();
 
     // Parameter controls.
@@ -205,7 +203,8 @@ private:
 
     // Preview.
     void BuildSides();
-    void PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t index);
+    // Composes and paints a part of the window at once.
+    void Repaint(const PixelRect& rect);
     void UpdateFlipControls();
     void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
@@ -220,22 +219,9 @@ private:
     ParamControls m_params{*this};
     ControlRef<StaticImage> m_noContent;
 
-    Rect m_zoneRect;
-    Sprite m_levelThumbSprite;
-    Sprite m_levelBandSprite;
-    int32_t m_levelThumbIndex = -1;
-    int32_t m_levelBandIndex = -1;
-    Rect m_frontRect;
-    Sprite m_frontSprite;
-    int32_t m_frontIndex = -1;
-    Rect m_backRect;
-    Sprite m_backSprite;
-    int32_t m_backIndex = -1;
-    PreviewThumbnails m_thumbnails;
-    Rect m_previewRect;
-    // The preview sprite is the preview image: the rendered sheet.
-    Sprite m_previewSprite;
-    int32_t m_previewIndex = -1;
+    ThumbnailSprites m_thumbnails{*this};
+    // The preview sprite's image is the rendered sheet.
+    SkinSprite m_previewArea;
     PreviewPage m_page;
     PlanarImage m_fullSourceImage;
     LivePreview m_preview;

@@ -437,7 +437,7 @@ void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
 
 bool CurlMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (!m_previewRect.Contains(x, y))
+    if (!m_previewArea.rect.Contains(x, y))
         return false;
     ShowPreviewMenu(x, y);
     return true;
@@ -459,8 +459,7 @@ void CurlMainWindow::UpdateQualityLabel()
     ControlRect rect;
     if (m_quality)
         m_quality->GetRect(rect);
-    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
-    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+    Repaint(rect);
 }
 
 void CurlMainWindow::ShowHelpFile()

@@ -39,7 +39,7 @@ void CurlMainWindow::SetAngle(float angle, bool interim)
 {
     CurlParams& p = Params();
     p.angle = angle;
-    const PreviewThumbnails::Rect& thumb = m_thumbnails.GetRect();
+    const PixelRect& thumb = m_thumbnails.GetLayoutRect();
     DrawLevelPreview(p.angle, p.level / 100.0, thumb.Width(), thumb.Height(), true);
     // The radius in pixels is what the user chose; its percentage follows the
     // angle. The stored pixels, not the slider's nearest point, so that a
@@ -52,7 +52,7 @@ void CurlMainWindow::SetLevel(float level, bool interim)
 {
     CurlParams& p = Params();
     p.level = level;
-    const PreviewThumbnails::Rect& thumb = m_thumbnails.GetRect();
+    const PixelRect& thumb = m_thumbnails.GetLayoutRect();
     DrawLevelPreview(p.angle, p.level / 100.0, thumb.Width(), thumb.Height(), true);
     RenderAfterChange(interim);
 }

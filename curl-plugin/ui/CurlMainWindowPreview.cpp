@@ -24,7 +24,7 @@ bool CurlMainWindow::ReadSourceImage()
 
 bool CurlMainWindow::PreparePreviewSource()
 {
-    if (!m_page.Create(m_fullSourceImage.GetWidth(), m_fullSourceImage.GetHeight(), m_previewRect.Height()) ||
+    if (!m_page.Create(m_fullSourceImage.GetWidth(), m_fullSourceImage.GetHeight(), m_previewArea.rect.Height()) ||
         !m_page.SetSource(m_fullSourceImage))
         return false;
     m_preview.SetPage(m_page);
@@ -33,8 +33,7 @@ bool CurlMainWindow::PreparePreviewSource()
 
 bool CurlMainWindow::LayoutThumbnails()
 {
-    return m_thumbnails.Layout(m_frontRect.Width(), m_frontRect.Height(), m_page.GetSourceWidth(),
-                               m_page.GetSourceHeight());
+    return m_thumbnails.Layout(m_page.GetSourceWidth(), m_page.GetSourceHeight());
 }
 
 // Each side's content, loaded where it must be; a side whose file or layer
@@ -67,20 +66,13 @@ void CurlMainWindow::BuildPreviewContent()
     if (m_page.GetWidth() == 0)
         return;
     BuildSides();
-    PaintThumbnail(m_page.GetSide(true), m_frontSprite, m_frontIndex);
-    PaintThumbnail(m_page.GetSide(false), m_backSprite, m_backIndex);
+    m_thumbnails.PaintSide(true, m_page.GetSide(true));
+    m_thumbnails.PaintSide(false, m_page.GetSide(false));
     const CurlParams& p = Params();
     const bool anyContent = m_page.MixSides(p.cOpacity, p.opacity);
     ShowNoContent(!anyContent);
-    PaintThumbnail(m_page.GetSide(true), m_levelThumbSprite, m_levelThumbIndex);
+    m_thumbnails.PaintLevelPage(m_page.GetSide(true));
     UpdateFlipControls();
-}
-
-void CurlMainWindow::PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t index)
-{
-    m_thumbnails.Paint(side, sprite);
-    ComposeSprite(index);
-    (void)PaintSprite(index);  // a sprite that cannot be shown now is shown by the next paint
 }
 
 void CurlMainWindow::ShowNoContent(bool show)
@@ -91,8 +83,7 @@ void CurlMainWindow::ShowNoContent(bool show)
     image->GetSprite().SetVisible(show);
     ControlRect rect;
     image->GetRect(rect);
-    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
-    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+    Repaint(rect);
 }
 
 void CurlMainWindow::UpdateFlipControls()
@@ -158,7 +149,8 @@ bool CurlMainWindow::BuildLayerBackdrop()
 PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
 {
     PreviewBackdrop::Scene scene;
-    scene.preview = {m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom};
+    const PixelRect& preview = m_previewArea.rect;
+    scene.preview = {preview.left, preview.top, preview.right, preview.bottom};
     scene.pageOffsetX = m_preview.GetPageOffsetX();
     scene.pageOffsetY = m_preview.GetPageOffsetY();
     scene.scaleNumerator = m_page.GetWidth();
@@ -193,19 +185,12 @@ void CurlMainWindow::ComposeBackdrop(bool redraw)
         return;
     if (!m_backdrop.Compose(*background, BackdropScene()) || !redraw)
         return;
-    ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-    PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+    Repaint(m_previewArea.rect);
 }
 
 void CurlMainWindow::DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw)
 {
-    if (m_levelBandSprite.IsEmpty())
-        return;
-    PreviewThumbnails::DrawLevel(m_levelBandSprite, angle, level, width, height);
-    if (!redraw)
-        return;
-    ComposeSprite(m_levelBandIndex);
-    (void)PaintSprite(m_levelBandIndex);  // as above
+    m_thumbnails.DrawLevel(angle, level, width, height, redraw);
 }
 
 bool CurlMainWindow::SeedFold()
@@ -216,15 +201,13 @@ bool CurlMainWindow::SeedFold()
 bool CurlMainWindow::RenderPreview(bool quick, bool redraw)
 {
     const LivePreview::Result result =
-        m_preview.Render(Params(), m_page, m_previewSprite, quick, m_status.GetHqProgress());
+        m_preview.Render(Params(), m_page, m_previewArea.sprite, quick, m_status.GetHqProgress());
     if (result.dropped)
         return true;
     if (result.meshRebuilt)
         ComposeBackdrop(false);
-    if (result.rendered && redraw) {
-        ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-        PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-    }
+    if (result.rendered && redraw)
+        Repaint(m_previewArea.rect);
     // Every way out leaves the window ready for the next render.
     if (SkinControl* button = ButtonAt(kButtonPreview))
         button->Enable(!m_preview.IsHqShown());
