@@ -1,14 +1,12 @@
-// The main window's construction from the skin, its closing paths and the
-// interface settings it keeps in plugin.conf.
+// The main window's construction from the skin, its closing paths, the
+// interface settings it keeps in plugin.conf and its status line.
 #include "curl-plugin/ui/CurlMainWindow.h"
 
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
-#include "framework/controls/Edit.h"
 #include "framework/controls/RadioButton.h"
-#include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostImageInfo.h"

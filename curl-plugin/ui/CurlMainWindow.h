@@ -11,10 +11,8 @@
 #include "curl-plugin/ui/PreviewPage.h"
 #include "curl-plugin/ui/SkinSprite.h"
 #include "curl-plugin/ui/ThumbnailSprites.h"
-#include "framework/base/String.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
 
 class BitmapFont;
@@ -32,9 +30,13 @@ struct PageContent;
 // Quendle2's dialog, the skin window "Main": sliders, edit boxes, buttons and
 // menus edit the filter object's parameter block in place, a live preview
 // shows the turned sheet over a backdrop, and Apply or Cancel closes it.
-// Preview work lives in PreviewPage (the page and side images),
-// PreviewRenderer (the mesh and its renders), PreviewBackdrop and
-// PreviewThumbnails; this class keeps them in step with the controls.
+// This class is the face: its handlers and commands. The state and logic of
+// each concern live in parts it holds: ParamControls (the sliders and boxes),
+// PreviewPage and LivePreview (the page, its side images and the renders),
+// ThumbnailSprites, PreviewOptions, BackdropLayers and PreviewBackdrop (what
+// lies behind the sheet), CurlMenus and CurlStatusLine. Its sources are split
+// the same way: CurlMainWindow (construction, closing, status line),
+// ...Params, ...Preview, ...Backdrop, ...Sides, ...Commands and ...Files.
 class CurlMainWindow : public SkinWindow {
 public:
     // Window timer of the status line's fade.
@@ -63,28 +65,13 @@ public:
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
     void ClearFocusedControl(int32_t id) override;
 
-    // A progress line on the status line at once.
-    void ShowProgressText(const char* text, uint8_t percent);
-
-    // Stored interface settings (plugin.conf, folder "UI").
+    // Stored interface settings (plugin.conf, folder "UI"), About, the status line.
     void SaveUiSettings();
     void LoadUiSettings();
     void ShowAbout();
-
-    // Preview images and backdrop.
-    [[nodiscard]] bool ReadSourceImage();
-    [[nodiscard]] bool PreparePreviewSource();
-    [[nodiscard]] bool LayoutThumbnails();
-    void BuildPreviewContent();
-    [[nodiscard]] bool LoadFileContent(bool front, bool tile, bool quiet);
-    [[nodiscard]] bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
-    [[nodiscard]] bool BuildLayerBackdrop();
-    void ComposeBackdrop(bool redraw);
-    void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
-
-    // Preview rendering.
-    [[nodiscard]] bool SeedFold();
-    bool RenderPreview(bool quick, bool redraw);
+    void SetStatusText(const char* text);
+    // A progress line on the status line at once.
+    void ShowProgressText(const char* text, uint8_t percent);
 
     // Parameter controls.
     void SetAngle(float angle, bool interim);
@@ -94,17 +81,34 @@ public:
     double RadiusToPercent(double pixels) const;
     bool RefreshControls();
 
-    // Commands and menus.
-    void ShowContentMenu(bool front);
+    // The preview: its source, the sides' content, thumbnails and renders.
+    [[nodiscard]] bool ReadSourceImage();
+    [[nodiscard]] bool PreparePreviewSource();
+    [[nodiscard]] bool LayoutThumbnails();
+    void BuildPreviewContent();
+    [[nodiscard]] bool LoadFileContent(bool front, bool tile, bool quiet);
+    [[nodiscard]] bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
+    void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
+    [[nodiscard]] bool SeedFold();
+    bool RenderPreview(bool quick, bool redraw);
+
+    // The preview's options and the backdrop.
     void ShowPreviewMenu(int32_t x, int32_t y);
+    [[nodiscard]] bool BuildLayerBackdrop();
+    [[nodiscard]] bool ChooseBackdropLayer(bool force);
+    void ComposeBackdrop(bool redraw);
+
+    // The sides of the page.
+    void ShowContentMenu(bool front);
     void SetSideFlip(bool front, bool horizontal, uint8_t value);
     void SwapSides();
     void CopySide(bool frontToBack);
-    void ResetToDefaults();
-    void ResetToLastUsed();
     void LoadSideImage(bool front, bool tile);
     void ChooseSideLayer(bool front, bool place, bool tile);
-    [[nodiscard]] bool ChooseBackdropLayer(bool force);
+
+    // Commands.
+    void ResetToDefaults();
+    void ResetToLastUsed();
     void UpdateQualityLabel();
 
     // Settings files and the PSD export.
@@ -113,9 +117,6 @@ public:
     void LoadSettings();
     void ExportPsd();
     [[nodiscard]] static bool ExportPsdRender(File& file, void* user);
-
-    // Hints and the status line.
-    void SetStatusText(const char* text);
 
     // What tests and the owner look at.
     const CurlStatusLine& GetStatusLine() const { return m_status; }
@@ -168,6 +169,9 @@ private:
     [[nodiscard]] bool CreateControls(BitmapFont* editFont, BitmapFont* statusFont, BitmapFont* displayFont);
     [[nodiscard]] bool CreateSprites();
     void TakeHostColors();
+    void Close(bool apply);
+    // Composes and paints a part of the window at once.
+    void Repaint(const PixelRect& rect);
 
     // Parameter controls.
     void ApplyParam(const ParamControls::Change& change, bool interim);
@@ -178,36 +182,37 @@ private:
     void CommitEdit(int32_t id);
     void ApplyCurlMode();
 
-    // Commands and menus.
-    bool OnMenuCommand(uint16_t command);
-    bool OnSideCommand(uint16_t command);
+    // The preview.
+    void BuildSides();
+    void UpdateFlipControls();
+    void ShowNoContent(bool show);
+
+    // The preview's options and the backdrop.
     bool OnBackdropCommand(uint16_t command);
-    bool OnButton(int32_t id);
-    void OnRadio(int32_t id);
-    void OnCheck(int32_t id);
-    void ShowHelpFile();
-    void SetQuality(uint8_t quality);
-    void SetSideKind(bool front, uint8_t kind);
-    void PickSideColor(bool front);
-    void ToggleBothFlips(bool horizontal);
-    void RefreshAfterNewParams();
-    void RebuildAndRender();
     void RecomposeBackdrop();
     void UpdateBackdropOpacityControl();
     void ToggleActiveLayerBackdrop();
     void ToggleDocumentLayerBackdrop();
     void ChooseNewBackdropLayer();
-    [[nodiscard]] bool RunLayersWindow(int32_t& key);
-    void Close(bool apply);
-    PageContent& Side(bool front) const;
-
-    // Preview.
-    void BuildSides();
-    // Composes and paints a part of the window at once.
-    void Repaint(const PixelRect& rect);
-    void UpdateFlipControls();
-    void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
+
+    // The sides of the page.
+    PageContent& Side(bool front) const;
+    bool OnSideCommand(uint16_t command);
+    void SetSideKind(bool front, uint8_t kind);
+    void PickSideColor(bool front);
+    void ToggleBothFlips(bool horizontal);
+    void RebuildAndRender();
+    [[nodiscard]] bool RunLayersWindow(int32_t& key);
+
+    // Commands.
+    bool OnButton(int32_t id);
+    void OnRadio(int32_t id);
+    void OnCheck(int32_t id);
+    bool OnMenuCommand(uint16_t command);
+    void ShowHelpFile();
+    void SetQuality(uint8_t quality);
+    void RefreshAfterNewParams();
 
     CurlPlugin* m_plugin = nullptr;
     HostImageInfo* m_info = nullptr;

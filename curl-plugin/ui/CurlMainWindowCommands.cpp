@@ -1,14 +1,9 @@
-// Everything the main window does besides moving a slider or typing a value:
-// buttons, radio buttons, check boxes, menu choices and accelerators, and the
-// commands behind them.
-#include <cstring>
-#include <initializer_list>
-
+// The main window's notifications and the commands they lead to: buttons,
+// radio buttons, check boxes, menu choices and accelerators; the sides' and
+// the backdrop's commands have files of their own.
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
-#include "curl-plugin/ui/LayersWindow.h"
-#include "framework/base/StringArray.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
@@ -17,8 +12,6 @@
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/FileDialog.h"
-#include "framework/windows/SkinApp.h"
 
 namespace {
 
@@ -30,25 +23,7 @@ constexpr int32_t kAcceleratorCount = 4;
 constexpr int32_t kHelpMenuX = 650;
 constexpr int32_t kHelpMenuY = 48;
 
-// A side's path holds 255 characters and its terminator.
-constexpr size_t kMaxSidePath = PageContent::kPathSize - 1;
-
-void AddFilter(FileDialog& dialog, const char* description, std::initializer_list<const char*> extensions,
-               uint32_t fileType)
-{
-    StringArray list;
-    for (const char* extension : extensions)
-        list.Append(String(extension), 0);
-    dialog.AddFilter(String(description), list, fileType);
-}
-
 }  // namespace
-
-PageContent& CurlMainWindow::Side(bool front) const
-{
-    CurlParams& p = Params();
-    return front ? p.frontContent : p.backContent;
-}
 
 bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
 {
@@ -182,171 +157,10 @@ bool CurlMainWindow::OnMenuCommand(uint16_t command)
     return true;
 }
 
-// The content menu's commands, for the side it was opened for.
-bool CurlMainWindow::OnSideCommand(uint16_t command)
-{
-    const bool front = m_menus.IsContentFront();
-    PageContent& side = Side(front);
-    switch (command) {
-    case kCommandForegroundColor: SetSideKind(front, kContentForeground); return true;
-    case kCommandBackgroundColor: SetSideKind(front, kContentBackground); return true;
-    case kCommandCustomColor: PickSideColor(front); return true;
-    case kCommandActiveLayer: SetSideKind(front, kContentActiveLayer); return true;
-    case kCommandFileTile: LoadSideImage(front, true); return true;
-    case kCommandFileResize: LoadSideImage(front, false); return true;
-    case kCommandFlipHorizontal: SetSideFlip(front, true, side.flipHorizontal != 0 ? 0 : 1); return true;
-    case kCommandFlipVertical: SetSideFlip(front, false, side.flipVertical != 0 ? 0 : 1); return true;
-    case kCommandLayerInPlace: ChooseSideLayer(front, true, true); return true;
-    case kCommandLayerTile: ChooseSideLayer(front, false, true); return true;
-    case kCommandLayerResize: ChooseSideLayer(front, false, false); return true;
-    default: return false;
-    }
-}
-
-bool CurlMainWindow::OnBackdropCommand(uint16_t command)
-{
-    switch (command) {
-    case kCommandShowClipping:
-        m_options.showClipping = m_options.showClipping != 0 ? 0 : 1;
-        RecomposeBackdrop();
-        return true;
-    case kCommandClippingColor:
-        if (m_plugin->PickColor(&m_options.clippingColor)) {
-            m_backdrop.SetLastSwitch(PreviewBackdrop::kShowClipping, 0);
-            m_options.showClipping = 1;
-            RecomposeBackdrop();
-        }
-        return true;
-    case kCommandActiveLayerBackdrop: ToggleActiveLayerBackdrop(); break;
-    case kCommandDocumentLayerBackdrop: ToggleDocumentLayerBackdrop(); break;
-    case kCommandChooseBackdropLayer: ChooseNewBackdropLayer(); break;
-    case kCommandSolidBackdrop:
-        m_options.UseSolidBackdrop(m_options.solidBackdrop == 0);
-        RecomposeBackdrop();
-        break;
-    case kCommandSolidColor:
-        if (m_plugin->PickColor(&m_options.solidColor)) {
-            m_options.UseSolidBackdrop(true);
-            m_backdrop.SetLastSwitch(PreviewBackdrop::kSolid, 0);
-            RecomposeBackdrop();
-        }
-        break;
-    case kCommandRealTimePreview: m_options.autoPreview = m_options.autoPreview != 0 ? 0 : 1; return true;
-    default: return false;
-    }
-    UpdateBackdropOpacityControl();
-    return true;
-}
-
-void CurlMainWindow::RecomposeBackdrop()
-{
-    ComposeBackdrop(true);
-}
-
-void CurlMainWindow::UpdateBackdropOpacityControl()
-{
-    m_params.EnableBackdropOpacity(m_options.HasLayerBackdrop());
-}
-
-void CurlMainWindow::ToggleActiveLayerBackdrop()
-{
-    if (m_options.activeLayerBackdrop != 0) {
-        m_options.UseActiveLayerBackdrop(false);
-        RecomposeBackdrop();
-        return;
-    }
-    if (!BuildLayerBackdrop())
-        return;
-    m_options.UseActiveLayerBackdrop(true);
-    RecomposeBackdrop();
-}
-
-void CurlMainWindow::ToggleDocumentLayerBackdrop()
-{
-    if (m_options.documentLayerBackdrop != 0) {
-        m_options.UseDocumentLayerBackdrop(false);
-        RecomposeBackdrop();
-        return;
-    }
-    if (!ChooseBackdropLayer(false))
-        return;
-    m_options.UseDocumentLayerBackdrop(true);
-    RecomposeBackdrop();
-}
-
-void CurlMainWindow::ChooseNewBackdropLayer()
-{
-    if (!ChooseBackdropLayer(true))
-        return;
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, 0);
-    m_options.UseDocumentLayerBackdrop(true);
-    RecomposeBackdrop();
-}
-
-void CurlMainWindow::RebuildAndRender()
-{
-    BuildPreviewContent();
-    if (m_ready != 0)
-        RenderPreview(true, true);
-}
-
-void CurlMainWindow::SetSideKind(bool front, uint8_t kind)
-{
-    Side(front).kind = kind;
-    RebuildAndRender();
-}
-
-void CurlMainWindow::PickSideColor(bool front)
-{
-    PageContent& side = Side(front);
-    if (m_plugin->PickCustomColor(&side.color))
-        side.kind = kContentCustomColor;
-    RebuildAndRender();
-}
-
-void CurlMainWindow::ToggleBothFlips(bool horizontal)
-{
-    for (bool front : {true, false}) {
-        const PageContent& side = Side(front);
-        const uint8_t current = horizontal ? side.flipHorizontal : side.flipVertical;
-        SetSideFlip(front, horizontal, current != 0 ? 0 : 1);
-    }
-}
-
 void CurlMainWindow::SetQuality(uint8_t quality)
 {
     Params().quality = quality;
     UpdateQualityLabel();
-}
-
-void CurlMainWindow::SetSideFlip(bool front, bool horizontal, uint8_t value)
-{
-    PageContent& side = Side(front);
-    (horizontal ? side.flipHorizontal : side.flipVertical) = value;
-    RebuildAndRender();
-}
-
-void CurlMainWindow::SwapSides()
-{
-    CurlParams& p = Params();
-    const PageContent front = p.frontContent;
-    p.frontContent = p.backContent;
-    p.backContent = front;
-    m_page.SwapContent();
-    RebuildAndRender();
-}
-
-// The destination takes the source's record and its loaded content: the side
-// image would be derived anew from the content, so the content is what moves.
-void CurlMainWindow::CopySide(bool frontToBack)
-{
-    CurlParams& p = Params();
-    if (frontToBack)
-        p.backContent = p.frontContent;
-    else
-        p.frontContent = p.backContent;
-    m_page.CopyContent(frontToBack);
-    RebuildAndRender();
 }
 
 void CurlMainWindow::RefreshAfterNewParams()
@@ -369,78 +183,6 @@ void CurlMainWindow::ResetToLastUsed()
 {
     m_plugin->LoadLastUsedParams();
     RefreshAfterNewParams();
-}
-
-void CurlMainWindow::LoadSideImage(bool front, bool tile)
-{
-    FileDialog dialog;
-    AddFilter(dialog, "All supported formats (.psd, .png, .jpg)", {"psd", "png", "jpg", "jpeg"}, 0);
-    AddFilter(dialog, "Adobe Photoshop Document (.psd)", {"psd"}, 0x50534420);  // 'PSD '
-    AddFilter(dialog, "Portable Network Graphics (.png)", {"png"}, 0x504E4766);  // 'PNGf'
-    AddFilter(dialog, "Joint Photographic Experts Group (.jpg, .jpeg)", {"jpg", "jpeg"}, 0x4A504547);  // 'JPEG'
-    dialog.SetInitialDirectory(String("-"));
-    dialog.SetTitle(String("Load Image File..."));
-    if (dialog.RunOpen(this)) {
-        const String& path = dialog.GetResultPath();
-        // A cut path would name another file; it is refused instead.
-        if (path.GetLength() > kMaxSidePath) {
-            SkinApp::ShowError("The file's path is too long (more than 255 characters)...", this);
-        } else {
-            PageContent& side = Side(front);
-            std::memset(side.path, 0, sizeof side.path);
-            std::memcpy(side.path, path.CStr(), path.GetLength());
-            side.kind = tile ? kContentFileTile : kContentFileResize;
-            if (!LoadFileContent(front, tile, false))
-                side.kind = kContentBackground;
-        }
-    }
-    RebuildAndRender();
-}
-
-void CurlMainWindow::ChooseSideLayer(bool front, bool place, bool tile)
-{
-    int32_t key = 0;
-    if (RunLayersWindow(key)) {
-        PageContent& side = Side(front);
-        if (LoadLayerContent(front, place, tile, key)) {
-            side.layerKey = key;
-            side.kind = place ? kContentLayerInPlace : (tile ? kContentLayerTile : kContentLayerResize);
-        } else {
-            side.kind = kContentBackground;
-        }
-    }
-    RebuildAndRender();
-}
-
-bool CurlMainWindow::RunLayersWindow(int32_t& key)
-{
-    return LayersWindow::Choose(*m_plugin, this, key);
-}
-
-bool CurlMainWindow::ChooseBackdropLayer(bool force)
-{
-    if (m_layers.HasDocumentLayer() && !force)
-        return true;
-    int32_t key = 0;
-    return RunLayersWindow(key) && m_layers.ReadDocumentLayer(*m_plugin, key, m_page);
-}
-
-void CurlMainWindow::ShowContentMenu(bool front)
-{
-    m_menus.ShowContent(front, Side(front), Info().documentLayers != 0);
-}
-
-void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
-{
-    m_menus.ShowPreview(x, y, m_options, Info().documentLayers != 0);
-}
-
-bool CurlMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
-{
-    if (!m_previewArea.rect.Contains(x, y))
-        return false;
-    ShowPreviewMenu(x, y);
-    return true;
 }
 
 void CurlMainWindow::UpdateQualityLabel()

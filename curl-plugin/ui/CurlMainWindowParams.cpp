@@ -65,14 +65,6 @@ void CurlMainWindow::SetRadius(int32_t pixels, bool interim)
     RenderAfterChange(interim);
 }
 
-void CurlMainWindow::SetBackdropOpacity(uint32_t value, bool /*interim*/)
-{
-    m_options.SetBackdropOpacity(value);
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kActiveLayer, m_options.activeLayerBackdrop != 0 ? 0 : 1);
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, m_options.documentLayerBackdrop != 0 ? 0 : 1);
-    ComposeBackdrop(true);
-}
-
 // Angle, level and radius go through their setters; the other rows are
 // stored here and render by the same rule.
 void CurlMainWindow::ApplyParam(const ParamControls::Change& change, bool interim)

@@ -141,53 +141,6 @@ bool CurlMainWindow::LoadLayerContent(bool front, bool place, bool tile, int32_t
     return true;
 }
 
-bool CurlMainWindow::BuildLayerBackdrop()
-{
-    return m_layers.BuildActiveLayer(*m_plugin, m_page, m_status.GetProgress());
-}
-
-PreviewBackdrop::Scene CurlMainWindow::BackdropScene() const
-{
-    PreviewBackdrop::Scene scene;
-    const PixelRect& preview = m_previewArea.rect;
-    scene.preview = {preview.left, preview.top, preview.right, preview.bottom};
-    scene.pageOffsetX = m_preview.GetPageOffsetX();
-    scene.pageOffsetY = m_preview.GetPageOffsetY();
-    scene.scaleNumerator = m_page.GetWidth();
-    scene.scaleDenominator = m_page.GetSourceWidth() > 0 ? m_page.GetSourceWidth() : 1;
-    if (m_info != nullptr) {
-        scene.filterLeft = m_info->filterRect.left;
-        scene.filterTop = m_info->filterRect.top;
-        scene.layerWidth = m_info->imageWidth;
-        scene.layerHeight = m_info->imageHeight;
-        // Document layers lie by their document positions: the filtered
-        // layer floats at the same place with or without a selection.
-        scene.floatX = m_info->floatX;
-        scene.floatY = m_info->floatY;
-    }
-    scene.switches[PreviewBackdrop::kShowClipping] = m_options.showClipping;
-    scene.switches[PreviewBackdrop::kActiveLayer] = m_options.activeLayerBackdrop;
-    scene.switches[PreviewBackdrop::kDocumentLayer] = m_options.documentLayerBackdrop;
-    scene.switches[PreviewBackdrop::kSolid] = m_options.solidBackdrop;
-    scene.clippingColor = m_options.clippingColor;
-    scene.solidColor = m_options.solidColor;
-    scene.opacity = m_options.backdropOpacity;
-    scene.activeLayer = &m_layers.GetActiveLayer();
-    scene.documentLayer = &m_layers.GetDocumentLayer();
-    scene.documentLayerBounds = m_layers.GetDocumentBounds();
-    return scene;
-}
-
-void CurlMainWindow::ComposeBackdrop(bool redraw)
-{
-    Sprite* background = GetSprite(0);
-    if (background == nullptr)
-        return;
-    if (!m_backdrop.Compose(*background, BackdropScene()) || !redraw)
-        return;
-    Repaint(m_previewArea.rect);
-}
-
 void CurlMainWindow::DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw)
 {
     m_thumbnails.DrawLevel(angle, level, width, height, redraw);
