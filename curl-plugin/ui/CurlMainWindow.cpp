@@ -211,7 +211,7 @@ void CurlMainWindow::SetStatusText(const char* text)
 
 bool CurlMainWindow::OnHoverControl(int32_t id)
 {
-    m_status.ShowControlHint(id >= 0 ? GetControl(id) : nullptr);
+    SetStatusText(CurlStatusLine::HintFor(id >= 0 ? GetControl(id) : nullptr));
     return true;
 }
 

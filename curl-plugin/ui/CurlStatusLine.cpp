@@ -60,9 +60,9 @@ void CurlStatusLine::ShowHint(const char* name, uint8_t type)
     SetText(PluginApp::FindHint(kWindowName, name != nullptr ? name : "", kNoMode, type));
 }
 
-void CurlStatusLine::ShowControlHint(const SkinControl* control)
+const char* CurlStatusLine::HintFor(const SkinControl* control)
 {
-    SetText(PluginApp::FindControlHint(kWindowName, control, kNoMode));
+    return PluginApp::FindControlHint(kWindowName, control, kNoMode);
 }
 
 void CurlStatusLine::OnPointerMoved(int16_t x, int16_t y, bool overControl, const Zones& zones)

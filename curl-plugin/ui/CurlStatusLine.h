@@ -33,7 +33,8 @@ public:
 
     // The hint fades in unless it is the pending text already.
     void SetText(const char* text);
-    void ShowControlHint(const SkinControl* control);
+    // The hint of a control of the window, or of none (null).
+    static const char* HintFor(const SkinControl* control);
     // The zone's hint when the pointer entered another zone or left them;
     // over a control the control's hint shows instead.
     void OnPointerMoved(int16_t x, int16_t y, bool overControl, const Zones& zones);
