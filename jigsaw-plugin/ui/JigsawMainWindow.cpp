@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "framework/controls/StaticImage.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/WorkingImage.h"
@@ -79,37 +78,18 @@ bool JigsawMainWindow::LoadWorkingImage()
 
 void JigsawMainWindow::ShowModeIndicator()
 {
-    StaticImage* images[3] = {m_modeA, m_modeL, m_modeP};
-    StaticImage* shown = m_layoutMode ? m_modeL : m_effectWindowOpen ? m_modeA : m_modeP;
-    ControlRect all;
-    bool any = false;
-    for (StaticImage* image : images) {
-        if (image == nullptr)
-            continue;
-        image->GetSprite().SetVisible(image == shown);
-        ControlRect rect;
-        image->GetRect(rect);
-        if (!any) {
-            all = rect;
-            any = true;
-        } else {
-            all.left = std::min(all.left, rect.left);
-            all.top = std::min(all.top, rect.top);
-            all.right = std::max(all.right, rect.right);
-            all.bottom = std::max(all.bottom, rect.bottom);
-        }
-    }
-    if (any)
+    using Mode = MainControls::Mode;
+    const PixelRect all = m_controls.ShowMode(m_layoutMode         ? Mode::kLayout
+                                              : m_effectWindowOpen ? Mode::kEffect
+                                                                   : Mode::kPuzzle);
+    if (!all.IsUnset())
         ComposeAndPaint(all);
 }
 
 bool JigsawMainWindow::DrawNavigatorThumbnail()
 {
-    if (m_navigator == nullptr)
-        return false;
-    ControlRect navigator;
-    m_navigator->GetRect(navigator);
-    return WorkingImage::DrawThumbnail(m_workingImage, navigator, GetSprite(0));
+    return m_controls.navigator &&
+           WorkingImage::DrawThumbnail(m_workingImage, m_controls.NavigatorRect(), GetSprite(0));
 }
 
 void JigsawMainWindow::SetAdjustMode(bool on)

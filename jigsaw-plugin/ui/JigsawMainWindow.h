@@ -31,6 +31,7 @@
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/MainControls.h"
 #include "jigsaw-plugin/ui/MainMenus.h"
 #include "jigsaw-plugin/ui/PieceHover.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
@@ -395,8 +396,7 @@ public:
     float GetKnotRandomness() const { return m_knotRandomness; }
     const String& GetStatusText() const { return m_status.GetPending(); }
     StatusFade::State GetStatusFade() const { return m_status.GetState(); }
-    StaticText* GetInfoLine() const { return m_infoLine; }
-    StaticText* GetStatusLine() const { return m_statusLine; }
+    const MainControls& GetControls() const { return m_controls; }
     const std::vector<PieceEffects>& GetPendingEffects() const { return m_pendingEffects; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
 
@@ -428,15 +428,15 @@ private:
     LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
     uint16_t CursorFor(int16_t x, int16_t y);
-    bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
     void StartView();
-    bool BuildControls();
+    // The image view over an image with the window's scroll bars, rulers
+    // and navigator.
+    void AttachView(PlanarImage& image);
     void ReadPreferences();
     // "Preferences...": the window over the values in use; after OK they
     // are shown at once and written to plugin.conf.
     void EditPreferences();
     void ApplyViewColours();
-    void FitRulersToCovers();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
     bool ShowPiecesAgain(uint32_t width, uint32_t height);
@@ -458,7 +458,6 @@ private:
     bool WithLayoutUndo(uint32_t kind, const std::function<void()>& change);
     void WithPieceUndo(const std::function<void()>& change);
     uint8_t MenuSelectionState() const;
-    bool InPreview(int32_t x, int32_t y) const;
     void UpdateHoverPiece(int32_t x, int32_t y);
     void EndDragSelection();
     bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
@@ -490,48 +489,7 @@ private:
     uint8_t m_layoutMode = 0;
 
     // [Controls]
-    int32_t m_smallFont = -1;
-    int32_t m_infoFont = -1;
-    int32_t m_showButton = -1;
-    int32_t m_hideButton = -1;
-    int32_t m_applyButton = -1;
-    int32_t m_cancelButton = -1;
-    int32_t m_relayoutButton = -1;
-    int32_t m_helpButton = -1;
-    int32_t m_closeButton = -1;
-    int32_t m_mainMenuButton = -1;
-    int32_t m_selectMenuButton = -1;
-    int32_t m_adjustMenuButton = -1;
-    int32_t m_rulerButton = -1;
-    int32_t m_infoLineId = -1;
-    StaticText* m_infoLine = nullptr;
-    int32_t m_statusLineId = -1;
-    StaticText* m_statusLine = nullptr;
-    int32_t m_zoomSliderId = -1;
-    Slider* m_zoomSlider = nullptr;
-    int32_t m_rulerCoverTop = -1;
-    int32_t m_rulerCoverLeft = -1;
-    int32_t m_modeImageA = -1;
-    int32_t m_modeImageL = -1;
-    int32_t m_modeImageP = -1;
-    StaticImage* m_modeA = nullptr;
-    StaticImage* m_modeL = nullptr;
-    StaticImage* m_modeP = nullptr;
-    int32_t m_vScrollId = -1;
-    int32_t m_vScrollTopId = -1;
-    int32_t m_vScrollBottomId = -1;
-    ScrollBar* m_vScroll = nullptr;
-    int32_t m_hScrollId = -1;
-    int32_t m_hScrollLeftId = -1;
-    int32_t m_hScrollRightId = -1;
-    ScrollBar* m_hScroll = nullptr;
-    int32_t m_navigatorId = -1;
-    StaticImage* m_navigator = nullptr;
-    int32_t m_topRulerId = -1;
-    Ruler* m_topRuler = nullptr;
-    int32_t m_leftRulerId = -1;
-    Ruler* m_leftRuler = nullptr;
-    int32_t m_imageViewId = -1;
+    MainControls m_controls;
 
     // [The view and the knife layers]
     ImageView m_imageView;

@@ -79,11 +79,11 @@ bool JigsawMainWindow::HandleAccelerator(int32_t id)
     case kAccelFit: SetZoomSlider(FittingZoom(), true); return true;
     case kAccelZoomIn:
     case kAccelZoomInAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_scale.zoom) + 1, true);
+        SetZoomSlider((m_controls.zoom ? m_controls.zoom->GetValue() : m_scale.zoom) + 1, true);
         return true;
     case kAccelZoomOut:
     case kAccelZoomOutAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_scale.zoom) - 1, true);
+        SetZoomSlider((m_controls.zoom ? m_controls.zoom->GetValue() : m_scale.zoom) - 1, true);
         return true;
     case kAccelSave: return HandleMenuCommand(kMenuSave);
     case kAccelLoad: return HandleMenuCommand(kMenuLoad);
@@ -329,9 +329,9 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         if (!layout && !m_effectWindowOpen)
             SavePiecesPsdDialog();
         return true;
-    case kMenuCancel: return HandleButton(m_cancelButton);
+    case kMenuCancel: return HandleButton(m_controls.cancel.Id());
     case kMenuApplyLayout:
-    case kMenuApply: return HandleButton(m_applyButton);
+    case kMenuApply: return HandleButton(m_controls.apply.Id());
     case kMenuRelayout:
         if (!layout)
             Relayout();
@@ -340,7 +340,7 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuHide:
         if (m_effectWindowOpen)
             return false;
-        return HandleButton(value == kMenuShow ? m_showButton : m_hideButton);
+        return HandleButton(value == kMenuShow ? m_controls.show.Id() : m_controls.hide.Id());
     case kMenuCopy:
     case kMenuPaste:
         if (m_effectWindowOpen)
@@ -403,32 +403,33 @@ bool JigsawMainWindow::HandleButton(int32_t id)
 {
     if (id < 0)
         return true;
-    if (id == m_cancelButton || id == m_closeButton) {
+    const MainControls& c = m_controls;
+    if (c.cancel.Is(id) || c.close.Is(id)) {
         if (m_effectWindowOpen)
             return false;
         EndDialog();
-    } else if (id == m_applyButton) {
+    } else if (c.apply.Is(id)) {
         if (m_effectWindowOpen)
             return false;
         m_applied = 1;
         EndDialog();
-    } else if (id == m_helpButton) {
+    } else if (c.help.Is(id)) {
         HelpMenu::Show(*this, kHelpMenuX, kHelpMenuY);
-    } else if (id == m_rulerButton) {
+    } else if (c.ruler.Is(id)) {
         ShowPreviewMenu(kNoPoint, kNoPoint);
-    } else if (id == m_relayoutButton) {
+    } else if (c.relayout.Is(id)) {
         Relayout();
-    } else if (id == m_showButton || id == m_hideButton) {
-        const bool show = id == m_showButton;
+    } else if (c.show.Is(id) || c.hide.Is(id)) {
+        const bool show = c.show.Is(id);
         if (m_layoutMode)
             WithLayoutUndo(kUndoFlags, [&] { SetKnivesShown(show, true); });
         else
             WithPieceUndo([&] { SetPiecesShown(show, true); });
-    } else if (id == m_mainMenuButton) {
+    } else if (c.mainMenu.Is(id)) {
         ShowMainMenu();
-    } else if (id == m_selectMenuButton) {
+    } else if (c.selectMenu.Is(id)) {
         ShowSelectMenu();
-    } else if (id == m_adjustMenuButton) {
+    } else if (c.adjustMenu.Is(id)) {
         ShowAdjustMenu();
     }
     return true;

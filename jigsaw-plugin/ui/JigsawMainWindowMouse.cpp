@@ -11,11 +11,6 @@
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
-bool JigsawMainWindow::InPreview(int32_t x, int32_t y) const
-{
-    return x >= m_previewRect.left && x < m_previewRect.right && y >= m_previewRect.top && y < m_previewRect.bottom;
-}
-
 void JigsawMainWindow::UpdateHoverPiece(int32_t x, int32_t y)
 {
     const ImageViewPoint p = m_imageView.ViewToImage(x - m_previewRect.left, y - m_previewRect.top);
@@ -25,7 +20,7 @@ void JigsawMainWindow::UpdateHoverPiece(int32_t x, int32_t y)
 bool JigsawMainWindow::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
 {
     const uint8_t keys = GetModifierKeys();
-    if ((keys & kModSpace) || !InPreview(x, y) || m_effectWindowOpen)
+    if ((keys & kModSpace) || !m_previewRect.Contains(x, y) || m_effectWindowOpen)
         return false;
     m_dragSelection.Press(x, y);
     UpdateHoverPiece(x, y);
@@ -159,12 +154,12 @@ bool JigsawMainWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 
 bool JigsawMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if ((m_topRuler != nullptr && m_topRuler->HitTest(x, y)) ||
-        (m_leftRuler != nullptr && m_leftRuler->HitTest(x, y))) {
+    if ((m_controls.topRuler && m_controls.topRuler->HitTest(x, y)) ||
+        (m_controls.leftRuler && m_controls.leftRuler->HitTest(x, y))) {
         ShowUnitsMenu(x, y);
         return true;
     }
-    if (InPreview(x, y)) {
+    if (m_previewRect.Contains(x, y)) {
         ShowPreviewMenu(x, y);
         return true;
     }
@@ -199,7 +194,7 @@ void JigsawMainWindow::UpdateZoneHint(int32_t x, int32_t y)
     const uint8_t mode = CurrentHintMode();
     if (GetHoveredControl() >= 0) {
         s_hintZone = kZoneElsewhere;
-    } else if (InPreview(x, y)) {
+    } else if (m_previewRect.Contains(x, y)) {
         if (s_hintZone != kZonePreview || mode != s_hintMode) {
             s_hintZone = kZonePreview;
             SetStatusText(PluginApp::FindHint(kSkinName, "Zone_Preview", mode, kZoneControlType));
@@ -291,7 +286,7 @@ bool JigsawMainWindow::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (keys & kModAlt) != 0;
-    const bool free = InPreview(x, y) && !(keys & kModSpace) && !m_imageView.IsPanning();
+    const bool free = m_previewRect.Contains(x, y) && !(keys & kModSpace) && !m_imageView.IsPanning();
     const int32_t px = x - m_previewRect.left;
     const int32_t py = y - m_previewRect.top;
     if (!m_adjustMode) {

@@ -15,8 +15,8 @@
 
 void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
 {
-    if (m_zoomSlider != nullptr)
-        m_zoomSlider->SetValue(value, notify);
+    if (m_controls.zoom)
+        m_controls.zoom->SetValue(value, notify);
 }
 
 int32_t JigsawMainWindow::FittingZoom() const
@@ -75,9 +75,9 @@ bool JigsawMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*
     }
     if (type == kControlButton)
         return HandleButton(id);
-    if (type == kControlSlider && id == m_zoomSliderId &&
+    if (type == kControlSlider && m_controls.zoom.Is(id) &&
         (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
-        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_zoomSlider->GetValue();
+        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_controls.zoom->GetValue();
         m_scale.zoom = uint8_t(std::clamp(value, 0, ViewScale::kMaxZoom));
         const bool full = code == kNotifyValueChanged;
         m_imageView.SetZoom(m_scale.zoom, -1, -1, full, full);

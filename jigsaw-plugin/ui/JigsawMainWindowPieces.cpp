@@ -363,27 +363,11 @@ bool JigsawMainWindow::OpenEffectWindow(EffectType effect)
     return true;
 }
 
-namespace {
-
-template <typename F>
-void ForEffectButtons(const int32_t (&ids)[9], F f)
-{
-    for (int32_t id : ids)
-        f(id);
-}
-
-}  // namespace
-
 void JigsawMainWindow::DisableForEffect()
 {
     m_effectWindowOpen = 1;
     ShowModeIndicator();
-    const int32_t ids[9] = {m_showButton,     m_hideButton,     m_applyButton,      m_cancelButton,    m_closeButton,
-                            m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
-    ForEffectButtons(ids, [this](int32_t id) {
-        if (SkinControl* button = GetControl(id))
-            button->Enable(false);
-    });
+    m_controls.EnableButtons(false);
     BeginPieceUndo();
 }
 
@@ -391,12 +375,7 @@ void JigsawMainWindow::EnableAfterEffect()
 {
     m_effectWindowOpen = 0;
     ShowModeIndicator();
-    const int32_t ids[9] = {m_showButton,     m_hideButton,     m_applyButton,      m_cancelButton,    m_closeButton,
-                            m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
-    ForEffectButtons(ids, [this](int32_t id) {
-        if (SkinControl* button = GetControl(id))
-            button->Enable(true);
-    });
+    m_controls.EnableButtons(true);
     EndPieceUndo(true);
 }
 

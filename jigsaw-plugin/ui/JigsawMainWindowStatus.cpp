@@ -30,11 +30,6 @@ uint8_t JigsawMainWindow::CurrentHintMode() const
     return m_effectWindowOpen ? kHintEffectOpen : kHintPuzzle;
 }
 
-bool JigsawMainWindow::PointInRect(int32_t x, int32_t y, const ControlRect& rect) const
-{
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
 {
     const uint8_t keys = GetModifierKeys();
@@ -61,13 +56,9 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
         }
     }
     const bool panning = m_imageView.IsPanning();
-    if (!PointInRect(x, y, m_previewRect) && !panning) {
-        ControlRect nav;
-        if (m_navigator != nullptr) {
-            m_navigator->GetRect(nav);
-            if (PointInRect(x, y, nav))
-                return kCursorNavigator;
-        }
+    if (!m_previewRect.Contains(x, y) && !panning) {
+        if (m_controls.navigator && m_controls.NavigatorRect().Contains(x, y))
+            return kCursorNavigator;
         return 0;
     }
     if (((keys & kModSpace) || panning) && !m_dragSelection.IsActive()) {
@@ -75,8 +66,8 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
             return kCursorZoomOut;
         if (ctrl)
             return kCursorZoomIn;
-        const bool horizontal = m_hScroll != nullptr && m_hScroll->IsEnabled();
-        const bool vertical = m_vScroll != nullptr && m_vScroll->IsEnabled();
+        const bool horizontal = m_controls.hScroll && m_controls.hScroll->IsEnabled();
+        const bool vertical = m_controls.vScroll && m_controls.vScroll->IsEnabled();
         if (horizontal && vertical)
             return kCursorPanAll;
         if (horizontal)
@@ -162,18 +153,19 @@ String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
 
 void JigsawMainWindow::UpdateInfoLine(int32_t x, int32_t y, bool imageSize)
 {
-    if (m_infoLine == nullptr)
+    StaticText* line = m_controls.info.Get();
+    if (line == nullptr)
         return;
     const String text = InfoLineText(x, y, imageSize);
-    m_infoLine->ClearTabStops();
+    line->ClearTabStops();
     if (m_rulerMarkers.IsDragging()) {
-        m_infoLine->SetText(text.CStr(), 2, 1, 15);
+        line->SetText(text.CStr(), 2, 1, 15);
     } else {
-        m_infoLine->AddTabStop(93);
-        m_infoLine->AddTabStop(180);
-        m_infoLine->SetText(text.CStr(), 5, 1, 15);
+        line->AddTabStop(93);
+        line->AddTabStop(180);
+        line->SetText(text.CStr(), 5, 1, 15);
     }
-    m_infoLine->Redraw();
+    line->Redraw();
 }
 
 bool JigsawMainWindow::OnHoverControl(int32_t id)
@@ -191,7 +183,7 @@ void JigsawMainWindow::SetStatusText(const char* text)
 
 void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
 {
-    if (m_statusLine == nullptr)
+    if (!m_controls.status)
         return;
     char line[kProgressLineMax];
     int used = std::snprintf(line, sizeof line, "%s %d%%\n", text != nullptr ? text : "", int(percent));
@@ -204,7 +196,7 @@ void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
     m_status.ShowPassing(line, false);
     if (percent % 10 == 0) {
         ControlRect rect;
-        m_statusLine->GetRect(rect);
+        m_controls.status->GetRect(rect);
         ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
         InvalidateArea(rect.left, rect.top, rect.right, rect.bottom);
     }
