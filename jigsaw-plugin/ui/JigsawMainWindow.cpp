@@ -2,6 +2,7 @@
 // indicator, the navigator's thumbnail and the layout's hand-off to the
 // engine.
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 
 #include <algorithm>
 

@@ -1,29 +1,21 @@
 #pragma once
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "framework/base/MemoryBuffer.h"
-#include "framework/base/String.h"
 #include "framework/base/UInt32Array.h"
 #include "framework/controls/StatusFade.h"
-#include "framework/imaging/MaskCanvas.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/imaging/Sprite.h"
 #include "framework/windows/StatusLine.h"
 #include "framework/windows/WorkPump.h"
-#include "jigsaw-plugin/engine/CurveAnchor.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/EffectType.h"
-#include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
 #include "jigsaw-plugin/ui/Clipboard.h"
-#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/DragSelection.h"
 #include "jigsaw-plugin/ui/ImageView.h"
 #include "jigsaw-plugin/ui/KnifeLayers.h"
@@ -40,15 +32,12 @@
 #include "jigsaw-plugin/ui/RulerMarkers.h"
 #include "jigsaw-plugin/ui/ViewScale.h"
 
+class CutterBase;
 class JigsawEngine;
-class LayoutVariation;
 class JigsawFilter;
-class PopupMenu;
-class Ruler;
-class ScrollBar;
-class Slider;
-class StaticImage;
-class StaticText;
+class LayoutVariation;
+class MemoryBuffer;
+class String;
 struct HostImageInfo;
 
 // Varnix2's main dialog (skin window "Main"). It works on one layout: knife
@@ -280,7 +269,6 @@ public:
     bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump);
     bool PieceNeedsRender(uint32_t piece);
     void SetExtras(bool on, bool redraw);
-    bool GetExtras() const { return m_extras != 0; }
     void SetPieceShown(uint32_t piece, bool shown, bool redraw);
     void SetPiecesShown(bool shown, bool redraw);
     void ReverseShownPieces(bool redraw);
@@ -332,7 +320,6 @@ public:
     void SelectPiecesByChannelData(const uint8_t* channel, uint8_t mode, bool invert, bool redraw);
     void SelectPiecesByChannel(bool redraw);
     uint8_t PieceSelectionState() const;
-    ControlRect PieceBounds(uint32_t piece) const;
     bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height, uint8_t threshold,
                              bool invert) const;
     static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y)
@@ -397,7 +384,6 @@ public:
     const String& GetStatusText() const { return m_status.GetPending(); }
     StatusFade::State GetStatusFade() const { return m_status.GetState(); }
     const MainControls& GetControls() const { return m_controls; }
-    const std::vector<PieceEffects>& GetPendingEffects() const { return m_pendingEffects; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
 
 protected:
@@ -412,8 +398,6 @@ protected:
     virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
 
 private:
-    int32_t ZoomedWidth() const { return m_scale.Zoomed(m_workingImage.GetWidth()); }
-    int32_t ZoomedHeight() const { return m_scale.Zoomed(m_workingImage.GetHeight()); }
     // The visible part of the image in view and image coordinates.
     void VisiblePart(ControlRect& view, ControlRect& image) const;
     void ComposeAndPaint(const ControlRect& rect);
@@ -455,8 +439,21 @@ private:
     void SetRulerUnitByMenu(uint8_t unit);
     // A layout undo step of the kind around the change; a step that cannot
     // be stored stops it.
-    bool WithLayoutUndo(uint32_t kind, const std::function<void()>& change);
-    void WithPieceUndo(const std::function<void()>& change);
+    template <typename Change>
+    bool WithLayoutUndo(uint32_t kind, Change&& change)
+    {
+        if (!SnapshotLayout(kind))
+            return false;
+        change();
+        return CommitLayoutUndo(kind, 0);
+    }
+    template <typename Change>
+    void WithPieceUndo(Change&& change)
+    {
+        BeginPieceUndo();
+        change();
+        EndPieceUndo(true);
+    }
     uint8_t MenuSelectionState() const;
     void UpdateHoverPiece(int32_t x, int32_t y);
     void EndDragSelection();

@@ -35,22 +35,6 @@ const EffectCommand kEffectCommands[] = {
 
 }  // namespace
 
-bool JigsawMainWindow::WithLayoutUndo(uint32_t kind, const std::function<void()>& change)
-{
-    // A step that cannot be stored stops the change.
-    if (!SnapshotLayout(kind))
-        return false;
-    change();
-    return CommitLayoutUndo(kind, 0);
-}
-
-void JigsawMainWindow::WithPieceUndo(const std::function<void()>& change)
-{
-    BeginPieceUndo();
-    change();
-    EndPieceUndo(true);
-}
-
 bool JigsawMainWindow::HandleAccelerator(int32_t id)
 {
     const bool layout = m_layoutMode != 0;

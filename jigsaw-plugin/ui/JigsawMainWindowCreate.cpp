@@ -12,6 +12,7 @@
 #include "framework/controls/StaticText.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/PreferencesWindow.h"
 

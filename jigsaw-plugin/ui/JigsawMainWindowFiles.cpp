@@ -6,6 +6,7 @@
 
 #include "framework/host/HostImageInfo.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/MainFileDialogs.h"
 

@@ -3,6 +3,7 @@
 // randomness, and a knife's shape sent back.
 #include <algorithm>
 
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/LayoutVariation.h"
 

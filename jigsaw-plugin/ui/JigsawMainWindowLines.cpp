@@ -3,6 +3,7 @@
 // of the split rulers: insert, delete, arrange and centre.
 #include <algorithm>
 
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/LayoutVariation.h"
 #include "jigsaw-plugin/ui/LineChange.h"

@@ -80,11 +80,6 @@ void JigsawMainWindow::RandomPieceSelection(bool add, bool redraw)
     m_status.FadeBack();
 }
 
-ControlRect JigsawMainWindow::PieceBounds(uint32_t piece) const
-{
-    return PieceSelection::Bounds(PieceContext(), piece);
-}
-
 void JigsawMainWindow::SelectPieceRange(bool add, bool remove, uint32_t first, uint32_t second, bool redraw)
 {
     if (m_pieceSelection.SelectRange(PieceContext(), add, remove, first, second) && redraw)

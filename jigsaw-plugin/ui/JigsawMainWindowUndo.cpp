@@ -1,6 +1,7 @@
 // JigsawMainWindow: the layout undo step's brackets. A step that cannot be
 // stored for lack of memory says so and ends the dialog; a whole layout
 // that cannot be written has said so itself and changes nothing.
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 bool JigsawMainWindow::SnapshotLayout(uint32_t kind)

@@ -41,8 +41,6 @@ public:
     bool Create(const PixelRect& preview);
     Sprite& GetLayer() { return m_layer; }
     Sprite& GetSelectedLayer() { return m_selectedLayer; }
-    const Sprite& GetLayer() const { return m_layer; }
-    const Sprite& GetSelectedLayer() const { return m_selectedLayer; }
     // The visible part of the image the last calculation covered, in view
     // and in image coordinates.
     const PixelRect& GetViewRect() const { return m_viewRect; }

@@ -24,7 +24,6 @@ public:
     bool IsAffected(const KnifeSegment& knife, bool selectedOnly) const;
     bool IsAnySelected() const { return m_anySelected != 0; }
     KnifeAnchor& Anchor() { return m_anchor; }
-    const KnifeAnchor& Anchor() const { return m_anchor; }
     void SetAnchor(int32_t index, bool vertical);
     // A new grid: no anchor, nothing selected.
     void Forget();
