@@ -8,8 +8,8 @@
 #include "framework/controls/Button.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/EffectCommands.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/RenderedEffects.h"
 #include "jigsaw-plugin/ui/StatusProgress.h"
 
 namespace {
@@ -73,16 +73,8 @@ bool JigsawMainWindow::IsRgbDocument() const
 void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
 {
     out.clear();
-    JigsawEngine* engine = Engine();
-    if (engine == nullptr)
-        return;
-    const uint32_t count = engine->GetPieceCount();
-    for (uint32_t i = 0; i < count; ++i)
-        if (engine->GetPiece(i)->selected)
-            out.push_back(i);
-    if (out.empty())
-        for (uint32_t i = 0; i < count; ++i)
-            out.push_back(i);
+    if (JigsawEngine* engine = Engine())
+        EffectCommands::Targets(*engine, out);
 }
 
 void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
@@ -167,7 +159,7 @@ bool JigsawMainWindow::PieceNeedsRender(uint32_t index)
 {
     JigsawEngine* engine = Engine();
     const PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
-    return piece != nullptr && RenderedEffects::NeedsRender(*piece, engine->GetImageMode());
+    return piece != nullptr && EffectCommands::NeedsRender(*piece, engine->GetImageMode());
 }
 
 void JigsawMainWindow::SetExtras(bool on, bool redraw)
@@ -226,36 +218,14 @@ void JigsawMainWindow::ReverseShownPieces(bool redraw)
 uint8_t JigsawMainWindow::EffectFlags(int32_t index)
 {
     JigsawEngine* engine = Engine();
-    if (engine == nullptr || engine->GetPieceCount() == 0)
-        return 0;
-    if (index >= 0) {
-        const PieceRecord* piece = engine->GetPiece(uint32_t(index));
-        return piece != nullptr ? RenderedEffects::Flags(piece->rendered) : 0;
-    }
-    std::vector<uint32_t> targets;
-    CollectTargets(targets);
-    uint8_t flags = 0;
-    for (uint32_t i : targets)
-        flags |= RenderedEffects::Flags(engine->GetPiece(i)->rendered);
-    return flags;
+    return engine != nullptr ? EffectCommands::PieceFlags(*engine, index) : 0;
 }
 
 void JigsawMainWindow::CopyEffects(int32_t index)
 {
     JigsawEngine* engine = Engine();
-    if (engine == nullptr)
-        return;
-    const PieceRecord* piece = nullptr;
-    if (index >= 0) {
-        piece = engine->GetPiece(uint32_t(index));
-    } else {
-        for (uint32_t i = 0; i < engine->GetPieceCount() && piece == nullptr; ++i)
-            if (engine->GetPiece(i)->selected)
-                piece = engine->GetPiece(i);
-    }
-    if (piece == nullptr)
-        return;
-    m_effectsClipboard.Set(piece->rendered);
+    if (const PieceRecord* piece = engine != nullptr ? EffectCommands::CopySource(*engine, index) : nullptr)
+        m_effectsClipboard.Set(piece->rendered);
 }
 
 void JigsawMainWindow::PasteEffects(int32_t index)
@@ -287,16 +257,7 @@ void JigsawMainWindow::ResetEffects()
         return;
     std::vector<uint32_t> targets;
     CollectTargets(targets);
-    for (uint32_t i : targets) {
-        PieceRecord* piece = engine->GetPiece(i);
-        piece->current = engine->DefaultBlocks();
-        if (!piece->shown) {
-            // Hidden pieces come back: a rendered bevel that differs from
-            // the default one makes the piece render and recomposite.
-            piece->shown = 1;
-            piece->rendered.bevel.enabled = 0;
-        }
-    }
+    EffectCommands::Reset(*engine, targets);
     RenderPieces(targets, true, true);
 }
 
@@ -320,9 +281,7 @@ void JigsawMainWindow::EnableEffect(EffectType effect)
     }
     const uint8_t state = (flags & EffectMask(effect)) ? 0 : 1;
     std::vector<uint32_t> list;
-    for (uint32_t i : candidates)
-        if (RenderedEffects::Switch(*engine->GetPiece(i), effect, state))
-            list.push_back(i);
+    EffectCommands::Switch(*engine, candidates, effect, state, list);
     if (!list.empty())
         RenderPieces(list, true, true);
 }

@@ -1,7 +1,5 @@
 #include "jigsaw-plugin/ui/MainWindowEffectHost.h"
 
-#include <vector>
-
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
@@ -39,10 +37,7 @@ bool MainWindowEffectHost::IsRenderBusy() const
 
 bool MainWindowEffectHost::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
 {
-    std::vector<uint32_t> list(pieces.GetCount());
-    for (uint32_t i = 0; i < pieces.GetCount(); ++i)
-        list[i] = pieces.GetAt(i);
-    return m_window.RenderPieces(list, redraw, pump);
+    return m_window.RenderPieces(pieces, redraw, pump);
 }
 
 void MainWindowEffectHost::EnableAfterEffect()

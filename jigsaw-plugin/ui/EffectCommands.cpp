@@ -1,6 +1,7 @@
-#include "jigsaw-plugin/ui/RenderedEffects.h"
+#include "jigsaw-plugin/ui/EffectCommands.h"
 
 #include "framework/host/HostImageInfo.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "jigsaw-plugin/engine/PieceRecord.h"
 
 namespace {
@@ -40,7 +41,7 @@ void CopyBlock(EffectBlocks& to, const EffectBlocks& from, EffectType effect)
 
 }  // namespace
 
-uint8_t RenderedEffects::Flags(const EffectBlocks& b)
+uint8_t EffectCommands::Flags(const EffectBlocks& b)
 {
     uint8_t flags = 0;
     flags |= b.blur.enabled ? EffectMask(kEffectBlur) : 0;
@@ -53,7 +54,7 @@ uint8_t RenderedEffects::Flags(const EffectBlocks& b)
     return flags;
 }
 
-bool RenderedEffects::NeedsRender(const PieceRecord& piece, uint8_t imageMode)
+bool EffectCommands::NeedsRender(const PieceRecord& piece, uint8_t imageMode)
 {
     const EffectBlocks& r = piece.rendered;
     const EffectBlocks& c = piece.current;
@@ -87,11 +88,65 @@ bool RenderedEffects::NeedsRender(const PieceRecord& piece, uint8_t imageMode)
                           !SameRgb(rv.highlight, cv.highlight) || !SameRgb(rv.shadow, cv.shadow));
 }
 
-bool RenderedEffects::Switch(PieceRecord& piece, EffectType effect, uint8_t state)
+void EffectCommands::Switch(JigsawEngine& engine, const std::vector<uint32_t>& candidates, EffectType effect,
+                            uint8_t state, std::vector<uint32_t>& changed)
 {
-    if (EnableFlag(piece.rendered, effect) == state)
-        return false;
-    CopyBlock(piece.current, piece.rendered, effect);
-    EnableFlag(piece.current, effect) = state;
-    return true;
+    for (uint32_t i : candidates) {
+        PieceRecord& piece = *engine.GetPiece(i);
+        if (EnableFlag(piece.rendered, effect) == state)
+            continue;
+        CopyBlock(piece.current, piece.rendered, effect);
+        EnableFlag(piece.current, effect) = state;
+        changed.push_back(i);
+    }
+}
+
+void EffectCommands::Targets(JigsawEngine& engine, std::vector<uint32_t>& out)
+{
+    out.clear();
+    const uint32_t count = engine.GetPieceCount();
+    for (uint32_t i = 0; i < count; ++i)
+        if (engine.GetPiece(i)->selected)
+            out.push_back(i);
+    if (out.empty())
+        for (uint32_t i = 0; i < count; ++i)
+            out.push_back(i);
+}
+
+uint8_t EffectCommands::PieceFlags(JigsawEngine& engine, int32_t index)
+{
+    if (engine.GetPieceCount() == 0)
+        return 0;
+    if (index >= 0) {
+        const PieceRecord* piece = engine.GetPiece(uint32_t(index));
+        return piece != nullptr ? Flags(piece->rendered) : 0;
+    }
+    std::vector<uint32_t> targets;
+    Targets(engine, targets);
+    uint8_t flags = 0;
+    for (uint32_t i : targets)
+        flags |= Flags(engine.GetPiece(i)->rendered);
+    return flags;
+}
+
+const PieceRecord* EffectCommands::CopySource(JigsawEngine& engine, int32_t index)
+{
+    if (index >= 0)
+        return engine.GetPiece(uint32_t(index));
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i)
+        if (engine.GetPiece(i)->selected)
+            return engine.GetPiece(i);
+    return nullptr;
+}
+
+void EffectCommands::Reset(JigsawEngine& engine, const std::vector<uint32_t>& targets)
+{
+    for (uint32_t i : targets) {
+        PieceRecord* piece = engine.GetPiece(i);
+        piece->current = engine.DefaultBlocks();
+        if (!piece->shown) {
+            piece->shown = 1;
+            piece->rendered.bevel.enabled = 0;
+        }
+    }
 }
