@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "LayoutTestSupport.h"
 #include "framework/base/MemoryBuffer.h"
-#include "jigsaw-plugin/engine/LayoutBlob.h"
 
 namespace jigsawui {
 namespace {
@@ -16,10 +16,7 @@ class UndoTest : public MainWindowTest {};
 // The layout as bytes, to compare states exactly.
 std::vector<uint8_t> Snapshot(JigsawMainWindow& w)
 {
-    MemoryBuffer blob;
-    uint32_t length = 0;
-    EXPECT_TRUE(LayoutBlob::Write(w.Layout(), false, nullptr, 0, blob, length));
-    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + length);
+    return LayoutBytes(w.Layout());
 }
 
 TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
