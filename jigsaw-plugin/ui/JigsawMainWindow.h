@@ -50,18 +50,28 @@ struct HostImageInfo;
 // - Puzzle with an effect window open: the window's controls are disabled.
 // On Apply the layout goes to last.data and to the filter's engine.
 //
-// The window's source files by topic: layout state and engine hand-off
-// (this header's .cpp), the grid and splitter calculation (Grid), line
-// editing (Lines), drawing (Drawing), knots and the Cutter's operations
-// (Knots), layout undo (Undo), layout blobs and last.data (Blob), cursor,
-// info and status lines (Status), creation, modes and timers (Create),
-// the notification handler (Notify), the Cutter seam (Cutter), and the
-// layout's files (Files).
+// The window is the face of its commands and handlers; the state and logic
+// of each concern live in parts it holds: the controls (MainControls), the
+// zoom and scroll (ViewScale), the knife layers and splitter calculation
+// (KnifeLayers), the split rulers' markers (RulerMarkers), knot handles and
+// drag (KnotHandles, KnotDrag), the knife selection (KnifeSelection), the
+// Cutter's variation and line changes (LayoutVariation, LineChange), the
+// layout undo (LayoutUndoStep), the clipboards (Clipboard), the piece
+// selection and its rubber band or lasso (PieceSelection, DragSelection),
+// the hovered piece (PieceHover), the piece undo (PieceUndoStep), the
+// rendering queue and effect commands (RenderQueue, EffectCommands), the
+// menus (MainMenus), the info line's texts (InfoText), the file dialogs
+// (MainFileDialogs) and the working image (WorkingImage). Its own source
+// files by topic: layout state and engine hand-off (this header's .cpp),
+// Grid, Lines, Drawing, Knots (the Cutter's operations), Knives, Undo, Blob
+// (layout blobs and last.data), Status (cursor, info and status lines),
+// Create (creation, modes, timers), Notify, Commands, Menus, Mouse,
+// Selection, Pieces, Effects, Cutter (the seam to the windows with units of
+// their own) and Files.
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
     static constexpr const char* kOpener = "ROOT";
-    static constexpr const char* kLastDataName = "last.data";
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kErrorCaption = "Error!";
     static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
@@ -70,8 +80,6 @@ public:
     static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
     // Insert stops below this many lines in a direction.
     static constexpr uint16_t kMaxInsertLines = 99;
-    // Drawing value of a hidden knife until the preferences say otherwise.
-    static constexpr uint8_t kHiddenKnifeAlpha = 70;
     static constexpr int32_t kNoPoint = INT_MAX;
 
     // Cursor resources of the module.

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kAlphaPlane = 8;
+constexpr uint8_t kLayerAlpha = 8;
 constexpr double kMinKnifeLengthSquared = 1e-7;
 constexpr double kFlattenTolerance = 8.0;
 // A knife is flattened into at most about this many points, however far its
@@ -22,14 +22,10 @@ constexpr double kMaxCurvePoints = 16384.0;
 constexpr uint32_t kProgressKnives = 100;
 constexpr int32_t kProgressThickness = 10;
 
-constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
-{
-    return r | g << 8 | b << 16 | a << 24;
-}
-
-constexpr uint32_t kBlack = Rgba(0, 0, 0, 0);
-constexpr uint32_t kBlue = Rgba(0, 0, 255, 0);
-constexpr uint32_t kRed = Rgba(255, 0, 0, 0);
+// The knife colours (0xAABBGGRR) with their alpha clear.
+constexpr uint32_t kBlack = 0x00000000;
+constexpr uint32_t kBlue = 0x00FF0000;
+constexpr uint32_t kRed = 0x000000FF;
 
 // The flattening tolerance that keeps the curve through these points within
 // the point budget.
@@ -93,7 +89,7 @@ void KnifeLayers::ApplyColours(bool adjust)
 
 void KnifeLayers::ClearSelectedLayer()
 {
-    m_selectedLayer.Fill(0, kAlphaPlane);
+    m_selectedLayer.Fill(0, kLayerAlpha);
     m_selectedLayer.SetVisible(true);
 }
 
@@ -103,9 +99,9 @@ bool KnifeLayers::Recompute(KnifeLayout& layout, const Context& context, const P
     m_viewRect = view;
     m_imageRect = image;
     if (clearAll)
-        m_layer.Fill(0, kAlphaPlane);
+        m_layer.Fill(0, kLayerAlpha);
     else
-        m_layer.Fill(0, kAlphaPlane, view.left, view.top, view.right, view.bottom);
+        m_layer.Fill(0, kLayerAlpha, view.left, view.top, view.right, view.bottom);
     double ox = 0.0;
     double oy = 0.0;
     context.scale.ViewOffsets(view, image, ox, oy);
@@ -122,7 +118,7 @@ bool KnifeLayers::Recompute(KnifeLayout& layout, const Context& context, const P
                        context.scale.Zoomed(int32_t(layout.knifeThickness)) > kProgressThickness);
     const auto activateSelected = [&](const KnifeSegment& knife) {
         if (!m_selectedLayer.IsVisible() && (knife.selected || context.adjust)) {
-            m_selectedLayer.Fill(0, kAlphaPlane);
+            m_selectedLayer.Fill(0, kLayerAlpha);
             m_selectedLayer.SetVisible(true);
         }
     };
@@ -136,7 +132,7 @@ bool KnifeLayers::Recompute(KnifeLayout& layout, const Context& context, const P
     const auto handle = [&](uint32_t column, uint32_t row, const GridNode& knot) {
         if (handles.Add(layout.KnotIndex(column, row), knot.x, knot.y, context.previewWidth, context.previewHeight)) {
             const PixelRect& square = handles.Get(handles.GetCount() - 1).square;
-            m_selectedLayer.Fill(0xFF000000u, kAlphaPlane, square.left, square.top, square.right, square.bottom);
+            m_selectedLayer.Fill(0xFF000000u, kLayerAlpha, square.left, square.top, square.right, square.bottom);
         }
     };
     handles.Clear();
@@ -242,7 +238,7 @@ void KnifeLayers::BuildCurve(const KnifeLayout& layout, KnifeSegment& knife, con
 void KnifeLayers::RedrawDragged(KnifeLayout& layout, const Context& context, const KnotDrag& drag)
 {
     const PixelRect& r = m_viewRect;
-    m_selectedLayer.Fill(0, kAlphaPlane, r.left, r.top, r.right, r.bottom);
+    m_selectedLayer.Fill(0, kLayerAlpha, r.left, r.top, r.right, r.bottom);
     KnotDrag::Knife knives[4];
     const int32_t count = drag.Knives(layout, knives);
     for (int32_t k = 0; k < count; ++k) {
@@ -254,7 +250,7 @@ void KnifeLayers::RedrawDragged(KnifeLayout& layout, const Context& context, con
 void KnifeLayers::DrawStraightLines(const Context& context, uint16_t verticalCount, uint16_t horizontalCount,
                                     const float* xs, const float* ys, const PixelRect& view, const PixelRect& image)
 {
-    m_layer.Fill(0, kAlphaPlane, view.left, view.top, view.right, view.bottom);
+    m_layer.Fill(0, kLayerAlpha, view.left, view.top, view.right, view.bottom);
     double ox = 0.0;
     double oy = 0.0;
     context.scale.ViewOffsets(view, image, ox, oy);

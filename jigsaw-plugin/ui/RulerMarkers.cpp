@@ -8,15 +8,11 @@
 
 namespace {
 
-constexpr uint8_t kAlphaPlane = 8;
-
-constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
-{
-    return r | g << 8 | b << 16 | a << 24;
-}
-
-constexpr uint32_t kMarkerLayout = Rgba(213, 142, 31, 0);
-constexpr uint32_t kMarkerPuzzle = Rgba(200, 200, 200, 0);
+constexpr uint8_t kStripAlpha = 8;
+// The strips' colours (0xAABBGGRR) with their alpha clear: orange in Layout
+// mode, grey in Puzzle mode.
+constexpr uint32_t kMarkerLayout = 0x001F8ED5;
+constexpr uint32_t kMarkerPuzzle = 0x00C8C8C8;
 
 }  // namespace
 
@@ -69,14 +65,14 @@ void RulerMarkers::DrawStrip(bool left, const KnifeLayout& layout, const PixelRe
             continue;
         // A five-pixel head with a three- and a one-pixel point towards the view.
         if (left) {
-            strip.sprite.Fill(0xFF000000u, kAlphaPlane, 6, e, 7, e + 1);
-            strip.sprite.Fill(0xFF000000u, kAlphaPlane, 5, e - 1, 6, e + 2);
-            strip.sprite.Fill(0xFF000000u, kAlphaPlane, 1, e - 2, 5, e + 3);
+            strip.sprite.Fill(0xFF000000u, kStripAlpha, 6, e, 7, e + 1);
+            strip.sprite.Fill(0xFF000000u, kStripAlpha, 5, e - 1, 6, e + 2);
+            strip.sprite.Fill(0xFF000000u, kStripAlpha, 1, e - 2, 5, e + 3);
             strip.markers[strip.count] = Marker{3, e};
         } else {
-            strip.sprite.Fill(0xFF000000u, kAlphaPlane, e, 6, e + 1, 7);
-            strip.sprite.Fill(0xFF000000u, kAlphaPlane, e - 1, 5, e + 2, 6);
-            strip.sprite.Fill(0xFF000000u, kAlphaPlane, e - 2, 1, e + 3, 5);
+            strip.sprite.Fill(0xFF000000u, kStripAlpha, e, 6, e + 1, 7);
+            strip.sprite.Fill(0xFF000000u, kStripAlpha, e - 1, 5, e + 2, 6);
+            strip.sprite.Fill(0xFF000000u, kStripAlpha, e - 2, 1, e + 3, 5);
             strip.markers[strip.count] = Marker{e, 3};
         }
         strip.lines[strip.count] = i;
@@ -86,8 +82,8 @@ void RulerMarkers::DrawStrip(bool left, const KnifeLayout& layout, const PixelRe
 
 void RulerMarkers::Clear()
 {
-    m_top.sprite.Fill(0, kAlphaPlane);
-    m_left.sprite.Fill(0, kAlphaPlane);
+    m_top.sprite.Fill(0, kStripAlpha);
+    m_left.sprite.Fill(0, kStripAlpha);
     m_top.count = 0;
     m_left.count = 0;
 }
