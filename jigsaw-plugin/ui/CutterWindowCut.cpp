@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "framework/controls/ProgressBar.h"
+#include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutProgress.h"
 #include "jigsaw-plugin/ui/CutterWindow.h"
@@ -92,6 +93,7 @@ bool CutterWindow::Cut()
     }
     const uint8_t* planes[kColourPlanes] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
     if (!engine.CutPieces(w, h, filter->GetCoverage(), w, planes, w, kColourPlanes, kCutFrom, kCutTo, false)) {
+        ShowCutFailure(engine.GetCutFailure());
         // An aborted cut may have found most pieces already: none of a
         // half-cut set is kept.
         engine.FreePieces();
