@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
-#include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticText.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/host/HostImageInfo.h"
-#include "framework/host/PluginApp.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/windows/ControlCodes.h"
-#include "framework/windows/InputCodes.h"
 #include "framework/windows/SkinApp.h"
 
 namespace {
@@ -40,16 +36,16 @@ bool ChannelListWindow::Run(SkinWindow* owner, HostBridge& bridge, bool modesAll
 {
     ChannelListWindow window;
     window.SetBridge(&bridge, modesAllowed);
-    int32_t x = kUnsetCoord;
-    int32_t y = kUnsetCoord;
-    bridge.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
-    if (!window.CreateFromSkin(kSkinName, x, y, owner))
-        return false;
-    window.ComposeRect();
-    if (window.RunModal() != 1)
+    if (window.RunFromSkin(kSkinName, owner) != 1)
         return false;
     window.TakeChoice(choice);
     return true;
+}
+
+void ChannelListWindow::SetBridge(HostBridge* bridge, bool modesAllowed)
+{
+    m_modesAllowed = modesAllowed ? 1 : 0;
+    KeepPosition(bridge, kPositionName, kOpenerName);
 }
 
 void ChannelListWindow::TakeChoice(ChannelChoice& choice)
@@ -64,7 +60,7 @@ void ChannelListWindow::TakeChoice(ChannelChoice& choice)
 
 bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    if (m_bridge == nullptr ||
+    if (Bridge() == nullptr ||
         !GetSkinRect("ChannelList_Preview", m_previewLeft, m_previewTop, m_previewRight, m_previewBottom) ||
         m_previewRight <= m_previewLeft || m_previewBottom <= m_previewTop)
         return false;
@@ -77,7 +73,7 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     m_preview.Fill(0, 0x0F);
     if (AddSprite(&m_preview) < 0)
         return false;
-    const HostRect& rect = m_bridge->GetImageInfo()->filterRect;
+    const HostRect& rect = Bridge()->GetImageInfo()->filterRect;
     m_width = std::max(rect.right - rect.left, 0);
     m_height = std::max(rect.bottom - rect.top, 0);
     const uint64_t size = uint64_t(m_width) * uint64_t(m_height);
@@ -87,7 +83,7 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (!FillList())
         return false;
     m_list->Select(0, 0, true, false, true, true, true);
-    StartStatus();
+    StartStatus(static_cast<StaticText*>(GetControl(m_statusId)));
     return true;
 }
 
@@ -113,15 +109,17 @@ bool ChannelListWindow::BuildControls()
     };
     if (!AddControls(slots))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
+    SetRole(m_okId, Role::kOk);
+    SetRole(m_cancelId, Role::kCancel);
+    SetRole(m_closeId, Role::kClose);
+    SetRole(m_helpId, Role::kHelp);
     m_list = static_cast<ListBox*>(GetControl(m_listId));
     m_list->SetFont(GetFont(m_listFont));
     m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_barId);
     static_cast<ScrollBar*>(GetControl(m_barId))->LinkArrowButtons(up, down);
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
-    m_statusText->SetText("", 1, -1, 11);
-    m_status.Attach(m_statusText);
+    auto* status = static_cast<StaticText*>(GetControl(m_statusId));
+    status->SetFont(GetFont(m_infoFont));
+    status->SetText("", 1, -1, 11);
     GetControl(m_invertId)->SetCheck(m_invert, true);
     GetControl(m_newId)->SetCheck(1, false);
     if (!m_modesAllowed)
@@ -132,7 +130,7 @@ bool ChannelListWindow::BuildControls()
 
 bool ChannelListWindow::FillList()
 {
-    const HostImageInfo* info = m_bridge->GetImageInfo();
+    const HostImageInfo* info = Bridge()->GetImageInfo();
     if (info->hasSelection && m_list->AddItem(kSelectionItem, 0, kSelectionValue, true) < 0)
         return false;
     if (info->channelNamesKnown && info->channelCount > 0) {
@@ -159,7 +157,7 @@ bool ChannelListWindow::FillList()
 
 bool ChannelListWindow::ReadChannel(int32_t value)
 {
-    const HostImageInfo* info = m_bridge->GetImageInfo();
+    const HostImageInfo* info = Bridge()->GetImageInfo();
     const HostRect& r = info->filterRect;
     if (r.left < 0 || r.top < 0)
         return false;
@@ -170,15 +168,15 @@ bool ChannelListWindow::ReadChannel(int32_t value)
     if (value == kSelectionValue) {
         if (!info->hostMask)
             return m_channel.Fill(255);
-        return m_bridge->ReadPlane(HostBridge::kMaskPlane, left, top, right, bottom, out, stride);
+        return Bridge()->ReadPlane(HostBridge::kMaskPlane, left, top, right, bottom, out, stride);
     }
     if (value < 0)
         return false;
     if (m_hostNames)
-        return m_bridge->ReadAbsoluteChannel(uint32_t(value), left, top, right, bottom, out, stride);
+        return Bridge()->ReadAbsoluteChannel(uint32_t(value), left, top, right, bottom, out, stride);
     if (value >= info->planeCount)
         return false;
-    return m_bridge->ReadPlane(uint8_t(value), left, top, right, bottom, out, stride);
+    return Bridge()->ReadPlane(uint8_t(value), left, top, right, bottom, out, stride);
 }
 
 void ChannelListWindow::DrawPreview()
@@ -214,13 +212,11 @@ void ChannelListWindow::DrawPreview()
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
 
-void ChannelListWindow::Accept()
+void ChannelListWindow::OnOk()
 {
     if (!m_channelReady || !GetControl(m_okId)->IsEnabled())
         return;
-    RECT rect{};
-    if (GetScreenRect(rect))
-        m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
+    StorePosition();
     EndModal(1);
 }
 
@@ -233,41 +229,15 @@ bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     const uint8_t inside = x >= m_previewLeft && x < m_previewRight && y >= m_previewTop && y < m_previewBottom ? 1 : 0;
     if (inside != m_inPreview) {
         m_inPreview = inside;
-        m_status.SetText(PluginApp::FindHint(kHintKey, inside ? "Zone_Preview" : "", 0, kZoneType));
+        m_status.ShowHint(inside ? "Zone_Preview" : "", 0, kZoneType);
     }
     return false;
 }
 
-bool ChannelListWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
-    if (key == kKeyEnter) {
-        Accept();
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
-    }
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
-    }
-    return false;
-}
-
-bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
-{
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
-        return true;
-    }
-    if (type == kControlButton) {
-        if (id == m_cancelId || id == m_closeId)
-            EndModal(0);
-        else if (id == m_okId)
-            Accept();
-        else if (id == m_helpId)
-            HelpMenu::ShowBelow(*this, m_helpId);
-        else
-            return false;
-        return true;
-    }
     if (type == kControlRadioButton) {
         m_mode = ChannelSelectMode::kNew;
         if (!GetControl(m_newId)->GetCheck()) {

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
-#include "jigsaw-plugin/ui/HintedDialog.h"
 
 class HostBridge;
 class ListBox;
@@ -50,17 +50,12 @@ public:
     // Subtract and Intersect are offered.
     static bool Run(SkinWindow* owner, HostBridge& bridge, bool modesAllowed, ChannelChoice& choice);
 
-    void SetBridge(HostBridge* bridge, bool modesAllowed)
-    {
-        m_bridge = bridge;
-        m_modesAllowed = modesAllowed ? 1 : 0;
-    }
+    void SetBridge(HostBridge* bridge, bool modesAllowed);
     // Moves the window's result out (after OK).
     void TakeChoice(ChannelChoice& choice);
 
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // For tests and screenshots.
@@ -75,7 +70,8 @@ private:
     bool FillList();
     bool ReadChannel(int32_t value);
     void DrawPreview();
-    void Accept();
+    // OK: refused while the chosen channel could not be read.
+    void OnOk() override;
 
     int32_t m_listFont = -1;
     int32_t m_infoFont = -1;
@@ -92,8 +88,6 @@ private:
     int32_t m_statusId = -1;
     int32_t m_invertId = -1;
     ListBox* m_list = nullptr;
-    StaticText* m_statusText = nullptr;
-    HostBridge* m_bridge = nullptr;
     uint8_t m_hostNames = 0;
     int32_t m_previewLeft = 0;
     int32_t m_previewTop = 0;

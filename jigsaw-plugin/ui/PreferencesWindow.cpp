@@ -4,14 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "framework/controls/Button.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/StaticText.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
-#include "framework/host/PluginApp.h"
 #include "framework/windows/ControlCodes.h"
-#include "framework/windows/InputCodes.h"
 #include "jigsaw-plugin/ui/ShapeNameDialog.h"
 
 namespace {
@@ -57,10 +53,7 @@ bool PreferencesWindow::Run(SkinWindow* owner, HostBridge& bridge, JigsawPrefere
 {
     PreferencesWindow window;
     window.SetValues(&bridge, values);
-    if (!window.CreateFromSkin(kSkinName, kUnsetCoord, kUnsetCoord, owner))
-        return false;
-    window.ComposeRect();
-    if (window.RunModal() != 1)
+    if (window.RunFromSkin(kSkinName, owner) != 1)
         return false;
     values = window.GetValues();
     return true;
@@ -81,7 +74,7 @@ bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (m_editFont < 0 || m_infoFont < 0 || !BuildControls() || !BuildSprites())
         return false;
     DrawPreviews();
-    StartStatus();
+    StartStatus(static_cast<StaticText*>(GetControl(m_statusId)));
     return true;
 }
 
@@ -112,14 +105,16 @@ bool PreferencesWindow::BuildControls()
     };
     if (!AddControls(slots))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
+    SetRole(m_okId, Role::kOk);
+    SetRole(m_cancelId, Role::kCancel);
+    SetRole(m_closeId, Role::kClose);
+    SetRole(m_helpId, Role::kHelp);
     GetControl(m_values.extAlphaSolid ? m_fSolidId : m_fcbId)->SetCheck(1, false);
     GetControl(m_values.alphaSolid ? m_tSolidId : m_tcbId)->SetCheck(1, false);
     GetControl(m_fitId)->SetCheck(m_values.fitOnLoad ? 1 : 0, false);
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
-    m_statusText->SetText("", 2, -1, 11);
-    m_status.Attach(m_statusText);
+    auto* status = static_cast<StaticText*>(GetControl(m_statusId));
+    status->SetFont(GetFont(m_infoFont));
+    status->SetText("", 2, -1, 11);
     return true;
 }
 
@@ -215,7 +210,7 @@ bool PreferencesWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 void PreferencesWindow::ShowZoneHint(uint8_t zone)
 {
     const char* name = zone == kZonePreview ? "Zone_Preview" : zone == kZoneSwatch ? "Zone_Swatch" : "";
-    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, kZoneType));
+    m_status.ShowHint(name, 0, kZoneType);
 }
 
 bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
@@ -233,19 +228,6 @@ bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     if (zone != m_zone) {
         m_zone = zone;
         ShowZoneHint(zone);
-    }
-    return false;
-}
-
-bool PreferencesWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
-{
-    if (key == kKeyEnter) {
-        EndModal(1);
-        return true;
-    }
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
     }
     return false;
 }
@@ -268,23 +250,10 @@ void PreferencesWindow::ClearFocusedControl(int32_t id)
     m_opacity->SetText(text, true);
 }
 
-bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
-    }
-    if (type == kControlButton) {
-        if (id == m_cancelId || id == m_closeId)
-            EndModal(0);
-        else if (id == m_okId)
-            EndModal(1);
-        else if (id == m_helpId)
-            HelpMenu::ShowBelow(*this, m_helpId);
-        else
-            return false;
-        return true;
-    }
     if (type == kControlRadioButton) {
         m_values.extAlphaSolid = GetControl(m_fSolidId)->GetCheck() ? 1 : 0;
         m_values.alphaSolid = GetControl(m_tSolidId)->GetCheck() ? 1 : 0;

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
-#include "jigsaw-plugin/ui/HintedDialog.h"
 
 class Edit;
 class HostBridge;
@@ -49,7 +49,6 @@ public:
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
     void ClearFocusedControl(int32_t id) override;
 
@@ -88,7 +87,6 @@ private:
     int32_t m_statusId = -1;
     int32_t m_fitId = -1;
     Edit* m_opacity = nullptr;
-    StaticText* m_statusText = nullptr;
     Box m_previewBox;
     Box m_swatchBoxes[kSwatchCount];
     Sprite m_preview;

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/RadioButton.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
@@ -35,13 +33,14 @@ void PresetsManagerWindow::Run(SkinWindow* owner, HostBridge& bridge, ShapeTarge
 {
     PresetsManagerWindow window;
     window.SetBridge(&bridge, target);
-    int32_t x = kUnsetCoord;
-    int32_t y = kUnsetCoord;
-    bridge.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
-    if (!window.CreateFromSkin(kSkinName, x, y, owner))
-        return;
-    window.ComposeRect();
-    window.RunModal();
+    (void)window.RunFromSkin(kSkinName, owner);  // the library is kept on every way out
+}
+
+void PresetsManagerWindow::SetBridge(HostBridge* bridge, ShapeTarget* target)
+{
+    m_bridge = bridge;
+    m_target = target;
+    KeepPosition(bridge, kPositionName, kOpenerName);
 }
 
 String PresetsManagerWindow::Folder() const
@@ -53,9 +52,7 @@ String PresetsManagerWindow::Folder() const
 // then ckss.data from memory.
 void PresetsManagerWindow::Destroy()
 {
-    RECT rect{};
-    if (m_bridge != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
-        m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
+    StorePosition();
     HintedDialog::Destroy();
     if (m_bridge != nullptr && !m_libraryUnread)
         (void)m_library.WriteFile(Folder());  // the window is gone: nobody is left to tell
@@ -71,7 +68,7 @@ bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width
     if (m_infoFont < 0 || m_listFont < 0 || m_smallFont < 0 || !BuildControls() || !BuildLayers())
         return false;
     ReloadList();
-    StartStatus();
+    StartStatus(static_cast<StaticText*>(GetControl(m_statusId)));
     return true;
 }
 
@@ -108,7 +105,9 @@ bool PresetsManagerWindow::BuildControls()
     };
     if (!AddControls(slots))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
+    SetRole(m_doneId, Role::kOk);
+    SetRole(m_closeId, Role::kClose);
+    SetRole(m_helpId, Role::kHelp);
     for (int32_t id : {m_saveSetId, m_renameId, m_deleteId, m_toCutterId})
         GetControl(id)->SetDisabledOpacity(kDisabledOpacity);
     static_cast<RadioButton*>(GetControl(m_smallId))->SetCheck(1, false);
@@ -121,10 +120,9 @@ bool PresetsManagerWindow::BuildControls()
     m_hBar->LinkArrowButtons(hLeft, hRight);
     m_hBar->SetWheelReversed(true);
 
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
-    m_statusText->SetText("", 3, 0, 12);
-    m_status.Attach(m_statusText);
+    auto* status = static_cast<StaticText*>(GetControl(m_statusId));
+    status->SetFont(GetFont(m_infoFont));
+    status->SetText("", 3, 0, 12);
     const int32_t names[kLargePage] = {name1, name2};
     for (uint32_t k = 0; k < kLargePage; ++k) {
         m_bigNames[k] = static_cast<StaticText*>(GetControl(names[k]));
@@ -180,15 +178,12 @@ bool PresetsManagerWindow::BuildLayers()
     return m_selectionIndex >= 0 && m_iconIndex >= 0;
 }
 
-bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+// Enter sends the shape to the Cutter rather than ending the window.
+bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t flags)
 {
     if (key == kKeyEnter) {
         if (GetControl(m_toCutterId)->IsEnabled())
             SendToCutter();
-        return true;
-    }
-    if (key == kKeyEscape) {
-        EndModal(0);
         return true;
     }
     if (key == kKeyDelete) {
@@ -196,7 +191,7 @@ bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
             DeleteShapes();
         return true;
     }
-    return false;
+    return HintedDialog::OnKeyDown(key, flags);
 }
 
 void PresetsManagerWindow::ShowError(const char* text) const
@@ -205,7 +200,7 @@ void PresetsManagerWindow::ShowError(const char* text) const
         MessageBoxA(GetHwnd(), text, PresetLibrary::kMessageCaption, MB_OK);
 }
 
-bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
     if (type == kControlNone && code == kNotifyAccelerator) {
         if (id == kAccelSelectAll)
@@ -214,10 +209,8 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
             InvertSelection();
         return true;
     }
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
-    }
     if (type == kControlButton) {
         if (id == m_sortId)
             SortShapes();
@@ -227,10 +220,6 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
             RenameShape(-1);
         else if (id == m_deleteId)
             DeleteShapes();
-        else if (id == m_doneId)
-            EndModal(1);
-        else if (id == m_closeId)
-            EndModal(0);
         else if (id == m_loadShapeId)
             LoadShapeFile();
         else if (id == m_loadSetId)
@@ -239,8 +228,6 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
             LoadSetFile(true);
         else if (id == m_saveSetId)
             SaveSetDialog();
-        else if (id == m_helpId)
-            HelpMenu::ShowBelow(*this, m_helpId);
         else
             return false;
         return true;

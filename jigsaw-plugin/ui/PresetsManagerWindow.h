@@ -4,10 +4,10 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
-#include "jigsaw-plugin/ui/HintedDialog.h"
 
 class File;
 class HostBridge;
@@ -42,11 +42,7 @@ public:
     // shapes sent from it go to the target (may be null).
     static void Run(SkinWindow* owner, HostBridge& bridge, ShapeTarget* target);
 
-    void SetBridge(HostBridge* bridge, ShapeTarget* target)
-    {
-        m_bridge = bridge;
-        m_target = target;
-    }
+    void SetBridge(HostBridge* bridge, ShapeTarget* target);
 
     void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
@@ -134,7 +130,6 @@ private:
     int32_t m_statusId = -1;
     ListBox* m_list = nullptr;
     ScrollBar* m_hBar = nullptr;
-    StaticText* m_statusText = nullptr;
     StaticImage* m_bigBackground = nullptr;
     StaticImage* m_smallBackground = nullptr;
     StaticText* m_bigNames[kLargePage] = {};
