@@ -1,4 +1,4 @@
-// CutterWindow: creation from the skin, hints and the status fade, the
+// CutterWindow: creation from the skin, hints, the
 // command handler with its menus, accelerators and keys, Clone propagation,
 // and closing with the reset to the layout of the opening.
 #include "jigsaw-plugin/ui/CutterWindow.h"
@@ -7,25 +7,17 @@
 
 #include "framework/base/Arith.h"
 #include "framework/controls/Button.h"
-#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/ProgressBar.h"
-#include "framework/controls/RadioButton.h"
 #include "framework/controls/Slider.h"
-#include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
-#include "framework/host/PluginApp.h"
-#include "framework/windows/AboutWindow.h"
 #include "framework/windows/PopupMenu.h"
-#include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
 
-// The curve's colour: orange, transparent until drawn.
-constexpr uint32_t kCurveColour = 0x001991FF;
 // The layout undo tag of a reset to the opening's layout.
 constexpr uint32_t kTagCutterReset = 4;
 // Room between the main window and the Cutter placed beside it.
@@ -59,16 +51,11 @@ const char* const kCutterZoomNames[3] = {"Cutter_1x1", "Cutter_1x2", "Cutter_1x4
 
 }  // namespace
 
-const char* const CutterWindow::kValueNames[kValueCount] = {
-    "Cutter_Smoothness", "Cutter_MutS",    "Cutter_MutU",     "Cutter_MutH",     "Cutter_Rows",
-    "Cutter_Columns",    "Cutter_KnifeTh", "Cutter_TipsSize", "Cutter_RndKnots",
-};
-
 CutterWindow::CutterWindow()
 {
     // The first render of OnCreate comes before the last shape is loaded:
     // it draws a straight knife, never what the base chose.
-    shape = Shape{};
+    shape = CutterShape{};
     std::fill(std::begin(m_buttonIds), std::end(m_buttonIds), -1);
     std::fill(std::begin(m_sliderIds), std::end(m_sliderIds), -1);
     std::fill(std::begin(m_editIds), std::end(m_editIds), -1);
@@ -121,30 +108,25 @@ void CutterWindow::PlaceBesideOwner(int32_t& x, int32_t& y) const
 
 bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    if (!GetSkinRect("Cutter_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
-                     m_previewRect.bottom) ||
-        m_previewRect.right - m_previewRect.left <= 25 || m_previewRect.bottom - m_previewRect.top <= 25)
+    PixelRect rect;
+    if (!GetSkinRect("Cutter_Preview", rect.left, rect.top, rect.right, rect.bottom) || !m_preview.Create(rect))
         return false;
-    for (Sprite* sprite : {&m_curveSprite, &m_overlaySprite})
-        if (!sprite->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                                kRgba))
-            return false;
-    m_curveSpriteIndex = AddSprite(&m_curveSprite);
-    m_overlaySpriteIndex = AddSprite(&m_overlaySprite);
-    m_curveSprite.Fill(kCurveColour, kAllPlanes);
-    m_overlaySprite.Fill(0, kAllPlanes);
+    AddSprite(&m_preview.CurveSprite());
+    AddSprite(&m_preview.OverlaySprite());
     RenderPreview();
-    if ((m_smallFont = LoadFont("Small Font")) < 0 || (m_infoFont = LoadFont("Info Font")) < 0 ||
-        (m_editFont = LoadFont("Edit Font")) < 0)
+    const int32_t smallFont = LoadFont("Small Font");
+    const int32_t infoFont = LoadFont("Info Font");
+    const int32_t editFont = LoadFont("Edit Font");
+    if (smallFont < 0 || infoFont < 0 || editFont < 0)
         return false;
-    if (!BuildControls())
+    if (!BuildControls(smallFont, editFont))
         return false;
     UpdateControls();
     LoadLastShape();
     RenderPreview();
     ResetUndo();
     m_created = 1;
-    (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
+    m_status.Start(*this);
     UpdateState();
     JigsawMainWindow* main = Main();
     JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
@@ -160,7 +142,7 @@ bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     return true;
 }
 
-bool CutterWindow::BuildControls()
+bool CutterWindow::BuildControls(int32_t smallFont, int32_t editFont)
 {
     for (uint8_t i = 0; i < kButtonCount; ++i)
         if ((m_buttonIds[i] = AddControl(kCutterButtonNames[i], kControlButton)) < 0)
@@ -171,7 +153,7 @@ bool CutterWindow::BuildControls()
         if ((m_zoomRadioIds[i] = AddControl(kCutterZoomNames[i], kControlRadioButton)) < 0)
             return false;
     GetControl(m_zoomRadioIds[0])->SetCheck(1, false);
-    if (!BuildValueControls())
+    if (!BuildValueControls(smallFont, editFont))
         return false;
     if ((m_cloneId = AddControl("Cutter_Clone", kControlCheckBox)) < 0)
         return false;
@@ -191,38 +173,36 @@ bool CutterWindow::BuildControls()
     return true;
 }
 
-bool CutterWindow::BuildValueControls()
+bool CutterWindow::BuildValueControls(int32_t smallFont, int32_t editFont)
 {
-    for (uint8_t i = 0; i < kValueCount; ++i)
-        if ((m_sliderIds[i] = AddControl(kValueNames[i], kControlSlider)) < 0)
+    using V = CutterValues;
+    for (uint8_t i = 0; i < V::kCount; ++i)
+        if ((m_sliderIds[i] = AddControl(V::kNames[i], kControlSlider)) < 0)
             return false;
-    for (uint8_t slot : {kValueSmoothness, kValueMutS, kValueMutH, kValueMutU})
+    for (uint8_t slot : {V::kSmoothness, V::kMutS, V::kMutH, V::kMutU})
         GetControl(m_sliderIds[slot])->SetDisabledOpacity(0);
-    GetControl(m_sliderIds[kValueSmoothness])->Enable(false);
+    GetControl(m_sliderIds[V::kSmoothness])->Enable(false);
 
-    if ((m_statusId = AddControl("Cutter_Status", kControlStaticText)) < 0)
+    const int32_t statusId = AddControl("Cutter_Status", kControlStaticText);
+    if (statusId < 0)
         return false;
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
+    auto* status = static_cast<StaticText*>(GetControl(statusId));
     // The hints are long for the window: they take the small font.
-    m_statusText->SetFont(GetFont(m_smallFont));
-    m_statusText->SetText("", 1, 0, 11);
-    m_status.Attach(m_statusText);
-    m_status.SetLayout(0, 0, 12);
+    status->SetFont(GetFont(smallFont));
+    status->SetText("", 1, 0, 11);
+    m_status.Attach(status);
+    m_status.Fade().SetLayout(0, 0, 12);
 
-    for (uint8_t i = 0; i < kValueCount; ++i) {
-        if ((m_editIds[i] = AddControl(kValueNames[i], kControlEdit)) < 0)
+    for (uint8_t i = 0; i < V::kCount; ++i) {
+        if ((m_editIds[i] = AddControl(V::kNames[i], kControlEdit)) < 0)
             return false;
         Edit* edit = static_cast<Edit*>(GetControl(m_editIds[i]));
-        edit->SetFont(GetFont(m_editFont));
-        SliderEditBinding::Options options;
-        const bool count = i == kValueRows || i == kValueColumns;
-        options.range = ValueRange{count ? 1.0 : 0.0, 100.0};
-        options.textOffset = -1;
-        m_values[i].Attach(edit, static_cast<Slider*>(GetControl(m_sliderIds[i])), options);
+        edit->SetFont(GetFont(editFont));
+        m_values.Attach(i, edit, static_cast<Slider*>(GetControl(m_sliderIds[i])));
         edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
                         0xFFFFFFFF, 0xFFAAC1BF);
     }
-    GetControl(m_editIds[kValueSmoothness])->Enable(false);
+    GetControl(m_editIds[V::kSmoothness])->Enable(false);
     return true;
 }
 
@@ -241,7 +221,7 @@ int32_t CutterWindow::ButtonSlotOf(int32_t id) const
 
 int32_t CutterWindow::SliderSlotOf(int32_t id) const
 {
-    for (int32_t i = 0; i < kValueCount; ++i)
+    for (int32_t i = 0; i < CutterValues::kCount; ++i)
         if (m_sliderIds[i] == id)
             return i;
     return -1;
@@ -249,7 +229,7 @@ int32_t CutterWindow::SliderSlotOf(int32_t id) const
 
 int32_t CutterWindow::EditSlotOf(int32_t id) const
 {
-    for (int32_t i = 0; i < kValueCount; ++i)
+    for (int32_t i = 0; i < CutterValues::kCount; ++i)
         if (m_editIds[i] == id)
             return i;
     return -1;
@@ -277,42 +257,25 @@ void CutterWindow::SavePosition()
     main->GetFilter()->WriteWindowPos(String(kSkinName), String(kPositionOpener), rect.left, rect.top);
 }
 
-// --- Hints and the status fade ---
-
-void CutterWindow::SetStatusText(const char* text)
-{
-    if (text != nullptr)
-        m_status.SetText(text);
-}
-
-void CutterWindow::ShowHint(const char* element, uint8_t enabled, uint8_t type)
-{
-    PluginApp* app = PluginApp::GetPluginApp();
-    if (app != nullptr)
-        SetStatusText(app->GetHint(kHintKey, element, enabled, type));
-}
+// --- Hints ---
 
 bool CutterWindow::OnHoverControl(int32_t id)
 {
     if (id >= 0 && (id == m_coverId || id == m_abortId || id == m_progressId))
         return false;
-    // The hints are asked by the control's enabled state; nothing counts as enabled.
-    const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const uint8_t enabled = control == nullptr || control->IsEnabled() ? 1 : 0;
-    SetStatusText(PluginApp::FindControlHint(kHintKey, control, enabled));
+    m_status.ShowEnabledHint(id >= 0 ? GetControl(id) : nullptr);
     return true;
 }
 
 bool CutterWindow::OnTimer(uint16_t id)
 {
-    if (id == kStatusTimer)
-        (void)m_status.Step();  // a changed look repaints itself
+    (void)m_status.OnTimer(id);  // the window has no other timer
     return false;
 }
 
 bool CutterWindow::UpdateCursor(int16_t x, int16_t y)
 {
-    if (PointInPreview(x, y)) {
+    if (m_preview.Contains(x, y)) {
         SetResourceCursor(kPreviewCursor);
         return true;
     }
@@ -406,9 +369,9 @@ bool CutterWindow::HandleButton(int32_t slot)
 
 bool CutterWindow::HandleMenuCommand(uint16_t value)
 {
+    if (HelpMenu::Handle(*this, value))
+        return true;
     switch (value) {
-    case kCommandAbout: AboutWindow::RunOver(this); break;
-    case kCommandHelp: (void)PluginApp::ShowGlobalHelp(); break;  // it tells the user itself when there is no help
     case kCommandAddToPresets: AddToPresets(); break;
     case kCommandPresetManager: OpenPresetsManager(); break;
     case kCommandSaveShape: SaveShapeDialog(); break;
@@ -473,7 +436,7 @@ void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
     PopupMenu menu;
     if (!menu.Create())
         return;
-    const bool extras = m_overlaySprite.IsVisible();
+    const bool extras = m_preview.IsOverlayShown();
     (void)menu.AddItemWithShortcut("Select All", kCommandSelectAll, false, false, true, false, false, "A");
     (void)menu.AddItemWithShortcut("Deselect", kCommandDeselect, false, false, true, false, false, "D");
     (void)menu.AddItemWithShortcut("Inverse Selection", kCommandInverse, false, false, true, true, false, "I");
@@ -481,10 +444,10 @@ void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
     (void)menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
     (void)menu.AddSeparator();
     (void)menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
-    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false,
-                                   false, true, false, "H");
+    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_preview.AreAnchorsShown(),
+                                   false, false, true, false, "H");
     if (fromKey)
-        (void)menu.Track(this, m_previewRect.left, m_previewRect.top, true);
+        (void)menu.Track(this, m_preview.GetRect().left, m_preview.GetRect().top, true);
     else
         (void)menu.Track(this, x, y, false);
 }
@@ -493,7 +456,7 @@ bool CutterWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (m_cutting)
         return false;
-    if (!PointInPreview(x, y))
+    if (!m_preview.Contains(x, y))
         return false;
     ShowContextMenu(x, y);
     return true;
@@ -518,10 +481,10 @@ void CutterWindow::OnEscape()
         m_abortRequested = 1;
         return;
     }
-    if (MouseOperationRunning()) {
+    if (m_drag.IsRunning()) {
         // The button's release then finds nothing running and the shape
         // as the history has it.
-        m_dragging = m_bandActive = m_scaling = 0;
+        m_drag.Stop();
         RestoreUndoStep();
         return;
     }
@@ -533,7 +496,7 @@ void CutterWindow::OnZoomRadio()
     for (uint8_t i = 0; i < 3; ++i) {
         const SkinControl* radio = GetControl(m_zoomRadioIds[i]);
         if (radio != nullptr && radio->GetCheck() != 0)
-            m_zoom = i;
+            m_preview.SetZoom(i);
     }
     RenderPreview();
 }
@@ -543,12 +506,11 @@ void CutterWindow::OnZoomRadio()
 void CutterWindow::OnCloneToggled()
 {
     const bool on = IsCloneChecked();
-    for (uint8_t slot : {kValueMutH, kValueMutS, kValueMutU}) {
+    for (uint8_t slot : {CutterValues::kMutH, CutterValues::kMutS, CutterValues::kMutU}) {
         GetControl(m_sliderIds[slot])->Enable(on);
         GetControl(m_editIds[slot])->Enable(on);
     }
-    const bool anySelected = std::any_of(shape.selected, shape.selected + shape.count, [](uint8_t s) { return s; });
-    ButtonAt(kButtonReClone)->Enable(on && (anySelected || shape.count == 0));
+    ButtonAt(kButtonReClone)->Enable(on && (shape.AnySelected() || shape.count == 0));
 }
 
 void CutterWindow::CloneToKnives(bool selectedAnchorsOnly)
@@ -583,7 +545,7 @@ void CutterWindow::Destroy()
     if (!cutDone)
         ResetAll();
     SavePosition();
-    StopTimer(kStatusTimer);
+    m_status.Stop(*this);
     SkinWindow::Destroy();
     if (JigsawMainWindow* main = Main())
         main->OnCutterClosed();
