@@ -7,6 +7,7 @@
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/host/PluginApp.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr uint8_t kBevelPlanes = 0x0F;
 constexpr uint32_t kBevelSwatchClear = 0x000000FF;
 constexpr int32_t kThumbRepaintMargin = 15;
-constexpr EffectWindow::RowDesc kBevelRows[] = {
+constexpr EffectRows::Desc kBevelRows[] = {
     {"_Size1", "_Size2", "_Size", nullptr, "_RangeSize", 0, {.range = {0.0, 200.0}}, false, 200, 0, 200},
     {"_Depth1", "_Depth2", "_Depth", nullptr, "_RangeDepth", 1, {.range = {0.0, 999.0}}, false, 0, 0, 999},
     {"_Soften1", "_Soften2", "_Soften", nullptr, "_RangeSoften", 2, {.range = {0.0, 20.0}}, false, 20, 0, 20},
@@ -117,8 +118,10 @@ void BevelWindow::SetParam(EffectBlocks& blocks, int row, int32_t value) const
 
 void BevelWindow::OnLoaded()
 {
-    m_settings[kHighlightOpacity].binding.GetSlider()->SetValue(PercentOfByte(m_start.bevel.highlightOpacity), false);
-    m_settings[kShadowOpacity].binding.GetSlider()->SetValue(PercentOfByte(m_start.bevel.shadowOpacity), false);
+    m_settings[kHighlightOpacity].binding.GetSlider()->SetValue(
+        OpacityPercent::FromByte(m_start.bevel.highlightOpacity), false);
+    m_settings[kShadowOpacity].binding.GetSlider()->SetValue(OpacityPercent::FromByte(m_start.bevel.shadowOpacity),
+                                                             false);
     for (int k : {kHighlightOpacity, kShadowOpacity})
         OnOpacitySlider(k, m_settings[k].binding.GetSlider()->GetValue(), true);
     MoveThumb({m_start.bevel.lightX, m_start.bevel.lightY, m_start.bevel.lightZ});
@@ -136,8 +139,8 @@ int BevelWindow::FindSetting(int32_t id, bool slider) const
 
 void BevelWindow::StoreOpacities()
 {
-    const int32_t highlight = ByteOfPercent(int32_t(m_settings[kHighlightOpacity].binding.SliderValue()));
-    const int32_t shadow = ByteOfPercent(int32_t(m_settings[kShadowOpacity].binding.SliderValue()));
+    const int32_t highlight = OpacityPercent::ToByte(int32_t(m_settings[kHighlightOpacity].binding.SliderValue()));
+    const int32_t shadow = OpacityPercent::ToByte(int32_t(m_settings[kShadowOpacity].binding.SliderValue()));
     for (EffectBlocks* block : {&m_start, &m_end}) {
         block->bevel.highlightOpacity = uint8_t(highlight);
         block->bevel.shadowOpacity = uint8_t(shadow);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint8_t kSwatchPlanes = 0x0F;
 constexpr uint8_t kDisabledSwatchOpacity = 50;
-constexpr EffectWindow::RowDesc kOverlayRows[] = {
+constexpr EffectRows::Desc kOverlayRows[] = {
     {"_Opacity",
      "_Opacity2",
      "_Opacity",

@@ -13,23 +13,19 @@
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
-#include "framework/host/PluginApp.h"
 #include "framework/windows/InputCodes.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
 
 namespace {
 
-constexpr uint8_t kAlphaPlane = 3;
-constexpr uint32_t kCheckerCell = 4;
+using D = EffectTargets;
 // The direction buttons in the order GetAutoDirection tests them.
 constexpr struct {
     const char* suffix;
     uint8_t direction;
-} kDirections[8] = {{"_AT", EffectWindow::kTop},    {"_ATL", EffectWindow::kTopLeft},
-                    {"_AL", EffectWindow::kLeft},   {"_ABL", EffectWindow::kBottomLeft},
-                    {"_AB", EffectWindow::kBottom}, {"_ABR", EffectWindow::kBottomRight},
-                    {"_AR", EffectWindow::kRight},  {"_ATR", EffectWindow::kTopRight}};
+} kDirections[8] = {{"_AT", D::kTop},    {"_ATL", D::kTopLeft},     {"_AL", D::kLeft},  {"_ABL", D::kBottomLeft},
+                    {"_AB", D::kBottom}, {"_ABR", D::kBottomRight}, {"_AR", D::kRight}, {"_ATR", D::kTopRight}};
 // The host's view accelerators an effect window passes on: Extras and the
 // zoom commands.
 constexpr int32_t kForwardedAccelerators[] = {1, 8, 12, 13, 14, 15, 16, 17};
@@ -74,24 +70,26 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     if (m_host == nullptr || (m_engine = m_host->GetEffectEngine()) == nullptr)
         return false;
     m_imageMode = m_host->GetEffectImageMode();
-    m_host->GetCheckerColors(m_checkerColor1, m_checkerColor2);
-    if ((m_infoFont = LoadFont("Info Font")) < 0 || (m_editFont = LoadFont("Edit Font")) < 0)
+    uint32_t checker1 = 0xFFFFFFFF;
+    uint32_t checker2 = 0xFFC0C0C0;
+    m_host->GetCheckerColors(checker1, checker2);
+    const int32_t infoFont = LoadFont("Info Font");
+    if (infoFont < 0 || (m_editFont = LoadFont("Edit Font")) < 0)
         return false;
-    if (!GetSkinRect(ElementName("_Preview").CStr(), m_previewRect.left, m_previewRect.top, m_previewRect.right,
-                     m_previewRect.bottom))
+    PixelRect rect;
+    if (!GetSkinRect(ElementName("_Preview").CStr(), rect.left, rect.top, rect.right, rect.bottom) ||
+        !m_preview.Create(rect, checker1, checker2))
         return false;
-    if (!m_backdrop.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                               kRgba) ||
-        !m_preview.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgba))
+    if (AddSprite(&m_preview.Backdrop()) < 0 || AddSprite(&m_preview.Picture()) < 0)
         return false;
-    m_backdrop.FillChecker(kCheckerCell, kCheckerCell, m_checkerColor1, m_checkerColor2);
-    m_preview.Fill(0, 1u << kAlphaPlane);
-    if ((m_backdropSprite = AddSprite(&m_backdrop)) < 0 || (m_previewSprite = AddSprite(&m_preview)) < 0)
+    if (!BuildCommonControls(infoFont))
         return false;
-    if (!BuildCommonControls() || !AttachPicture())
+    ControlRect pictureRect;
+    uint8_t* pixels = m_picture->GetStateRect(StaticImage::kStateNormal, pictureRect);
+    if (!m_preview.AttachPicture(pixels, pictureRect))
         return false;
     if (m_imageMode == 0) {
-        if (!m_resampler.AverageToGrey())
+        if (!m_preview.Resampler().AverageToGrey())
             return false;
         m_picture->Reshow();
     }
@@ -101,20 +99,23 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
         m_autoAdjust->Enable(false);
     ReadAutoPreviewFlag();
     (void)StartTimer(kBusyPeriod, kBusyTimer);  // fails only without a window, which has nothing to time then
-    (void)StartTimer(kFadePeriod, kFadeTimer);  // fails only without a window, which has nothing to time then
+    m_status.Start(*this);
     OnHoverControl(-1);
     return true;
 }
 
-bool EffectWindow::BuildCommonControls()
+bool EffectWindow::BuildCommonControls(int32_t infoFont)
 {
     struct Slot {
         const char* suffix;
         uint8_t type;
         int32_t* id;
     };
+    int32_t frameId = -1;
+    int32_t pictureId = -1;
+    int32_t statusId = -1;
     const Slot slots[] = {
-        {"_GFrm", kControlStaticImage, &m_frameId},  {"_Object", kControlStaticImage, &m_pictureId},
+        {"_GFrm", kControlStaticImage, &frameId},    {"_Object", kControlStaticImage, &pictureId},
         {"_CloseX", kControlButton, &m_closeButton}, {"_Cancel", kControlButton, &m_cancelButton},
         {"_Ok", kControlButton, &m_okButton},        {"_Help", kControlButton, &m_helpButton},
         {"_Reset", kControlButton, &m_resetButton},  {"_Preview", kControlButton, &m_previewButton},
@@ -128,49 +129,20 @@ bool EffectWindow::BuildCommonControls()
             return false;
     if ((m_autoPreviewId = AddControl(ElementName("_Preview").CStr(), kControlCheckBox)) < 0 ||
         (m_autoAdjustId = AddControl(ElementName("_AAdjust").CStr(), kControlCheckBox)) < 0 ||
-        (m_statusId = AddControl(ElementName("_Status").CStr(), kControlStaticText)) < 0)
+        (statusId = AddControl(ElementName("_Status").CStr(), kControlStaticText)) < 0)
         return false;
-    m_frame = static_cast<StaticImage*>(GetControl(m_frameId));
-    m_picture = static_cast<StaticImage*>(GetControl(m_pictureId));
+    m_frame = static_cast<StaticImage*>(GetControl(frameId));
+    m_picture = static_cast<StaticImage*>(GetControl(pictureId));
     m_frame->GetSprite().SetVisible(false);
     m_picture->GetSprite().SetVisible(false);
     static_cast<Button*>(GetControl(m_helpButton))->SetNotifyOnPress(true);
     m_autoPreview = static_cast<CheckBox*>(GetControl(m_autoPreviewId));
     m_autoAdjust = static_cast<CheckBox*>(GetControl(m_autoAdjustId));
-    m_statusLine = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusLine->SetFont(GetFont(m_infoFont));
-    m_statusLine->SetText("", 1, -1, 11);
-    m_status.Attach(m_statusLine);
+    auto* status = static_cast<StaticText*>(GetControl(statusId));
+    status->SetFont(GetFont(infoFont));
+    status->SetText("", 1, -1, 11);
+    m_status.Attach(status);
     return true;
-}
-
-// The picture's pixels inside the preview are the source of every built-in
-// preview; the preview sprite's same pixels its destination.
-bool EffectWindow::AttachPicture()
-{
-    ControlRect rect;
-    uint8_t* pixels = m_picture->GetStateRect(StaticImage::kStateNormal, rect);
-    if (pixels == nullptr)
-        return false;
-    const int32_t left = std::max(rect.left, m_previewRect.left);
-    const int32_t top = std::max(rect.top, m_previewRect.top);
-    const int32_t right = std::min(rect.right, m_previewRect.right);
-    const int32_t bottom = std::min(rect.bottom, m_previewRect.bottom);
-    if (left >= right || top >= bottom)
-        return false;
-    const int32_t width = rect.right - rect.left;
-    const size_t planeSize = size_t(width) * (rect.bottom - rect.top);
-    const size_t pictureOffset = size_t(top - rect.top) * width + (left - rect.left);
-    const int32_t spriteWidth = m_preview.GetWidth();
-    const size_t spriteOffset = size_t(top - m_previewRect.top) * spriteWidth + (left - m_previewRect.left);
-    uint8_t* source[PlaneSet::kMaxPlanes] = {};
-    uint8_t* destination[PlaneSet::kMaxPlanes] = {};
-    for (int k = 0; k < 4; ++k) {
-        source[k] = pixels + k * planeSize + pictureOffset;
-        destination[k] = m_preview.GetPlane(k) + spriteOffset;
-    }
-    return m_resampler.SetSource(source, width, 4, 1, right - left, bottom - top) &&
-           m_resampler.SetDestination(destination, spriteWidth, 4, 1, right - left, bottom - top);
 }
 
 void EffectWindow::ReadAutoPreviewFlag()
@@ -189,15 +161,10 @@ bool EffectWindow::AddNumericEdit(const char* suffix, Edit*& edit, int32_t& id)
     if ((id = AddControl(ElementName(suffix).CStr(), kControlEdit)) < 0)
         return false;
     edit = static_cast<Edit*>(GetControl(id));
-    SetUpEdit(edit);
-    return true;
-}
-
-void EffectWindow::SetUpEdit(Edit* edit)
-{
     edit->SetFont(GetFont(m_editFont));
     edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
                     0xFFFFFFFF, 0xFFAAC1BF);
+    return true;
 }
 
 bool EffectWindow::FinishCreate()
@@ -274,7 +241,7 @@ bool EffectWindow::HandleButton(int32_t id)
         HelpMenu::ShowBelow(*this, m_helpButton);
     } else if (id == m_randomButton) {
         ResetDirectionButtons();
-        OnDirectionChosen(kRandom);
+        OnDirectionChosen(EffectTargets::kRandom);
     } else if (id == m_previewButton) {
         PushToMainPreview(true);
     }
@@ -292,27 +259,17 @@ bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 
 bool EffectWindow::OnHoverControl(int32_t id)
 {
-    // The hints are asked by the control's enabled state; nothing counts as enabled.
-    const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const uint8_t enabled = control == nullptr || control->IsEnabled() ? 1 : 0;
-    SetStatusText(PluginApp::FindControlHint(kHintWindow, control, enabled));
+    m_status.ShowEnabledHint(id >= 0 ? GetControl(id) : nullptr);
     return true;
-}
-
-void EffectWindow::SetStatusText(const char* text)
-{
-    if (text != nullptr)
-        m_status.SetText(text);
 }
 
 // ---- Timers
 
 bool EffectWindow::OnTimer(uint16_t id)
 {
-    switch (id) {
-    case kFadeTimer:
-        (void)m_status.Step();  // a changed look repaints itself
+    if (m_status.OnTimer(id))
         return false;
+    switch (id) {
     case kUpdateTimer:
         StopTimer(kUpdateTimer);
         if (IsAutoPreview()) {
@@ -348,8 +305,9 @@ void EffectWindow::EnableOkCancel(bool enable)
 
 void EffectWindow::RedrawPreviewArea()
 {
-    ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-    PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+    const PixelRect& r = m_preview.GetRect();
+    ComposeRect(r.left, r.top, r.right, r.bottom);
+    PaintRect(r.left, r.top, r.right, r.bottom);
 }
 
 void EffectWindow::SetShowEnd(bool showEnd)
@@ -376,7 +334,7 @@ uint8_t EffectWindow::GetAutoDirection() const
         if (button != nullptr && button->GetCheck() != 0)
             return kDirections[k].direction;
     }
-    return kRandom;
+    return EffectTargets::kRandom;
 }
 
 void EffectWindow::ResetDirectionButtons()
@@ -411,23 +369,9 @@ void EffectWindow::EnableAutoControls(bool on)
     GetControl(m_randomButton)->Enable(on);
     for (int32_t id : m_directionButtons)
         GetControl(id)->Enable(on);
-    for (AutoBox& box : m_autoBoxes) {
-        box.box->Enable(on);
-        box.box->SetCheck(on ? 1 : 0, on);
-    }
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        Row& row = m_rows[r];
-        if (on && row.desc.autoBox != kNoAutoBox)
-            continue;  // the box's handler did it
-        if (row.startSlider != nullptr)
-            row.startSlider->Enable(true);
-        if (row.endSlider != nullptr)
-            row.endSlider->Enable(on);
-        if (row.zone)
-            row.zone->SetVisible(on);
-    }
+    m_rows.EnableAutoControls(on);
     if (!on)
-        DrawRangeZones();
+        m_rows.DrawZones();
     OnAutoControlsEnabled(on);
     RenderPreview();
 }
@@ -461,7 +405,7 @@ void EffectWindow::Destroy()
     if (m_host != nullptr && m_host->IsRenderBusy())
         return;
     m_closing = 1;
-    StopTimer(kFadeTimer);
+    m_status.Stop(*this);
     StopTimer(kUpdateTimer);
     StopTimer(kBusyTimer);
     EnableOkCancel(false);

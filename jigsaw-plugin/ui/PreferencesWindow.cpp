@@ -8,6 +8,7 @@
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostBridge.h"
 #include "framework/windows/ControlCodes.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/ui/ShapeNameDialog.h"
 
 namespace {
@@ -88,7 +89,7 @@ bool PreferencesWindow::BuildControls()
     const uint32_t* c = ShapeNameDialog::kEditColors;
     m_opacity->SetColors(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
     char text[16];
-    std::snprintf(text, sizeof text, "%d", int(JigsawPreferences::OpacityToPercent(m_values.delKnifeOpacity)));
+    std::snprintf(text, sizeof text, "%d", int(OpacityPercent::FromByte(m_values.delKnifeOpacity)));
     m_opacity->SetText(text, false);
 
     const ControlEntry slots[] = {
