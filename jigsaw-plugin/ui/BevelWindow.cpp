@@ -6,7 +6,6 @@
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
-#include "framework/host/PluginApp.h"
 #include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
@@ -23,11 +22,6 @@ constexpr EffectRows::Desc kBevelRows[] = {
 };
 constexpr const char* kBevelBoxes[] = {"_ASize", "_ADepth", "_ASoften"};
 constexpr const char* kZoneNames[] = {"Zone_Bevel_3DLight", "Zone_Bevel_HLSwatch", "Zone_Bevel_SHSwatch"};
-
-bool InsideRect(const ControlRect& r, int32_t x, int32_t y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 }  // namespace
 
@@ -279,9 +273,9 @@ bool BevelWindow::PickColour(bool shadow)
 
 bool BevelWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (InsideRect(m_highlightSwatchRect, x, y))
+    if (m_highlightSwatchRect.Contains(x, y))
         return PickColour(false);
-    if (InsideRect(m_shadowSwatchRect, x, y))
+    if (m_shadowSwatchRect.Contains(x, y))
         return PickColour(true);
     const double dx = x - m_light.CentreX(), dy = y - m_light.CentreY();
     if (std::sqrt(dx * dx + dy * dy) > m_light.Radius() + kGrabMargin)
@@ -329,16 +323,16 @@ void BevelWindow::OnZoneHover(int16_t x, int16_t y)
         return;
     }
     uint8_t zone = kNoZone;
-    if (InsideRect(m_lightZoneRect, x, y))
+    if (m_lightZoneRect.Contains(x, y))
         zone = kLightZone;
-    else if (InsideRect(m_highlightSwatchRect, x, y))
+    else if (m_highlightSwatchRect.Contains(x, y))
         zone = kHighlightSwatch;
-    else if (InsideRect(m_shadowSwatchRect, x, y))
+    else if (m_shadowSwatchRect.Contains(x, y))
         zone = kShadowSwatch;
     if (zone == s_lastZone)
         return;
     s_lastZone = zone;
-    SetStatusText(PluginApp::FindHint(kHintWindow, zone == kNoZone ? "" : kZoneNames[zone], 1, 255));
+    ShowZoneHint(zone == kNoZone ? "" : kZoneNames[zone]);
 }
 
 void BevelWindow::RenderPreview()

@@ -61,14 +61,16 @@ void ChannelListWindow::TakeChoice(ChannelChoice& choice)
 bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
     if (Bridge() == nullptr ||
-        !GetSkinRect("ChannelList_Preview", m_previewLeft, m_previewTop, m_previewRight, m_previewBottom) ||
-        m_previewRight <= m_previewLeft || m_previewBottom <= m_previewTop)
+        !GetSkinRect("ChannelList_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
+                     m_previewRect.bottom) ||
+        m_previewRect.IsEmpty())
         return false;
     m_listFont = LoadFont("List Font");
     m_infoFont = LoadFont("Info Font");
     if (m_listFont < 0 || m_infoFont < 0 || !BuildControls())
         return false;
-    if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgba))
+    const PixelRect& r = m_previewRect;
+    if (!m_preview.CreateRect(r.left, r.top, r.right, r.bottom, kRgba))
         return false;
     m_preview.Fill(0, 0x0F);
     if (AddSprite(&m_preview) < 0)
@@ -208,8 +210,9 @@ void ChannelListWindow::DrawPreview()
                 alpha[i] = uint8_t(255 - alpha[i]);
         }
     }
-    ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
-    PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+    const PixelRect& r = m_previewRect;
+    ComposeRect(r.left, r.top, r.right, r.bottom);
+    PaintRect(r.left, r.top, r.right, r.bottom);
 }
 
 void ChannelListWindow::OnOk()
@@ -226,7 +229,7 @@ bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         m_inPreview = 0;
         return false;
     }
-    const uint8_t inside = x >= m_previewLeft && x < m_previewRight && y >= m_previewTop && y < m_previewBottom ? 1 : 0;
+    const uint8_t inside = m_previewRect.Contains(x, y) ? 1 : 0;
     if (inside != m_inPreview) {
         m_inPreview = inside;
         m_status.ShowHint(inside ? "Zone_Preview" : "", 0, kZoneType);

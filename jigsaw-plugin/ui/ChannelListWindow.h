@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 
@@ -89,10 +90,7 @@ private:
     int32_t m_invertId = -1;
     ListBox* m_list = nullptr;
     uint8_t m_hostNames = 0;
-    int32_t m_previewLeft = 0;
-    int32_t m_previewTop = 0;
-    int32_t m_previewRight = 0;
-    int32_t m_previewBottom = 0;
+    PixelRect m_previewRect;
     Sprite m_preview;
     int32_t m_width = 0;
     int32_t m_height = 0;

@@ -23,11 +23,6 @@ constexpr EffectRows::Desc kOverlayRows[] = {
 };
 constexpr const char* kOverlayBoxes[] = {"_AColor", "_AOpacity"};
 
-bool Inside(const ControlRect& r, int32_t x, int32_t y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 uint8_t* ColourBytes(HostColor& c)
 {
     return &c.grey;
@@ -124,9 +119,9 @@ void ColorOverlayWindow::MergeVaried(const EffectBlocks& interpolated, const Eff
 
 bool ColorOverlayWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (Inside(m_startSwatchRect, x, y) && GetControl(m_startSwatchId)->IsEnabled())
+    if (m_startSwatchRect.Contains(x, y) && GetControl(m_startSwatchId)->IsEnabled())
         return PickColour(false);
-    if (Inside(m_endSwatchRect, x, y) && GetControl(m_endSwatchId)->IsEnabled())
+    if (m_endSwatchRect.Contains(x, y) && GetControl(m_endSwatchId)->IsEnabled())
         return PickColour(true);
     return false;
 }

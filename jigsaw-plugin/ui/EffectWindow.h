@@ -93,7 +93,8 @@ public:
     void ScheduleUpdate(uint16_t delay);
     uint8_t GetAutoDirection() const;
     void ResetDirectionButtons();
-    void SetStatusText(const char* text) { m_status.SetText(text); }
+    // The hint of a zone of the window (no control; empty: none).
+    void ShowZoneHint(const char* zone) { m_status.ShowHint(zone, 1, 0xFF); }
 
     // The interpolated value of a row: start + (end - start) x t through
     // single precision, truncated and clamped to the row's range.

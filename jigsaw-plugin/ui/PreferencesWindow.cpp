@@ -62,11 +62,11 @@ bool PreferencesWindow::Run(SkinWindow* owner, HostBridge& bridge, JigsawPrefere
 
 bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    Box& p = m_previewBox;
+    PixelRect& p = m_previewBox;
     if (!GetSkinRect("Pref_Preview", p.left, p.top, p.right, p.bottom) || p.right <= p.left || p.bottom <= p.top)
         return false;
     for (uint8_t k = 0; k < kSwatchCount; ++k) {
-        Box& s = m_swatchBoxes[k];
+        PixelRect& s = m_swatchBoxes[k];
         if (!GetSkinRect(kSwatchRects[k], s.left, s.top, s.right, s.bottom) || s.right <= s.left || s.bottom <= s.top)
             return false;
     }
@@ -121,14 +121,14 @@ bool PreferencesWindow::BuildControls()
 
 bool PreferencesWindow::BuildSprites()
 {
-    const Box& p = m_previewBox;
+    const PixelRect& p = m_previewBox;
     if (!m_preview.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
         return false;
     m_preview.Fill(0, 0x0F);
     if (AddSprite(&m_preview) < 0)
         return false;
     for (uint8_t k : kSwatchOrder) {
-        const Box& s = m_swatchBoxes[k];
+        const PixelRect& s = m_swatchBoxes[k];
         if (!m_swatches[k].CreateRect(s.left, s.top, s.right, s.bottom, kRgba))
             return false;
         m_swatches[k].Fill(SwatchValue(k), 0x0F);
@@ -162,7 +162,7 @@ void PreferencesWindow::DrawPreviews()
     m_preview.FillChecker(kCheckerCell, kCheckerCell, outer1, outer2);
     m_preview.FillChecker(kCheckerCell, kCheckerCell, inner1, inner2, kPreviewInset, kPreviewInset,
                           width - kPreviewInset, height - kPreviewInset);
-    const Box& p = m_previewBox;
+    const PixelRect& p = m_previewBox;
     ComposeRect(p.left, p.top, p.right, p.bottom);
     PaintRect(p.left, p.top, p.right, p.bottom);
 }
@@ -171,10 +171,10 @@ void PreferencesWindow::DrawSwatches()
 {
     for (uint8_t k = 0; k < kSwatchCount; ++k)
         m_swatches[k].Fill(SwatchValue(k), 0x0F);
-    const Box& p = m_previewBox;
+    const PixelRect& p = m_previewBox;
     ComposeRect(p.left, p.top, p.right, p.bottom);
     PaintRect(p.left, p.top, p.right, p.bottom);
-    for (const Box& s : m_swatchBoxes) {
+    for (const PixelRect& s : m_swatchBoxes) {
         ComposeRect(s.left, s.top, s.right, s.bottom);
         PaintRect(s.left, s.top, s.right, s.bottom);
     }
@@ -223,7 +223,7 @@ bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     uint8_t zone = kZoneElsewhere;
     if (m_previewBox.Contains(x, y))
         zone = kZonePreview;
-    for (const Box& s : m_swatchBoxes)
+    for (const PixelRect& s : m_swatchBoxes)
         if (s.Contains(x, y))
             zone = kZoneSwatch;
     if (zone != m_zone) {

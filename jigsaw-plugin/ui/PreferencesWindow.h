@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/PixelRect.h"
 #include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
@@ -56,14 +57,6 @@ public:
     const Sprite& GetPreview() const { return m_preview; }
 
 private:
-    struct Box {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-    };
-
     bool BuildControls();
     bool BuildSprites();
     uint32_t& SwatchValue(uint8_t swatch);
@@ -87,8 +80,8 @@ private:
     int32_t m_statusId = -1;
     int32_t m_fitId = -1;
     Edit* m_opacity = nullptr;
-    Box m_previewBox;
-    Box m_swatchBoxes[kSwatchCount];
+    PixelRect m_previewBox;
+    PixelRect m_swatchBoxes[kSwatchCount];
     Sprite m_preview;
     Sprite m_swatches[kSwatchCount];
     uint8_t m_zone = 0;

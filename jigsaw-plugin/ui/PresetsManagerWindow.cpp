@@ -139,7 +139,7 @@ bool PresetsManagerWindow::BuildControls()
 
 bool PresetsManagerWindow::ReadRects()
 {
-    const auto read = [this](const char* name, Box& box) {
+    const auto read = [this](const char* name, PixelRect& box) {
         return GetSkinRect(name, box.left, box.top, box.right, box.bottom) && box.right > box.left &&
                box.bottom > box.top;
     };
@@ -167,7 +167,7 @@ bool PresetsManagerWindow::ReadRects()
 
 bool PresetsManagerWindow::BuildLayers()
 {
-    const Box& p = m_preview;
+    const PixelRect& p = m_preview;
     if (!m_selectionLayer.CreateRect(p.left, p.top, p.right, p.bottom, kRgba) ||
         !m_iconLayer.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
         return false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
 #include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
@@ -72,26 +73,21 @@ public:
     const Sprite& GetSelectionLayer() const { return m_selectionLayer; }
     // The icon rectangle of a place (0-based) in the current view, in
     // window coordinates.
-    bool GetIconRect(uint32_t place, int32_t rect[4]) const;
+    bool GetIconRect(uint32_t place, PixelRect& rect) const;
     // The knife length in pixels that DrawShapeIcon gives a shape in an
     // icon of that width.
     static double IconKnifeLength(int32_t iconWidth, const ShapePreset& preset);
 
 private:
-    struct Box {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-    };
-
     bool ReadRects();
     bool BuildControls();
     bool BuildLayers();
     uint32_t Page() const { return m_smallIcons ? kSmallPage : kLargePage; }
-    const Box& IconBox(uint32_t place) const { return m_smallIcons ? m_smallIco[place] : m_bigIco[place]; }
-    const Box& SelectionBox(uint32_t place) const { return m_smallIcons ? m_selSmallIco[place] : m_selBigIco[place]; }
+    const PixelRect& IconBox(uint32_t place) const { return m_smallIcons ? m_smallIco[place] : m_bigIco[place]; }
+    const PixelRect& SelectionBox(uint32_t place) const
+    {
+        return m_smallIcons ? m_selSmallIco[place] : m_selBigIco[place];
+    }
     void RebuildList(const std::vector<uint8_t>& selected);
     std::vector<uint8_t> SelectedFlags() const;
     uint32_t SelectedCount() const;
@@ -100,7 +96,7 @@ private:
     void EnsureVisible();
     void UpdateButtons();
     void RefreshIcons();
-    void DrawShapeIcon(const Box& box, const ShapePreset& preset);
+    void DrawShapeIcon(const PixelRect& box, const ShapePreset& preset);
     int32_t PlaceAt(int32_t x, int32_t y) const;
     void SwitchView();
     void ShowError(const char* text) const;
@@ -134,11 +130,11 @@ private:
     StaticImage* m_smallBackground = nullptr;
     StaticText* m_bigNames[kLargePage] = {};
 
-    Box m_preview;
-    Box m_smallIco[kSmallPage];
-    Box m_selSmallIco[kSmallPage];
-    Box m_bigIco[kLargePage];
-    Box m_selBigIco[kLargePage];
+    PixelRect m_preview;
+    PixelRect m_smallIco[kSmallPage];
+    PixelRect m_selSmallIco[kSmallPage];
+    PixelRect m_bigIco[kLargePage];
+    PixelRect m_selBigIco[kLargePage];
     Sprite m_iconLayer;
     Sprite m_selectionLayer;
     int32_t m_iconIndex = -1;

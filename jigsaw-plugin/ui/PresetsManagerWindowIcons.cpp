@@ -25,15 +25,11 @@ constexpr uint8_t kOpaque = 255;
 
 }  // namespace
 
-bool PresetsManagerWindow::GetIconRect(uint32_t place, int32_t rect[4]) const
+bool PresetsManagerWindow::GetIconRect(uint32_t place, PixelRect& rect) const
 {
     if (place >= Page())
         return false;
-    const Box& box = IconBox(place);
-    rect[0] = box.left;
-    rect[1] = box.top;
-    rect[2] = box.right;
-    rect[3] = box.bottom;
+    rect = IconBox(place);
     return true;
 }
 
@@ -110,8 +106,8 @@ void PresetsManagerWindow::RefreshIcons()
                 m_bigNames[k]->UpdateText("");
             continue;
         }
-        const Box& icon = IconBox(k);
-        const Box local{icon.left - ox, icon.top - oy, icon.right - ox, icon.bottom - oy};
+        const PixelRect& icon = IconBox(k);
+        const PixelRect local{icon.left - ox, icon.top - oy, icon.right - ox, icon.bottom - oy};
         ShapePreset preset;
         if (m_library.GetAt(i, preset))
             DrawShapeIcon(local, preset);
@@ -119,7 +115,7 @@ void PresetsManagerWindow::RefreshIcons()
         // Indices inside the count: the flag stays 0 otherwise.
         (void)m_list->GetItem(int32_t(i), nullptr, &selected, nullptr);
         if (selected) {
-            const Box& frame = SelectionBox(k);
+            const PixelRect& frame = SelectionBox(k);
             const int32_t l = frame.left - ox, t = frame.top - oy, r = frame.right - ox, b = frame.bottom - oy;
             m_selectionLayer.Fill(kSelectionColour, 0x0F, l, t, r, b);
             m_selectionLayer.Fill(0, kAlphaPlane, l + kFrameWidth, t + kFrameWidth, r - kFrameWidth, b - kFrameWidth);
@@ -143,7 +139,7 @@ double PresetsManagerWindow::IconKnifeLength(int32_t iconWidth, const ShapePrese
     return double(iconWidth / 2) / most;
 }
 
-void PresetsManagerWindow::DrawShapeIcon(const Box& box, const ShapePreset& preset)
+void PresetsManagerWindow::DrawShapeIcon(const PixelRect& box, const ShapePreset& preset)
 {
     const int32_t half = (box.right - box.left) / 2;
     const double cx = box.left + half;
