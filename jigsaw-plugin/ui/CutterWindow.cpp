@@ -12,8 +12,8 @@
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
-#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterMenus.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
@@ -25,7 +25,6 @@ constexpr int32_t kBesideGap = 4;
 
 // The popups open at fixed points beside their buttons.
 constexpr int32_t kCutterHelpX = 305, kCutterHelpY = 47;
-constexpr int32_t kCutterSaveX = 300, kCutterSaveY = 149;
 constexpr int32_t kCutterPresetsX = 301, kCutterPresetsY = 208;
 // An accelerator opens a menu at the preview's corner.
 constexpr int32_t kFromAccelerator = 0x7FFFFFFF;
@@ -350,7 +349,7 @@ bool CutterWindow::HandleButton(int32_t slot)
         }
         return true;
     case kButtonHelp: HelpMenu::Show(*this, kCutterHelpX, kCutterHelpY); return true;
-    case kButtonSave: ShowSaveMenu(); return true;
+    case kButtonSave: CutterMenus::ShowSave(*this); return true;
     case kButtonPresets: ShowPresetsMenu(kCutterPresetsX, kCutterPresetsY); return true;
     case kButtonLoad: LoadShapeDialog(); return true;
     case kButtonFlipH: FlipH(); return true;
@@ -372,17 +371,17 @@ bool CutterWindow::HandleMenuCommand(uint16_t value)
     if (HelpMenu::Handle(*this, value))
         return true;
     switch (value) {
-    case kCommandAddToPresets: AddToPresets(); break;
-    case kCommandPresetManager: OpenPresetsManager(); break;
-    case kCommandSaveShape: SaveShapeDialog(); break;
-    case kCommandSaveEps: SaveShapePostScriptDialog(false); break;
-    case kCommandSaveAi: SaveShapePostScriptDialog(true); break;
-    case kCommandSelectAll: SelectAll(); break;
-    case kCommandDeselect: Deselect(); break;
-    case kCommandInverse: InverseSelection(); break;
-    case kCommandDeleteSelected: DeleteSelected(); break;
-    case kCommandExtras: ToggleExtras(); break;
-    case kCommandShowAnchors: ToggleAnchorPoints(); break;
+    case CutterMenus::kAddToPresets: AddToPresets(); break;
+    case CutterMenus::kPresetManager: OpenPresetsManager(); break;
+    case CutterMenus::kSaveShape: SaveShapeDialog(); break;
+    case CutterMenus::kSaveEps: SaveShapePostScriptDialog(false); break;
+    case CutterMenus::kSaveAi: SaveShapePostScriptDialog(true); break;
+    case CutterMenus::kSelectAll: SelectAll(); break;
+    case CutterMenus::kDeselect: Deselect(); break;
+    case CutterMenus::kInverse: InverseSelection(); break;
+    case CutterMenus::kDeleteSelected: DeleteSelected(); break;
+    case CutterMenus::kExtras: ToggleExtras(); break;
+    case CutterMenus::kShowAnchors: ToggleAnchorPoints(); break;
     default: return false;
     }
     return true;
@@ -407,49 +406,17 @@ bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
     }
 }
 
-void CutterWindow::ShowSaveMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("...as Tarnell Knife Shape 2.0...", kCommandSaveShape, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("...as Encapsulated PostScript [.eps]...", kCommandSaveEps, false, false, nullptr);
-    (void)menu.AddItem("...as Adobe Illustrator [.ai]...", kCommandSaveAi, false, false, nullptr);
-    (void)menu.Track(this, kCutterSaveX, kCutterSaveY, true);
-}
-
 void CutterWindow::ShowPresetsMenu(int32_t x, int32_t y)
 {
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("Add to presets...", kCommandAddToPresets, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Preset Manager...", kCommandPresetManager, false, false, nullptr);
-    (void)menu.Track(this, x, y, true);
+    CutterMenus::ShowPresets(*this, x, y);
 }
 
 void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
 {
     const bool fromKey = x == kFromAccelerator && y == kFromAccelerator;
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    const bool extras = m_preview.IsOverlayShown();
-    (void)menu.AddItemWithShortcut("Select All", kCommandSelectAll, false, false, true, false, false, "A");
-    (void)menu.AddItemWithShortcut("Deselect", kCommandDeselect, false, false, true, false, false, "D");
-    (void)menu.AddItemWithShortcut("Inverse Selection", kCommandInverse, false, false, true, true, false, "I");
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
-    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_preview.AreAnchorsShown(),
-                                   false, false, true, false, "H");
-    if (fromKey)
-        (void)menu.Track(this, m_preview.GetRect().left, m_preview.GetRect().top, true);
-    else
-        (void)menu.Track(this, x, y, false);
+    const PixelRect& corner = m_preview.GetRect();
+    CutterMenus::ShowContext(*this, fromKey ? corner.left : x, fromKey ? corner.top : y, fromKey,
+                             m_preview.IsOverlayShown(), m_preview.AreAnchorsShown());
 }
 
 bool CutterWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)

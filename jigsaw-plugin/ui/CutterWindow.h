@@ -4,7 +4,6 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HintStatusLine.h"
 #include "jigsaw-plugin/files/KnifeShape.h"
 #include "jigsaw-plugin/ui/AnchorDrag.h"
@@ -15,6 +14,8 @@
 #include "jigsaw-plugin/ui/ShapeTarget.h"
 
 class Button;
+class CutProgress;
+class JigsawEngine;
 class JigsawMainWindow;
 class ProgressBar;
 
@@ -28,7 +29,8 @@ class ProgressBar;
 // The window is the face of its parts: the edited shape (CutterShape), its
 // history (ShapeHistory), the preview (CutterPreview), the mouse's drags in
 // it (AnchorDrag), the nine values (CutterValues), the shape files
-// (ShapeFileDialogs) and the presets (CutterPresets). Its sources by topic:
+// (ShapeFileDialogs), the presets (CutterPresets) and the popup menus
+// (CutterMenus). Its sources by topic:
 // creation, commands and closing (this header's .cpp), the values
 // (Controls), the cut (Cut), and the shape with its preview, history and
 // mouse editing (Editing).
@@ -38,23 +40,6 @@ public:
     static constexpr uint16_t kPreviewCursor = 115;
     static constexpr const char* kHintKey = "Cutter";
     static constexpr const char* kPositionOpener = "Main";
-
-    // The commands of the popup menus.
-    enum CutterCommand : uint16_t {
-        kCommandAbout = HelpMenu::kAbout,
-        kCommandHelp = HelpMenu::kHelp,
-        kCommandAddToPresets = 16,
-        kCommandPresetManager = 17,
-        kCommandSaveShape = 32,
-        kCommandSaveEps = 33,
-        kCommandSaveAi = 34,
-        kCommandSelectAll = 48,
-        kCommandDeselect = 49,
-        kCommandInverse = 50,
-        kCommandDeleteSelected = 51,
-        kCommandExtras = 52,
-        kCommandShowAnchors = 53,
-    };
 
     // The buttons, in the order they are created.
     enum ButtonSlot : uint8_t {
@@ -180,7 +165,6 @@ private:
     bool HandleAccelerator(int32_t id, void* extra);
     void OnCloneToggled();
     void OnZoomRadio();
-    void ShowSaveMenu();
     void CloneFlipH();
     void CloneFlipU();
 
@@ -195,6 +179,8 @@ private:
     void StoreValue(uint8_t slot, double value, bool tellMain);
 
     // --- Cutting ---
+    void StartCutting();
+    bool RenderNewPieces(JigsawEngine& engine, CutProgress& progress);
     void PumpDuringCut(bool cutterInput);
     void SetControlsHidden(bool hidden);
     const std::vector<PieceEffects>* StoredEffects() const;

@@ -51,12 +51,9 @@ const std::vector<PieceEffects>* CutterWindow::StoredEffects() const
     return nullptr;
 }
 
-bool CutterWindow::Cut()
+// The controls give way to the bar, the cover and the Abort button.
+void CutterWindow::StartCutting()
 {
-    JigsawMainWindow* main = Main();
-    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
-    if (filter == nullptr || !IsLive())
-        return false;
     m_cancelAllowed = 0;
     EnableCloseButtons(false);
     (void)m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
@@ -71,6 +68,15 @@ bool CutterWindow::Cut()
     ComposeRect();
     PaintRect();
     PumpDuringCut(true);
+}
+
+bool CutterWindow::Cut()
+{
+    JigsawMainWindow* main = Main();
+    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
+    if (filter == nullptr || !IsLive())
+        return false;
+    StartCutting();
     if (!main->CopyLayoutToEngine()) {
         EndCutting();
         return false;
@@ -101,6 +107,21 @@ bool CutterWindow::Cut()
         return false;
     }
     progress.OnProgress(kCutTo, this);
+    if (!RenderNewPieces(engine, progress)) {
+        EndCutting();
+        return false;
+    }
+    progress.OnProgress(100, this);
+    PumpDuringCut(true);
+    SetControlsHidden(false);
+    m_cutting = 0;
+    return true;
+}
+
+// Every new piece takes the effects of the piece of its index, while there
+// is one, and is rendered; the bar runs on to 100 percent.
+bool CutterWindow::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
+{
     const uint32_t n = engine.GetPieceCount();
     const double step = n > 0 ? kEffectsSpan / n : 0.0;
     double percent = kCutTo;
@@ -121,17 +142,11 @@ bool CutterWindow::Cut()
             piece->current = (*stored)[i].blocks;
             piece->shown = (*stored)[i].shown;
         }
-        if (!engine.ApplyPieceEffects(i)) {
-            EndCutting();
+        if (!engine.ApplyPieceEffects(i))
             return false;
-        }
     }
     if (storedCount > 0 && storedCount != n)
         pieceCountChanged = 1;
-    progress.OnProgress(100, this);
-    PumpDuringCut(true);
-    SetControlsHidden(false);
-    m_cutting = 0;
     return true;
 }
 
