@@ -33,6 +33,7 @@ void SysSwitches::Reset()
     m_lastLoadError.clear();
     m_registryDenials.clear();
     m_batchStatementCap = kDefaultBatchStatementCap;
+    m_processorCount = 0;
 }
 
 void SysSwitches::SetMissing(const std::string& name, bool missing)

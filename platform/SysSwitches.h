@@ -1,5 +1,6 @@
 #pragma once
 // State behind the test switches of sys_control.h.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -51,6 +52,10 @@ public:
     void SetBatchStatementCap(uint64_t cap) { m_batchStatementCap = cap; }
     uint64_t BatchStatementCap() const { return m_batchStatementCap; }
 
+    // Processors GetSystemInfo reports; 0: the real ones. Read by any thread.
+    void SetProcessorCount(uint32_t count) { m_processorCount = count; }
+    uint32_t ProcessorCount() const { return m_processorCount; }
+
     void SetLastLoadError(const std::string& text) { m_lastLoadError = text; }
     const std::string& LastLoadError() const { return m_lastLoadError; }
 
@@ -66,6 +71,7 @@ private:
     std::string m_lastLoadError;
     std::vector<std::string> m_registryDenials;
     uint64_t m_batchStatementCap = kDefaultBatchStatementCap;
+    std::atomic<uint32_t> m_processorCount{0};
 };
 
 }  // namespace qxsys

@@ -86,6 +86,11 @@ void qx_sys_set_write_limit(int64_t bytes)
     SysSwitches::Instance().SetWriteLimit(bytes < 0 ? -1 : bytes);
 }
 
+void qx_sys_set_processor_count(uint32_t count)
+{
+    SysSwitches::Instance().SetProcessorCount(count);
+}
+
 void qx_sys_set_close_fails(bool fails)
 {
     SysSwitches::Instance().SetCloseFails(fails);

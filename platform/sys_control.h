@@ -48,6 +48,11 @@ void qx_sys_set_write_limit(int64_t bytes);
 // closed (their data is written all the same).
 void qx_sys_set_close_fails(bool fails);
 
+// The processors GetSystemInfo reports, from any thread: a count from 1, as
+// a machine with that many would (it may exceed the real ones); 0: the
+// processors this Linux process may run on.
+void qx_sys_set_processor_count(uint32_t count);
+
 // Why the last LoadLibraryA failed, as the loader said it.
 const char* qx_sys_last_load_error();
 

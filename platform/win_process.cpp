@@ -2,6 +2,9 @@
 // after it has exited (see win_process.h).
 #include "platform/win_process.h"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +13,7 @@
 #include "platform/PathMapper.h"
 #include "platform/ProcessTable.h"
 #include "platform/SysFiles.h"
+#include "platform/SysSwitches.h"
 #include "platform/driver.h"
 #include "platform/sys_control.h"
 
@@ -28,6 +32,16 @@ void EndProgramAtExit()
 }
 
 const bool g_exitHookInstalled = (std::atexit(&EndProgramAtExit), true);
+
+// The processors this Linux process may run on.
+DWORD OwnProcessors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<DWORD>(CPU_COUNT(&set));
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<DWORD>(online) : 1;
+}
 
 std::string Hex(uintptr_t value)
 {
@@ -272,6 +286,25 @@ int GetThreadPriority(HANDLE thread)
     if (!record)
         SetLastError(ERROR_INVALID_HANDLE);
     return record ? record->threadPriority : THREAD_PRIORITY_ERROR_RETURN;
+}
+
+void GetSystemInfo(LPSYSTEM_INFO info)
+{
+    if (!info)
+        return;
+    const uint32_t configured = SysSwitches::Instance().ProcessorCount();
+    const DWORD processors = configured > 0 ? configured : OwnProcessors();
+    constexpr DWORD kMaskBits = sizeof(DWORD_PTR) * 8;
+    *info = {};
+    info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+    info->dwPageSize = 4096;
+    info->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(0x10000);
+    info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFEFFFF);
+    info->dwActiveProcessorMask = processors >= kMaskBits ? ~DWORD_PTR(0) : (DWORD_PTR(1) << processors) - 1;
+    info->dwNumberOfProcessors = processors;
+    info->dwProcessorType = PROCESSOR_INTEL_PENTIUM;
+    info->dwAllocationGranularity = 65536;
+    info->wProcessorLevel = 6;
 }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)

@@ -7,6 +7,8 @@
 #include "framework/imaging/ImageWriter.h"
 #include "framework/imaging/PlanarImage.h"
 
+class ByteBuilder;
+
 // What the writer is told about the document.
 struct PsdDocumentInfo {
     int16_t width = 0;
@@ -96,10 +98,6 @@ public:
                                      uint8_t* destination, uint32_t width, uint32_t height, uint32_t* consumed,
                                      bool rowTableSkipped);
 
-protected:
-    [[nodiscard]] bool WriteUInt16(uint16_t value, int32_t position = -1);
-    [[nodiscard]] bool WriteUInt32(uint32_t value, int32_t position = -1);
-
 private:
     struct Cursor;
 
@@ -116,16 +114,22 @@ private:
     [[nodiscard]] bool ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record);
 
     [[nodiscard]] bool Checkpoint(double percent);
-    [[nodiscard]] bool Tell(int32_t& position);
-    [[nodiscard]] bool WriteHeaderAndResources(int planes, uint16_t psdMode);
-    [[nodiscard]] bool WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions);
-    [[nodiscard]] bool WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
-                                          MemoryBuffer& work);
-    [[nodiscard]] bool WriteMerged(int planes, MemoryBuffer& work);
-    void ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const;
+    // The sections are built in memory, lengths filled in there, and each is written in one piece.
+    void BuildHeaderAndResources(ByteBuilder& out, int planes, uint16_t psdMode) const;
+    [[nodiscard]] bool BuildLayerSection(ByteBuilder& out, int planes);
+    // A record with room for its channels' lengths, whose offsets go to lengthOffsets.
+    static void BuildLayerRecord(ByteBuilder& out, const PsdOutputLayer& layer, int planes, uint32_t* lengthOffsets);
+    static void BuildLayerChannels(ByteBuilder& out, const PsdOutputLayer& layer, int planes,
+                                   const uint32_t* lengthOffsets, uint8_t* packed);
+    [[nodiscard]] bool BuildMerged(ByteBuilder& out, int planes);
+    // Visible layers of one merged row, in their order, as the rows go down.
+    void UpdateRowLayers(int32_t y, const std::vector<int32_t>& byTop, size_t& nextByTop,
+                         std::vector<int32_t>& active) const;
+    void ComposeRow(int channel, int planes, int32_t y, const std::vector<int32_t>& active, uint8_t* row) const;
     // PackBits rows one after another, their lengths into the row table.
-    [[nodiscard]] bool WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width,
-                                       uint8_t* packed, uint8_t* rowTable);
+    static void PackRows(ByteBuilder& out, const uint8_t* plane, int64_t stride, int32_t count, uint32_t width,
+                         uint8_t* packed, uint32_t rowTable);
+    [[nodiscard]] bool WriteSection(const ByteBuilder& section);
 
     std::vector<PsdLayerRecord> m_layers;
     uint16_t m_fileChannels = 0;

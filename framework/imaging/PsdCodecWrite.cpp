@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "framework/base/Arith.h"
+#include "framework/base/ByteBuilder.h"
 #include "framework/base/ByteOrder.h"
 #include "framework/base/TryGrow.h"
 
 // Writing: header and resources, layer records, PackBits channels and the
-// merged image, streamed with lengths filled in afterwards.
+// merged image, each section built in memory and written in one piece.
 
 namespace {
 
@@ -36,6 +37,12 @@ uint16_t NameUnit(uint8_t c)
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
+
+// Bytes PackBits may take for a row: at most three for every two, and a little.
+uint64_t PackedBound(int64_t width)
+{
+    return uint64_t(width + width / 2 + 2);
 }
 
 }  // namespace
@@ -71,39 +78,23 @@ void PsdCodec::Reset()
     m_outputLayers.shrink_to_fit();
 }
 
-bool PsdCodec::WriteUInt16(uint16_t value, int32_t position)
-{
-    uint8_t bytes[2];
-    StoreBigEndian16(bytes, value);
-    return WriteBytes(bytes, 2, position);
-}
-
-bool PsdCodec::WriteUInt32(uint32_t value, int32_t position)
-{
-    uint8_t bytes[4];
-    StoreBigEndian32(bytes, value);
-    return WriteBytes(bytes, 4, position);
-}
-
 bool PsdCodec::Checkpoint(double percent)
 {
     ReportProgress(percent);
     return !IsCancelled();
 }
 
-bool PsdCodec::Tell(int32_t& position)
+bool PsdCodec::WriteSection(const ByteBuilder& section)
 {
-    position = SeekOutput(-1);
-    if (position < 0) {
-        SetError(m_output && m_output->HasError() ? m_output->GetError() : uint16_t(kErrorFileSeek));
+    if (section.HasError()) {
+        SetError(section.GetError());
         return false;
     }
-    return true;
+    return WriteBytes(section.GetData(), section.GetSize());
 }
 
-bool PsdCodec::WriteHeaderAndResources(int planes, uint16_t psdMode)
+void PsdCodec::BuildHeaderAndResources(ByteBuilder& out, int planes, uint16_t psdMode) const
 {
-    const uint8_t zeros[6] = {};
     const uint32_t profileSize = m_info.iccProfile ? m_info.iccProfileSize : 0;
     const uint32_t profilePad = profileSize & 1;
     const double resolution = std::clamp(m_info.resolution, 0.0, 65535.0);
@@ -111,45 +102,61 @@ bool PsdCodec::WriteHeaderAndResources(int planes, uint16_t psdMode)
     const auto fraction = uint16_t(std::clamp(TruncToInt((resolution - whole) * 65536.0), 0, 0xFFFF));
     // The angle is a signed 16-bit value; keep its sign in the 32-bit field.
     const auto angle = uint32_t(int32_t(int16_t(uint16_t(m_info.globalAngle))));
-    bool ok = WriteBytes("8BPS", 4) && WriteUInt16(1) && WriteBytes(zeros, 6) && WriteUInt16(uint16_t(planes - 1)) &&
-              WriteUInt32(uint32_t(int32_t(m_info.height))) && WriteUInt32(uint32_t(int32_t(m_info.width))) &&
-              WriteUInt16(8) && WriteUInt16(psdMode) && WriteUInt32(0);
-    ok =
-        ok && WriteUInt32(profileSize ? kResourcesSize + kProfileBlockSize + profileSize + profilePad : kResourcesSize);
-    ok = ok && WriteBytes("8BIM", 4) && WriteUInt16(kResourceResolution) && WriteUInt16(0) &&
-         WriteUInt32(kResolutionSize);
-    for (int axis = 0; ok && axis < 2; ++axis) {
-        ok = WriteUInt16(whole) && WriteUInt16(fraction) && WriteUInt16(kUnitPixelsPerInch) && WriteUInt16(kUnitInches);
+    out.Append("8BPS", 4);
+    out.AppendBig16(1);
+    out.AppendZeros(6);
+    out.AppendBig16(uint16_t(planes - 1));
+    out.AppendBig32(uint32_t(int32_t(m_info.height)));
+    out.AppendBig32(uint32_t(int32_t(m_info.width)));
+    out.AppendBig16(8);
+    out.AppendBig16(psdMode);
+    out.AppendBig32(0);
+    out.AppendBig32(profileSize ? kResourcesSize + kProfileBlockSize + profileSize + profilePad : kResourcesSize);
+    out.Append("8BIM", 4);
+    out.AppendBig16(kResourceResolution);
+    out.AppendBig16(0);
+    out.AppendBig32(kResolutionSize);
+    for (int axis = 0; axis < 2; ++axis) {
+        out.AppendBig16(whole);
+        out.AppendBig16(fraction);
+        out.AppendBig16(kUnitPixelsPerInch);
+        out.AppendBig16(kUnitInches);
     }
-    ok = ok && WriteBytes("8BIM", 4) && WriteUInt16(kResourceGlobalAngle) && WriteUInt16(0) && WriteUInt32(4) &&
-         WriteUInt32(angle);
-    if (ok && profileSize) {
-        ok = WriteBytes("8BIM", 4) && WriteUInt16(kResourceIccProfile) && WriteUInt16(0) && WriteUInt32(profileSize) &&
-             WriteBytes(m_info.iccProfile, profileSize) && (!profilePad || WriteBytes(zeros, 1));
+    out.Append("8BIM", 4);
+    out.AppendBig16(kResourceGlobalAngle);
+    out.AppendBig16(0);
+    out.AppendBig32(4);
+    out.AppendBig32(angle);
+    if (profileSize) {
+        out.Append("8BIM", 4);
+        out.AppendBig16(kResourceIccProfile);
+        out.AppendBig16(0);
+        out.AppendBig32(profileSize);
+        out.Append(m_info.iccProfile, profileSize);
+        out.AppendZeros(profilePad);
     }
-    return ok;
 }
 
-bool PsdCodec::WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::vector<int32_t>& lengthPositions)
+void PsdCodec::BuildLayerRecord(ByteBuilder& out, const PsdOutputLayer& layer, int planes, uint32_t* lengthOffsets)
 {
     const PsdLayerInfo& info = layer.info;
     const int32_t top = info.top;
     const int32_t left = info.left;
-    bool ok = WriteUInt32(uint32_t(top)) && WriteUInt32(uint32_t(left)) && WriteUInt32(uint32_t(top + info.height)) &&
-              WriteUInt32(uint32_t(left + info.width)) && WriteUInt16(uint16_t(planes));
-    for (int k = 0; ok && k < planes; ++k) {
-        const int16_t id = k < planes - 1 ? int16_t(k) : int16_t(-1);
-        int32_t position = 0;
-        ok = WriteUInt16(uint16_t(id)) && Tell(position) && WriteUInt32(0);
-        lengthPositions.push_back(position);
+    out.AppendBig32(uint32_t(top));
+    out.AppendBig32(uint32_t(left));
+    out.AppendBig32(uint32_t(top + info.height));
+    out.AppendBig32(uint32_t(left + info.width));
+    out.AppendBig16(uint16_t(planes));
+    for (int k = 0; k < planes; ++k) {
+        out.AppendBig16(uint16_t(k < planes - 1 ? int16_t(k) : int16_t(-1)));
+        lengthOffsets[k] = out.GetSize();
+        out.AppendBig32(0);
     }
     const uint8_t flags[4] = {info.opacity, 0, uint8_t(info.visible ? 0 : kLayerFlagHidden), 0};
-    int32_t extraPosition = 0;
-    ok = ok && WriteBytes("8BIMnorm", 8) && WriteBytes(flags, 4) && Tell(extraPosition) && WriteUInt32(0) &&
-         WriteUInt32(0) && WriteUInt32(0);
-    if (!ok) {
-        return false;
-    }
+    out.Append("8BIMnorm", 8);
+    out.Append(flags, 4);
+    const uint32_t extraOffset = out.GetSize();
+    out.AppendZeros(12);  // the extra data's length, no mask, no blending ranges
     const auto n = uint8_t(std::min<size_t>(strnlen(info.name, sizeof info.name), kNameLimit));
     uint8_t name[kNameLimit + 4] = {};
     name[0] = n;
@@ -158,66 +165,113 @@ bool PsdCodec::WriteLayerRecord(const PsdOutputLayer& layer, int planes, std::ve
     for (int i = 0; i < n; ++i) {
         StoreBigEndian16(units + 2 * i, NameUnit(uint8_t(info.name[i])));
     }
-    int32_t end = 0;
-    ok = WriteBytes(name, uint32_t(n + 4 - n % 4)) && WriteBytes("8BIMluni", 8) && WriteUInt32(2u * n + 6) &&
-         WriteUInt32(n) && WriteBytes(units, 2u * n + 2) && Tell(end);
-    return ok && WriteUInt32(uint32_t(end - extraPosition - 4), extraPosition);
+    out.Append(name, uint32_t(n + 4 - n % 4));
+    out.Append("8BIMluni", 8);
+    out.AppendBig32(2u * n + 6);
+    out.AppendBig32(n);
+    out.Append(units, 2u * n + 2);
+    out.StoreBig32(extraOffset, out.GetSize() - extraOffset - 4);
 }
 
-bool PsdCodec::WritePackedRows(const uint8_t* plane, int64_t stride, int32_t count, uint32_t width, uint8_t* packed,
-                               uint8_t* rowTable)
+void PsdCodec::PackRows(ByteBuilder& out, const uint8_t* plane, int64_t stride, int32_t count, uint32_t width,
+                        uint8_t* packed, uint32_t rowTable)
 {
     for (int32_t y = 0; y < count; ++y) {
         uint32_t packedLength = 0;
         PackBitsEncode(plane + y * stride, int32_t(width), packed, packedLength);
-        if (!WriteBytes(packed, packedLength)) {
-            return false;
-        }
-        StoreBigEndian16(rowTable + 2 * y, uint16_t(packedLength));
+        out.Append(packed, packedLength);
+        out.StoreBig16(rowTable + 2 * uint32_t(y), uint16_t(packedLength));
     }
-    return true;
 }
 
-bool PsdCodec::WriteLayerChannels(const PsdOutputLayer& layer, int planes, const int32_t* lengthPositions,
-                                  MemoryBuffer& work)
+void PsdCodec::BuildLayerChannels(ByteBuilder& out, const PsdOutputLayer& layer, int planes,
+                                  const uint32_t* lengthOffsets, uint8_t* packed)
 {
     const auto width = uint32_t(layer.info.width);
     const auto height = int32_t(layer.info.height);
-    // One row table, then room for one packed row (never more than twice the row).
-    const uint64_t need = uint64_t(height) * 2 + uint64_t(width) * 3 + 1;
-    if (work.GetSize() < need && !work.Allocate(uint32_t(need))) {
+    for (int k = 0; k < planes; ++k) {
+        const uint32_t start = out.GetSize();
+        out.AppendBig16(1);
+        const uint32_t rowTable = out.GetSize();
+        out.AppendZeros(uint32_t(height) * 2);
+        PackRows(out, layer.planes[k], layer.stride, height, width, packed, rowTable);
+        out.StoreBig32(lengthOffsets[k], out.GetSize() - start);
+    }
+}
+
+bool PsdCodec::BuildLayerSection(ByteBuilder& out, int planes)
+{
+    const size_t count = m_outputLayers.size();
+    std::vector<uint32_t> lengthOffsets;
+    uint64_t bound = 16;
+    int32_t widest = 0;
+    for (const PsdOutputLayer& layer : m_outputLayers) {
+        const int64_t height = layer.info.height;
+        bound += 64 + 2 * kNameLimit + planes * (8 + height * (2 + PackedBound(layer.info.width)));
+        widest = std::max<int32_t>(widest, layer.info.width);
+    }
+    MemoryBuffer packed;
+    if (!TryResize(lengthOffsets, count * size_t(planes)) || !packed.Allocate(uint32_t(PackedBound(widest)))) {
         SetError(kErrorOutOfMemory);
         return false;
     }
-    uint8_t* rowTable = work.GetData();
-    uint8_t* packed = rowTable + size_t(height) * 2;
-    for (int k = 0; k < planes; ++k) {
-        std::memset(rowTable, 0, size_t(height) * 2);
-        int32_t start = 0;
-        int32_t tablePosition = 0;
-        int32_t end = 0;
-        const bool ok = Tell(start) && WriteUInt16(1) && Tell(tablePosition) &&
-                        WriteBytes(rowTable, uint32_t(height) * 2) &&
-                        WritePackedRows(layer.planes[k], layer.stride, height, width, packed, rowTable) &&
-                        (height == 0 || WriteBytes(rowTable, uint32_t(height) * 2, tablePosition)) && Tell(end) &&
-                        WriteUInt32(uint32_t(end - start), lengthPositions[k]);
-        if (!ok) {
+    // The bound only saves copies as the section grows; it need not be had.
+    if (!out.Reserve(bound)) {
+        out.Free();
+    }
+    out.AppendBig32(0);  // the section's length
+    out.AppendBig32(0);  // the layer information's length
+    out.AppendBig16(uint16_t(count));
+    for (size_t i = 0; i < count; ++i) {
+        if (!Checkpoint(2 + 8.0 * double(i) / double(count))) {
             return false;
         }
+        BuildLayerRecord(out, m_outputLayers[i], planes, lengthOffsets.data() + i * size_t(planes));
     }
+    for (size_t i = 0; i < count; ++i) {
+        if (!Checkpoint(10 + 50.0 * double(i) / double(count))) {
+            return false;
+        }
+        BuildLayerChannels(out, m_outputLayers[i], planes, lengthOffsets.data() + i * size_t(planes), packed.GetData());
+    }
+    uint32_t infoLength = out.GetSize() - 8;
+    if (infoLength & 1) {
+        out.AppendZeros(1);
+        ++infoLength;
+    }
+    out.StoreBig32(4, infoLength);
+    out.AppendBig32(0);  // no global mask
+    out.StoreBig32(0, out.GetSize() - 4);
     return true;
 }
 
-void PsdCodec::ComposeRow(int channel, int planes, int32_t y, uint8_t* row) const
+void PsdCodec::UpdateRowLayers(int32_t y, const std::vector<int32_t>& byTop, size_t& nextByTop,
+                               std::vector<int32_t>& active) const
+{
+    const auto bottom = [this](int32_t i) {
+        return int32_t(m_outputLayers[size_t(i)].info.top) + m_outputLayers[size_t(i)].info.height;
+    };
+    active.erase(std::remove_if(active.begin(), active.end(), [&](int32_t i) { return bottom(i) <= y; }), active.end());
+    const size_t kept = active.size();
+    for (; nextByTop < byTop.size() && m_outputLayers[size_t(byTop[nextByTop])].info.top <= y; ++nextByTop) {
+        if (bottom(byTop[nextByTop]) > y) {
+            active.push_back(byTop[nextByTop]);
+        }
+    }
+    // Layers are composed in their order, whatever their tops.
+    if (active.size() > kept) {
+        std::sort(active.begin() + long(kept), active.end());
+        std::inplace_merge(active.begin(), active.begin() + long(kept), active.end());
+    }
+}
+
+void PsdCodec::ComposeRow(int channel, int planes, int32_t y, const std::vector<int32_t>& active, uint8_t* row) const
 {
     const int32_t width = m_info.width;
     std::memset(row, 255, size_t(width));
-    for (const PsdOutputLayer& layer : m_outputLayers) {
+    for (const int32_t index : active) {
+        const PsdOutputLayer& layer = m_outputLayers[size_t(index)];
         const PsdLayerInfo& info = layer.info;
-        // A hidden layer is not part of the flattened document.
-        if (!info.visible || y < info.top || y >= info.top + info.height) {
-            continue;
-        }
         const int64_t offset = int64_t(y - info.top) * layer.stride;
         const int32_t left = info.left;
         const uint32_t opacity = info.opacity;
@@ -233,35 +287,53 @@ void PsdCodec::ComposeRow(int channel, int planes, int32_t y, uint8_t* row) cons
     }
 }
 
-bool PsdCodec::WriteMerged(int planes, MemoryBuffer& work)
+bool PsdCodec::BuildMerged(ByteBuilder& out, int planes)
 {
-    const auto width = uint32_t(m_info.width);
+    const int32_t width = m_info.width;
     const int32_t height = m_info.height;
     const int colourPlanes = planes - 1;
-    const uint64_t tableBytes = uint64_t(colourPlanes) * height * 2;
-    MemoryBuffer table;
-    if (!work.Allocate(width * 4 + 1) || !table.AllocateZeroed(uint32_t(tableBytes))) {
+    // A hidden layer is not part of the flattened document, nor is one that covers none of it.
+    std::vector<int32_t> byTop;
+    std::vector<int32_t> active;
+    MemoryBuffer work;
+    if (!TryReserve(byTop, m_outputLayers.size()) || !TryReserve(active, m_outputLayers.size()) ||
+        !work.Allocate(uint32_t(PackedBound(width) + width))) {
         SetError(kErrorOutOfMemory);
         return false;
     }
-    uint8_t* packed = work.GetData();
-    uint8_t* row = packed + width * 3 + 1;
-    int32_t tablePosition = 0;
-    if (!WriteUInt16(1) || !Tell(tablePosition) || !WriteBytes(table.GetData(), uint32_t(tableBytes))) {
-        return false;
+    for (size_t i = 0; i < m_outputLayers.size(); ++i) {
+        const PsdLayerInfo& info = m_outputLayers[i].info;
+        if (info.visible && info.width > 0 && info.height > 0 && info.left < width && info.left + info.width > 0 &&
+            info.top < height && info.top + info.height > 0) {
+            byTop.push_back(int32_t(i));
+        }
     }
+    std::sort(byTop.begin(), byTop.end(), [this](int32_t a, int32_t b) {
+        const int16_t topA = m_outputLayers[size_t(a)].info.top;
+        const int16_t topB = m_outputLayers[size_t(b)].info.top;
+        return topA != topB ? topA < topB : a < b;
+    });
+    uint8_t* packed = work.GetData();
+    uint8_t* row = packed + PackedBound(width);
+    if (!out.Reserve(2 + uint64_t(colourPlanes) * height * (2 + PackedBound(width)))) {
+        out.Free();
+    }
+    out.AppendBig16(1);
+    const uint32_t rowTable = out.GetSize();
+    out.AppendZeros(uint32_t(colourPlanes * height * 2));
     for (int c = 0; c < colourPlanes; ++c) {
         if (!Checkpoint(60 + 40.0 * c / colourPlanes)) {
             return false;
         }
+        active.clear();
+        size_t nextByTop = 0;
         for (int32_t y = 0; y < height; ++y) {
-            ComposeRow(c, planes, y, row);
-            if (!WritePackedRows(row, 0, 1, width, packed, table.GetData() + 2 * (int64_t(c) * height + y))) {
-                return false;
-            }
+            UpdateRowLayers(y, byTop, nextByTop, active);
+            ComposeRow(c, planes, y, active, row);
+            PackRows(out, row, 0, 1, uint32_t(width), packed, rowTable + 2 * uint32_t(c * height + y));
         }
     }
-    return WriteBytes(table.GetData(), uint32_t(tableBytes), tablePosition);
+    return true;
 }
 
 bool PsdCodec::Write()
@@ -288,50 +360,17 @@ bool PsdCodec::Write()
         }
     }
     const uint16_t psdMode = m_info.colorMode == kColorModeRgb ? 3 : m_info.colorMode == kColorModeGrey ? 1 : 4;
-    if (!WriteHeaderAndResources(planes, psdMode) || !Checkpoint(2)) {
+    ByteBuilder section;
+    BuildHeaderAndResources(section, planes, psdMode);
+    if (!WriteSection(section) || !Checkpoint(2)) {
         return false;
     }
-    int32_t sectionPosition = 0;
-    int32_t infoPosition = 0;
-    if (!Tell(sectionPosition) || !WriteUInt32(0) || !Tell(infoPosition) || !WriteUInt32(0) ||
-        !WriteUInt16(uint16_t(m_outputLayers.size()))) {
+    section.Free();
+    if (!BuildLayerSection(section, planes) || !WriteSection(section) || !Checkpoint(60)) {
         return false;
     }
-    const size_t count = m_outputLayers.size();
-    std::vector<int32_t> lengthPositions;
-    if (!TryReserve(lengthPositions, count * size_t(planes))) {
-        SetError(kErrorOutOfMemory);
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (!Checkpoint(2 + 8.0 * double(i) / double(count)) ||
-            !WriteLayerRecord(m_outputLayers[i], planes, lengthPositions)) {
-            return false;
-        }
-    }
-    MemoryBuffer work;
-    for (size_t i = 0; i < count; ++i) {
-        if (!Checkpoint(10 + 50.0 * double(i) / double(count)) ||
-            !WriteLayerChannels(m_outputLayers[i], planes, lengthPositions.data() + i * size_t(planes), work)) {
-            return false;
-        }
-    }
-    int32_t end = 0;
-    if (!Tell(end)) {
-        return false;
-    }
-    uint32_t infoLength = uint32_t(end - infoPosition - 4);
-    if (infoLength & 1) {
-        if (!WriteBytes("", 1)) {
-            return false;
-        }
-        ++infoLength;
-    }
-    if (!WriteUInt32(infoLength, infoPosition) || !WriteUInt32(0) || !Tell(end) ||
-        !WriteUInt32(uint32_t(end - sectionPosition - 4), sectionPosition) || !Checkpoint(60)) {
-        return false;
-    }
-    if (!WriteMerged(planes, work)) {
+    section.Free();
+    if (!BuildMerged(section, planes) || !WriteSection(section)) {
         return false;
     }
     ReportProgress(100);

@@ -1,3 +1,4 @@
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,3 +157,33 @@ TEST_F(Processes, ALinuxProcessRunsItsBatchesWhenItExits)
 }
 
 }  // namespace
+
+TEST_F(Processes, TheSystemReportsItsProcessorsOrTheCountAHostSet)
+{
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    const auto real = static_cast<DWORD>(CPU_COUNT(&own));
+    struct Case {
+        uint32_t set;
+        DWORD processors;
+        DWORD_PTR mask;
+    };
+    const Case cases[] = {
+        {0, real, real >= 64 ? ~DWORD_PTR(0) : (DWORD_PTR(1) << real) - 1},
+        {1, 1, 1},
+        {48, 48, (DWORD_PTR(1) << 48) - 1},  // more than the machine has
+        {200, 200, ~DWORD_PTR(0)},
+    };
+    for (const Case& c : cases) {
+        qx_sys_set_processor_count(c.set);
+        SYSTEM_INFO info{};
+        GetSystemInfo(&info);
+        EXPECT_EQ(info.dwNumberOfProcessors, c.processors) << c.set;
+        EXPECT_EQ(info.dwActiveProcessorMask, c.mask) << c.set;
+        EXPECT_EQ(info.dwPageSize, 4096u);
+    }
+    qx_sys_reset();
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    EXPECT_EQ(info.dwNumberOfProcessors, real);
+}

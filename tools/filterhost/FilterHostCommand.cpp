@@ -1,10 +1,12 @@
 #include "tools/filterhost/FilterHostCommand.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "framework/driver/MessageBoxEcho.h"
+#include "framework/host/PluginApp.h"
 #include "platform/win32.h"
 #include "tools/filterhost/CommandLine.h"
 #include "tools/filterhost/HostWindow.h"
@@ -65,6 +67,23 @@ private:
 void PrintMilliseconds(std::ostream& out, const std::string& what, double milliseconds)
 {
     out << "time " << what << ": " << static_cast<long long>(milliseconds + 0.5) << " ms\n";
+}
+
+// The plug-ins of this system read their skin from this file beside their
+// module; without it their windows cannot open and each call is cancelled.
+// A module that names the file and finds none is told of.
+void ReportMissingSkin(const std::string& plugin, std::ostream& err)
+{
+    std::error_code failure;
+    const std::filesystem::path module = std::filesystem::absolute(plugin, failure).lexically_normal();
+    if (failure || std::filesystem::exists(module.parent_path() / PluginApp::kSkinFile, failure))
+        return;
+    std::ifstream in(module, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(PluginApp::kSkinFile) == std::string::npos)
+        return;
+    err << "filterhost: the plug-in's skin " << PluginApp::kSkinFile << " is missing beside its module in '"
+        << module.parent_path().string() << "': copy it there from the folder the module was built in\n";
 }
 
 bool CaseHasSelection(int16_t filterCase)
@@ -208,7 +227,12 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     CommandLine commandLine;
     std::string error;
     if (!commandLine.Parse(args, options, error)) {
-        err << "filterhost: " << error << "\n(filterhost --help lists the options)\n";
+        err << "filterhost: " << error << "\n";
+        if (commandLine.UnknownOption()) {
+            err << CommandLine::Usage();
+        } else {
+            err << "(filterhost --help lists the options)\n";
+        }
         return kBadArguments;
     }
     if (options.help) {
@@ -238,6 +262,8 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         Report(host, options, out);
         boxes.Report(err, "filterhost: the plug-in says ");
         const bool scripted = FinishScript(script, options, out, err);
+        if (result != kHostNoError || !scripted)
+            ReportMissingSkin(options.plugin, err);
         return result == kHostNoError && scripted ? kDone : kPluginFailed;
     }
     const Stopwatch reading;
@@ -259,6 +285,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     Report(host, options, out);
     boxes.Report(err, "filterhost: the plug-in says ");
     if (options.dialog && !FinishScript(script, options, out, err)) {
+        ReportMissingSkin(options.plugin, err);
         return kPluginFailed;
     }
     if (result != kHostNoError) {
@@ -267,6 +294,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
             err << ": " << host.LastError();
         }
         err << "; nothing written\n";
+        ReportMissingSkin(options.plugin, err);
         return kPluginFailed;
     }
     const Stopwatch writing;

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/base/Md5Digest.h"
+#include "framework/base/String.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -278,6 +281,65 @@ TEST(PsdCodecTest, WrittenLayoutOfSmallDocument)
     EXPECT_EQ(merged + 2 + 6 + rows, b.size());
 }
 
+// Files this writer has always written, as MD5 digests: layout, padding,
+// lengths and packing must not move by a byte.
+TEST(PsdCodecTest, LayeredDocumentsKeepTheirBytes)
+{
+    TempFolder folder;
+    const uint8_t profile[5] = {9, 8, 7, 6, 5};
+    TestLayer outside("Bottom layer", -3, 2, 12, 7, 4, 20);
+    TestLayer named(("\x80\x9F\xE9 " + std::string(60, 'n')).c_str(), 4, 1, 5, 5, 4, 90);
+    named.info.opacity = 128;
+    TestLayer hidden("Hidden", 0, 0, 10, 8, 4, 200);
+    hidden.info.visible = 0;
+    TestLayer empty("", 0, 0, 0, 0, 4, 0);
+    TestLayer beyond("beyond", 12, 9, 3, 3, 4, 7);
+    TestLayer wide("wide", -20, 1, 300, 3, 4, 33);  // rows longer than one PackBits run
+    TestLayer greyA("odd", 1, 1, 5, 3, 2, 60);
+    TestLayer greyB("four", 0, 2, 7, 3, 2, 61);
+    TestLayer cmyk("cmyk", 1, 0, 4, 4, 5, 5);
+    std::vector<std::unique_ptr<TestLayer>> scattered;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "Piece " + std::to_string(i);
+        scattered.push_back(std::make_unique<TestLayer>(name.c_str(), int16_t(i * 7 % 45 - 3), int16_t(i * 5 % 33 - 2),
+                                                        int16_t(3 + i % 4), int16_t(2 + i % 5), 4, uint8_t(i)));
+        scattered.back()->info.opacity = uint8_t(255 - i % 3 * 60);
+        scattered.back()->info.visible = i % 11 ? 1 : 0;
+    }
+    std::vector<const TestLayer*> many;
+    for (const auto& layer : scattered) {
+        many.push_back(layer.get());
+    }
+    PsdDocumentInfo withProfile = Document(10, 8, kColorModeRgb);
+    withProfile.iccProfile = profile;
+    withProfile.iccProfileSize = 5;
+    withProfile.globalAngle = uint32_t(-30);
+    PsdDocumentInfo wideDocument = Document(260, 6, kColorModeRgb);
+    wideDocument.resolution = 72.0;
+    struct Case {
+        const char* name;
+        PsdDocumentInfo info;
+        std::vector<const TestLayer*> layers;
+        const char* md5;
+    };
+    // rgb.psd's layer information has an odd length: it takes a pad byte.
+    const Case cases[] = {
+        {"rgb.psd", withProfile, {&outside, &named, &hidden, &empty, &beyond}, "D0DB7AEDB8B300B416A8AD3BC16065B5"},
+        {"wide.psd", wideDocument, {&wide, &named}, "C62D73F8FD8E5FBE5F34434D15A500B8"},
+        {"grey.psd", Document(7, 5, kColorModeGrey), {&greyA, &greyB}, "C1F361338C87A289FD421C1E27406787"},
+        {"cmyk.psd", Document(6, 4, kColorModeCmyk), {&cmyk}, "056C1D5D0C5946651665A9253AFAA37F"},
+        {"many.psd", Document(40, 30, kColorModeRgb), many, "2C203CB643866D8921BC69D03AAE22DB"},
+        {"none.psd", Document(3, 3, kColorModeRgb), {}, "4ACCB26CA28BD4C4EEE26A81C232C5FD"},
+    };
+    for (const Case& c : cases) {
+        const Written file = WritePsd(folder, c.name, c.info, c.layers);
+        uint8_t digest[Md5Digest::kDigestSize];
+        Md5Digest::Compute(file.bytes.data(), file.bytes.size(), digest);
+        String hex;
+        EXPECT_STREQ(hex.HexEncode(digest, Md5Digest::kDigestSize), c.md5) << c.name;
+    }
+}
+
 TEST(PsdCodecTest, ProfileResourceIsPaddedToEvenLength)
 {
     TempFolder folder;
@@ -499,6 +561,36 @@ TEST(PsdCodecTest, FullDeviceFailsWithFileCode)
     ASSERT_TRUE(layer.Add(codec));
     EXPECT_FALSE(codec.Write());
     EXPECT_NE(codec.GetError(), 0);
+}
+
+// Each allocation of the write failing in turn: the file comes out whole
+// and the same, or the write fails as out of memory.
+TEST(PsdCodecTest, WriteOutOfMemoryFailsOrWritesTheSameBytes)
+{
+    TempFolder folder;
+    TestLayer a("a", 0, 0, 40, 30, 4, 1);
+    TestLayer b("b", 3, 2, 30, 20, 4, 2);
+    const Written expected = WritePsd(folder, "whole.psd", Document(40, 30, kColorModeRgb), {&a, &b});
+    int failures = 0;
+    for (uint32_t skip = 0; skip < 12; ++skip) {
+        PsdCodec codec;
+        File file;
+        ASSERT_TRUE(file.Open(folder.PathOf("oom.psd").c_str(), kFileWrite));
+        ASSERT_TRUE(codec.SetOutput(&file));
+        ASSERT_TRUE(codec.SetDocumentInfo(Document(40, 30, kColorModeRgb)));
+        ASSERT_TRUE(a.Add(codec) && b.Add(codec));
+        MemoryBuffer::FailAllocations(1, skip);
+        const bool written = codec.Write();
+        MemoryBuffer::FailAllocations(0);
+        ASSERT_TRUE(file.Close());
+        if (written) {
+            EXPECT_EQ(ReadFile(folder.LinuxPath("oom.psd")), expected.bytes) << skip;
+        } else {
+            EXPECT_EQ(codec.GetError(), kErrorOutOfMemory) << skip;
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST(PsdCodecTest, ProgressAndCancel)

@@ -210,7 +210,7 @@ TEST_F(PreferencesTest, Screenshot)
     IdleSteps steps;
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
-        Shot(*Window(), "varnix2_preferences.png");
+        Shot(*Window(), "varnix2-preferences.png");
         qx::driver::Key(VK_ESCAPE);
     });
     EXPECT_FALSE(RunWindow(steps));

@@ -552,12 +552,12 @@ TEST_F(PresetsManagerTest, Screenshots)
     steps.Add([] { SelectItems(*Window(), {1, 4}); });
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
-        Shot(*Window(), "varnix2_presets_small.png");
+        Shot(*Window(), "varnix2-presets.png");
         ClickIn(kSkin, "PresMng_Lico");
     });
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
-        Shot(*Window(), "varnix2_presets_large.png");
+        Shot(*Window(), "varnix2-presets-large.png");
         qx::driver::Key(VK_ESCAPE);
     });
     RunManager(steps);

@@ -1,0 +1,1 @@
+qx_bench(psd_export LIBS qx_imaging)

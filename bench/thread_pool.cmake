@@ -1,0 +1,1 @@
+qx_bench(thread_pool LIBS qx_base)

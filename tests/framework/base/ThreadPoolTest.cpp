@@ -1,0 +1,224 @@
+#include "framework/base/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "platform/sys_control.h"
+
+namespace {
+
+// What one run left: each item's output, how often each item ran, and the
+// finished counts the calling thread saw.
+struct Outcome {
+    bool done = false;
+    std::vector<uint64_t> outputs;
+    std::vector<int> runs;
+    std::vector<int64_t> reports;
+    bool scratchShared = false;
+    bool workerOutOfRange = false;
+    bool reportOffCaller = false;
+};
+
+// Items of uneven cost, each worked out in its worker's scratch.
+Outcome RunItems(ThreadPool& pool, int64_t count)
+{
+    Outcome out;
+    out.outputs.assign(size_t(count), 0);
+    out.runs.assign(size_t(count), 0);
+    const auto workers = size_t(pool.GetWorkers());
+    std::vector<std::vector<uint64_t>> scratch(workers, std::vector<uint64_t>(64));
+    std::vector<std::atomic<int>> busy(workers);
+    std::atomic<bool> shared{false};
+    std::atomic<bool> outOfRange{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    out.done = pool.Run(
+        count,
+        [&](int64_t item, int32_t worker) {
+            if (worker < 0 || size_t(worker) >= workers) {
+                outOfRange = true;
+                return false;
+            }
+            if (busy[size_t(worker)].exchange(1)) {
+                shared = true;
+            }
+            // Scratch holds nothing from the worker's last item.
+            std::vector<uint64_t>& mine = scratch[size_t(worker)];
+            std::fill(mine.begin(), mine.end(), uint64_t(item));
+            uint64_t value = uint64_t(item) * 0x9E3779B97F4A7C15u;
+            for (int round = 0; round < 50 + item % 7 * 200; ++round) {
+                mine[size_t(round) % mine.size()] = value;
+                value = value * 6364136223846793005u + mine[size_t(round * 7) % mine.size()];
+            }
+            out.outputs[size_t(item)] = value;
+            ++out.runs[size_t(item)];
+            busy[size_t(worker)] = 0;
+            return true;
+        },
+        [&](int64_t finished) {
+            out.reportOffCaller = out.reportOffCaller || std::this_thread::get_id() != caller;
+            out.reports.push_back(finished);
+            return true;
+        });
+    out.scratchShared = shared;
+    out.workerOutOfRange = outOfRange;
+    return out;
+}
+
+std::vector<int64_t> OneTo(int64_t count)
+{
+    std::vector<int64_t> values;
+    for (int64_t i = 1; i <= count; ++i) {
+        values.push_back(i);
+    }
+    return values;
+}
+
+TEST(ThreadPool, AnyWorkerCountGivesTheOneWorkerResultAndReports)
+{
+    ThreadPool one(1);
+    ASSERT_EQ(one.GetWorkers(), 1);
+    const Outcome expected = RunItems(one, 500);
+    ASSERT_TRUE(expected.done);
+    EXPECT_EQ(expected.runs, std::vector<int>(500, 1));
+    EXPECT_EQ(expected.reports, OneTo(500));
+    for (int32_t workers : {2, 3, 8, 13}) {
+        ThreadPool pool(workers);
+        EXPECT_EQ(pool.GetWorkers(), workers);
+        for (int pass = 0; pass < 2; ++pass) {  // a pool runs one job after another
+            const Outcome outcome = RunItems(pool, 500);
+            EXPECT_TRUE(outcome.done) << workers;
+            EXPECT_EQ(outcome.outputs, expected.outputs) << workers;
+            EXPECT_EQ(outcome.runs, expected.runs) << workers;
+            EXPECT_EQ(outcome.reports, expected.reports) << workers;
+            EXPECT_FALSE(outcome.scratchShared) << workers;
+            EXPECT_FALSE(outcome.workerOutOfRange) << workers;
+            EXPECT_FALSE(outcome.reportOffCaller) << workers;
+        }
+        // Fewer items than workers, and none.
+        EXPECT_EQ(RunItems(pool, 3).outputs,
+                  std::vector<uint64_t>(expected.outputs.begin(), expected.outputs.begin() + 3));
+        const Outcome none = RunItems(pool, 0);
+        EXPECT_TRUE(none.done);
+        EXPECT_TRUE(none.reports.empty());
+        EXPECT_TRUE(pool.Run(-4, [](int64_t, int32_t) { return false; }));
+    }
+}
+
+// The caller stops at a report, or a body fails: nothing starts after that,
+// nothing still runs when Run returns, and the pool works on afterwards.
+TEST(ThreadPool, StoppingOrAFailedItemEndsTheRunCleanly)
+{
+    struct Case {
+        const char* name;
+        int32_t workers;
+        int64_t stopAtReport;  // 0: never
+        int64_t failingItem;  // -1: none
+    };
+    const Case cases[] = {
+        {"stop, one worker", 1, 5, -1}, {"stop, four workers", 4, 5, -1}, {"stop at the last", 4, 40, -1},
+        {"fail, one worker", 1, 0, 7},  {"fail, four workers", 4, 0, 7},  {"fail first", 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ThreadPool pool(c.workers);
+        std::atomic<int> running{0};
+        std::atomic<int> startedAfterStop{0};
+        std::atomic<bool> stopping{false};
+        std::vector<int64_t> reports;
+        const bool done = pool.Run(
+            40,
+            [&](int64_t item, int32_t) {
+                startedAfterStop += stopping ? 1 : 0;
+                ++running;
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                --running;
+                if (item == c.failingItem) {
+                    stopping = true;
+                    return false;
+                }
+                return true;
+            },
+            [&](int64_t finished) {
+                reports.push_back(finished);
+                if (finished == c.stopAtReport) {
+                    stopping = true;
+                    return false;
+                }
+                return true;
+            });
+        EXPECT_FALSE(done) << c.name;
+        EXPECT_EQ(running.load(), 0) << c.name;
+        // Only a worker that was claiming its next item as the run stopped may start it.
+        EXPECT_LE(startedAfterStop.load(), c.workers == 1 ? 0 : c.workers) << c.name;
+        if (c.stopAtReport > 0) {
+            EXPECT_EQ(reports, OneTo(c.stopAtReport)) << c.name;
+        } else {
+            EXPECT_EQ(reports, OneTo(int64_t(reports.size()))) << c.name;
+            EXPECT_LT(int64_t(reports.size()), 40) << c.name;
+        }
+        EXPECT_TRUE(RunItems(pool, 20).done) << c.name;
+    }
+}
+
+TEST(ThreadPool, NestedUseRunsInlineOrIsRefused)
+{
+    for (int32_t workers : {1, 4}) {
+        ThreadPool pool(workers);
+        std::atomic<int> refused{0};
+        std::atomic<int> innerWorkers{0};
+        std::atomic<int> innerOffThread{0};
+        const bool done = pool.Run(
+            8,
+            [&](int64_t, int32_t) {
+                // The same pool again would wait on itself.
+                if (!pool.Run(2, [](int64_t, int32_t) { return true; })) {
+                    ++refused;
+                }
+                // A new pool inside a body runs on the body's thread.
+                ThreadPool inner;
+                innerWorkers += inner.GetWorkers();
+                const std::thread::id self = std::this_thread::get_id();
+                int64_t sum = 0;
+                const bool innerDone = inner.Run(5, [&](int64_t item, int32_t) {
+                    innerOffThread += std::this_thread::get_id() != self ? 1 : 0;
+                    sum += item;
+                    return true;
+                });
+                return innerDone && sum == 10;
+            },
+            [&](int64_t) { return !pool.Run(1, [](int64_t, int32_t) { return true; }); });
+        EXPECT_TRUE(done) << workers;
+        EXPECT_EQ(refused.load(), 8) << workers;
+        EXPECT_EQ(innerWorkers.load(), 8) << workers;
+        EXPECT_EQ(innerOffThread.load(), 0) << workers;
+    }
+}
+
+TEST(ThreadPool, TheSystemsProcessorCountIsTheDefault)
+{
+    qx_sys_set_processor_count(3);
+    EXPECT_EQ(ThreadPool::GetWorkerCount(), 3);
+    EXPECT_EQ(ThreadPool().GetWorkers(), 3);
+    EXPECT_EQ(ThreadPool(2).GetWorkers(), 2);
+
+    // One processor: every item on the calling thread.
+    qx_sys_set_processor_count(1);
+    ThreadPool single;
+    EXPECT_EQ(single.GetWorkers(), 1);
+    const std::thread::id caller = std::this_thread::get_id();
+    int elsewhere = 0;
+    EXPECT_TRUE(single.Run(6, [&](int64_t, int32_t) {
+        elsewhere += std::this_thread::get_id() != caller ? 1 : 0;
+        return true;
+    }));
+    EXPECT_EQ(elsewhere, 0);
+    qx_sys_set_processor_count(0);
+    EXPECT_GE(ThreadPool::GetWorkerCount(), 1);
+}
+
+}  // namespace
