@@ -1,5 +1,7 @@
 #include "jigsaw-plugin/ui/CutterBase.h"
 
+#include <algorithm>
+
 #include "jigsaw-plugin/engine/KnifeSegment.h"
 
 CutterBase::CutterBase()
@@ -30,4 +32,13 @@ void CutterBase::SetDefaultShape()
     KnifeSegment knife;
     knife.SetDefaultShape();
     LoadShape(knife.anchorCount, knife.u, knife.h, knife.s, false);
+}
+
+void CutterBase::TakeLayoutSettings(const KnifeLayout& layout)
+{
+    columns = uint16_t(layout.vLineCount + 1);
+    rows = uint16_t(layout.hLineCount + 1);
+    knifeThickness = uint16_t(std::min<uint32_t>(layout.knifeThickness, 0xFFFF));
+    knobSize = uint16_t(std::min<uint32_t>(layout.knobSize, 0xFFFF));
+    antiAliasing = layout.antiAliasing;
 }

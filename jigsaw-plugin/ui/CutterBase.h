@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/ui/CutterShape.h"
 
@@ -69,4 +70,6 @@ public:
 
     // The default knife shape with every anchor selected.
     void SetDefaultShape();
+    // Counts and knife settings as the layout has them.
+    void TakeLayoutSettings(const KnifeLayout& layout);
 };

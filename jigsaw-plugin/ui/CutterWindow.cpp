@@ -530,12 +530,7 @@ void CutterWindow::ResetAll()
     LoadLastShape();
     RenderPreview();
     ResetUndo();
-    const KnifeLayout& layout = main->Layout();
-    columns = uint16_t(layout.vLineCount + 1);
-    rows = uint16_t(layout.hLineCount + 1);
-    knifeThickness = uint16_t(std::min<uint32_t>(layout.knifeThickness, 0xFFFF));
-    knobSize = uint16_t(std::min<uint32_t>(layout.knobSize, 0xFFFF));
-    antiAliasing = layout.antiAliasing;
+    TakeLayoutSettings(main->Layout());
     mutationS = mutationU = mutationH = 0.0f;
     knotRandomness = 0.0f;
     UpdateControls();
