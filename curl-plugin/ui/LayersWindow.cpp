@@ -74,26 +74,29 @@ bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     return true;
 }
 
+ListBox* LayersWindow::GetList() const
+{
+    return m_list.Get();
+}
+
 bool LayersWindow::BuildControls()
 {
-    m_closeId = AddControl("Layers_CloseX", kControlButton);
-    m_cancelId = AddControl("Layers_Cancel", kControlButton);
-    m_okId = AddControl("Layers_Ok", kControlButton);
-    m_helpId = AddControl("Layers_Help", kControlButton);
-    m_listId = AddControl("Layers_List", kControlListBox);
-    m_bottomArrowId = AddControl("Layers_ScrollV_Bottom", kControlButton);
-    m_topArrowId = AddControl("Layers_ScrollV_TopNR", kControlButton);
-    m_scrollBarId = AddControl("Layers_ScrollV_NR", kControlScrollBar);
-    const int32_t ids[] = {m_closeId, m_cancelId,      m_okId,       m_helpId,
-                           m_listId,  m_bottomArrowId, m_topArrowId, m_scrollBarId};
-    if (std::any_of(std::begin(ids), std::end(ids), [](int32_t id) { return id < 0; }))
+    const ControlEntry controls[] = {
+        {"Layers_CloseX", kControlButton, m_close},
+        {"Layers_Cancel", kControlButton, m_cancel},
+        {"Layers_Ok", kControlButton, m_ok},
+        {"Layers_Help", kControlButton, m_help},
+        {"Layers_List", kControlListBox, m_list},
+        {"Layers_ScrollV_Bottom", kControlButton, m_bottomArrow},
+        {"Layers_ScrollV_TopNR", kControlButton, m_topArrow},
+        {"Layers_ScrollV_NR", kControlScrollBar, m_scrollBar},
+    };
+    if (!AddControls(controls))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
-    m_scrollBar = static_cast<ScrollBar*>(GetControl(m_scrollBarId));
-    m_scrollBar->LinkArrowButtons(m_topArrowId, m_bottomArrowId);
-    m_list = static_cast<ListBox*>(GetControl(m_listId));
+    m_help->SetNotifyOnPress(true);
+    m_scrollBar->LinkArrowButtons(m_topArrow.Id(), m_bottomArrow.Id());
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_scrollBarId);
+    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_scrollBar.Id());
     return true;
 }
 
@@ -147,7 +150,6 @@ void LayersWindow::UpdatePreview()
     const int32_t width = m_previewRight - m_previewLeft;
     const int32_t height = m_previewBottom - m_previewTop;
     m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark);
-    Button* ok = static_cast<Button*>(GetControl(m_okId));
     int32_t value = 0;
     const int32_t selected = m_list->GetFirstSelected();
     bool shown = false;
@@ -163,8 +165,8 @@ void LayersWindow::UpdatePreview()
         (void)m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;
     }
-    ok->Enable(shown);
-    ok->Redraw();
+    m_ok->Enable(shown);
+    m_ok->Redraw();
     ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
@@ -172,7 +174,7 @@ void LayersWindow::UpdatePreview()
 bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 {
     if (key == kKeyEnter)
-        return OnControlNotify(kNotifyClicked, m_okId, "Layers_Ok", kControlButton, nullptr);
+        return OnControlNotify(kNotifyClicked, m_ok.Id(), "Layers_Ok", kControlButton, nullptr);
     if (key == kKeyEscape) {
         EndModal(0);
         return true;
@@ -183,22 +185,21 @@ bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
 {
     if (type == kControlButton) {
-        if (id == m_cancelId || id == m_closeId) {
+        if (m_cancel.Is(id) || m_close.Is(id)) {
             EndModal(0);
             return true;
         }
-        if (id == m_okId) {
-            const SkinControl* ok = GetControl(m_okId);
+        if (m_ok.Is(id)) {
             const int32_t selected = m_list->GetFirstSelected();
             int32_t value = 0;
-            if (ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
+            if (m_ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
                 m_chosenKey = value;
                 EndModal(1);
             }
             return true;
         }
-        if (id == m_helpId) {
-            HelpMenu::ShowBelow(*this, m_helpId);
+        if (m_help.Is(id)) {
+            HelpMenu::ShowBelow(*this, m_help.Id());
             return true;
         }
         return false;

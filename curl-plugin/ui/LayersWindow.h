@@ -5,6 +5,7 @@
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
 
+class Button;
 class CurlPlugin;
 class ListBox;
 class ScrollBar;
@@ -48,8 +49,8 @@ public:
 
     // The preview picture, for tests and screenshots.
     const Sprite& GetPreview() const { return m_preview; }
-    ListBox* GetList() const { return m_list; }
-    int32_t GetOkId() const { return m_okId; }
+    ListBox* GetList() const;
+    int32_t GetOkId() const { return m_ok.Id(); }
 
 private:
     [[nodiscard]] bool BuildControls();
@@ -57,16 +58,14 @@ private:
     void UpdatePreview();
 
     int32_t m_listFont = -1;
-    int32_t m_helpId = -1;
-    int32_t m_closeId = -1;
-    int32_t m_okId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_scrollBarId = -1;
-    int32_t m_topArrowId = -1;
-    int32_t m_bottomArrowId = -1;
-    ScrollBar* m_scrollBar = nullptr;
-    int32_t m_listId = -1;
-    ListBox* m_list = nullptr;
+    ControlRef<Button> m_help;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_ok;
+    ControlRef<Button> m_cancel;
+    ControlRef<ScrollBar> m_scrollBar;
+    ControlRef<Button> m_topArrow;
+    ControlRef<Button> m_bottomArrow;
+    ControlRef<ListBox> m_list;
     CurlPlugin* m_plugin = nullptr;
     int32_t m_previewLeft = 0;
     int32_t m_previewTop = 0;

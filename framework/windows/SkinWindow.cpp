@@ -539,6 +539,11 @@ bool SkinWindow::HitDragAreaScreen(int32_t screenX, int32_t screenY)
 
 int32_t SkinWindow::AddControl(const char* name, uint8_t type)
 {
+    return MakeControl(name, type, nullptr);
+}
+
+int32_t SkinWindow::MakeControl(const char* name, uint8_t type, ControlRefBase::KindCheck check)
+{
     ClearError();
     ResourceContainer* skin = AppSkin();
     if (!skin) {
@@ -554,7 +559,7 @@ int32_t SkinWindow::AddControl(const char* name, uint8_t type)
     ControlSlot slot;
     slot.owned = exists ? ControlFactory::Create(type) : nullptr;
     slot.control = slot.owned.get();
-    if (!slot.control) {
+    if (!slot.control || (check && !check(slot.control))) {
         SetError(kErrorBadArgument);
         return -1;
     }
@@ -563,9 +568,16 @@ int32_t SkinWindow::AddControl(const char* name, uint8_t type)
 
 bool SkinWindow::AddControls(const ControlEntry* entries, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        if ((*entries[i].id = AddControl(entries[i].name, entries[i].type)) < 0)
+    for (size_t i = 0; i < count; ++i) {
+        const ControlEntry& entry = entries[i];
+        const int32_t id = MakeControl(entry.name, entry.type, entry.check);
+        if (entry.ref)
+            entry.ref->BindChecked(GetControl(id), entry.check);
+        else
+            *entry.id = id;
+        if (id < 0)
             return false;
+    }
     return true;
 }
 

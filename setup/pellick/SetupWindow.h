@@ -15,10 +15,7 @@
 class File;
 class MemoryBuffer;
 class SetupApp;
-class StaticText;
 class UninstallRecord;
-class ScrollBar;
-class ProgressBar;
 
 // What SetupWindow::Install answers.
 enum InstallResult : uint8_t {
@@ -143,12 +140,22 @@ private:
 
     bool CreateEdit();
     void CreateControls();
+    // The control as its own class; null when it is missing or of another class.
+    template <class T>
+    T* ControlAs(Control control) const
+    {
+        ControlRef<T> typed;
+        typed.Bind(GetControlOf(control));
+        return typed.Get();
+    }
     bool IsEnabled(Control control) const;
     // hide: disabled opacity 0, disabled, redrawn; grey: disabled opacity
     // 80, disabled; show: enabled.
     void HideControl(Control control);
     void GreyControl(Control control);
     void ShowControl(Control control);
+    // The progress bar's own sprite hides with the control.
+    void HideProgressBar();
     void Redraw(Control control);
     void ShowEdit(bool show);
     void SetStatus(const char* text);
@@ -175,10 +182,7 @@ private:
     void RegisterUninstaller(const String& product, const String& uninstaller);
 
     SetupApp& m_app;
-    int32_t m_ids[kControlCount];
-    StaticText* m_bigText = nullptr;
-    ScrollBar* m_scroll = nullptr;
-    ProgressBar* m_progress = nullptr;
+    ControlRef<SkinControl> m_controls[kControlCount];
     int32_t m_fontHeader = -1;
     int32_t m_fontRegular = -1;
     int32_t m_fontBold = -1;

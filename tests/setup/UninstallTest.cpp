@@ -110,7 +110,8 @@ protected:
     std::string Text()
     {
         UninstallWindow& window = m_app->GetWindow();
-        auto* text = static_cast<StaticText*>(window.GetControl(window.FindControl("Info_Text")));
+        ControlRef<StaticText> text;
+        text.Bind(window.GetControl(window.FindControl("Info_Text")));
         return text ? text->GetText().CStr() : "";
     }
     bool YesShown()

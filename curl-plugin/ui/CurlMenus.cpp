@@ -1,8 +1,8 @@
-// The main window's popup menus: their items, ticks and places.
-#include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/CurlMainWindow.h"
+#include "curl-plugin/ui/CurlMenus.h"
+
+#include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
-#include "framework/host/HelpMenu.h"
+#include "curl-plugin/ui/PreviewOptions.h"
 #include "framework/windows/PopupMenu.h"
 
 namespace {
@@ -18,8 +18,6 @@ constexpr int32_t kBackMenuX = 414;
 constexpr int32_t kContentMenuY = 583;
 constexpr int32_t kOptionsMenuX = 115;
 constexpr int32_t kOptionsMenuY = 422;
-// Both coordinates at this value: the preview menu opens under its button.
-constexpr int32_t kAtOptionsButton = INT32_MAX;
 
 struct QualityItem {
     const char* shortText;
@@ -44,12 +42,11 @@ bool Item(PopupMenu& menu, const char* text, uint16_t command, bool ticked = fal
 
 }  // namespace
 
-void CurlMainWindow::ShowMainMenu()
+void CurlMenus::ShowMain(uint8_t quality)
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    const uint8_t quality = Params().quality;
     Item(menu, "Reset Settings to Last Used", kCommandResetLastUsed);
     Item(menu, "Reset Settings to Defaults", kCommandResetDefaults);
     (void)menu.AddSeparator();
@@ -64,15 +61,14 @@ void CurlMainWindow::ShowMainMenu()
     (void)menu.AddSeparator();
     Item(menu, "Apply", kCommandApply);
     Item(menu, "Cancel", kCommandCancel);
-    (void)menu.Track(this, kMainMenuX, kTitleMenuY, true);
+    (void)menu.Track(&m_window, kMainMenuX, kTitleMenuY, true);
 }
 
-void CurlMainWindow::ShowAdjustMenu()
+void CurlMenus::ShowAdjust(const CurlParams& p)
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    const CurlParams& p = Params();
     Item(menu, "Quendle Mode", kCommandCurlMode, p.curlMode == kCurlModeCurl);
     Item(menu, "Page Fold Mode", kCommandFoldMode, p.curlMode == kCurlModeFold);
     (void)menu.AddSeparator();
@@ -85,32 +81,30 @@ void CurlMainWindow::ShowAdjustMenu()
     (void)menu.AddSeparator();
     Item(menu, "Flip Horizontal Both Sides", kCommandFlipBothHorizontal);
     Item(menu, "Flip Vertical Both Sides", kCommandFlipBothVertical);
-    (void)menu.Track(this, kAdjustMenuX, kTitleMenuY, true);
+    (void)menu.Track(&m_window, kAdjustMenuX, kTitleMenuY, true);
 }
 
-void CurlMainWindow::ShowQualityMenu()
+void CurlMenus::ShowQuality(uint8_t quality)
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    const uint8_t quality = Params().quality;
     for (const QualityItem& item : kQualities) {
         Item(menu, item.shortText, item.command, quality == item.quality);
         if (item.quality == kQualityAuto)
             (void)menu.AddSeparator();
     }
-    (void)menu.Track(this, kQualityMenuX, kQualityMenuY, true);
+    (void)menu.Track(&m_window, kQualityMenuX, kQualityMenuY, true);
 }
 
-void CurlMainWindow::ShowContentMenu(bool front)
+void CurlMenus::ShowContent(bool front, const PageContent& side, bool documentLayers)
 {
-    m_contentMenuSide = front ? 1 : 0;
+    m_contentFront = front;
     PopupMenu menu;
     if (!menu.Create())
         return;
-    const PageContent& side = Side(front);
     const uint8_t k = side.kind;
-    const bool colour = k == kContentForeground || k == kContentBackground || k == kContentCustomColor;
+    const bool colour = side.IsColor();
     Item(menu, "From Active Layer", kCommandActiveLayer, k == kContentActiveLayer);
     (void)menu.AddSeparator();
     Item(menu, "Foreground Color", kCommandForegroundColor, k == kContentForeground);
@@ -120,7 +114,7 @@ void CurlMainWindow::ShowContentMenu(bool front)
     Item(menu, "From File - Tile...", kCommandFileTile, k == kContentFileTile);
     Item(menu, "From File - Resize To Fit...", kCommandFileResize, k == kContentFileResize);
     (void)menu.AddSeparator();
-    if (Info().documentLayers != 0) {
+    if (documentLayers) {
         Item(menu, "From Document Layer...", kCommandLayerInPlace, k == kContentLayerInPlace);
         Item(menu, "From Document Layer - Trim by Transparency and Tile...", kCommandLayerTile, k == kContentLayerTile);
         Item(menu, "From Document Layer - Trim by Transparency and Resize to Fit...", kCommandLayerResize,
@@ -129,40 +123,32 @@ void CurlMainWindow::ShowContentMenu(bool front)
     }
     Item(menu, "Flip Horizontal", kCommandFlipHorizontal, side.flipHorizontal != 0 && !colour, colour);
     Item(menu, "Flip Vertical", kCommandFlipVertical, side.flipVertical != 0 && !colour, colour);
-    (void)menu.Track(this, front ? kFrontMenuX : kBackMenuX, kContentMenuY, true);
+    (void)menu.Track(&m_window, front ? kFrontMenuX : kBackMenuX, kContentMenuY, true);
 }
 
-void CurlMainWindow::ShowPreviewMenu(int32_t x, int32_t y)
+void CurlMenus::ShowPreview(int32_t x, int32_t y, const PreviewOptions& options, bool documentLayers)
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
-    Item(menu, "Real-Time Preview", kCommandRealTimePreview, m_autoPreview != 0);
+    Item(menu, "Real-Time Preview", kCommandRealTimePreview, options.autoPreview != 0);
     (void)menu.AddSeparator();
-    (void)menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, m_showClipping != 0, false, true, false,
-                                   false, "H");
+    (void)menu.AddItemWithShortcut("Show Clipping Zone", kCommandShowClipping, options.showClipping != 0, false, true,
+                                   false, false, "H");
     Item(menu, "Choose Cliping Zone Color...", kCommandClippingColor);
     (void)menu.AddSeparator();
-    Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, m_solidBackdrop != 0);
+    Item(menu, "Use Solid Color as Backdrop", kCommandSolidBackdrop, options.solidBackdrop != 0);
     Item(menu, "Choose Solid Color for Backdrop...", kCommandSolidColor);
     (void)menu.AddSeparator();
-    Item(menu, "Use Active Layer as Backdrop", kCommandActiveLayerBackdrop, m_activeLayerBackdrop != 0);
-    if (Info().documentLayers != 0) {
+    Item(menu, "Use Active Layer as Backdrop", kCommandActiveLayerBackdrop, options.activeLayerBackdrop != 0);
+    if (documentLayers) {
         (void)menu.AddSeparator();
-        Item(menu, "Use Document Layer as Backdrop", kCommandDocumentLayerBackdrop, m_documentLayerBackdrop != 0);
+        Item(menu, "Use Document Layer as Backdrop", kCommandDocumentLayerBackdrop, options.documentLayerBackdrop != 0);
         Item(menu, "Choose Document Layer for Backdrop...", kCommandChooseBackdropLayer);
     }
     if (x == kAtOptionsButton && y == kAtOptionsButton) {
         x = kOptionsMenuX;
         y = kOptionsMenuY;
     }
-    (void)menu.Track(this, x, y, true);
-}
-
-bool CurlMainWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
-{
-    if (!m_previewRect.Contains(x, y))
-        return false;
-    ShowPreviewMenu(x, y);
-    return true;
+    (void)menu.Track(&m_window, x, y, true);
 }
