@@ -45,12 +45,11 @@ void HintedDialog::StorePosition()
         m_bridge->WriteWindowPos(m_positionName, m_openerName, rect.left, rect.top);
 }
 
-void HintedDialog::SetRole(int32_t id, Role role)
+void HintedDialog::SetRole(const ControlRef<Button>& button, Role role)
 {
-    m_roles[size_t(role)] = id;
-    if (role == Role::kHelp)
-        if (auto* button = dynamic_cast<Button*>(GetControl(id)))
-            button->SetNotifyOnPress(true);
+    m_roles[size_t(role)] = button.Id();
+    if (role == Role::kHelp && button)
+        button->SetNotifyOnPress(true);
 }
 
 void HintedDialog::StartStatus(StaticText* text)

@@ -5,6 +5,7 @@
 #include "framework/host/HintStatusLine.h"
 #include "framework/windows/SkinWindow.h"
 
+class Button;
 class HostBridge;
 class StaticText;
 
@@ -52,8 +53,8 @@ protected:
     // one) and runs it: the code it ended with, or kNotBuilt.
     int32_t RunFromSkin(const char* skinName, SkinWindow* owner);
     void StorePosition();
-    // Gives a control of the dialog (a button) its role.
-    void SetRole(int32_t id, Role role);
+    // Gives a button of the dialog its role.
+    void SetRole(const ControlRef<Button>& button, Role role);
     int32_t RoleId(Role role) const { return m_roles[size_t(role)]; }
     // Shows the status line in the text control and starts its fade; the
     // end of OnCreate.

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostBridge.h"
@@ -51,7 +54,7 @@ void ChannelListWindow::SetBridge(HostBridge* bridge, bool modesAllowed)
 void ChannelListWindow::TakeChoice(ChannelChoice& choice)
 {
     choice.mode = m_mode;
-    choice.invert = m_invert != 0;
+    choice.invert = m_inverted != 0;
     choice.width = m_width;
     choice.height = m_height;
     choice.channel.Swap(m_channel);
@@ -85,48 +88,48 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (!FillList())
         return false;
     m_list->Select(0, 0, true, false, true, true, true);
-    StartStatus(static_cast<StaticText*>(GetControl(m_statusId)));
+    StartStatus(m_statusText.Get());
     return true;
 }
 
 bool ChannelListWindow::BuildControls()
 {
     const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
-    int32_t down = -1, up = -1;
+    ControlRef<Button> down;
+    ControlRef<Button> up;
     const ControlEntry slots[] = {
-        {"ChannelList_CloseX", kControlButton, &m_closeId},
-        {"ChannelList_Cancel", kControlButton, &m_cancelId},
-        {"ChannelList_Ok", kControlButton, &m_okId},
-        {"ChannelList_Help", kControlButton, &m_helpId},
-        {"ChannelList_List", kControlListBox, &m_listId},
-        {"ChannelList_ScrollV_Bottom", kControlButton, &down},
-        {split ? "ChannelList_ScrollV_TopNR" : "ChannelList_ScrollV_TopMAC", kControlButton, &up},
-        {split ? "ChannelList_ScrollV_NR" : "ChannelList_ScrollV_MA", kControlScrollBar, &m_barId},
-        {"ChannelList_SelNew", kControlRadioButton, &m_newId},
-        {"ChannelList_SelAdd", kControlRadioButton, &m_addId},
-        {"ChannelList_SelSub", kControlRadioButton, &m_subId},
-        {"ChannelList_SelInter", kControlRadioButton, &m_interId},
-        {"ChannelList_Status", kControlStaticText, &m_statusId},
-        {"ChannelList_Invert", kControlCheckBox, &m_invertId},
+        {"ChannelList_CloseX", kControlButton, m_close},
+        {"ChannelList_Cancel", kControlButton, m_cancel},
+        {"ChannelList_Ok", kControlButton, m_ok},
+        {"ChannelList_Help", kControlButton, m_help},
+        {"ChannelList_List", kControlListBox, m_list},
+        {"ChannelList_ScrollV_Bottom", kControlButton, down},
+        {split ? "ChannelList_ScrollV_TopNR" : "ChannelList_ScrollV_TopMAC", kControlButton, up},
+        {split ? "ChannelList_ScrollV_NR" : "ChannelList_ScrollV_MA", kControlScrollBar, m_bar},
+        {"ChannelList_SelNew", kControlRadioButton, m_new},
+        {"ChannelList_SelAdd", kControlRadioButton, m_add},
+        {"ChannelList_SelSub", kControlRadioButton, m_sub},
+        {"ChannelList_SelInter", kControlRadioButton, m_inter},
+        {"ChannelList_Status", kControlStaticText, m_statusText},
+        {"ChannelList_Invert", kControlCheckBox, m_invert},
     };
     if (!AddControls(slots))
         return false;
-    SetRole(m_okId, Role::kOk);
-    SetRole(m_cancelId, Role::kCancel);
-    SetRole(m_closeId, Role::kClose);
-    SetRole(m_helpId, Role::kHelp);
-    m_list = static_cast<ListBox*>(GetControl(m_listId));
+    SetRole(m_ok, Role::kOk);
+    SetRole(m_cancel, Role::kCancel);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_barId);
-    static_cast<ScrollBar*>(GetControl(m_barId))->LinkArrowButtons(up, down);
-    auto* status = static_cast<StaticText*>(GetControl(m_statusId));
+    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_bar.Id());
+    m_bar->LinkArrowButtons(up.Id(), down.Id());
+    auto* status = m_statusText.Get();
     status->SetFont(GetFont(m_infoFont));
     status->SetText("", 1, -1, 11);
-    GetControl(m_invertId)->SetCheck(m_invert, true);
-    GetControl(m_newId)->SetCheck(1, false);
+    m_invert->SetCheck(m_inverted, true);
+    m_new->SetCheck(1, false);
     if (!m_modesAllowed)
-        for (int32_t id : {m_addId, m_subId, m_interId})
-            GetControl(id)->Enable(false);
+        for (RadioButton* radio : {m_add.Get(), m_sub.Get(), m_inter.Get()})
+            radio->Enable(false);
     return true;
 }
 
@@ -191,12 +194,12 @@ void ChannelListWindow::DrawPreview()
         m_channelReady = ReadChannel(value) ? 1 : 0;
         draw = m_channelReady != 0;
         // OK is refused, and shown as such, until a read succeeds.
-        GetControl(m_okId)->Enable(m_channelReady != 0);
+        m_ok->Enable(m_channelReady != 0);
     }
     if (draw) {
-        m_invert = GetControl(m_invertId)->GetCheck();
+        m_inverted = m_invert->GetCheck();
         ImageResampler resampler;
-        resampler.SetFillValue(m_invert ? 0 : 255);
+        resampler.SetFillValue(m_inverted ? 0 : 255);
         uint8_t* source[PlaneSet::kMaxPlanes] = {m_channel.GetData()};
         uint8_t* target[PlaneSet::kMaxPlanes] = {m_preview.GetPlane(kAlphaPlane)};
         if (!resampler.SetSource(source, m_width, 1, 0, m_width, m_height) ||
@@ -204,7 +207,7 @@ void ChannelListWindow::DrawPreview()
                                       int32_t(m_preview.GetHeight())) ||
             !resampler.Resize(true))
             return;
-        if (!m_invert) {
+        if (!m_inverted) {
             uint8_t* alpha = m_preview.GetPlane(kAlphaPlane);
             for (size_t i = 0; i < m_preview.GetPlaneSize(); ++i)
                 alpha[i] = uint8_t(255 - alpha[i]);
@@ -217,7 +220,7 @@ void ChannelListWindow::DrawPreview()
 
 void ChannelListWindow::OnOk()
 {
-    if (!m_channelReady || !GetControl(m_okId)->IsEnabled())
+    if (!m_channelReady || !m_ok->IsEnabled())
         return;
     StorePosition();
     EndModal(1);
@@ -243,18 +246,18 @@ bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* n
         return true;
     if (type == kControlRadioButton) {
         m_mode = ChannelSelectMode::kNew;
-        if (!GetControl(m_newId)->GetCheck()) {
-            if (GetControl(m_addId)->GetCheck())
+        if (!m_new->GetCheck()) {
+            if (m_add->GetCheck())
                 m_mode = ChannelSelectMode::kAdd;
-            else if (GetControl(m_subId)->GetCheck())
+            else if (m_sub->GetCheck())
                 m_mode = ChannelSelectMode::kSubtract;
-            else if (GetControl(m_interId)->GetCheck())
+            else if (m_inter->GetCheck())
                 m_mode = ChannelSelectMode::kIntersect;
         }
         return true;
     }
-    if ((type == kControlCheckBox && id == m_invertId) || (type == kControlListBox && id == m_listId)) {
-        if (m_list != nullptr && m_preview.GetWidth() > 0)
+    if ((type == kControlCheckBox && m_invert.Is(id)) || (type == kControlListBox && m_list.Is(id))) {
+        if (m_list && m_preview.GetWidth() > 0)
             DrawPreview();
         return true;
     }

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostBridge.h"
 #include "framework/windows/ControlCodes.h"
@@ -75,15 +78,14 @@ bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (m_editFont < 0 || m_infoFont < 0 || !BuildControls() || !BuildSprites())
         return false;
     DrawPreviews();
-    StartStatus(static_cast<StaticText*>(GetControl(m_statusId)));
+    StartStatus(m_statusText.Get());
     return true;
 }
 
 bool PreferencesWindow::BuildControls()
 {
-    if ((m_opacityId = AddControl("Pref_DisOpacity", kControlEdit)) < 0)
+    if (!AddControl("Pref_DisOpacity", kControlEdit, m_opacity))
         return false;
-    m_opacity = static_cast<Edit*>(GetControl(m_opacityId));
     m_opacity->SetFont(GetFont(m_editFont));
     m_opacity->SetInputMode(true, false, false, false, 0);
     const uint32_t* c = ShapeNameDialog::kEditColors;
@@ -93,27 +95,27 @@ bool PreferencesWindow::BuildControls()
     m_opacity->SetText(text, false);
 
     const ControlEntry slots[] = {
-        {"Pref_CloseX", kControlButton, &m_closeId},
-        {"Pref_Cancel", kControlButton, &m_cancelId},
-        {"Pref_Ok", kControlButton, &m_okId},
-        {"Pref_Help", kControlButton, &m_helpId},
-        {"Pref_FCB", kControlRadioButton, &m_fcbId},
-        {"Pref_FSolid", kControlRadioButton, &m_fSolidId},
-        {"Pref_TCB", kControlRadioButton, &m_tcbId},
-        {"Pref_TSolid", kControlRadioButton, &m_tSolidId},
-        {"Pref_Status", kControlStaticText, &m_statusId},
-        {"Pref_FitOnLoad", kControlCheckBox, &m_fitId},
+        {"Pref_CloseX", kControlButton, m_close},
+        {"Pref_Cancel", kControlButton, m_cancel},
+        {"Pref_Ok", kControlButton, m_ok},
+        {"Pref_Help", kControlButton, m_help},
+        {"Pref_FCB", kControlRadioButton, m_fcb},
+        {"Pref_FSolid", kControlRadioButton, m_fSolid},
+        {"Pref_TCB", kControlRadioButton, m_tcb},
+        {"Pref_TSolid", kControlRadioButton, m_tSolid},
+        {"Pref_Status", kControlStaticText, m_statusText},
+        {"Pref_FitOnLoad", kControlCheckBox, m_fit},
     };
     if (!AddControls(slots))
         return false;
-    SetRole(m_okId, Role::kOk);
-    SetRole(m_cancelId, Role::kCancel);
-    SetRole(m_closeId, Role::kClose);
-    SetRole(m_helpId, Role::kHelp);
-    GetControl(m_values.extAlphaSolid ? m_fSolidId : m_fcbId)->SetCheck(1, false);
-    GetControl(m_values.alphaSolid ? m_tSolidId : m_tcbId)->SetCheck(1, false);
-    GetControl(m_fitId)->SetCheck(m_values.fitOnLoad ? 1 : 0, false);
-    auto* status = static_cast<StaticText*>(GetControl(m_statusId));
+    SetRole(m_ok, Role::kOk);
+    SetRole(m_cancel, Role::kCancel);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
+    (m_values.extAlphaSolid ? m_fSolid : m_fcb)->SetCheck(1, false);
+    (m_values.alphaSolid ? m_tSolid : m_tcb)->SetCheck(1, false);
+    m_fit->SetCheck(m_values.fitOnLoad ? 1 : 0, false);
+    auto* status = m_statusText.Get();
     status->SetFont(GetFont(m_infoFont));
     status->SetText("", 2, -1, 11);
     return true;
@@ -187,14 +189,14 @@ void PreferencesWindow::PickSwatch(uint8_t swatch)
         return;
     SwatchValue(swatch) = colour | 0xFF000000u;
     DrawSwatches();
-    int32_t radio = m_tcbId;
+    RadioButton* radio = m_tcb.Get();
     if (swatch == kFCB1 || swatch == kFCB2)
-        radio = m_fcbId;
+        radio = m_fcb.Get();
     else if (swatch == kFSolid)
-        radio = m_fSolidId;
+        radio = m_fSolid.Get();
     else if (swatch == kTSolid)
-        radio = m_tSolidId;
-    GetControl(radio)->SetCheck(1, true);
+        radio = m_tSolid.Get();
+    radio->SetCheck(1, true);
     DrawPreviews();
 }
 
@@ -243,7 +245,7 @@ void PreferencesWindow::ReadOpacityField()
 void PreferencesWindow::ClearFocusedControl(int32_t id)
 {
     SkinWindow::ClearFocusedControl(id);
-    if (id != m_opacityId || m_opacity == nullptr)
+    if (!m_opacity.Is(id))
         return;
     const int32_t percent = std::clamp(LeadingValue(m_opacity->GetText().CStr()), kMinPercent, kMaxPercent);
     char text[16];
@@ -256,16 +258,16 @@ bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* n
     if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
     if (type == kControlRadioButton) {
-        m_values.extAlphaSolid = GetControl(m_fSolidId)->GetCheck() ? 1 : 0;
-        m_values.alphaSolid = GetControl(m_tSolidId)->GetCheck() ? 1 : 0;
+        m_values.extAlphaSolid = m_fSolid->GetCheck() ? 1 : 0;
+        m_values.alphaSolid = m_tSolid->GetCheck() ? 1 : 0;
         DrawPreviews();
         return true;
     }
-    if (type == kControlCheckBox && id == m_fitId) {
-        m_values.fitOnLoad = GetControl(m_fitId)->GetCheck() ? 1 : 0;
+    if (type == kControlCheckBox && m_fit.Is(id)) {
+        m_values.fitOnLoad = m_fit->GetCheck() ? 1 : 0;
         return true;
     }
-    if (type == kControlEdit && id == m_opacityId) {
+    if (type == kControlEdit && m_opacity.Is(id)) {
         ReadOpacityField();
         return true;
     }

@@ -6,8 +6,11 @@
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 
+class Button;
+class CheckBox;
 class Edit;
 class HostBridge;
+class RadioButton;
 class StaticText;
 
 // The preferences as a modal window over a copy of the values: the
@@ -68,18 +71,17 @@ private:
 
     int32_t m_editFont = -1;
     int32_t m_infoFont = -1;
-    int32_t m_opacityId = -1;
-    int32_t m_closeId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_okId = -1;
-    int32_t m_helpId = -1;
-    int32_t m_fcbId = -1;
-    int32_t m_fSolidId = -1;
-    int32_t m_tcbId = -1;
-    int32_t m_tSolidId = -1;
-    int32_t m_statusId = -1;
-    int32_t m_fitId = -1;
-    Edit* m_opacity = nullptr;
+    ControlRef<Edit> m_opacity;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_cancel;
+    ControlRef<Button> m_ok;
+    ControlRef<Button> m_help;
+    ControlRef<RadioButton> m_fcb;
+    ControlRef<RadioButton> m_fSolid;
+    ControlRef<RadioButton> m_tcb;
+    ControlRef<RadioButton> m_tSolid;
+    ControlRef<StaticText> m_statusText;
+    ControlRef<CheckBox> m_fit;
     PixelRect m_previewBox;
     PixelRect m_swatchBoxes[kSwatchCount];
     Sprite m_preview;

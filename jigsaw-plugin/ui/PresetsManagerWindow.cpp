@@ -68,70 +68,64 @@ bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width
     if (m_infoFont < 0 || m_listFont < 0 || m_smallFont < 0 || !BuildControls() || !BuildLayers())
         return false;
     ReloadList();
-    StartStatus(static_cast<StaticText*>(GetControl(m_statusId)));
+    StartStatus(m_statusText.Get());
     return true;
 }
 
 bool PresetsManagerWindow::BuildControls()
 {
     const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
-    int32_t vDown = -1, vUp = -1, hRight = -1, hLeft = -1, smallBg = -1, bigBg = -1, name1 = -1, name2 = -1;
+    ControlRef<Button> vDown, vUp, hRight, hLeft;
     const ControlEntry slots[] = {
-        {"PresMng_Help", kControlButton, &m_helpId},
-        {"PresMng_CloseX", kControlButton, &m_closeId},
-        {"PresMng_SaveSet", kControlButton, &m_saveSetId},
-        {"PresMng_ReplaceSet", kControlButton, &m_replaceSetId},
-        {"PresMng_LoadSet", kControlButton, &m_loadSetId},
-        {"PresMng_LoadShape", kControlButton, &m_loadShapeId},
-        {"PresMng_RenShape", kControlButton, &m_renameId},
-        {"PresMng_DelShape", kControlButton, &m_deleteId},
-        {"PresMng_Sort", kControlButton, &m_sortId},
-        {"PresMng_ToCutter", kControlButton, &m_toCutterId},
-        {"PresMng_Done", kControlButton, &m_doneId},
-        {"PresMng_Sico", kControlRadioButton, &m_smallId},
-        {"PresMng_Lico", kControlRadioButton, &m_largeId},
-        {"PresMng_List", kControlListBox, &m_listId},
-        {"PresMng_ScrollV_Bottom", kControlButton, &vDown},
-        {split ? "PresMng_ScrollV_TopNR" : "PresMng_ScrollV_TopMAC", kControlButton, &vUp},
-        {split ? "PresMng_ScrollV_NR" : "PresMng_ScrollV_MAC", kControlScrollBar, &m_vBarId},
-        {"PresMng_ScrollH_Right", kControlButton, &hRight},
-        {split ? "PresMng_ScrollH_LeftNR" : "PresMng_ScrollH_LeftMAC", kControlButton, &hLeft},
-        {split ? "PresMng_ScrollH_NR" : "PresMng_ScrollH_MAC", kControlScrollBar, &m_hBarId},
-        {"PresMng_Status", kControlStaticText, &m_statusId},
-        {"PresMng_BigIcoBg", kControlStaticImage, &bigBg},
-        {"PresMng_SmallIcoBg", kControlStaticImage, &smallBg},
-        {"PresMng_BigIcoName1", kControlStaticText, &name1},
-        {"PresMng_BigIcoName2", kControlStaticText, &name2},
+        {"PresMng_Help", kControlButton, m_help},
+        {"PresMng_CloseX", kControlButton, m_close},
+        {"PresMng_SaveSet", kControlButton, m_saveSet},
+        {"PresMng_ReplaceSet", kControlButton, m_replaceSet},
+        {"PresMng_LoadSet", kControlButton, m_loadSet},
+        {"PresMng_LoadShape", kControlButton, m_loadShape},
+        {"PresMng_RenShape", kControlButton, m_rename},
+        {"PresMng_DelShape", kControlButton, m_delete},
+        {"PresMng_Sort", kControlButton, m_sort},
+        {"PresMng_ToCutter", kControlButton, m_toCutter},
+        {"PresMng_Done", kControlButton, m_done},
+        {"PresMng_Sico", kControlRadioButton, m_small},
+        {"PresMng_Lico", kControlRadioButton, m_large},
+        {"PresMng_List", kControlListBox, m_list},
+        {"PresMng_ScrollV_Bottom", kControlButton, vDown},
+        {split ? "PresMng_ScrollV_TopNR" : "PresMng_ScrollV_TopMAC", kControlButton, vUp},
+        {split ? "PresMng_ScrollV_NR" : "PresMng_ScrollV_MAC", kControlScrollBar, m_vBar},
+        {"PresMng_ScrollH_Right", kControlButton, hRight},
+        {split ? "PresMng_ScrollH_LeftNR" : "PresMng_ScrollH_LeftMAC", kControlButton, hLeft},
+        {split ? "PresMng_ScrollH_NR" : "PresMng_ScrollH_MAC", kControlScrollBar, m_hBar},
+        {"PresMng_Status", kControlStaticText, m_statusText},
+        {"PresMng_BigIcoBg", kControlStaticImage, m_bigBackground},
+        {"PresMng_SmallIcoBg", kControlStaticImage, m_smallBackground},
+        {"PresMng_BigIcoName1", kControlStaticText, m_bigNames[0]},
+        {"PresMng_BigIcoName2", kControlStaticText, m_bigNames[1]},
     };
     if (!AddControls(slots))
         return false;
-    SetRole(m_doneId, Role::kOk);
-    SetRole(m_closeId, Role::kClose);
-    SetRole(m_helpId, Role::kHelp);
-    for (int32_t id : {m_saveSetId, m_renameId, m_deleteId, m_toCutterId})
-        GetControl(id)->SetDisabledOpacity(kDisabledOpacity);
-    static_cast<RadioButton*>(GetControl(m_smallId))->SetCheck(1, false);
+    SetRole(m_done, Role::kOk);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
+    for (Button* button : {m_saveSet.Get(), m_rename.Get(), m_delete.Get(), m_toCutter.Get()})
+        button->SetDisabledOpacity(kDisabledOpacity);
+    m_small.Get()->SetCheck(1, false);
 
-    m_list = static_cast<ListBox*>(GetControl(m_listId));
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(true, true, kItemHeight, kTextX, kTextY, m_vBarId);
-    static_cast<ScrollBar*>(GetControl(m_vBarId))->LinkArrowButtons(vUp, vDown);
-    m_hBar = static_cast<ScrollBar*>(GetControl(m_hBarId));
-    m_hBar->LinkArrowButtons(hLeft, hRight);
+    m_list->Configure(true, true, kItemHeight, kTextX, kTextY, m_vBar.Id());
+    m_vBar->LinkArrowButtons(vUp.Id(), vDown.Id());
+    m_hBar->LinkArrowButtons(hLeft.Id(), hRight.Id());
     m_hBar->SetWheelReversed(true);
 
-    auto* status = static_cast<StaticText*>(GetControl(m_statusId));
+    auto* status = m_statusText.Get();
     status->SetFont(GetFont(m_infoFont));
     status->SetText("", 3, 0, 12);
-    const int32_t names[kLargePage] = {name1, name2};
     for (uint32_t k = 0; k < kLargePage; ++k) {
-        m_bigNames[k] = static_cast<StaticText*>(GetControl(names[k]));
         m_bigNames[k]->SetFont(GetFont(m_smallFont));
         m_bigNames[k]->SetText("", 0, 0, 10);
         m_bigNames[k]->SetTextOpacity(0);
     }
-    m_bigBackground = static_cast<StaticImage*>(GetControl(bigBg));
-    m_smallBackground = static_cast<StaticImage*>(GetControl(smallBg));
     m_bigBackground->GetSprite().SetOpacity(0);
     m_bigBackground->Redraw();
     return true;
@@ -182,12 +176,12 @@ bool PresetsManagerWindow::BuildLayers()
 bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t flags)
 {
     if (key == kKeyEnter) {
-        if (GetControl(m_toCutterId)->IsEnabled())
+        if (m_toCutter->IsEnabled())
             SendToCutter();
         return true;
     }
     if (key == kKeyDelete) {
-        if (GetControl(m_deleteId)->IsEnabled())
+        if (m_delete->IsEnabled())
             DeleteShapes();
         return true;
     }
@@ -212,21 +206,21 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
     if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
     if (type == kControlButton) {
-        if (id == m_sortId)
+        if (m_sort.Is(id))
             SortShapes();
-        else if (id == m_toCutterId)
+        else if (m_toCutter.Is(id))
             SendToCutter();
-        else if (id == m_renameId)
+        else if (m_rename.Is(id))
             RenameShape(-1);
-        else if (id == m_deleteId)
+        else if (m_delete.Is(id))
             DeleteShapes();
-        else if (id == m_loadShapeId)
+        else if (m_loadShape.Is(id))
             LoadShapeFile();
-        else if (id == m_loadSetId)
+        else if (m_loadSet.Is(id))
             LoadSetFile(false);
-        else if (id == m_replaceSetId)
+        else if (m_replaceSet.Is(id))
             LoadSetFile(true);
-        else if (id == m_saveSetId)
+        else if (m_saveSet.Is(id))
             SaveSetDialog();
         else
             return false;
@@ -241,7 +235,7 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
         RefreshIcons();
         return true;
     }
-    if (type == kControlScrollBar && id == m_hBarId && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
+    if (type == kControlScrollBar && m_hBar.Is(id) && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         m_first = m_hBar->GetPosition();
         ClampFirst();
         RefreshIcons();

@@ -5,14 +5,16 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
+#include "framework/controls/ListBox.h"
 #include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
 
+class Button;
 class File;
 class HostBridge;
-class ListBox;
+class RadioButton;
 class ScrollBar;
 class ShapeTarget;
 class StaticImage;
@@ -66,7 +68,7 @@ public:
 
     // For tests and screenshots.
     const PresetLibrary& GetLibrary() const { return m_library; }
-    ListBox* GetList() const { return m_list; }
+    ListBox* GetList() const { return m_list.Get(); }
     uint32_t GetFirst() const { return m_first; }
     bool IsSmallView() const { return m_smallIcons != 0; }
     const Sprite& GetIconLayer() const { return m_iconLayer; }
@@ -107,28 +109,26 @@ private:
     int32_t m_infoFont = -1;
     int32_t m_listFont = -1;
     int32_t m_smallFont = -1;
-    int32_t m_helpId = -1;
-    int32_t m_closeId = -1;
-    int32_t m_saveSetId = -1;
-    int32_t m_replaceSetId = -1;
-    int32_t m_loadSetId = -1;
-    int32_t m_loadShapeId = -1;
-    int32_t m_renameId = -1;
-    int32_t m_deleteId = -1;
-    int32_t m_sortId = -1;
-    int32_t m_toCutterId = -1;
-    int32_t m_doneId = -1;
-    int32_t m_smallId = -1;
-    int32_t m_largeId = -1;
-    int32_t m_listId = -1;
-    int32_t m_vBarId = -1;
-    int32_t m_hBarId = -1;
-    int32_t m_statusId = -1;
-    ListBox* m_list = nullptr;
-    ScrollBar* m_hBar = nullptr;
-    StaticImage* m_bigBackground = nullptr;
-    StaticImage* m_smallBackground = nullptr;
-    StaticText* m_bigNames[kLargePage] = {};
+    ControlRef<Button> m_help;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_saveSet;
+    ControlRef<Button> m_replaceSet;
+    ControlRef<Button> m_loadSet;
+    ControlRef<Button> m_loadShape;
+    ControlRef<Button> m_rename;
+    ControlRef<Button> m_delete;
+    ControlRef<Button> m_sort;
+    ControlRef<Button> m_toCutter;
+    ControlRef<Button> m_done;
+    ControlRef<RadioButton> m_small;
+    ControlRef<RadioButton> m_large;
+    ControlRef<ListBox> m_list;
+    ControlRef<ScrollBar> m_vBar;
+    ControlRef<ScrollBar> m_hBar;
+    ControlRef<StaticText> m_statusText;
+    ControlRef<StaticImage> m_bigBackground;
+    ControlRef<StaticImage> m_smallBackground;
+    ControlRef<StaticText> m_bigNames[kLargePage];
 
     PixelRect m_preview;
     PixelRect m_smallIco[kSmallPage];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/RadioButton.h"
 #include "framework/controls/ScrollBar.h"
@@ -77,14 +78,13 @@ void PresetsManagerWindow::UpdateButtons()
 {
     const uint32_t n = SelectedCount();
     const struct {
-        int32_t id;
+        Button* button;
         bool enabled;
-    } states[] = {{m_saveSetId, n >= 1}, {m_deleteId, n >= 1}, {m_renameId, n == 1}, {m_toCutterId, n == 1}};
-    for (const auto& state : states) {
-        SkinControl* control = GetControl(state.id);
-        if (control->IsEnabled() != state.enabled)
-            control->Enable(state.enabled);
-    }
+    } states[] = {
+        {m_saveSet.Get(), n >= 1}, {m_delete.Get(), n >= 1}, {m_rename.Get(), n == 1}, {m_toCutter.Get(), n == 1}};
+    for (const auto& state : states)
+        if (state.button->IsEnabled() != state.enabled)
+            state.button->Enable(state.enabled);
 }
 
 void PresetsManagerWindow::RefreshIcons()
@@ -125,7 +125,7 @@ void PresetsManagerWindow::RefreshIcons()
             m_bigNames[k]->UpdateText(m_library.NameAt(i));
     }
     if (!small)
-        for (StaticText* name : m_bigNames)
+        for (ControlRef<StaticText>& name : m_bigNames)
             name->Redraw();
     ComposeRect(m_preview.left, m_preview.top, m_preview.right, m_preview.bottom);
     PaintRect(m_preview.left, m_preview.top, m_preview.right, m_preview.bottom);
@@ -206,16 +206,16 @@ bool PresetsManagerWindow::OnDoubleClick(int16_t x, int16_t y, uint8_t /*flags*/
     ControlRect list;
     m_list->GetRect(list);
     const bool inList = x >= list.left && x < list.right && y >= list.top && y < list.bottom;
-    if ((PlaceAt(x, y) >= 0 || inList) && GetControl(m_renameId)->IsEnabled())
+    if ((PlaceAt(x, y) >= 0 || inList) && m_rename->IsEnabled())
         RenameShape(-1);
     return true;
 }
 
 void PresetsManagerWindow::SwitchView()
 {
-    m_smallIcons = static_cast<RadioButton*>(GetControl(m_smallId))->GetCheck() ? 1 : 0;
+    m_smallIcons = m_small.Get()->GetCheck() ? 1 : 0;
     UpdateScrollRange();
-    for (StaticText* name : m_bigNames)
+    for (ControlRef<StaticText>& name : m_bigNames)
         name->SetTextOpacity(m_smallIcons ? 0 : kOpaque);
     EnsureVisible();
     RefreshIcons();

@@ -1,5 +1,6 @@
 #include "jigsaw-plugin/ui/ShapeNameDialog.h"
 
+#include "framework/controls/Button.h"
 #include "framework/controls/Edit.h"
 #include "framework/windows/ControlCodes.h"
 
@@ -19,22 +20,20 @@ bool ShapeNameDialog::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, u
     m_listFont = LoadFont("List Font");
     if (m_listFont < 0)
         return false;
-    int32_t closeId = -1;
-    int32_t cancelId = -1;
-    int32_t okId = -1;
-    int32_t nameId = -1;
+    ControlRef<Button> close;
+    ControlRef<Button> cancel;
+    ControlRef<Button> ok;
     const ControlEntry slots[] = {
-        {"ShapeName_CloseX", kControlButton, &closeId},
-        {"ShapeName_Cancel", kControlButton, &cancelId},
-        {"ShapeName_Ok", kControlButton, &okId},
-        {"ShapeName_Name", kControlEdit, &nameId},
+        {"ShapeName_CloseX", kControlButton, close},
+        {"ShapeName_Cancel", kControlButton, cancel},
+        {"ShapeName_Ok", kControlButton, ok},
+        {"ShapeName_Name", kControlEdit, m_edit},
     };
     if (!AddControls(slots))
         return false;
-    SetRole(okId, Role::kOk);
-    SetRole(cancelId, Role::kCancel);
-    SetRole(closeId, Role::kClose);
-    m_edit = static_cast<Edit*>(GetControl(nameId));
+    SetRole(ok, Role::kOk);
+    SetRole(cancel, Role::kCancel);
+    SetRole(close, Role::kClose);
     m_edit->SetFont(GetFont(m_listFont));
     m_edit->SetInputMode(false, false, false, false, 0);
     const uint32_t* c = kEditColors;

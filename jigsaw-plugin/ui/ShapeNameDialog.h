@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "framework/base/String.h"
+#include "framework/controls/Edit.h"
 #include "framework/host/HintedDialog.h"
 
-class Edit;
 class HostBridge;
 
 // The small modal dialog that names a preset knife shape: one edit field,
@@ -34,13 +34,13 @@ public:
     void SetName(const String& name) { m_name.Assign(name); }
     const String& GetNameText() const { return m_name; }
     void SetOpener(HostBridge* bridge, const char* opener) { KeepPosition(bridge, kPositionName, opener); }
-    Edit* GetEdit() const { return m_edit; }
+    Edit* GetEdit() const { return m_edit.Get(); }
 
 private:
     // OK: the name is taken and the place kept.
     void OnOk() override;
 
     int32_t m_listFont = -1;
-    Edit* m_edit = nullptr;
+    ControlRef<Edit> m_edit;
     String m_name;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/controls/Button.h"
 #include "framework/controls/StandardControls.h"
 #include "framework/host/HintedDialog.h"
 #include "framework/host/PluginApp.h"
@@ -40,14 +41,14 @@ public:
 
     bool OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/) override
     {
-        int32_t ids[5] = {-1, -1, -1, -1, -1};
+        ControlRef<Button> buttons[5];
         for (int k = 0; k < 5; ++k)
-            if ((ids[k] = AddControl(kButtons[k], kControlButton)) < 0)
+            if (!AddControl(kButtons[k], kControlButton, buttons[k]))
                 return false;
-        SetRole(ids[0], Role::kOk);
-        SetRole(ids[1], Role::kCancel);
-        SetRole(ids[2], Role::kClose);
-        SetRole(ids[3], Role::kHelp);
+        SetRole(buttons[0], Role::kOk);
+        SetRole(buttons[1], Role::kCancel);
+        SetRole(buttons[2], Role::kClose);
+        SetRole(buttons[3], Role::kHelp);
         StartStatus(nullptr);
         return true;
     }
