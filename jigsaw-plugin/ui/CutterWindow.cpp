@@ -4,12 +4,16 @@
 #include "jigsaw-plugin/ui/CutterWindow.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "framework/base/Arith.h"
 #include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/ProgressBar.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/Slider.h"
+#include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
@@ -55,9 +59,6 @@ CutterWindow::CutterWindow()
     // The first render of OnCreate comes before the last shape is loaded:
     // it draws a straight knife, never what the base chose.
     shape = CutterShape{};
-    std::fill(std::begin(m_buttonIds), std::end(m_buttonIds), -1);
-    std::fill(std::begin(m_sliderIds), std::end(m_sliderIds), -1);
-    std::fill(std::begin(m_editIds), std::end(m_editIds), -1);
 }
 
 CutterWindow::~CutterWindow() = default;
@@ -144,30 +145,30 @@ bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
 bool CutterWindow::BuildControls(int32_t smallFont, int32_t editFont)
 {
     for (uint8_t i = 0; i < kButtonCount; ++i)
-        if ((m_buttonIds[i] = AddControl(kCutterButtonNames[i], kControlButton)) < 0)
+        if (!AddControl(kCutterButtonNames[i], kControlButton, m_buttons[i]))
             return false;
     for (ButtonSlot slot : {kButtonSave, kButtonPresets, kButtonHelp})
-        ButtonAt(slot)->SetNotifyOnPress(true);
+        m_buttons[slot]->SetNotifyOnPress(true);
     for (uint8_t i = 0; i < 3; ++i)
-        if ((m_zoomRadioIds[i] = AddControl(kCutterZoomNames[i], kControlRadioButton)) < 0)
+        if (!AddControl(kCutterZoomNames[i], kControlRadioButton, m_zoomRadios[i]))
             return false;
-    GetControl(m_zoomRadioIds[0])->SetCheck(1, false);
+    m_zoomRadios[0]->SetCheck(1, false);
     if (!BuildValueControls(smallFont, editFont))
         return false;
-    if ((m_cloneId = AddControl("Cutter_Clone", kControlCheckBox)) < 0)
+    const ControlEntry controls[] = {
+        {"Cutter_Clone", kControlCheckBox, m_clone},
+        {"Cutter_AntiAliasing", kControlCheckBox, m_antiAliasingBox},
+        {"Cutter_CuttingCover", kControlStaticImage, m_cover},
+        {"Cutter_CuttingAbort", kControlButton, m_abort},
+        {"Cutter_CuttingProgress", kControlProgressBar, m_progressBar},
+    };
+    if (!AddControls(controls))
         return false;
-    GetControl(m_cloneId)->SetCheck(1, true);
-    if ((m_antiAliasingId = AddControl("Cutter_AntiAliasing", kControlCheckBox)) < 0)
-        return false;
-    if ((m_coverId = AddControl("Cutter_CuttingCover", kControlStaticImage)) < 0 ||
-        (m_abortId = AddControl("Cutter_CuttingAbort", kControlButton)) < 0 ||
-        (m_progressId = AddControl("Cutter_CuttingProgress", kControlProgressBar)) < 0)
-        return false;
-    for (int32_t id : {m_coverId, m_abortId}) {
-        GetControl(id)->SetDisabledOpacity(0);
-        GetControl(id)->Enable(false);
+    m_clone->SetCheck(1, true);
+    for (SkinControl* control : std::initializer_list<SkinControl*>{m_cover.Get(), m_abort.Get()}) {
+        control->SetDisabledOpacity(0);
+        control->Enable(false);
     }
-    m_progressBar = static_cast<ProgressBar*>(GetControl(m_progressId));
     (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
     return true;
 }
@@ -176,75 +177,44 @@ bool CutterWindow::BuildValueControls(int32_t smallFont, int32_t editFont)
 {
     using V = CutterValues;
     for (uint8_t i = 0; i < V::kCount; ++i)
-        if ((m_sliderIds[i] = AddControl(V::kNames[i], kControlSlider)) < 0)
+        if (!AddControl(V::kNames[i], kControlSlider, m_sliders[i]))
             return false;
     for (uint8_t slot : {V::kSmoothness, V::kMutS, V::kMutH, V::kMutU})
-        GetControl(m_sliderIds[slot])->SetDisabledOpacity(0);
-    GetControl(m_sliderIds[V::kSmoothness])->Enable(false);
+        m_sliders[slot]->SetDisabledOpacity(0);
+    m_sliders[V::kSmoothness]->Enable(false);
 
-    const int32_t statusId = AddControl("Cutter_Status", kControlStaticText);
-    if (statusId < 0)
+    ControlRef<StaticText> status;
+    if (!AddControl("Cutter_Status", kControlStaticText, status))
         return false;
-    auto* status = static_cast<StaticText*>(GetControl(statusId));
     // The hints are long for the window: they take the small font.
     status->SetFont(GetFont(smallFont));
     status->SetText("", 1, 0, 11);
-    m_status.Attach(status);
+    m_status.Attach(status.Get());
     m_status.Fade().SetLayout(0, 0, 12);
 
     for (uint8_t i = 0; i < V::kCount; ++i) {
-        if ((m_editIds[i] = AddControl(V::kNames[i], kControlEdit)) < 0)
+        if (!AddControl(V::kNames[i], kControlEdit, m_edits[i]))
             return false;
-        Edit* edit = static_cast<Edit*>(GetControl(m_editIds[i]));
+        Edit* edit = m_edits[i].Get();
         edit->SetFont(GetFont(editFont));
-        m_values.Attach(i, edit, static_cast<Slider*>(GetControl(m_sliderIds[i])));
+        m_values.Attach(i, edit, m_sliders[i].Get());
         edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
                         0xFFFFFFFF, 0xFFAAC1BF);
     }
-    GetControl(m_editIds[V::kSmoothness])->Enable(false);
+    m_edits[V::kSmoothness]->Enable(false);
     return true;
-}
-
-Button* CutterWindow::ButtonAt(ButtonSlot slot) const
-{
-    return static_cast<Button*>(GetControl(m_buttonIds[slot]));
-}
-
-int32_t CutterWindow::ButtonSlotOf(int32_t id) const
-{
-    for (int32_t i = 0; i < kButtonCount; ++i)
-        if (m_buttonIds[i] == id)
-            return i;
-    return -1;
-}
-
-int32_t CutterWindow::SliderSlotOf(int32_t id) const
-{
-    for (int32_t i = 0; i < CutterValues::kCount; ++i)
-        if (m_sliderIds[i] == id)
-            return i;
-    return -1;
-}
-
-int32_t CutterWindow::EditSlotOf(int32_t id) const
-{
-    for (int32_t i = 0; i < CutterValues::kCount; ++i)
-        if (m_editIds[i] == id)
-            return i;
-    return -1;
 }
 
 bool CutterWindow::IsCloneChecked() const
 {
-    const SkinControl* clone = GetControl(m_cloneId);
-    return clone != nullptr && clone->GetCheck() != 0;
+    return m_clone && m_clone->GetCheck() != 0;
 }
 
 void CutterWindow::EnableCloseButtons(bool enable)
 {
     for (ButtonSlot slot : {kButtonCancel, kButtonCloseX})
-        if (Button* button = ButtonAt(slot))
-            button->Enable(enable);
+        if (m_buttons[slot])
+            m_buttons[slot]->Enable(enable);
 }
 
 void CutterWindow::SavePosition()
@@ -260,7 +230,7 @@ void CutterWindow::SavePosition()
 
 bool CutterWindow::OnHoverControl(int32_t id)
 {
-    if (id >= 0 && (id == m_coverId || id == m_abortId || id == m_progressId))
+    if (m_cover.Is(id) || m_abort.Is(id) || m_progressBar.Is(id))
         return false;
     m_status.ShowEnabledHint(id >= 0 ? GetControl(id) : nullptr);
     return true;
@@ -288,7 +258,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     if (!m_created)
         return true;
     if (m_cutting) {
-        if (type == kControlButton && id == m_abortId)
+        if (type == kControlButton && m_abort.Is(id))
             OnEscape();
         return false;
     }
@@ -298,33 +268,31 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     case kControlMenu:
         return code != kNotifyMenuCommand ||
                HandleMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
-    case kControlButton: return HandleButton(ButtonSlotOf(id));
+    case kControlButton: return HandleButton(FindControlRef(m_buttons, id));
     case kControlCheckBox:
-        if (id == m_cloneId) {
+        if (m_clone.Is(id)) {
             OnCloneToggled();
-        } else if (id == m_antiAliasingId) {
-            antiAliasing = GetControl(id)->GetCheck() != 0 ? 1 : 0;
+        } else if (m_antiAliasingBox.Is(id)) {
+            antiAliasing = m_antiAliasingBox->GetCheck() != 0 ? 1 : 0;
             if (JigsawMainWindow* main = Main())
                 main->SetAntiAliasing(antiAliasing);
         }
         return true;
     case kControlRadioButton: OnZoomRadio(); return true;
     case kControlSlider: {
-        const int32_t slot = SliderSlotOf(id);
+        const int slot = FindControlRef(m_sliders, id);
         if (slot < 0 || (code != kNotifyValueChanged && code != kNotifyValueChanging))
             return true;
-        const auto* slider = static_cast<const Slider*>(GetControl(id));
-        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : slider->GetValue();
+        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_sliders[slot]->GetValue();
         OnValueSlider(uint8_t(slot), value, code == kNotifyValueChanging);
         return true;
     }
     case kControlEdit: {
-        const int32_t slot = EditSlotOf(id);
+        const int slot = FindControlRef(m_edits, id);
         if (slot < 0)
             return true;
-        const auto* edit = static_cast<const Edit*>(GetControl(id));
-        const String text =
-            extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra) : edit->GetText();
+        const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
+                                                                           : m_edits[slot]->GetText();
         OnValueText(uint8_t(slot), text.CStr());
         return true;
     }
@@ -461,8 +429,7 @@ void CutterWindow::OnEscape()
 void CutterWindow::OnZoomRadio()
 {
     for (uint8_t i = 0; i < 3; ++i) {
-        const SkinControl* radio = GetControl(m_zoomRadioIds[i]);
-        if (radio != nullptr && radio->GetCheck() != 0)
+        if (m_zoomRadios[i] && m_zoomRadios[i]->GetCheck() != 0)
             m_preview.SetZoom(i);
     }
     RenderPreview();
@@ -474,10 +441,10 @@ void CutterWindow::OnCloneToggled()
 {
     const bool on = IsCloneChecked();
     for (uint8_t slot : {CutterValues::kMutH, CutterValues::kMutS, CutterValues::kMutU}) {
-        GetControl(m_sliderIds[slot])->Enable(on);
-        GetControl(m_editIds[slot])->Enable(on);
+        m_sliders[slot]->Enable(on);
+        m_edits[slot]->Enable(on);
     }
-    ButtonAt(kButtonReClone)->Enable(on && (shape.AnySelected() || shape.count == 0));
+    m_buttons[kButtonReClone]->Enable(on && (shape.AnySelected() || shape.count == 0));
 }
 
 void CutterWindow::CloneToKnives(bool selectedAnchorsOnly)

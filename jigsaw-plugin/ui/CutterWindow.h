@@ -14,10 +14,15 @@
 #include "jigsaw-plugin/ui/ShapeTarget.h"
 
 class Button;
+class CheckBox;
 class CutProgress;
+class Edit;
 class JigsawEngine;
 class JigsawMainWindow;
 class ProgressBar;
+class RadioButton;
+class Slider;
+class StaticImage;
 
 // The knife-shape editor beside the main window in Layout mode (skin window
 // "Cutter"): the user shapes one knife with the mouse in the preview, sets
@@ -152,10 +157,6 @@ private:
     bool BuildControls(int32_t smallFont, int32_t editFont);
     bool BuildValueControls(int32_t smallFont, int32_t editFont);
     void PlaceBesideOwner(int32_t& x, int32_t& y) const;
-    Button* ButtonAt(ButtonSlot slot) const;
-    int32_t ButtonSlotOf(int32_t id) const;
-    int32_t SliderSlotOf(int32_t id) const;
-    int32_t EditSlotOf(int32_t id) const;
     bool IsCloneChecked() const;
     void EnableCloseButtons(bool enable);
 
@@ -198,16 +199,15 @@ private:
     HintStatusLine m_status{kHintKey, kStatusTimer};
 
     // [Controls]
-    int32_t m_buttonIds[kButtonCount] = {};
-    int32_t m_zoomRadioIds[3] = {-1, -1, -1};
-    int32_t m_sliderIds[CutterValues::kCount] = {};
-    int32_t m_editIds[CutterValues::kCount] = {};
-    int32_t m_cloneId = -1;
-    int32_t m_antiAliasingId = -1;
-    int32_t m_coverId = -1;
-    int32_t m_abortId = -1;
-    int32_t m_progressId = -1;
-    ProgressBar* m_progressBar = nullptr;
+    ControlRef<Button> m_buttons[kButtonCount];
+    ControlRef<RadioButton> m_zoomRadios[3];
+    ControlRef<Slider> m_sliders[CutterValues::kCount];
+    ControlRef<Edit> m_edits[CutterValues::kCount];
+    ControlRef<CheckBox> m_clone;
+    ControlRef<CheckBox> m_antiAliasingBox;
+    ControlRef<StaticImage> m_cover;
+    ControlRef<Button> m_abort;
+    ControlRef<ProgressBar> m_progressBar;
 
     // [Parts]
     CutterValues m_values;

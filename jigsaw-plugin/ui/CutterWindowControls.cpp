@@ -9,6 +9,7 @@
 
 #include "framework/base/Arith.h"
 #include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "jigsaw-plugin/ui/CutterWindow.h"
@@ -28,7 +29,7 @@ bool CutterWindow::IsLive() const
 void CutterWindow::ClearFocusedControl(int32_t id)
 {
     SkinWindow::ClearFocusedControl(id);
-    const int32_t slot = EditSlotOf(id);
+    const int slot = FindControlRef(m_edits, id);
     if (slot >= 0 && m_created && !m_cutting)
         CommitValue(uint8_t(slot));
 }
@@ -175,8 +176,8 @@ void CutterWindow::UpdateControls()
     m_values.Binding(V::kColumns).SetQuietly(columns);
     m_values.Binding(V::kKnifeTh).SetQuietly(knifeThickness);
     m_values.Binding(V::kTipsSize).SetQuietly(knobSize);
-    if (SkinControl* check = GetControl(m_antiAliasingId))
-        check->SetCheck(antiAliasing, false);
+    if (m_antiAliasingBox)
+        m_antiAliasingBox->SetCheck(antiAliasing, false);
 }
 
 void CutterWindow::UpdateState()
@@ -185,9 +186,9 @@ void CutterWindow::UpdateState()
         return;
     m_notUpdating = 0;
     const CutterShape::Smoothness smoothness = shape.SelectedSmoothness();
-    SkinControl* edit = GetControl(m_editIds[V::kSmoothness]);
-    SkinControl* slider = GetControl(m_sliderIds[V::kSmoothness]);
-    Button* reClone = ButtonAt(kButtonReClone);
+    Edit* edit = m_edits[V::kSmoothness].Get();
+    Slider* slider = m_sliders[V::kSmoothness].Get();
+    Button* reClone = m_buttons[kButtonReClone].Get();
     if (smoothness.selected == 0) {
         if (edit->IsEnabled()) {
             edit->Enable(false);

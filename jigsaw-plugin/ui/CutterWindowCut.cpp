@@ -6,7 +6,9 @@
 // or is aborted leaves the Cutter open without pieces to go back to.
 #include <cmath>
 
+#include "framework/controls/Button.h"
 #include "framework/controls/ProgressBar.h"
+#include "framework/controls/StaticImage.h"
 #include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutProgress.h"
@@ -57,10 +59,10 @@ void CutterWindow::StartCutting()
     m_cancelAllowed = 0;
     EnableCloseButtons(false);
     (void)m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
-    GetControl(m_coverId)->Enable(true);
-    GetControl(m_abortId)->Enable(true);
+    m_cover->Enable(true);
+    m_abort->Enable(true);
     SetControlsHidden(true);
-    SetControlHidden(false, m_abortId);
+    SetControlHidden(false, m_abort.Id());
     m_cutting = 1;
     m_abortRequested = 0;
     m_progressBar->SetRange(0.0, 100.0);
@@ -154,8 +156,8 @@ void CutterWindow::EndCutting()
 {
     SetControlsHidden(false);
     (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
-    GetControl(m_coverId)->Enable(false);
-    GetControl(m_abortId)->Enable(false);
+    m_cover->Enable(false);
+    m_abort->Enable(false);
     m_cutting = 0;
     ComposeRect();
     PaintRect();

@@ -121,10 +121,10 @@ void CutterWindow::RestoreUndoStep()
 
 void CutterWindow::EnableUndoRedo()
 {
-    if (Button* undo = ButtonAt(kButtonUndo))
-        undo->Enable(m_history.CanUndo());
-    if (Button* redo = ButtonAt(kButtonRedo))
-        redo->Enable(m_history.CanRedo());
+    if (m_buttons[kButtonUndo])
+        m_buttons[kButtonUndo]->Enable(m_history.CanUndo());
+    if (m_buttons[kButtonRedo])
+        m_buttons[kButtonRedo]->Enable(m_history.CanRedo());
 }
 
 // --- Pressing ---
