@@ -34,7 +34,6 @@ bool BevelWindow::OnCreate(Compositor* compositor, uint16_t width, uint16_t heig
     if (!EffectWindow::OnCreate(compositor, width, height) || !AddRows(kBevelRows, 3, kBevelBoxes, 3) ||
         !AddShadingControls())
         return false;
-    m_frameId = FindControl(ElementName("_GFrm").CStr());
     return FinishCreate();
 }
 
@@ -61,9 +60,9 @@ bool BevelWindow::AddShadingControls()
     m_light.SetZone((zone.left + zone.right) * 0.5 + 1, (zone.top + zone.bottom) * 0.5 + 1,
                     (std::min(zone.right - zone.left, zone.bottom - zone.top) + 3) * 0.5);
     // The skin's name of the thumb has a capital B.
-    if ((m_thumbImageId = AddControl("FXBevel_LightThumb", kControlStaticImage)) < 0)
+    ControlRef<StaticImage> thumbImage;
+    if (!AddControl("FXBevel_LightThumb", kControlStaticImage, thumbImage))
         return false;
-    StaticImage* thumbImage = static_cast<StaticImage*>(GetControl(m_thumbImageId));
     thumbImage->GetSprite().SetVisible(false);
     if (!m_thumb.SetPositionAndImage(0, 0, &thumbImage->GetSprite(), kRgba) || AddSprite(&m_thumb) < 0)
         return false;
@@ -76,18 +75,15 @@ bool BevelWindow::AddShadingControls()
                                  {"_SHOpacity", "_SHOpacity", {.range = {0.0, 100.0}}},
                                  {"_Angle", nullptr, {.range = {0.0, 359.0}}},
                                  {"_Alt", nullptr, {.range = {1.0, 90.0}}}};
-    Edit* edits[kSettingCount] = {};
     for (int k = 0; k < kSettingCount; ++k)
-        if (!AddNumericEdit(settings[k].edit, edits[k], m_settings[k].editId))
+        if (!AddNumericEdit(settings[k].edit, m_settings[k].edit))
             return false;
     for (int k = 0; k < kSettingCount; ++k) {
-        Slider* slider = nullptr;
-        if (settings[k].slider != nullptr) {
-            if ((m_settings[k].sliderId = AddControl(ElementName(settings[k].slider).CStr(), kControlSlider)) < 0)
-                return false;
-            slider = static_cast<Slider*>(GetControl(m_settings[k].sliderId));
-        }
-        m_settings[k].binding.Attach(edits[k], slider, settings[k].options);
+        SettingControls& s = m_settings[k];
+        if (settings[k].slider != nullptr &&
+            !AddControl(ElementName(settings[k].slider).CStr(), kControlSlider, s.slider))
+            return false;
+        s.binding.Attach(s.edit.Get(), s.slider.Get(), settings[k].options);
     }
     return true;
 }
@@ -126,7 +122,7 @@ void BevelWindow::OnLoaded()
 int BevelWindow::FindSetting(int32_t id, bool slider) const
 {
     for (int k = 0; k < kSettingCount; ++k)
-        if ((slider ? m_settings[k].sliderId : m_settings[k].editId) == id)
+        if (slider ? m_settings[k].slider.Is(id) : m_settings[k].edit.Is(id))
             return k;
     return -1;
 }
@@ -198,7 +194,7 @@ bool BevelWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, u
     if (type == kControlEdit && code == kNotifyTextChanged) {
         const int setting = FindSetting(id, false);
         if (setting >= 0) {
-            CommitSetting(setting, static_cast<Edit*>(GetControl(id))->GetText().CStr());
+            CommitSetting(setting, m_settings[setting].edit->GetText().CStr());
             return true;
         }
     }
@@ -318,7 +314,7 @@ void BevelWindow::OnThumbDragged(int16_t x, int16_t y)
 void BevelWindow::OnZoneHover(int16_t x, int16_t y)
 {
     const int32_t hovered = GetHoveredControl();
-    if (hovered >= 0 && hovered != m_frameId) {
+    if (hovered >= 0 && !Frame().Is(hovered)) {
         s_lastZone = kNoZone;
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/controls/CheckBox.h"
+#include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "jigsaw-plugin/engine/OpacityPercent.h"
 
@@ -23,8 +24,8 @@ const RangeZone* EffectRows::GetZone(int row) const
 int EffectRows::FindSlider(int32_t id, bool& end) const
 {
     for (size_t r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r].startSliderId == id || m_rows[r].endSliderId == id) {
-            end = m_rows[r].endSliderId == id;
+        if (m_rows[r].startSlider.Is(id) || m_rows[r].endSlider.Is(id)) {
+            end = m_rows[r].endSlider.Is(id);
             return int(r);
         }
     }
@@ -34,29 +35,34 @@ int EffectRows::FindSlider(int32_t id, bool& end) const
 int EffectRows::FindEdit(int32_t id) const
 {
     for (size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].editId == id || m_rows[r].endEditId == id)
+        if (m_rows[r].edit.Is(id) || m_rows[r].endEdit.Is(id))
             return int(r);
     return -1;
 }
 
 bool EffectRows::EditSide(const Row& row, int32_t editId, bool showingEnd)
 {
-    if (row.endEditId >= 0)
-        return editId == row.endEditId;
+    if (row.endEdit)
+        return row.endEdit.Is(editId);
     return showingEnd;
+}
+
+Edit* EffectRows::EditOf(const Row& row, int32_t editId)
+{
+    return row.endEdit.Is(editId) ? row.endEdit.Get() : row.edit.Get();
 }
 
 int EffectRows::FindBox(int32_t id) const
 {
     for (size_t b = 0; b < m_boxes.size(); ++b)
-        if (m_boxes[b].id == id)
+        if (m_boxes[b].Is(id))
             return int(b);
     return -1;
 }
 
 bool EffectRows::IsBoxOn(int box) const
 {
-    return box >= 0 && size_t(box) < m_boxes.size() && m_boxes[size_t(box)].box->GetCheck() != 0;
+    return box >= 0 && size_t(box) < m_boxes.size() && m_boxes[size_t(box)]->GetCheck() != 0;
 }
 
 bool EffectRows::IsVaried(int row) const
@@ -96,16 +102,16 @@ void EffectRows::DrawZones()
 
 void EffectRows::EnableAutoControls(bool on)
 {
-    for (AutoBox& box : m_boxes) {
-        box.box->Enable(on);
-        box.box->SetCheck(on ? 1 : 0, on);
+    for (ControlRef<CheckBox>& box : m_boxes) {
+        box->Enable(on);
+        box->SetCheck(on ? 1 : 0, on);
     }
     for (Row& row : m_rows) {
         if (on && row.desc.autoBox != kNoAutoBox)
             continue;  // the box's handler did it
-        if (row.startSlider != nullptr)
+        if (row.startSlider)
             row.startSlider->Enable(true);
-        if (row.endSlider != nullptr)
+        if (row.endSlider)
             row.endSlider->Enable(on);
         if (row.zone)
             row.zone->SetVisible(on);

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "framework/controls/SliderEditBinding.h"
+#include "framework/windows/ControlRef.h"
 #include "jigsaw-plugin/ui/RangeZone.h"
 
 class CheckBox;
+class Edit;
 class Slider;
 
 // The parameter rows of an effect window. Each parameter varies from a
@@ -44,12 +46,10 @@ public:
 
     struct Row {
         Desc desc{};
-        int32_t startSliderId = -1;
-        int32_t endSliderId = -1;
-        int32_t editId = -1;
-        int32_t endEditId = -1;
-        Slider* startSlider = nullptr;
-        Slider* endSlider = nullptr;
+        ControlRef<Slider> startSlider;
+        ControlRef<Slider> endSlider;
+        ControlRef<Edit> edit;
+        ControlRef<Edit> endEdit;
         SliderEditBinding startBinding;
         SliderEditBinding endBinding;
         std::unique_ptr<RangeZone> zone;
@@ -57,14 +57,9 @@ public:
         SliderEditBinding& Binding(bool end) { return end ? endBinding : startBinding; }
     };
 
-    struct AutoBox {
-        int32_t id = -1;
-        CheckBox* box = nullptr;
-    };
-
     // The rows anew, described; their controls are the window's to add.
     void Describe(const Desc* rows, int count);
-    void AddBox(int32_t id, CheckBox* box) { m_boxes.push_back({id, box}); }
+    void AddBox(const ControlRef<CheckBox>& box) { m_boxes.push_back(box); }
 
     int GetCount() const { return int(m_rows.size()); }
     Row& At(int row) { return m_rows[size_t(row)]; }
@@ -78,6 +73,8 @@ public:
     // The side an edit of the row serves now: its own when the row has two
     // edits, else the side the preview shows.
     static bool EditSide(const Row& row, int32_t editId, bool showingEnd);
+    // The row's edit of that id.
+    static Edit* EditOf(const Row& row, int32_t editId);
     // The A box of that control, or -1.
     int FindBox(int32_t id) const;
     bool IsBoxOn(int box) const;
@@ -99,5 +96,5 @@ public:
 
 private:
     std::vector<Row> m_rows;
-    std::vector<AutoBox> m_boxes;
+    std::vector<ControlRef<CheckBox>> m_boxes;
 };

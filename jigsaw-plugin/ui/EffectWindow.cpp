@@ -106,42 +106,36 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
 
 bool EffectWindow::BuildCommonControls(int32_t infoFont)
 {
-    struct Slot {
-        const char* suffix;
-        uint8_t type;
-        int32_t* id;
+    ControlRef<StaticText> status;
+    const String names[] = {ElementName("_GFrm"),    ElementName("_Object"),  ElementName("_CloseX"),
+                            ElementName("_Cancel"),  ElementName("_Ok"),      ElementName("_Help"),
+                            ElementName("_Reset"),   ElementName("_Preview"), ElementName("_ARND"),
+                            ElementName("_AAdjust"), ElementName("_Status")};
+    const ControlEntry controls[] = {
+        {names[0].CStr(), kControlStaticImage, m_frame}, {names[1].CStr(), kControlStaticImage, m_picture},
+        {names[2].CStr(), kControlButton, m_close},      {names[3].CStr(), kControlButton, m_cancel},
+        {names[4].CStr(), kControlButton, m_ok},         {names[5].CStr(), kControlButton, m_help},
+        {names[6].CStr(), kControlButton, m_reset},      {names[7].CStr(), kControlButton, m_previewButton},
+        {names[8].CStr(), kControlButton, m_random},
     };
-    int32_t frameId = -1;
-    int32_t pictureId = -1;
-    int32_t statusId = -1;
-    const Slot slots[] = {
-        {"_GFrm", kControlStaticImage, &frameId},    {"_Object", kControlStaticImage, &pictureId},
-        {"_CloseX", kControlButton, &m_closeButton}, {"_Cancel", kControlButton, &m_cancelButton},
-        {"_Ok", kControlButton, &m_okButton},        {"_Help", kControlButton, &m_helpButton},
-        {"_Reset", kControlButton, &m_resetButton},  {"_Preview", kControlButton, &m_previewButton},
-        {"_ARND", kControlButton, &m_randomButton},
-    };
-    for (const Slot& slot : slots)
-        if ((*slot.id = AddControl(ElementName(slot.suffix).CStr(), slot.type)) < 0)
-            return false;
-    for (int k = 0; k < 8; ++k)
-        if ((m_directionButtons[k] = AddControl(ElementName(kDirections[k].suffix).CStr(), kControlRadioButton)) < 0)
-            return false;
-    if ((m_autoPreviewId = AddControl(ElementName("_Preview").CStr(), kControlCheckBox)) < 0 ||
-        (m_autoAdjustId = AddControl(ElementName("_AAdjust").CStr(), kControlCheckBox)) < 0 ||
-        (statusId = AddControl(ElementName("_Status").CStr(), kControlStaticText)) < 0)
+    if (!AddControls(controls))
         return false;
-    m_frame = static_cast<StaticImage*>(GetControl(frameId));
-    m_picture = static_cast<StaticImage*>(GetControl(pictureId));
+    for (int k = 0; k < 8; ++k)
+        if (!AddControl(ElementName(kDirections[k].suffix).CStr(), kControlRadioButton, m_directions[k]))
+            return false;
+    const ControlEntry boxes[] = {
+        {names[7].CStr(), kControlCheckBox, m_autoPreview},
+        {names[9].CStr(), kControlCheckBox, m_autoAdjust},
+        {names[10].CStr(), kControlStaticText, status},
+    };
+    if (!AddControls(boxes))
+        return false;
     m_frame->GetSprite().SetVisible(false);
     m_picture->GetSprite().SetVisible(false);
-    static_cast<Button*>(GetControl(m_helpButton))->SetNotifyOnPress(true);
-    m_autoPreview = static_cast<CheckBox*>(GetControl(m_autoPreviewId));
-    m_autoAdjust = static_cast<CheckBox*>(GetControl(m_autoAdjustId));
-    auto* status = static_cast<StaticText*>(GetControl(statusId));
+    m_help->SetNotifyOnPress(true);
     status->SetFont(GetFont(infoFont));
     status->SetText("", 1, -1, 11);
-    m_status.Attach(status);
+    m_status.Attach(status.Get());
     return true;
 }
 
@@ -153,14 +147,13 @@ void EffectWindow::ReadAutoPreviewFlag()
     if (store == nullptr || !store->GetByte(ConfigKey(), value))
         value = 1;
     m_autoPreview->SetCheck(value == 1 ? 1 : 0, false);
-    GetControl(m_previewButton)->Enable(value != 1);
+    m_previewButton->Enable(value != 1);
 }
 
-bool EffectWindow::AddNumericEdit(const char* suffix, Edit*& edit, int32_t& id)
+bool EffectWindow::AddNumericEdit(const char* suffix, ControlRef<Edit>& edit)
 {
-    if ((id = AddControl(ElementName(suffix).CStr(), kControlEdit)) < 0)
+    if (!AddControl(ElementName(suffix).CStr(), kControlEdit, edit))
         return false;
-    edit = static_cast<Edit*>(GetControl(id));
     edit->SetFont(GetFont(m_editFont));
     edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
                     0xFFFFFFFF, 0xFFAAC1BF);
@@ -195,13 +188,12 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         if (HandleCheckBox(id, GetControl(id)->GetCheck()))
             return true;
         break;
-    case kControlButton: return HandleButton(id);
+    case kControlButton: HandleButton(id); return true;
     case kControlRadioButton:
-        for (int k = 0; k < 8; ++k)
-            if (id == m_directionButtons[k]) {
-                OnDirectionChosen(kDirections[k].direction);
-                return true;
-            }
+        if (const int k = FindControlRef(m_directions, id); k >= 0) {
+            OnDirectionChosen(kDirections[k].direction);
+            return true;
+        }
         break;
     case kControlMenu:
         if (code != kNotifyMenuCommand || extra == nullptr)
@@ -215,37 +207,36 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
 
 bool EffectWindow::HandleCheckBox(int32_t id, uint8_t state)
 {
-    if (id == m_autoAdjustId) {
+    if (m_autoAdjust.Is(id)) {
         OnAutoAdjustToggled(state != 0);
         return true;
     }
-    if (id == m_autoPreviewId) {
-        GetControl(m_previewButton)->Enable(state == 0);
+    if (m_autoPreview.Is(id)) {
+        m_previewButton->Enable(state == 0);
         PushToMainPreview(false);
         return true;
     }
     return false;
 }
 
-bool EffectWindow::HandleButton(int32_t id)
+void EffectWindow::HandleButton(int32_t id)
 {
-    if (id == m_cancelButton || id == m_closeButton) {
+    if (m_cancel.Is(id) || m_close.Is(id)) {
         m_result = 0;
         Destroy();
-    } else if (id == m_okButton) {
+    } else if (m_ok.Is(id)) {
         m_result = 1;
         Destroy();
-    } else if (id == m_resetButton) {
+    } else if (m_reset.Is(id)) {
         OnReset();
-    } else if (id == m_helpButton) {
-        HelpMenu::ShowBelow(*this, m_helpButton);
-    } else if (id == m_randomButton) {
+    } else if (m_help.Is(id)) {
+        HelpMenu::ShowBelow(*this, m_help.Id());
+    } else if (m_random.Is(id)) {
         ResetDirectionButtons();
         OnDirectionChosen(EffectTargets::kRandom);
-    } else if (id == m_previewButton) {
+    } else if (m_previewButton.Is(id)) {
         PushToMainPreview(true);
     }
-    return true;
 }
 
 bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
@@ -279,7 +270,7 @@ bool EffectWindow::OnTimer(uint16_t id)
         return true;
     case kBusyTimer: {
         const bool busy = m_host != nullptr && m_host->IsRenderBusy();
-        const bool okEnabled = GetControl(m_okButton)->IsEnabled();
+        const bool okEnabled = m_ok->IsEnabled();
         if (busy == okEnabled)
             EnableOkCancel(!busy);
         return false;
@@ -292,8 +283,7 @@ bool EffectWindow::OnTimer(uint16_t id)
 
 void EffectWindow::EnableOkCancel(bool enable)
 {
-    for (int32_t id : {m_okButton, m_cancelButton, m_closeButton}) {
-        SkinControl* control = GetControl(id);
+    for (Button* control : {m_ok.Get(), m_cancel.Get(), m_close.Get()}) {
         if (control == nullptr)
             continue;
         control->Enable(enable);
@@ -313,7 +303,7 @@ void EffectWindow::RedrawPreviewArea()
 void EffectWindow::SetShowEnd(bool showEnd)
 {
     m_showEnd = showEnd ? 1 : 0;
-    if (m_frame != nullptr) {
+    if (m_frame) {
         m_frame->GetSprite().SetVisible(showEnd);
         m_frame->Reshow();
     }
@@ -330,8 +320,7 @@ void EffectWindow::EnsureShowEnd(bool showEnd)
 uint8_t EffectWindow::GetAutoDirection() const
 {
     for (int k = 0; k < 8; ++k) {
-        SkinControl* button = GetControl(m_directionButtons[k]);
-        if (button != nullptr && button->GetCheck() != 0)
+        if (m_directions[k] && m_directions[k]->GetCheck() != 0)
             return kDirections[k].direction;
     }
     return EffectTargets::kRandom;
@@ -339,24 +328,24 @@ uint8_t EffectWindow::GetAutoDirection() const
 
 void EffectWindow::ResetDirectionButtons()
 {
-    for (int32_t id : m_directionButtons)
-        if (SkinControl* button = GetControl(id))
+    for (ControlRef<RadioButton>& button : m_directions)
+        if (button)
             button->SetCheck(0, false);
 }
 
 bool EffectWindow::IsAutoAdjust() const
 {
-    return m_autoAdjust != nullptr && m_autoAdjust->GetCheck() != 0;
+    return m_autoAdjust && m_autoAdjust->GetCheck() != 0;
 }
 
 bool EffectWindow::IsAutoPreview() const
 {
-    return m_autoPreview != nullptr && m_autoPreview->GetCheck() != 0;
+    return m_autoPreview && m_autoPreview->GetCheck() != 0;
 }
 
 void EffectWindow::SetAutoAdjust(bool on, bool notify)
 {
-    if (m_autoAdjust != nullptr)
+    if (m_autoAdjust)
         m_autoAdjust->SetCheck(on ? 1 : 0, notify);
 }
 
@@ -366,9 +355,9 @@ void EffectWindow::EnableAutoControls(bool on)
         SetShowEnd(false);
         ResetDirectionButtons();
     }
-    GetControl(m_randomButton)->Enable(on);
-    for (int32_t id : m_directionButtons)
-        GetControl(id)->Enable(on);
+    m_random->Enable(on);
+    for (ControlRef<RadioButton>& button : m_directions)
+        button->Enable(on);
     m_rows.EnableAutoControls(on);
     if (!on)
         m_rows.DrawZones();

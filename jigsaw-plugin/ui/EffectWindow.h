@@ -6,6 +6,7 @@
 
 #include "framework/base/String.h"
 #include "framework/base/UInt32Array.h"
+#include "framework/controls/StaticImage.h"
 #include "framework/host/HintStatusLine.h"
 #include "framework/windows/SkinWindow.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
@@ -13,11 +14,12 @@
 #include "jigsaw-plugin/ui/EffectRows.h"
 #include "jigsaw-plugin/ui/EffectTargets.h"
 
+class Button;
 class CheckBox;
 class Edit;
 class EffectHost;
 class JigsawEngine;
-class StaticImage;
+class RadioButton;
 
 // The common base of the seven modeless effect windows over the main
 // window. Each edits one effect block of the target pieces (the selected
@@ -123,7 +125,7 @@ public:
     const RangeZone* GetZone(int row) const { return m_rows.GetZone(row); }
     uint8_t GetImageMode() const { return m_imageMode; }
     const Sprite& GetPreviewSprite() const { return m_preview.Picture(); }
-    StaticImage* GetPicture() const { return m_picture; }
+    StaticImage* GetPicture() const { return m_picture.Get(); }
 
 protected:
     // --- The derived window's effect block ---
@@ -153,7 +155,7 @@ protected:
     // its own elements, then FinishCreate.
     bool AddRows(const EffectRows::Desc* rows, int rowCount, const char* const* autoBoxes, int boxCount);
     bool FinishCreate();
-    bool AddNumericEdit(const char* suffix, Edit*& edit, int32_t& id);
+    bool AddNumericEdit(const char* suffix, ControlRef<Edit>& edit);
 
     // The block the built-in preview shows: the end block while it shows
     // the end values, else the start block; in Auto Adjustments mode a row
@@ -169,7 +171,9 @@ protected:
     // only, the rest of the picture shown as drawn; the effect's answer.
     bool RunOnPiece(const std::function<bool(ImageResampler&)>& effect) { return m_preview.RunOnPiece(effect); }
     Sprite& PreviewSprite() { return m_preview.Picture(); }
-    StaticImage* Picture() const { return m_picture; }
+    StaticImage* Picture() const { return m_picture.Get(); }
+    // The frame around the picture (shown while the end values show).
+    const ControlRef<StaticImage>& Frame() const { return m_frame; }
 
     EffectBlocks m_start;
     EffectBlocks m_end;
@@ -178,7 +182,7 @@ private:
     bool BuildCommonControls(int32_t infoFont);
     void ReadAutoPreviewFlag();
     bool HandleCheckBox(int32_t id, uint8_t state);
-    bool HandleButton(int32_t id);
+    void HandleButton(int32_t id);
     bool HandleRowNotify(uint16_t code, int32_t id, uint8_t type, void* extra);
     void StorePlacement();
     void ComputeAutoBlock(uint32_t piece, double t, EffectBlocks& out) const;
@@ -205,20 +209,18 @@ private:
     // Set while OnCreate runs: the opener has not yet disabled its controls.
     uint8_t m_inCreate = 0;
     int32_t m_editFont = -1;
-    int32_t m_helpButton = -1;
-    int32_t m_closeButton = -1;
-    int32_t m_okButton = -1;
-    int32_t m_cancelButton = -1;
-    int32_t m_resetButton = -1;
-    int32_t m_previewButton = -1;
-    int32_t m_randomButton = -1;
-    int32_t m_directionButtons[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    StaticImage* m_picture = nullptr;
-    StaticImage* m_frame = nullptr;
-    int32_t m_autoPreviewId = -1;
-    CheckBox* m_autoPreview = nullptr;
-    int32_t m_autoAdjustId = -1;
-    CheckBox* m_autoAdjust = nullptr;
+    ControlRef<Button> m_help;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_ok;
+    ControlRef<Button> m_cancel;
+    ControlRef<Button> m_reset;
+    ControlRef<Button> m_previewButton;
+    ControlRef<Button> m_random;
+    ControlRef<RadioButton> m_directions[8];
+    ControlRef<StaticImage> m_picture;
+    ControlRef<StaticImage> m_frame;
+    ControlRef<CheckBox> m_autoPreview;
+    ControlRef<CheckBox> m_autoAdjust;
     HintStatusLine m_status{kHintWindow, kFadeTimer};
     EffectPreview m_preview;
     EffectTargets m_targets;

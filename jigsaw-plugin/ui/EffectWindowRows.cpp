@@ -22,25 +22,21 @@ bool EffectWindow::AddRows(const EffectRows::Desc* rows, int rowCount, const cha
         }
     }
     for (int b = 0; b < boxCount; ++b) {
-        const int32_t id = AddControl(ElementName(autoBoxes[b]).CStr(), kControlCheckBox);
-        if (id < 0)
+        ControlRef<CheckBox> box;
+        if (!AddControl(ElementName(autoBoxes[b]).CStr(), kControlCheckBox, box))
             return false;
-        m_rows.AddBox(id, static_cast<CheckBox*>(GetControl(id)));
+        m_rows.AddBox(box);
     }
     for (EffectRows::Row& row : m_rows.All()) {
-        Edit* edit = nullptr;
-        Edit* endEdit = nullptr;
-        if (!AddNumericEdit(row.desc.edit, edit, row.editId))
+        if (!AddNumericEdit(row.desc.edit, row.edit))
             return false;
-        if (row.desc.endEdit != nullptr && !AddNumericEdit(row.desc.endEdit, endEdit, row.endEditId))
+        if (row.desc.endEdit != nullptr && !AddNumericEdit(row.desc.endEdit, row.endEdit))
             return false;
-        if ((row.startSliderId = AddControl(ElementName(row.desc.startSlider).CStr(), kControlSlider)) < 0 ||
-            (row.endSliderId = AddControl(ElementName(row.desc.endSlider).CStr(), kControlSlider)) < 0)
+        if (!AddControl(ElementName(row.desc.startSlider).CStr(), kControlSlider, row.startSlider) ||
+            !AddControl(ElementName(row.desc.endSlider).CStr(), kControlSlider, row.endSlider))
             return false;
-        row.startSlider = static_cast<Slider*>(GetControl(row.startSliderId));
-        row.endSlider = static_cast<Slider*>(GetControl(row.endSliderId));
-        row.startBinding.Attach(edit, row.startSlider, row.desc.options);
-        row.endBinding.Attach(endEdit != nullptr ? endEdit : edit, row.endSlider, row.desc.options);
+        row.startBinding.Attach(row.edit.Get(), row.startSlider.Get(), row.desc.options);
+        row.endBinding.Attach(row.endEdit ? row.endEdit.Get() : row.edit.Get(), row.endSlider.Get(), row.desc.options);
     }
     return true;
 }
@@ -109,7 +105,7 @@ void EffectWindow::ShowRangeValues(bool showEnd)
 {
     for (int row = 0; row < m_rows.GetCount(); ++row) {
         EffectRows::Row& r = m_rows.At(row);
-        Slider* slider = showEnd ? r.endSlider : r.startSlider;
+        Slider* slider = (showEnd ? r.endSlider : r.startSlider).Get();
         OnRowSlider(row, showEnd, slider->GetValue(), true);
     }
 }
@@ -129,8 +125,8 @@ bool EffectWindow::HandleRowNotify(uint16_t code, int32_t id, uint8_t type, void
         const int row = m_rows.FindEdit(id);
         if (row < 0)
             return false;
-        const bool end = EffectRows::EditSide(m_rows.At(row), id, m_showEnd != 0);
-        CommitRowEdit(row, end, static_cast<Edit*>(GetControl(id))->GetText().CStr());
+        const EffectRows::Row& r = m_rows.At(row);
+        CommitRowEdit(row, EffectRows::EditSide(r, id, m_showEnd != 0), EffectRows::EditOf(r, id)->GetText().CStr());
         return true;
     }
     const int box = type == kControlCheckBox ? m_rows.FindBox(id) : -1;
