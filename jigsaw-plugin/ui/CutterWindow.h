@@ -188,6 +188,7 @@ private:
 
     // --- Editing with the mouse ---
     void RepaintPreview();
+    void ShowHistoryStep(bool stepped);
     // The shape changed: the preview, the history, the smoothness shown.
     void ShapeEdited();
     // The selection changed: shown with its anchors, and a step.

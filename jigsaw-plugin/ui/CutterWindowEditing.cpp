@@ -92,16 +92,18 @@ void CutterWindow::PushUndo(bool compare)
 
 void CutterWindow::Undo()
 {
-    if (m_history.Undo())
-        RestoreUndoStep();
-    else
-        Beep();
-    EnableUndoRedo();
+    ShowHistoryStep(m_history.Undo());
 }
 
 void CutterWindow::Redo()
 {
-    if (m_history.Redo())
+    ShowHistoryStep(m_history.Redo());
+}
+
+// A step taken back or forward shows its shape; at an end there is a beep.
+void CutterWindow::ShowHistoryStep(bool stepped)
+{
+    if (stepped)
         RestoreUndoStep();
     else
         Beep();
