@@ -186,7 +186,7 @@ private:
     void SetControlsHidden(bool hidden);
     const std::vector<PieceEffects>* StoredEffects() const;
 
-    // --- Editing with the mouse ---
+    // --- The preview, the history and the mouse ---
     void RepaintPreview();
     void ShowHistoryStep(bool stepped);
     // The shape changed: the preview, the history, the smoothness shown.
