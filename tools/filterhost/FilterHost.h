@@ -127,6 +127,28 @@ public:
     static int64_t SuitesReleased();
 
 private:
+    // A buffer handed to the plug-in: grown as requests need and never
+    // cleared, since every byte is written before it is served.
+    struct BandBuffer {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t capacity = 0;
+
+        uint8_t* Reserve(size_t size)
+        {
+            if (size > capacity) {
+                bytes.reset();
+                bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+                capacity = size;
+            }
+            return bytes.get();
+        }
+        void Release()
+        {
+            bytes.reset();
+            capacity = 0;
+        }
+    };
+
     struct PendingOutput {
         bool active = false;
         HostRect16 rect = {};
@@ -138,6 +160,8 @@ private:
     // The basic suite the host offers (one table for every host).
     static BasicSuite* BasicSuiteTable();
     [[nodiscard]] bool PrepareSource();
+    // The target as other readers see it: with its transparency plane.
+    HostImage ShownTarget() const;
     void FillRecord();
     void FillDescriptorParameters();
     [[nodiscard]] bool LoadScriptDescriptor();
@@ -179,9 +203,9 @@ private:
     bool m_alphaEditable = false;
     bool m_maskServed = false;
 
-    std::vector<uint8_t> m_inBuffer;
-    std::vector<uint8_t> m_outBuffer;
-    std::vector<uint8_t> m_maskBuffer;
+    BandBuffer m_inBuffer;
+    BandBuffer m_outBuffer;
+    BandBuffer m_maskBuffer;
     PendingOutput m_pending;
 
     std::vector<SelectorCall> m_calls;
