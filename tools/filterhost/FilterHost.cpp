@@ -252,6 +252,7 @@ bool FilterHost::EndSession(bool success)
     m_inBuffer.Release();
     m_outBuffer.Release();
     m_maskBuffer.Release();
+    m_bandPool.reset();
     m_pending = {};
     m_inSession = false;
     return saved;
@@ -267,7 +268,7 @@ void FilterHost::ApplyOutput()
         uint8_t* dest = m_dest.Plane(k);
         const uint8_t* mask = m_mask.data();
         const size_t width = size_t(m_dest.Width());
-        RowBands::Run(m_dest.Height(), width * 2, [&](int32_t top, int32_t bottom) {
+        RowBands::Run(m_bandPool, m_dest.Height(), width * 2, [&](int32_t top, int32_t bottom) {
             for (size_t i = size_t(top) * width; i < size_t(bottom) * width; ++i) {
                 const int delta = int(dest[i]) - int(source[i]);
                 dest[i] = static_cast<uint8_t>(source[i] + (delta * int(mask[i]) + (delta >= 0 ? 127 : -127)) / 255);

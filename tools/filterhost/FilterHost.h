@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/ThreadPool.h"
 #include "hostapi/FilterRecord.h"
 #include "tools/filterhost/ChannelPortsServer.h"
 #include "tools/filterhost/HandleTable.h"
@@ -207,6 +208,8 @@ private:
     BandBuffer m_outBuffer;
     BandBuffer m_maskBuffer;
     PendingOutput m_pending;
+    // Workers for the session's band copies, kept from request to request.
+    std::unique_ptr<ThreadPool> m_bandPool;
 
     std::vector<SelectorCall> m_calls;
     std::vector<ProgressReport> m_progress;

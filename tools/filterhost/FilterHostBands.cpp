@@ -46,10 +46,10 @@ struct BandCopy {
     size_t rowBytes;
     size_t copyBytes;
 
-    void Serve(uint8_t* buffer) const
+    void Serve(std::unique_ptr<ThreadPool>& pool, uint8_t* buffer) const
     {
         const int count = int(planes.size());
-        RowBands::Run(height, rowBytes, [&](int32_t first, int32_t end) {
+        RowBands::Run(pool, height, rowBytes, [&](int32_t first, int32_t end) {
             std::vector<const uint8_t*> row(planes.size());
             for (int32_t y = first; y < end; ++y) {
                 const size_t offset = (top + size_t(y)) * planeWidth + left;
@@ -181,7 +181,7 @@ int16_t FilterHost::ServeInput()
         }
         copy.planes.push_back(plane);
     }
-    copy.Serve(m_inBuffer.Reserve(size_t(rowBytes) * size_t(height)));
+    copy.Serve(m_bandPool, m_inBuffer.Reserve(size_t(rowBytes) * size_t(height)));
     m_record.inData = m_inBuffer.bytes.get();
     m_record.inRowBytes = rowBytes;
     return kHostNoError;
@@ -220,7 +220,7 @@ int16_t FilterHost::ServeOutput()
         for (int p = 0; p < planes; ++p) {
             copy.planes.push_back(std::as_const(m_dest).Plane(lo + p));
         }
-        copy.Serve(buffer);
+        copy.Serve(m_bandPool, buffer);
     }
     m_record.outData = buffer;
     m_record.outRowBytes = rowBytes;
@@ -249,7 +249,7 @@ int16_t FilterHost::ServeMask()
     const int32_t rowBytes = RowBytesFor(width, 1);
     BandCopy copy(rect, m_source.Width(), rowBytes, std::min(rowBytes, width));
     copy.planes.push_back(m_mask.data());
-    copy.Serve(m_maskBuffer.Reserve(size_t(rowBytes) * size_t(height)));
+    copy.Serve(m_bandPool, m_maskBuffer.Reserve(size_t(rowBytes) * size_t(height)));
     m_record.maskData = m_maskBuffer.bytes.get();
     m_record.maskRowBytes = rowBytes;
     return kHostNoError;
@@ -279,7 +279,7 @@ void FilterHost::FlushOutput()
     const size_t destWidth = size_t(m_dest.Width());
     const size_t width = size_t(RectWidth(out.rect));
     const uint8_t* buffer = m_outBuffer.bytes.get();
-    RowBands::Run(RectHeight(out.rect), size_t(out.rowBytes), [&](int32_t first, int32_t end) {
+    RowBands::Run(m_bandPool, RectHeight(out.rect), size_t(out.rowBytes), [&](int32_t first, int32_t end) {
         std::vector<uint8_t*> row(targets.size());
         for (int32_t y = first; y < end; ++y) {
             const size_t offset = size_t(out.rect.top + y) * destWidth + size_t(out.rect.left);

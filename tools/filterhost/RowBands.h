@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/ThreadPool.h"
 
@@ -26,17 +27,47 @@ public:
     template <typename Body>
     static void Run(int32_t rows, size_t bytesPerRow, Body&& body)
     {
-        if (rows <= 0) {
-            return;
-        }
-        const int32_t step = RowsPerBand(bytesPerRow);
-        const int64_t bands = (int64_t(rows) + step - 1) / step;
-        if (bands == 1) {
-            body(int32_t(0), rows);
+        const int64_t bands = Bands(rows, bytesPerRow);
+        if (bands <= 1) {
+            Run(nullptr, rows, bytesPerRow, body);
             return;
         }
         ThreadPool pool(int32_t(std::min<int64_t>(bands, ThreadPool::GetWorkerCount())));
-        (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        Run(&pool, rows, bytesPerRow, body);
+    }
+
+    // The same on a pool kept for many runs, as starting threads can cost
+    // more than copying a band; started by the first run of more than one band.
+    template <typename Body>
+    static void Run(std::unique_ptr<ThreadPool>& pool, int32_t rows, size_t bytesPerRow, Body&& body)
+    {
+        if (pool == nullptr && Bands(rows, bytesPerRow) > 1) {
+            pool = std::make_unique<ThreadPool>();
+        }
+        Run(pool.get(), rows, bytesPerRow, body);
+    }
+
+private:
+    static int64_t Bands(int32_t rows, size_t bytesPerRow)
+    {
+        const int32_t step = RowsPerBand(bytesPerRow);
+        return rows <= 0 ? 0 : (int64_t(rows) + step - 1) / step;
+    }
+
+    // On the calling thread alone without a pool.
+    template <typename Body>
+    static void Run(ThreadPool* pool, int32_t rows, size_t bytesPerRow, Body&& body)
+    {
+        const int64_t bands = Bands(rows, bytesPerRow);
+        if (bands == 0) {
+            return;
+        }
+        if (bands == 1 || pool == nullptr) {
+            body(int32_t(0), rows);
+            return;
+        }
+        const int32_t step = RowsPerBand(bytesPerRow);
+        (void)pool->Run(bands, [&](int64_t band, int32_t) {
             const int32_t top = int32_t(band * step);
             body(top, int32_t(std::min<int64_t>(rows, int64_t(top) + step)));
             return true;
