@@ -42,6 +42,16 @@ void CompositeLayer(HostImage& merged, const HostImage& layer, int32_t left, int
                 const size_t src = srcRow + size_t(x);
                 const size_t dst = dstRow + size_t(x);
                 const unsigned a = layerAlpha != nullptr ? layerAlpha[src] : 255u;
+                if (a == 0) {
+                    continue;  // leaves the pixel as it is
+                }
+                if (a == 255) {
+                    for (int k = 0; k < colorPlanes; ++k) {
+                        to[k][dst] = from[k][src];
+                    }
+                    mergedAlpha[dst] = 255;
+                    continue;
+                }
                 const unsigned b = mergedAlpha[dst];
                 const unsigned outAlpha = a + b * (255u - a) / 255u;
                 if (outAlpha == 0) {
