@@ -7,7 +7,6 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ScrollBar.h"
-#include "framework/host/HelpMenu.h"
 
 namespace {
 
@@ -34,24 +33,22 @@ bool LayersWindow::Choose(CurlPlugin& plugin, SkinWindow* opener, int32_t& key)
 {
     LayersWindow window;
     window.SetPlugin(&plugin);
-    int32_t x = kUnsetCoord;
-    int32_t y = kUnsetCoord;
-    plugin.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
-    if (!window.CreateFromSkin(kSkinName, x, y, opener))
-        return false;
-    window.ComposeRect();
-    if (window.RunModal() != 1)
+    if (window.RunFromSkin(kSkinName, opener) != 1)
         return false;
     key = window.GetChosenKey();
     return true;
 }
 
+void LayersWindow::SetPlugin(CurlPlugin* plugin)
+{
+    m_plugin = plugin;
+    KeepPosition(plugin, kPositionName, kOpenerName);
+}
+
 void LayersWindow::Destroy()
 {
-    RECT rect{};
-    if (m_plugin != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
-        m_plugin->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
-    SkinWindow::Destroy();
+    StorePosition();
+    HintedDialog::Destroy();
 }
 
 bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
@@ -93,7 +90,10 @@ bool LayersWindow::BuildControls()
     };
     if (!AddControls(controls))
         return false;
-    m_help->SetNotifyOnPress(true);
+    SetRole(m_ok, Role::kOk);
+    SetRole(m_cancel, Role::kCancel);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
     m_scrollBar->LinkArrowButtons(m_topArrow.Id(), m_bottomArrow.Id());
     m_list->SetFont(GetFont(m_listFont));
     m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_scrollBar.Id());
@@ -171,46 +171,23 @@ void LayersWindow::UpdatePreview()
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
 
-bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+void LayersWindow::OnOk()
 {
-    if (key == kKeyEnter)
-        return OnControlNotify(kNotifyClicked, m_ok.Id(), "Layers_Ok", kControlButton, nullptr);
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
+    const int32_t selected = m_list->GetFirstSelected();
+    int32_t value = 0;
+    if (m_ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
+        m_chosenKey = value;
+        EndModal(1);
     }
-    return false;
 }
 
-bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
-    if (type == kControlButton) {
-        if (m_cancel.Is(id) || m_close.Is(id)) {
-            EndModal(0);
-            return true;
-        }
-        if (m_ok.Is(id)) {
-            const int32_t selected = m_list->GetFirstSelected();
-            int32_t value = 0;
-            if (m_ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
-                m_chosenKey = value;
-                EndModal(1);
-            }
-            return true;
-        }
-        if (m_help.Is(id)) {
-            HelpMenu::ShowBelow(*this, m_help.Id());
-            return true;
-        }
-        return false;
-    }
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
+        return true;
     if (type == kControlListBox) {
         UpdatePreview();
         return true;
-    }
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        if (HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra)))
-            return true;
     }
     return false;
 }

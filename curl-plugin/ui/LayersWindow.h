@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
-#include "framework/windows/SkinWindow.h"
 
 class Button;
 class CurlPlugin;
@@ -15,7 +15,7 @@ class ScrollBar;
 // selected entry on a checkerboard, OK, Cancel, a close button and a help
 // menu. It runs modally over the main window, remembers its position and
 // gives back the chosen layer's key.
-class LayersWindow : public SkinWindow {
+class LayersWindow : public HintedDialog {
 public:
     static constexpr const char* kSkinName = "Layers";
     static constexpr const char* kCompositeName = "--COMPOSITE--";
@@ -23,17 +23,18 @@ public:
     static constexpr uint32_t kCheckerLight = 0xFFFFFFFF;
     static constexpr uint32_t kCheckerDark = 0xFFCCCCCC;
 
-    LayersWindow() = default;
+    // The chooser shows no hints.
+    LayersWindow() : HintedDialog(nullptr) {}
     ~LayersWindow() override;
 
     void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t /*id*/) override { return false; }
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+    // OK takes the chosen entry, and only while the preview shows one.
+    void OnOk() override;
 
     // The plug-in whose document is listed; set before creation.
-    void SetPlugin(CurlPlugin* plugin) { m_plugin = plugin; }
+    void SetPlugin(CurlPlugin* plugin);
     // -1 for the merged composite, else the host's layer id; valid after
     // the window ended with 1.
     int32_t GetChosenKey() const { return m_chosenKey; }

@@ -8,6 +8,9 @@
 
 namespace {
 
+// More workers than the thread pool starts would change nothing.
+constexpr int64_t kMaxThreads = 256;
+
 std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -83,7 +86,10 @@ std::string CommandLine::Usage()
                "  --advance-fail-after N      advanceState fails from its Nth call\n"
                "  --fault null-data|short-rows   serve faulty buffers\n"
                "  --progress                  print the progress reports\n"
-               "  --timings                   print the milliseconds of reading, each selector and writing\n"
+               "  --threads N                 workers for the pixel work of the host and the plug-in, 1 to\n"
+               "                              256 (one per processor); every count gives the same result\n"
+               "  --timings                   print the worker count and the milliseconds of reading,\n"
+               "                              each selector and writing\n"
                "  --smallest-png              write the smallest PNG in place of a fast one: on a photograph\n"
                "                              20 to 100 times as long, for a file 20 to 30 % smaller\n"
                "  --force                     run even where the plug-in's property list says no\n"
@@ -425,6 +431,13 @@ bool CommandLine::HostOption(const std::string& option, CommandOptions& options,
         for (char c : text) {
             s.hostSig = (s.hostSig << 8) | static_cast<uint8_t>(c);
         }
+        return true;
+    }
+    if (option == "--threads") {
+        if (!Number(option, 1, kMaxThreads, value)) {
+            return false;
+        }
+        options.threads = static_cast<int32_t>(value);
         return true;
     }
     if (option == "--report-mode") {

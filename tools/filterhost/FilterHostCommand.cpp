@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/base/ThreadPool.h"
 #include "framework/driver/MessageBoxEcho.h"
 #include "framework/host/PluginApp.h"
+#include "platform/sys_control.h"
 #include "platform/win32.h"
 #include "tools/filterhost/CommandLine.h"
 #include "tools/filterhost/HostWindow.h"
@@ -85,6 +87,29 @@ void ReportMissingSkin(const std::string& plugin, std::ostream& err)
     err << "filterhost: the plug-in's skin " << PluginApp::kSkinFile << " is missing beside its module in '"
         << module.parent_path().string() << "': copy it there from the folder the module was built in\n";
 }
+
+// The processors the stand-in reports, and so the workers of every thread
+// pool, for one run; afterwards the machine's own count again.
+class ProcessorCount {
+public:
+    explicit ProcessorCount(int32_t count) : m_set(count > 0)
+    {
+        if (m_set) {
+            qx_sys_set_processor_count(static_cast<uint32_t>(count));
+        }
+    }
+    ~ProcessorCount()
+    {
+        if (m_set) {
+            qx_sys_set_processor_count(0);
+        }
+    }
+    ProcessorCount(const ProcessorCount&) = delete;
+    ProcessorCount& operator=(const ProcessorCount&) = delete;
+
+private:
+    bool m_set;
+};
 
 bool CaseHasSelection(int16_t filterCase)
 {
@@ -239,6 +264,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         out << CommandLine::Usage();
         return kDone;
     }
+    const ProcessorCount processors(options.threads);
     PluginModule module;
     if (!module.Load(options.plugin, error)) {
         err << "filterhost: " << error << "\n";
@@ -304,6 +330,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         return kBadArguments;
     }
     if (options.printTimings) {
+        out << "threads: " << ThreadPool::GetWorkerCount() << "\n";
         PrintMilliseconds(out, "read", readMilliseconds);
         for (const SelectorCall& call : host.Calls()) {
             PrintMilliseconds(out, SelectorName(call.selector), call.milliseconds);

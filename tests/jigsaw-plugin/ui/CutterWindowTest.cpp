@@ -48,7 +48,7 @@ TEST_F(CutterTest, OpensBesideTheMainWindowWithEveryElementAndOnlyCutLeavesItAtT
         };
         for (const auto& e : elements)
             EXPECT_NE(Find(c, e.name, e.type), nullptr) << e.name;
-        for (const char* name : CutterWindow::kValueNames) {
+        for (const char* name : CutterValues::kNames) {
             EXPECT_NE(SliderOf(c, name), nullptr) << name;
             EXPECT_NE(EditOf(c, name), nullptr) << name;
         }

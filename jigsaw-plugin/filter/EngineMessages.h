@@ -1,7 +1,8 @@
 #pragma once
+#include "jigsaw-plugin/engine/JigsawEngine.h"
 
-// The texts the engine and the filter object show, and the box that shows
-// them: no owner window, one OK button.
+// The texts shown for the engine's work (by the filter object and the
+// Cutter), and the box that shows them: no owner window, one OK button.
 inline constexpr const char* kMemoryProblemText = "Memory allocation problem...";
 inline constexpr const char* kTooManyPiecesText = "Too many (>100'000!) pieces...";
 inline constexpr const char* kPiecesChangedText =
@@ -10,3 +11,5 @@ inline constexpr const char* kErrorCaption = "Error!";
 inline constexpr const char* kAttentionCaption = "Attention!";
 
 void ShowMessageBox(const char* text, const char* caption);
+// The box for a failed cut; none for a cut with nothing to tell (cancelled).
+void ShowCutFailure(JigsawEngine::CutFailure failure);

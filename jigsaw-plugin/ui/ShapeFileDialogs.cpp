@@ -1,19 +1,12 @@
-// CutterWindow: knife shapes in and out: the shape files (.vxsh, and the
-// older 1.2 form read), the shape as EPS or Illustrator drawing, the
-// LastShape settings the next run starts with, and a shape given from
-// outside (a file, the presets, a knife of the main window).
-#include <algorithm>
+#include "jigsaw-plugin/ui/ShapeFileDialogs.h"
 
 #include "framework/base/File.h"
 #include "framework/base/StringArray.h"
 #include "framework/windows/FileDialog.h"
 #include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinWindow.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/files/KnifeShapeFile.h"
-#include "jigsaw-plugin/files/LastShapeSettings.h"
-#include "jigsaw-plugin/filter/JigsawFilter.h"
-#include "jigsaw-plugin/ui/CutterWindow.h"
-#include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
 
@@ -60,52 +53,7 @@ bool WriteShapeDrawing(File& file, void* user)
 
 }  // namespace
 
-void CutterWindow::LoadShape(const KnifeShape& record, bool clone)
-{
-    KnifeShape loaded = record;
-    loaded.count = uint8_t(std::min<uint32_t>(loaded.count, kMaxAnchors));
-    loaded.SelectAll(true);
-    SetCurrentShape(loaded);
-    if (!IsLive())
-        return;
-    RenderPreview();
-    PushUndo(false);
-    UpdateState();
-    if (clone)
-        CloneToKnives(false);
-}
-
-void CutterWindow::LoadShape(uint32_t count, const float* u, const float* h, const float* s, bool clone)
-{
-    KnifeShape record;
-    record.count = uint8_t(std::min<uint32_t>(count, kMaxAnchors));
-    for (uint32_t i = 0; i < record.count; ++i) {
-        record.points[i] = {double(h[i]), double(u[i])};
-        record.s[i] = s[i];
-    }
-    LoadShape(record, clone);
-}
-
-void CutterWindow::LoadLastShape()
-{
-    JigsawMainWindow* main = Main();
-    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
-    KnifeShape record;
-    // Nothing stored (or damaged): the default shape.
-    (void)LastShapeSettings::Load(filter != nullptr ? filter->GetConfigStore() : nullptr, record);
-    SetCurrentShape(record);
-}
-
-void CutterWindow::SaveLastShape()
-{
-    JigsawMainWindow* main = Main();
-    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
-    if (filter != nullptr)
-        // A shape that cannot be stored is only not remembered.
-        (void)LastShapeSettings::Save(filter->GetConfigStore(), CurrentShape());
-}
-
-bool CutterWindow::SaveShapeDialog()
+bool ShapeFileDialogs::Save(SkinWindow* owner, const KnifeShape& shape)
 {
     FileDialog dialog;
     AddShapeFilter(dialog, KnifeShapeFile::kFilterName, KnifeShapeFile::kExtension, 0);
@@ -113,12 +61,12 @@ bool CutterWindow::SaveShapeDialog()
     dialog.SetFileName(String(KnifeShapeFile::kDefaultName));
     dialog.SetTitle(String(KnifeShapeFile::kSaveTitle));
     ShapeWrite job;
-    job.shape = CurrentShape();
-    job.owner = this;
-    return dialog.RunSave(&WriteShapeFile, &job, this, kShapeFileType);
+    job.shape = shape;
+    job.owner = owner;
+    return dialog.RunSave(&WriteShapeFile, &job, owner, kShapeFileType);
 }
 
-bool CutterWindow::SaveShapePostScriptDialog(bool illustrator)
+bool ShapeFileDialogs::SaveDrawing(SkinWindow* owner, const KnifeShape& shape, bool illustrator)
 {
     FileDialog dialog;
     if (illustrator) {
@@ -131,30 +79,28 @@ bool CutterWindow::SaveShapePostScriptDialog(bool illustrator)
     dialog.SetInitialDirectory(String(KnifeShapeFile::kFolder));
     dialog.SetTitle(String(KnifePostScript::kShapeTitle));
     ShapeWrite job;
-    job.shape = CurrentShape();
-    job.owner = this;
+    job.shape = shape;
+    job.owner = owner;
     job.format = illustrator ? KnifePostScript::Format::kIllustrator : KnifePostScript::Format::kEps;
-    return dialog.RunSave(&WriteShapeDrawing, &job, this);
+    return dialog.RunSave(&WriteShapeDrawing, &job, owner);
 }
 
-bool CutterWindow::LoadShapeDialog()
+bool ShapeFileDialogs::Load(SkinWindow* owner, KnifeShape& shape)
 {
     FileDialog dialog;
     AddShapeFilter(dialog, KnifeShapeFile::kFilterName, KnifeShapeFile::kExtension, kShapeFileType);
     dialog.SetInitialDirectory(String(KnifeShapeFile::kFolder));
     dialog.SetTitle(String(KnifeShapeFile::kLoadTitle));
-    if (!dialog.RunOpen(this))
+    if (!dialog.RunOpen(owner))
         return false;
     File file;
     if (!dialog.OpenResult(file, kFileRead))
         return false;
-    KnifeShape record;
-    const KnifeShapeFile::ReadResult result = KnifeShapeFile::Read(file, record);
+    const KnifeShapeFile::ReadResult result = KnifeShapeFile::Read(file, shape);
     (void)file.Close();  // read to the end: nothing to write back
     if (result != KnifeShapeFile::ReadResult::kOk) {
-        ReportShapeError(KnifeShapeFile::MessageFor(result), this);
+        ReportShapeError(KnifeShapeFile::MessageFor(result), owner);
         return false;
     }
-    LoadShape(record, true);
     return true;
 }
