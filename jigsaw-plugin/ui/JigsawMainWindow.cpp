@@ -2,12 +2,10 @@
 // indicator, the navigator's thumbnail and the layout's hand-off to the
 // engine.
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/CutterBase.h"
-
-#include <algorithm>
 
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/WorkingImage.h"
 
 JigsawMainWindow::JigsawMainWindow() = default;

@@ -5,11 +5,8 @@
 #include "framework/host/HelpMenu.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/SkinApp.h"
-#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
-#include "jigsaw-plugin/ui/StatusProgress.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
-#include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "framework/host/HostImageInfo.h"
-#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/MainFileDialogs.h"

@@ -1,10 +1,6 @@
 // JigsawMainWindow: the mouse and keys of Puzzle mode (piece clicks, range,
 // rubber band and lasso), the show and hide keys, Escape, and the context
 // menus of the preview and the rulers.
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "framework/controls/Ruler.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/InputCodes.h"

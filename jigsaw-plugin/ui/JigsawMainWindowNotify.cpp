@@ -7,11 +7,7 @@
 #include <algorithm>
 
 #include "framework/controls/Slider.h"
-#include "framework/host/PluginApp.h"
-#include "framework/windows/PopupMenu.h"
-#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/MainCommand.h"
 
 void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
 {

@@ -3,9 +3,7 @@
 // hiding pieces, the effect commands, the effect windows' bracket and the
 // single-level piece undo.
 #include <algorithm>
-#include <cstring>
 
-#include "framework/controls/Button.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectCommands.h"

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/controls/RulerViewParams.h"
 #include "framework/controls/ScrollBar.h"
-#include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/AboutWindow.h"
