@@ -3,7 +3,9 @@
 // Photoshop it finds in the registry, filterhost runs the installed
 // Quendle2 from there, and Tobrin and its batch remove exactly the
 // installation again.
-#ifdef QX_PELLICK
+#ifndef QX_PELLICK
+#error "QX_PELLICK is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,5 +199,3 @@ TEST_F(EndToEndTest, ADamagedSetupFileSaysSoAndEnds)
 }
 
 }  // namespace
-
-#endif

@@ -1,6 +1,8 @@
 // Pellick's install through the wizard: what it writes, how it paces
 // itself, and every way it can fail.
-#ifdef QX_PELLICK_CONTAINER
+#ifndef QX_PELLICK_CONTAINER
+#error "QX_PELLICK_CONTAINER is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -480,5 +482,3 @@ TEST_F(InstallTest, AClickQueuedDuringTheInstallIsDropped)
 }
 
 }  // namespace
-
-#endif

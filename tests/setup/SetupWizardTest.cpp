@@ -1,6 +1,8 @@
 // Pellick's wizard through the stand-in's driver: the intro, the pages, the
 // keys, the destination it proposes and the space line.
-#ifdef QX_PELLICK_CONTAINER
+#ifndef QX_PELLICK_CONTAINER
+#error "QX_PELLICK_CONTAINER is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -336,5 +338,3 @@ TEST_F(WizardTest, ClipHoleIsTheEditsRectangle)
 }
 
 }  // namespace
-
-#endif

@@ -1,7 +1,9 @@
 // Tobrin through the stand-in's driver: the question, where Uninstall.conf
 // is found, and what Yes removes at once and through the batch after the
 // program has ended.
-#ifdef QX_TOBRIN_CONTAINER
+#ifndef QX_TOBRIN_CONTAINER
+#error "QX_TOBRIN_CONTAINER is not defined: the build packed no Tobrin container (skin builder)"
+#endif
 
 #include <memory>
 #include <string>
@@ -457,5 +459,3 @@ TEST_F(UninstallTest, WhatCouldNotBeRemovedIsReported)
 }
 
 }  // namespace
-
-#endif
