@@ -10,6 +10,7 @@
 #include "framework/imaging/BitmapFont.h"
 #include "framework/imaging/Compositor.h"
 #include "framework/imaging/DibSurface.h"
+#include "framework/imaging/GdiHandle.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/ClickCounter.h"
 #include "framework/windows/ControlCodes.h"
@@ -192,7 +193,6 @@ private:
     void PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t height) const;
     [[nodiscard]] bool CreateShadowWindow(int32_t x, int32_t y);
     [[nodiscard]] bool BuildShadowRegion();
-    void ReleaseRegions();
     void DestroySystemWindow();
     void DeleteControlsAndFonts();
 
@@ -249,8 +249,7 @@ private:
     uint8_t m_destroyed = 0;
     HWND m_hwnd = nullptr;
     HWND m_shadowHwnd = nullptr;
-    HRGN m_region = nullptr;
-    HRGN m_shadowRegion = nullptr;
+    GdiHandle<HRGN> m_region;  // until the system window takes it
     MemoryBuffer m_regionRects;  // the region's rectangles, for the shadow
     WindowShadow m_shadow;
     UpdateLayeredWindowProc m_updateLayeredWindow = nullptr;

@@ -1,5 +1,7 @@
 #include "setup/pellick/SetupWindow.h"
 
+#include <utility>
+
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/ProgressBar.h"
 #include "framework/controls/ScrollBar.h"
@@ -69,14 +71,6 @@ SetupWindow::~SetupWindow()
     HWND hwnd = GetHwnd();
     if (hwnd && m_previousProc)
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-    if (m_clipRegion)
-        DeleteObject(m_clipRegion);
-    if (m_editFont)
-        DeleteObject(m_editFont);
-    if (m_editBrush)
-        DeleteObject(m_editBrush);
-    if (m_greyedBrush)
-        DeleteObject(m_greyedBrush);
 }
 
 SkinControl* SetupWindow::GetControlOf(Control control) const
@@ -137,24 +131,18 @@ bool SetupWindow::CreateEdit()
     m_edit = CreateWindowExA(0, "EDIT", "EditCtrl", WS_CHILD | ES_AUTOHSCROLL | ES_OEMCONVERT | ES_WANTRETURN, kEditX,
                              kEditY, kEditWidth, kEditHeight, GetHwnd(), nullptr, instance, nullptr);
     // Everything but the edit: the window's blits leave the edit's pixels alone.
-    HRGN whole = CreateRectRgn(0, 0, 700, 600);
-    HRGN hole = CreateRectRgn(kEditX, kEditY, kEditX + kEditWidth, kEditY + kEditHeight);
-    if (whole && hole && CombineRgn(whole, whole, hole, RGN_XOR) != ERROR) {
-        m_clipRegion = whole;
-        whole = nullptr;
-    }
-    if (whole)
-        DeleteObject(whole);
-    if (hole)
-        DeleteObject(hole);
-    m_editBrush = CreateSolidBrush(kEditBack);
-    m_greyedBrush = CreateSolidBrush(kGreyedBack);
+    GdiHandle<HRGN> whole(CreateRectRgn(0, 0, 700, 600));
+    const GdiHandle<HRGN> hole(CreateRectRgn(kEditX, kEditY, kEditX + kEditWidth, kEditY + kEditHeight));
+    if (whole && hole && CombineRgn(whole.Get(), whole.Get(), hole.Get(), RGN_XOR) != ERROR)
+        m_clipRegion = std::move(whole);
+    m_editBrush.Reset(CreateSolidBrush(kEditBack));
+    m_greyedBrush.Reset(CreateSolidBrush(kGreyedBack));
     m_previousProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SetupWindow::EditColorProc)));
-    m_editFont = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
-                             VARIABLE_PITCH | FF_SWISS, nullptr);
+    m_editFont.Reset(CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                                 VARIABLE_PITCH | FF_SWISS, nullptr));
     if (m_edit && m_editFont)
-        SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_editFont), FALSE);
+        SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_editFont.Get()), FALSE);
     return m_edit != nullptr;
 }
 
@@ -173,13 +161,13 @@ LRESULT CALLBACK SetupWindow::EditColorProc(HWND hwnd, UINT message, WPARAM wPar
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, kEditText);
         SetBkColor(dc, kEditBack);
-        return reinterpret_cast<LRESULT>(window->m_editBrush);
+        return reinterpret_cast<LRESULT>(window->m_editBrush.Get());
     }
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, kGreyedText);
         SetBkColor(dc, kGreyedBack);
-        return reinterpret_cast<LRESULT>(window->m_greyedBrush);
+        return reinterpret_cast<LRESULT>(window->m_greyedBrush.Get());
     }
     default: break;
     }
@@ -303,7 +291,7 @@ bool SetupWindow::HitDragArea(int16_t x, int16_t y)
 bool SetupWindow::Paint(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     if (m_edit && m_editShown && m_clipRegion)
-        SelectClipRgn(dc, m_clipRegion);
+        SelectClipRgn(dc, m_clipRegion.Get());
     return SkinWindow::Paint(dc, left, top, right, bottom);
 }
 

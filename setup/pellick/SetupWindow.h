@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/base/String.h"
+#include "framework/imaging/GdiHandle.h"
 #include "framework/windows/SkinWindow.h"
 #include "setup/pellick/SetupDefaults.h"
 #include "setup/pellick/TextLineTable.h"
@@ -99,7 +100,7 @@ public:
     String GetEditText() const;
     HWND GetEditWindow() const { return m_edit; }
     // What the window's own painting leaves out: everything but the edit.
-    HRGN GetClipRegion() const { return m_clipRegion; }
+    HRGN GetClipRegion() const { return m_clipRegion.Get(); }
 
     // Pages.
     void ShowAgreement();
@@ -188,10 +189,10 @@ private:
     int32_t m_fontBold = -1;
 
     HWND m_edit = nullptr;
-    HFONT m_editFont = nullptr;
-    HRGN m_clipRegion = nullptr;
-    HBRUSH m_editBrush = nullptr;
-    HBRUSH m_greyedBrush = nullptr;
+    GdiHandle<HFONT> m_editFont;
+    GdiHandle<HRGN> m_clipRegion;
+    GdiHandle<HBRUSH> m_editBrush;
+    GdiHandle<HBRUSH> m_greyedBrush;
     WNDPROC m_previousProc = nullptr;
     uint8_t m_editShown = 0;
 

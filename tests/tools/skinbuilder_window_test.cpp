@@ -23,7 +23,9 @@
 #include "platform/win32.h"
 #include "support/ShotFolder.h"
 
-#ifdef QX_QUENDLE2_SKIN
+#ifndef QX_QUENDLE2_SKIN
+#error "QX_QUENDLE2_SKIN is not defined: the build drew no Quendle2 skin (skin builder, FreeType)"
+#endif
 
 namespace {
 
@@ -265,5 +267,3 @@ TEST_F(QuendleSkinWindow, LayersBuildsItsListAndScrollBar)
 }
 
 }  // namespace
-
-#endif
