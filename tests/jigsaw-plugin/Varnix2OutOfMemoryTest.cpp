@@ -67,6 +67,22 @@ void* operator new(size_t size)
     return AllocateOrFail(size);
 }
 
+// The framework's buffers ask without exceptions; they must come from the
+// same heap as the plain form, since the deletes below free both.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return AllocateOrFail(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
