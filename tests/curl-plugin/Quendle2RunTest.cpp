@@ -214,6 +214,35 @@ TEST_F(Quendle2Fixture, AbortDuringTheRenderWritesNothing)
     EXPECT_TRUE(Untouched());
 }
 
+TEST_F(Quendle2Fixture, AbortBetweenTilesOnTheWorkersWritesNothing)
+{
+    // 320 x 240 at factor 8 renders on the workers in over a hundred tiles,
+    // each followed by a poll; half of a whole run's polls end in them.
+    CurlParams p;
+    p.SetDefaults();
+    const auto run = [&](uint32_t processors, int64_t abortAfter) {
+        MakeTarget(kHostModeRGB, true, 320, 240);
+        Script(p);
+        host.settings.abortAfter = abortAfter;
+        qx_sys_set_processor_count(processors);
+        const int16_t result = Run();
+        qx_sys_set_processor_count(0);
+        return result;
+    };
+    ASSERT_EQ(run(1, 0), kHostNoError);
+    const int64_t polls = host.AbortCalls();
+    ASSERT_EQ(run(7, 0), kHostNoError);
+    EXPECT_EQ(host.AbortCalls(), polls);
+    for (uint32_t processors : {1u, 7u}) {
+        EXPECT_EQ(run(processors, polls / 2), kHostUserCanceled) << processors;
+        EXPECT_TRUE(Untouched()) << processors;
+        // The render is 28 % to 70 % of the run.
+        ASSERT_FALSE(host.Progress().empty());
+        EXPECT_GT(host.Progress().back().done, 28) << processors;
+        EXPECT_LT(host.Progress().back().done, 70) << processors;
+    }
+}
+
 TEST_F(Quendle2Fixture, NarrowBandsGiveTheSameResult)
 {
     CurlParams p;
@@ -248,8 +277,8 @@ TEST_F(Quendle2Fixture, ProgressRunsUpToTheEnd)
 
 TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
 {
-    // Layers large enough for the render to run on the workers from factor
-    // 4, and, flat, for the flattening to.
+    // Layers large enough for the render to run on the workers at their
+    // factor, and, flat, for the flattening to.
     struct Case {
         const char* name;
         int16_t filterCase;
@@ -282,7 +311,31 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
              p.frontContent.kind = kContentForeground;
          }},
         {"flat image, half fold", kFilterCaseFlatImageNoSelection, 640, 480, [](CurlParams& p) { p = HalfFold(); }},
+        {"draft, a document layer tiled on the back", kFilterCaseEditableTransparencyNoSelection, 1030, 1020,
+         [](CurlParams& p) {
+             p.quality = kQualityDraft;
+             p.backContent.kind = kContentLayerTile;
+             p.backContent.layerKey = 7;
+         }},
+        {"low, a strip lower than one tile", kFilterCaseEditableTransparencyNoSelection, 1200, 250,
+         [](CurlParams& p) { p.quality = kQualityLow; }},
     };
+    // The tiled layer: colours across both axes, a transparent border that
+    // its tiles are trimmed by, half-transparent rows inside.
+    DocumentLayer layer;
+    layer.sheetId = 7;
+    layer.left = 5;
+    layer.top = 3;
+    ASSERT_TRUE(layer.image.Create(kHostModeRGB, 70, 50, true));
+    for (int32_t y = 0; y < 50; ++y) {
+        for (int32_t x = 0; x < 70; ++x) {
+            const size_t i = static_cast<size_t>(y) * 70 + x;
+            for (int k = 0; k < 3; ++k)
+                layer.image.Plane(k)[i] = static_cast<uint8_t>(x * 11 + y * 7 + k * 90);
+            layer.image.Alpha()[i] = x < 4 || y < 3 || x > 63 ? 0 : (y % 9 == 0 ? 100 : 255);
+        }
+    }
+    host.document.layers.push_back(layer);
     const auto render = [&](const Case& c, const CurlParams& p, uint32_t processors) {
         // Colours that vary along both axes, a transparent column every 17
         // and half-transparent diagonals.
@@ -290,13 +343,15 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
         MakeTarget(kHostModeRGB, alpha, c.width, c.height);
         host.settings.filterCase = c.filterCase;
         HostImage& t = host.document.target;
+        uint8_t* planes[3] = {t.Plane(0), t.Plane(1), t.Plane(2)};
+        uint8_t* alphaPlane = alpha ? t.Alpha() : nullptr;
         for (int32_t y = 0; y < t.Height(); ++y) {
             for (int32_t x = 0; x < t.Width(); ++x) {
                 const size_t i = static_cast<size_t>(y) * t.Width() + x;
                 for (int k = 0; k < 3; ++k)
-                    t.Plane(k)[i] = static_cast<uint8_t>(x * 3 + y * 5 + k * 60);
-                if (alpha)
-                    t.Alpha()[i] = x % 17 == 0 ? 0 : ((x + y) % 7 == 0 ? 128 : 255);
+                    planes[k][i] = static_cast<uint8_t>(x * 3 + y * 5 + k * 60);
+                if (alphaPlane != nullptr)
+                    alphaPlane[i] = x % 17 == 0 ? 0 : ((x + y) % 7 == 0 ? 128 : 255);
             }
         }
         Script(p);

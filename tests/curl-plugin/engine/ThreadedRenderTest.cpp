@@ -106,7 +106,7 @@ TEST(ThreadedRender, ManyWorkersGiveTheOneThreadBytes)
 }
 
 // Records what the render reports, and where; cancels at one poll.
-class RecordingSink : public ProgressSink {
+class CallerCheckingSink : public ProgressSink {
 public:
     bool OnProgress(uint8_t percent, void*) override
     {
@@ -137,7 +137,7 @@ TEST(ThreadedRender, ProgressAndCancelStayOnTheCallingThread)
     struct Outcome {
         bool done;
         int error;
-        RecordingSink sink;
+        CallerCheckingSink sink;
         std::vector<uint8_t> bytes;
     };
     const auto render = [&](uint32_t processors, int cancelAt) {
