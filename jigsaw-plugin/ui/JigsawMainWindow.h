@@ -23,8 +23,12 @@
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/MainCommands.h"
 #include "jigsaw-plugin/ui/MainControls.h"
 #include "jigsaw-plugin/ui/MainMenus.h"
+#include "jigsaw-plugin/ui/MainModes.h"
+#include "jigsaw-plugin/ui/MainMouse.h"
+#include "jigsaw-plugin/ui/MainStatus.h"
 #include "jigsaw-plugin/ui/PieceHover.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
@@ -61,13 +65,15 @@ struct HostImageInfo;
 // the hovered piece (PieceHover), the piece undo (PieceUndoStep), the
 // rendering queue and effect commands (RenderQueue, EffectCommands), the
 // menus (MainMenus), the info line's texts (InfoText), the file dialogs
-// (MainFileDialogs) and the working image (WorkingImage). Its own source
-// files by topic: layout state and engine hand-off (this header's .cpp),
-// Grid, Lines, Drawing, Knots (the Cutter's operations), Knives, Undo, Blob
-// (layout blobs and last.data), Status (cursor, info and status lines),
-// Create (creation, modes, timers), Notify, Commands, Menus, Mouse,
-// Selection, Pieces, Effects, Cutter (the seam to the windows with units of
-// their own) and Files.
+// (MainFileDialogs) and the working image (WorkingImage). Its handlers are
+// parts too: creation, modes and the timer (MainModes), the commands of
+// buttons, menus and accelerators (MainCommands), the mouse and keys
+// (MainMouse), the cursor with the info and status lines (MainStatus).
+// Its own source files by topic: layout state and engine hand-off (this
+// header's .cpp), Grid, Lines, Drawing, Knots (the Cutter's operations),
+// Knives, Undo, Blob (layout blobs and last.data), Menus, Selection, Pieces,
+// Effects, Cutter (the seam to the windows with units of their own) and
+// Files.
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
@@ -101,14 +107,6 @@ public:
         kCursorDeleteLine = 121,
     };
 
-    // The mode byte of the hints.
-    enum HintMode : uint8_t {
-        kHintLayout = 2,
-        kHintPuzzle = 3,
-        kHintEffectOpen = 4,
-        kHintAdjust = 5
-    };
-
     using enum LayoutUndoStep::Kind;
     using enum LayoutUndoStep::Tag;
 
@@ -117,19 +115,25 @@ public:
 
     // --- Window (SkinWindow overrides) ---
     void Destroy() override;
-    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t id) override;
-    bool UpdateCursor(int16_t x, int16_t y) override;
-    bool OnHoverControl(int32_t id) override;
-    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
-    bool OnContextMenu(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+    bool OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/) override
+    {
+        return m_modes.OnCreate();
+    }
+    bool OnTimer(uint16_t id) override { return m_modes.OnTimer(id); }
+    bool UpdateCursor(int16_t x, int16_t y) override { return m_mainStatus.UpdateCursor(x, y); }
+    bool OnHoverControl(int32_t id) override { return m_mainStatus.OnHoverControl(id); }
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnMouseMove(x, y, flags); }
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnLButtonDown(x, y, flags); }
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t /*flags*/) override { return m_mouse.OnLButtonUp(x, y); }
+    bool OnKeyDown(uint8_t key, uint8_t /*flags*/) override { return m_mouse.OnKeyDown(key); }
+    bool OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/) override { return m_mouse.OnContextMenu(x, y); }
+    bool OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra) override
+    {
+        return m_commands.OnControlNotify(code, id, type, extra);
+    }
 
     // --- StatusLine ---
-    void ShowProgressText(const char* text, uint8_t percent) override;
+    void ShowProgressText(const char* text, uint8_t percent) override { m_mainStatus.ShowProgressText(text, percent); }
     void PumpPaintMessages() override { m_workPump.Pump(*this); }
     bool TakeEscape() override { return m_workPump.TakeEscape(); }
 
@@ -221,14 +225,13 @@ public:
     bool LoadLastData();
 
     // --- Cursor, info line, status line ---
-    void UpdateInfoLine(int32_t x, int32_t y, bool imageSize);
-    void SetStatusText(const char* text);
-    void ShowUnitsMenu(int32_t x, int32_t y);
+    void UpdateInfoLine(int32_t x, int32_t y, bool imageSize) { m_mainStatus.UpdateInfoLine(x, y, imageSize); }
+    void SetStatusText(const char* text) { m_status.SetText(text); }
+    void ShowUnitsMenu(int32_t x, int32_t y) { m_mainStatus.ShowUnitsMenu(x, y); }
     void ShowAbout();
-    int32_t PieceAtPoint(int32_t x, int32_t y) const;
-    uint8_t CurrentHintMode() const;
+    int32_t PieceAtPoint(int32_t x, int32_t y) const { return m_mainStatus.PieceAtPoint(x, y); }
     // The text the info line would show (the same rules, without drawing).
-    String InfoLineText(int32_t x, int32_t y, bool imageSize);
+    String InfoLineText(int32_t x, int32_t y, bool imageSize) { return m_mainStatus.InfoLineText(x, y, imageSize); }
 
     // --- Knife selection, visibility, flips and the shape clipboard ---
     // Affected knives: the selected ones, or all when none is selected (or
@@ -358,9 +361,9 @@ public:
     void LoadDocument();
 
     // --- Creation, modes, timers ---
-    bool Relayout();
-    void OnCutterClosed();
-    void EndDialog();
+    bool Relayout() { return m_modes.Relayout(); }
+    void OnCutterClosed() { m_modes.OnCutterClosed(); }
+    void EndDialog() { m_modes.EndDialog(); }
 
     // --- What the filter object reads after the dialog ---
     // Apply was asked and the layout reached the engine.
@@ -406,6 +409,11 @@ protected:
     virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
 
 private:
+    friend class MainCommands;
+    friend class MainModes;
+    friend class MainMouse;
+    friend class MainStatus;
+
     // The visible part of the image in view and image coordinates.
     void VisiblePart(ControlRect& view, ControlRect& image) const;
     void ComposeAndPaint(const ControlRect& rect);
@@ -419,32 +427,10 @@ private:
     // mutation amounts.
     LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
-    uint16_t CursorFor(int16_t x, int16_t y);
-    void StartView();
-    // The image view over an image with the window's scroll bars, rulers
-    // and navigator.
-    void AttachView(PlanarImage& image);
-    void ReadPreferences();
-    // "Preferences...": the window over the values in use; after OK they
-    // are shown at once and written to plugin.conf.
-    void EditPreferences();
-    void ApplyViewColours();
-    void FitZoomOnOpen();
     void TearDownOwnedWindows();
-    bool ShowPiecesAgain(uint32_t width, uint32_t height);
-    bool ShowCutPieces(uint32_t width, uint32_t height);
     // After a cut that changed the number of pieces: every piece back to
     // the default effects as one piece undo step, and the message saying so.
     void ResetEffectsAfterCut();
-    void PollCursor();
-    bool HandleButton(int32_t id);
-    bool HandleMenuCommand(uint16_t value);
-    bool HandleAccelerator(int32_t id);
-    bool HandleSelectionCommand(uint16_t value);
-    bool HandleLayoutFlip(uint16_t value);
-    bool HandleKnifeMenuCommand(uint16_t value);
-    bool HandlePieceMenuCommand(uint16_t value);
-    void SetRulerUnitByMenu(uint8_t unit);
     // A layout undo step of the kind around the change; a step that cannot
     // be stored stops it.
     template <typename Change>
@@ -463,22 +449,10 @@ private:
         EndPieceUndo(true);
     }
     uint8_t MenuSelectionState() const;
-    void UpdateHoverPiece(int32_t x, int32_t y);
-    void EndDragSelection();
-    bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
-    bool PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags);
-    bool LayoutButtonDown(int16_t x, int16_t y, uint8_t flags);
-    bool StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags);
-    void UpdateZoneHint(int32_t x, int32_t y);
-    void DragMarker(int32_t x, int32_t y);
-    void DragKnot(int32_t x, int32_t y);
-    void ShowRulerMenu(bool left, int32_t x, int32_t y);
     MainMenus::State MenuState() const;
     void ShowMainMenu();
     void ShowSelectMenu();
     void ShowAdjustMenu();
-    bool HandleViewNotify(uint16_t code, void* extra);
-    int32_t FittingZoom() const;
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
     JigsawEngine* Engine() const;
@@ -507,7 +481,6 @@ private:
     UInt32Array m_contextKnives;
     int32_t m_contextKnot = -1;
     uint8_t m_rulerUnit = 1;
-    int32_t m_infoPoint[2] = {-1, -1};
     StatusFade m_status;
 
     // [Preferences]
@@ -546,10 +519,13 @@ private:
 
     MainMenus m_menus{*this};
 
-    // [Timer]: the cursor poll every fifth tick.
-    uint8_t m_timerTick = 0;
-    int32_t m_lastPollX = -1000;
-    int32_t m_lastPollY = -1000;
     WorkPump m_workPump;
     uint8_t m_tearingDown = 0;
+
+    // [Handlers]: creation and modes, the commands, the mouse and keys, the
+    // cursor with the info and status lines.
+    MainModes m_modes{*this};
+    MainCommands m_commands{*this};
+    MainMouse m_mouse{*this};
+    MainStatus m_mainStatus{*this};
 };
