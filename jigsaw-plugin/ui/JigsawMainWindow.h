@@ -29,6 +29,7 @@
 #include "jigsaw-plugin/ui/MainModes.h"
 #include "jigsaw-plugin/ui/MainMouse.h"
 #include "jigsaw-plugin/ui/MainStatus.h"
+#include "jigsaw-plugin/ui/PieceDisplay.h"
 #include "jigsaw-plugin/ui/PieceHover.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
@@ -68,10 +69,11 @@ struct HostImageInfo;
 // (MainFileDialogs) and the working image (WorkingImage). Its handlers are
 // parts too: creation, modes and the timer (MainModes), the commands of
 // buttons, menus and accelerators (MainCommands), the mouse and keys
-// (MainMouse), the cursor with the info and status lines (MainStatus).
+// (MainMouse), the cursor with the info and status lines (MainStatus), the
+// piece display with its rendering and piece undo (PieceDisplay).
 // Its own source files by topic: layout state and engine hand-off (this
 // header's .cpp), Grid, Lines, Drawing, Knots (the Cutter's operations),
-// Knives, Undo, Blob (layout blobs and last.data), Menus, Selection, Pieces,
+// Knives, Undo, Blob (layout blobs and last.data), Menus, Selection,
 // Effects, Cutter (the seam to the windows with units of their own) and
 // Files.
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
@@ -272,34 +274,43 @@ public:
     void CollectTargets(std::vector<uint32_t>& out) const;
     // Recomposites a region of the puzzle image (image pixels, right and
     // bottom exclusive; all four kUnsetCoord: the whole image).
-    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to);
+    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to)
+    {
+        m_pieces.RenderRegion(left, top, right, bottom, redraw, from, to);
+    }
     // Renders the listed pieces that need it and recomposites their region.
     // A call while a rendering runs (from a pumped message) makes the running
     // one start over with both lists; it works on its own copy of the list.
-    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump);
-    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump);
-    bool PieceNeedsRender(uint32_t piece);
-    void SetExtras(bool on, bool redraw);
-    void SetPieceShown(uint32_t piece, bool shown, bool redraw);
-    void SetPiecesShown(bool shown, bool redraw);
-    void ReverseShownPieces(bool redraw);
+    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
+    {
+        return m_pieces.RenderPieces(pieces, redraw, pump);
+    }
+    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
+    {
+        return m_pieces.RenderPieces(pieces, redraw, pump);
+    }
+    bool PieceNeedsRender(uint32_t piece) { return m_pieces.PieceNeedsRender(piece); }
+    void SetExtras(bool on, bool redraw) { m_pieces.SetExtras(on, redraw); }
+    void SetPieceShown(uint32_t piece, bool shown, bool redraw) { m_pieces.SetPieceShown(piece, shown, redraw); }
+    void SetPiecesShown(bool shown, bool redraw) { m_pieces.SetPiecesShown(shown, redraw); }
+    void ReverseShownPieces(bool redraw) { m_pieces.ReverseShownPieces(redraw); }
     // EffectMask bits of a piece's rendered effects; piece -1: OR over the targets.
-    uint8_t EffectFlags(int32_t piece);
-    void CopyEffects(int32_t piece);
-    void PasteEffects(int32_t piece);
-    void ResetEffects();
-    void EnableEffect(EffectType effect);
+    uint8_t EffectFlags(int32_t piece) { return m_pieces.EffectFlags(piece); }
+    void CopyEffects(int32_t piece) { m_pieces.CopyEffects(piece); }
+    void PasteEffects(int32_t piece) { m_pieces.PasteEffects(piece); }
+    void ResetEffects() { m_pieces.ResetEffects(); }
+    void EnableEffect(EffectType effect) { m_pieces.EnableEffect(effect); }
     // Opens the window of an effect beside this one (modeless). False when
     // it cannot be built; the hue/saturation window only for RGB documents.
-    bool OpenEffectWindow(EffectType effect);
-    void DisableForEffect();
+    bool OpenEffectWindow(EffectType effect) { return m_pieces.OpenEffectWindow(effect); }
+    void DisableForEffect() { m_pieces.DisableForEffect(); }
     // Called by the effect window as it closes, by OK or by Cancel.
-    void EnableAfterEffect();
-    void BeginPieceUndo();
-    void EndPieceUndo(bool compare);
-    void PieceUndo();
-    const PieceUndoStep& GetPieceUndo() const { return m_pieceUndo; }
-    const RenderQueue& GetRenderQueue() const { return m_renderQueue; }
+    void EnableAfterEffect() { m_pieces.EnableAfterEffect(); }
+    void BeginPieceUndo() { m_pieces.BeginPieceUndo(); }
+    void EndPieceUndo(bool compare) { m_pieces.EndPieceUndo(compare); }
+    void PieceUndo() { m_pieces.PieceUndo(); }
+    const PieceUndoStep& GetPieceUndo() const { return m_pieces.GetUndo(); }
+    const RenderQueue& GetRenderQueue() const { return m_pieces.GetRenderQueue(); }
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
     const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
     PieceSelection& GetPieceSelection() { return m_pieceSelection; }
@@ -413,6 +424,7 @@ private:
     friend class MainModes;
     friend class MainMouse;
     friend class MainStatus;
+    friend class PieceDisplay;
 
     // The visible part of the image in view and image coordinates.
     void VisiblePart(ControlRect& view, ControlRect& image) const;
@@ -428,9 +440,6 @@ private:
     LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
     void TearDownOwnedWindows();
-    // After a cut that changed the number of pieces: every piece back to
-    // the default effects as one piece undo step, and the message saying so.
-    void ResetEffectsAfterCut();
     // A layout undo step of the kind around the change; a step that cannot
     // be stored stops it.
     template <typename Change>
@@ -511,8 +520,7 @@ private:
     std::unique_ptr<SkinWindow> m_effectWindow;
     int16_t m_cachedEffectFlags = -1;
     int32_t m_contextPiece = -1;
-    PieceUndoStep m_pieceUndo;
-    RenderQueue m_renderQueue;
+    PieceDisplay m_pieces{*this};
 
     // [Layout undo]
     LayoutUndoStep m_layoutUndo{m_layout};

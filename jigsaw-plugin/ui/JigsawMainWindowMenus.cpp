@@ -12,7 +12,7 @@ MainMenus::State JigsawMainWindow::MenuState() const
     state.adjust = m_adjustMode != 0;
     state.effectOpen = m_effectWindowOpen != 0;
     state.rgb = IsRgbDocument();
-    state.undoEmpty = state.layout ? m_layoutUndo.IsEmpty() : m_pieceUndo.IsEmpty();
+    state.undoEmpty = state.layout ? m_layoutUndo.IsEmpty() : m_pieces.GetUndo().IsEmpty();
     const HostImageInfo* info = ImageInfo();
     state.drawingsOff = (m_layout.vLineCount == 0 && m_layout.hLineCount == 0) || info == nullptr ||
                         !(info->horizontalResolution > 0.0) || state.adjust;

@@ -228,14 +228,14 @@ bool MainModes::ShowCutPieces(uint32_t width, uint32_t height)
     m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
     m_main.m_extras = 1;
     AttachView(m_main.m_puzzleImage);
-    m_main.m_pieceUndo.Forget();
-    if (!m_main.m_pieceUndo.Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
+    m_main.m_pieces.GetUndo().Forget();
+    if (!m_main.m_pieces.GetUndo().Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
         m_main.ShowNoMemory();
         EndDialog();
         return false;
     }
     if (m_main.m_cutter->pieceCountChanged)
-        m_main.ResetEffectsAfterCut();
+        m_main.m_pieces.ResetEffectsAfterCut();
     return true;
 }
 
@@ -257,7 +257,7 @@ bool MainModes::ShowPiecesAgain(uint32_t width, uint32_t height)
     m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
     m_main.m_extras = 1;
     AttachView(m_main.m_puzzleImage);
-    if (!m_main.m_pieceUndo.Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
+    if (!m_main.m_pieces.GetUndo().Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
         m_main.ShowNoMemory();
         EndDialog();
         return false;
