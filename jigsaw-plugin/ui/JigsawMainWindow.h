@@ -22,6 +22,7 @@
 #include "jigsaw-plugin/ui/KnifeSelection.h"
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
+#include "jigsaw-plugin/ui/LayoutShaping.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
 #include "jigsaw-plugin/ui/MainCommands.h"
 #include "jigsaw-plugin/ui/MainControls.h"
@@ -193,24 +194,48 @@ public:
     void ApplyKnifeColours();
 
     // --- Knots and the Cutter's operations ---
-    void RandomizeKnots(bool all);
-    void SetKnotRandomness(float value);
+    void RandomizeKnots(bool all) { m_shaping.RandomizeKnots(all); }
+    void SetKnotRandomness(float value) { m_shaping.SetKnotRandomness(value); }
     void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
-                             bool selectedAnchorsOnly, bool flip, bool flipH);
+                             bool selectedAnchorsOnly, bool flip, bool flipH)
+    {
+        m_shaping.ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, flip, flipH);
+    }
     void ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
-                            bool selectedAnchorsOnly);
-    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
-    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
-    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit);
-    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU);
-    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU);
-    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU);
-    void SetRowsColumns(int32_t rows, int32_t columns);
+                            bool selectedAnchorsOnly)
+    {
+        m_shaping.ApplyShapeToKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
+    }
+    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.FlipHShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
+    }
+    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.FlipUShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
+    }
+    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit)
+    {
+        m_shaping.ApplyCutterShape(amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, commit);
+    }
+    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.CloneFlipH(amplitudeS, amplitudeH, amplitudeU);
+    }
+    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.CloneFlipU(amplitudeS, amplitudeH, amplitudeU);
+    }
+    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.SetMutations(amplitudeS, amplitudeH, amplitudeU);
+    }
+    void SetRowsColumns(int32_t rows, int32_t columns) { m_shaping.SetRowsColumns(rows, columns); }
     static void DefaultKnifeShape(KnifeSegment& knife);
-    void CopyShapeToCutter(const KnifeSegment& knife);
+    void CopyShapeToCutter(const KnifeSegment& knife) { m_shaping.CopyShapeToCutter(knife); }
     // The knife of a KnifeId, or null.
-    KnifeSegment* KnifeById(uint32_t id);
-    void UpdateAnyKnifeSelected();
+    KnifeSegment* KnifeById(uint32_t id) { return m_knifeSelection.KnifeById(id); }
+    void UpdateAnyKnifeSelected() { m_knifeSelection.Update(); }
 
     // --- Layout undo ---
     bool SnapshotLayout(uint32_t kind);
@@ -402,7 +427,7 @@ public:
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);
-    float GetKnotRandomness() const { return m_knotRandomness; }
+    float GetKnotRandomness() const { return m_shaping.GetKnotRandomness(); }
     const String& GetStatusText() const { return m_status.GetPending(); }
     StatusFade::State GetStatusFade() const { return m_status.GetState(); }
     const MainControls& GetControls() const { return m_controls; }
@@ -424,6 +449,7 @@ private:
     friend class MainModes;
     friend class MainMouse;
     friend class MainStatus;
+    friend class LayoutShaping;
     friend class PieceDisplay;
 
     // The visible part of the image in view and image coordinates.
@@ -435,9 +461,6 @@ private:
     bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
     void ShowCutterCounts();
     KnifeLayers::Context KnifeContext() const;
-    // The Cutter's shape (the default one without a Cutter) with the
-    // mutation amounts.
-    LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
     void TearDownOwnedWindows();
     // A layout undo step of the kind around the change; a step that cannot
@@ -503,11 +526,11 @@ private:
 
     // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
-    float m_knotRandomness = 0.0f;
     RulerMarkers m_rulerMarkers;
     KnotHandles m_knotHandles;
     KnotDrag m_knotDrag;
     KnifeSelection m_knifeSelection{m_layout};
+    LayoutShaping m_shaping{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;
     uint8_t m_effectWindowOpen = 0;
 

@@ -65,3 +65,9 @@ void JigsawMainWindow::ApplyKnifeColours()
     m_knifeLayers.ApplyColours(m_adjustMode != 0);
     RedrawLayout();
 }
+
+void JigsawMainWindow::DefaultKnifeShape(KnifeSegment& knife)
+{
+    knife.SetDefaultShape();
+    knife.UpdateMeanU();
+}

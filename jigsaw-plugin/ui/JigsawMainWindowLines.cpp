@@ -75,9 +75,9 @@ bool JigsawMainWindow::RebuildLines(bool vertical, bool insert, uint16_t index, 
     if (!SetKnifeCounts(change.Columns(), change.Rows()))
         return false;
     if (m_cutter)
-        change.Apply(m_layout, Variation(m_cutter->mutationS, m_cutter->mutationH, m_cutter->mutationU));
+        change.Apply(m_layout, m_shaping.Variation(m_cutter->mutationS, m_cutter->mutationH, m_cutter->mutationU));
     else
-        change.Apply(m_layout, Variation(0.0f, 0.0f, 0.0f));
+        change.Apply(m_layout, m_shaping.Variation(0.0f, 0.0f, 0.0f));
     ShowCutterCounts();
     UpdateAnyKnifeSelected();
     RecomputeSplitter(m_knifeLayers.GetViewRect(), m_knifeLayers.GetImageRect(), false);

@@ -167,7 +167,7 @@ bool MainModes::Relayout()
             m_main.m_controls.relayout->Enable(true);
         return false;
     }
-    m_main.m_knotRandomness = 0.0f;
+    m_main.m_shaping.ForgetKnotRandomness();
     m_main.m_imageView.SetDim(true);
     m_main.m_knifeLayers.GetLayer().SetVisible(true);
     m_main.m_knifeLayers.GetSelectedLayer().Fill(m_main.m_adjustMode ? 0 : kRedClear, kAllPlanes);
