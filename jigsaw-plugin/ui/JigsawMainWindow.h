@@ -24,6 +24,7 @@
 #include "jigsaw-plugin/ui/KnotHandles.h"
 #include "jigsaw-plugin/ui/LayoutShaping.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/LineCommands.h"
 #include "jigsaw-plugin/ui/MainCommands.h"
 #include "jigsaw-plugin/ui/MainControls.h"
 #include "jigsaw-plugin/ui/MainMenus.h"
@@ -170,19 +171,19 @@ public:
     void RedrawLayout();
 
     // --- Default layout and line editing ---
-    bool DefaultLayout();
-    uint32_t ColumnsForRows(uint32_t rows) const;
-    uint32_t RowsForColumns(uint32_t columns) const;
-    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const;
-    bool InsertLine(bool vertical, int16_t x, int16_t y);
-    bool DeleteLine(bool vertical, uint16_t index);
+    bool DefaultLayout() { return m_lines.DefaultLayout(); }
+    uint32_t ColumnsForRows(uint32_t rows) const { return m_lines.ColumnsForRows(rows); }
+    uint32_t RowsForColumns(uint32_t columns) const { return m_lines.RowsForColumns(columns); }
+    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const { return m_lines.CanInsertLine(vertical, x, y); }
+    bool InsertLine(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLine(vertical, x, y); }
+    bool DeleteLine(bool vertical, uint16_t index) { return m_lines.DeleteLine(vertical, index); }
     // The same as one whole-layout undo step (tag kTagLineInsertDelete),
     // taken only when the line can go in or out; a step that cannot be
     // stored stops the change.
-    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y);
-    bool DeleteLineWithUndo(bool vertical, uint16_t index);
-    void ArrangeLines(bool horizontal, bool redraw);
-    void CenterLine(bool horizontal, uint16_t index, bool redraw);
+    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLineWithUndo(vertical, x, y); }
+    bool DeleteLineWithUndo(bool vertical, uint16_t index) { return m_lines.DeleteLineWithUndo(vertical, index); }
+    void ArrangeLines(bool horizontal, bool redraw) { m_lines.ArrangeLines(horizontal, redraw); }
+    void CenterLine(bool horizontal, uint16_t index, bool redraw) { m_lines.CenterLine(horizontal, index, redraw); }
 
     // --- Drawing ---
     void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by);
@@ -450,16 +451,13 @@ private:
     friend class MainMouse;
     friend class MainStatus;
     friend class LayoutShaping;
+    friend class LineCommands;
     friend class PieceDisplay;
 
     // The visible part of the image in view and image coordinates.
     void VisiblePart(ControlRect& view, ControlRect& image) const;
     void ComposeAndPaint(const ControlRect& rect);
     void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    // The knives of one grid rebuilt for new counts, with knots and knives
-    // taken from the old grid by the two maps.
-    bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
-    void ShowCutterCounts();
     KnifeLayers::Context KnifeContext() const;
     void ShowNoMemory();
     void TearDownOwnedWindows();
@@ -531,6 +529,7 @@ private:
     KnotDrag m_knotDrag;
     KnifeSelection m_knifeSelection{m_layout};
     LayoutShaping m_shaping{*this};
+    LineCommands m_lines{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;
     uint8_t m_effectWindowOpen = 0;
 
