@@ -131,3 +131,15 @@ void JigsawMainWindow::ShowAbout()
 {
     AboutWindow::RunOver(this);
 }
+
+void JigsawMainWindow::ComposeAndPaint(const ControlRect& rect)
+{
+    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
+    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void JigsawMainWindow::DefaultKnifeShape(KnifeSegment& knife)
+{
+    knife.SetDefaultShape();
+    knife.UpdateMeanU();
+}

@@ -18,6 +18,7 @@
 #include "jigsaw-plugin/ui/Clipboard.h"
 #include "jigsaw-plugin/ui/DragSelection.h"
 #include "jigsaw-plugin/ui/ImageView.h"
+#include "jigsaw-plugin/ui/KnifeGrid.h"
 #include "jigsaw-plugin/ui/KnifeLayers.h"
 #include "jigsaw-plugin/ui/KnifeSelection.h"
 #include "jigsaw-plugin/ui/KnotDrag.h"
@@ -149,26 +150,32 @@ public:
     bool DrawNavigatorThumbnail();
 
     // --- Grid and splitter calculation ---
-    bool SetKnifeCounts(uint16_t columns, uint16_t rows);
+    bool SetKnifeCounts(uint16_t columns, uint16_t rows) { return m_grid.SetKnifeCounts(columns, rows); }
     void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
-                      double& x, double& y) const;
-    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll);
-    void RefreshKnives();
-    void RedrawKnotSegments(bool repaint);
+                      double& x, double& y) const
+    {
+        m_grid.KnotPosition(column, row, width, height, offsetX, offsetY, x, y);
+    }
+    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll)
+    {
+        m_grid.RecomputeSplitter(view, image, clearAll);
+    }
+    void RefreshKnives() { m_grid.RefreshKnives(); }
+    void RedrawKnotSegments(bool repaint) { m_grid.RedrawKnotSegments(repaint); }
     // A knot drag of Adjust mode: the knives at the knot marked as dragged,
     // the neighbouring knots' view positions taken, the knot's knives drawn
     // in the selected layer. End clears the marks and recomputes.
-    void StartKnotDrag(uint32_t knot);
-    void EndKnotDrag();
+    void StartKnotDrag(uint32_t knot) { m_grid.StartKnotDrag(knot); }
+    void EndKnotDrag() { m_grid.EndKnotDrag(); }
     // The dragged knot's new view position; its knives redrawn.
-    void MoveDraggedKnot(double x, double y, bool repaint);
-    void SetKnifeThickness(uint32_t pixels);
-    void SetKnobSize(uint32_t percent);
-    void SetAntiAliasing(uint8_t on);
-    void ReleaseSegmentCurves();
+    void MoveDraggedKnot(double x, double y, bool repaint) { m_grid.MoveDraggedKnot(x, y, repaint); }
+    void SetKnifeThickness(uint32_t pixels) { m_grid.SetKnifeThickness(pixels); }
+    void SetKnobSize(uint32_t percent) { m_grid.SetKnobSize(percent); }
+    void SetAntiAliasing(uint8_t on) { m_grid.SetAntiAliasing(on); }
+    void ReleaseSegmentCurves() { m_grid.ReleaseSegmentCurves(); }
     // The splitter calculation with the stored rectangles, then the preview
     // composed and painted: the end of every layout command.
-    void RedrawLayout();
+    void RedrawLayout() { m_grid.RedrawLayout(); }
 
     // --- Default layout and line editing ---
     bool DefaultLayout() { return m_lines.DefaultLayout(); }
@@ -186,13 +193,22 @@ public:
     void CenterLine(bool horizontal, uint16_t index, bool redraw) { m_lines.CenterLine(horizontal, index, redraw); }
 
     // --- Drawing ---
-    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by);
+    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by)
+    {
+        m_grid.BuildSegmentCurve(knife, ax, ay, bx, by);
+    }
     void DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs, const float* ys,
-                           const ControlRect& view, const ControlRect& image);
-    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image);
-    void PreviewRowsColumns(int32_t rows, int32_t columns);
-    void DrawRulerMarkers();
-    void ApplyKnifeColours();
+                           const ControlRect& view, const ControlRect& image)
+    {
+        m_grid.DrawStraightLines(verticalCount, horizontalCount, xs, ys, view, image);
+    }
+    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image)
+    {
+        m_grid.PreviewCounts(columns, rows, view, image);
+    }
+    void PreviewRowsColumns(int32_t rows, int32_t columns) { m_grid.PreviewRowsColumns(rows, columns); }
+    void DrawRulerMarkers() { m_grid.DrawRulerMarkers(); }
+    void ApplyKnifeColours() { m_grid.ApplyKnifeColours(); }
 
     // --- Knots and the Cutter's operations ---
     void RandomizeKnots(bool all) { m_shaping.RandomizeKnots(all); }
@@ -450,15 +466,13 @@ private:
     friend class MainModes;
     friend class MainMouse;
     friend class MainStatus;
+    friend class KnifeGrid;
     friend class LayoutShaping;
     friend class LineCommands;
     friend class PieceDisplay;
 
-    // The visible part of the image in view and image coordinates.
-    void VisiblePart(ControlRect& view, ControlRect& image) const;
     void ComposeAndPaint(const ControlRect& rect);
     void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    KnifeLayers::Context KnifeContext() const;
     void ShowNoMemory();
     void TearDownOwnedWindows();
     // A layout undo step of the kind around the change; a step that cannot
@@ -528,6 +542,7 @@ private:
     KnotHandles m_knotHandles;
     KnotDrag m_knotDrag;
     KnifeSelection m_knifeSelection{m_layout};
+    KnifeGrid m_grid{*this};
     LayoutShaping m_shaping{*this};
     LineCommands m_lines{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;
