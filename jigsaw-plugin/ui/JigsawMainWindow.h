@@ -402,7 +402,7 @@ public:
     // --- Menus ---
     // The preview's context menu at a window point; kNoPoint twice: the
     // view menu at its fixed place.
-    void ShowPreviewMenu(int32_t x, int32_t y);
+    void ShowPreviewMenu(int32_t x, int32_t y) { m_commands.ShowPreviewMenu(x, y); }
     // The layered PSD export of the selected pieces.
     void SavePiecesPsdDialog();
     // The layout's selected knives (all when none is) as an EPS or
@@ -492,11 +492,6 @@ private:
         change();
         EndPieceUndo(true);
     }
-    uint8_t MenuSelectionState() const;
-    MainMenus::State MenuState() const;
-    void ShowMainMenu();
-    void ShowSelectMenu();
-    void ShowAdjustMenu();
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
     JigsawEngine* Engine() const;
@@ -521,9 +516,6 @@ private:
     ViewScale m_scale;
     uint8_t m_adjustMode = 0;
     PieceHover m_hover;
-    // The knives and the knot under the point of the last preview menu.
-    UInt32Array m_contextKnives;
-    int32_t m_contextKnot = -1;
     uint8_t m_rulerUnit = 1;
     StatusFade m_status;
 

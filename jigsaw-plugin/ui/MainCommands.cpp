@@ -6,6 +6,7 @@
 #include "framework/host/HelpMenu.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/host/PluginApp.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
 
@@ -79,7 +80,7 @@ bool MainCommands::HandleAccelerator(int32_t id)
         if (layout)
             m_main.SetAdjustMode(!m_main.m_adjustMode);
         return true;
-    case kAccelViewMenu: m_main.ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint); return true;
+    case kAccelViewMenu: ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint); return true;
     case kAccelCopy:
     case kAccelPaste:
         if (m_main.m_effectWindowOpen)
@@ -166,20 +167,19 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
     switch (value) {
     case kMenuKnifeShow:
     case kMenuKnifeHide:
-        m_main.WithLayoutUndo(kUndoFlags,
-                              [&] { m_main.ShowKnives(m_main.m_contextKnives, value == kMenuKnifeShow, true); });
+        m_main.WithLayoutUndo(kUndoFlags, [&] { m_main.ShowKnives(m_contextKnives, value == kMenuKnifeShow, true); });
         return true;
     case kMenuResetKnot:
-        if (m_main.m_contextKnot >= 0 && size_t(m_main.m_contextKnot) < m_main.m_layout.knots.size())
+        if (m_contextKnot >= 0 && size_t(m_contextKnot) < m_main.m_layout.knots.size())
             m_main.WithLayoutUndo(kUndoKnots, [&] {
-                m_main.m_layout.knots[size_t(m_main.m_contextKnot)].dx = 0.0f;
-                m_main.m_layout.knots[size_t(m_main.m_contextKnot)].dy = 0.0f;
+                m_main.m_layout.knots[size_t(m_contextKnot)].dx = 0.0f;
+                m_main.m_layout.knots[size_t(m_contextKnot)].dy = 0.0f;
                 m_main.RedrawLayout();
             });
         return true;
     case kMenuKnifeCopy:
-        if (m_main.m_contextKnives.GetCount() > 0) {
-            const uint32_t id = m_main.m_contextKnives.GetAt(0);
+        if (m_contextKnives.GetCount() > 0) {
+            const uint32_t id = m_contextKnives.GetAt(0);
             if (id >= JigsawMainWindow::kHorizontalKnifeBase)
                 m_main.CopyKnifeShape(int32_t(id - JigsawMainWindow::kHorizontalKnifeBase), false);
             else
@@ -188,7 +188,7 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
         return true;
     case kMenuKnifePaste:
         if (!m_main.m_knifeClipboard.IsEmpty() && m_main.CommitLayoutUndo(kUndoWhole, kTagPasteShape))
-            m_main.PasteKnifeShapes(&m_main.m_contextKnives);
+            m_main.PasteKnifeShapes(&m_contextKnives);
         return true;
     default: break;
     }
@@ -199,17 +199,13 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
         switch (value) {
         case kMenuKnifeAdd:
         case kMenuKnifeDeselect:
-            m_main.SelectKnivesById(true, false, false, m_main.m_contextKnives, true, value == kMenuKnifeAdd, true);
+            m_main.SelectKnivesById(true, false, false, m_contextKnives, true, value == kMenuKnifeAdd, true);
             break;
-        case kMenuKnifeFlipH:
-            m_main.SelectKnivesById(true, true, false, m_main.m_contextKnives, true, false, true);
-            break;
-        case kMenuKnifeFlipU:
-            m_main.SelectKnivesById(true, true, true, m_main.m_contextKnives, true, false, true);
-            break;
+        case kMenuKnifeFlipH: m_main.SelectKnivesById(true, true, false, m_contextKnives, true, false, true); break;
+        case kMenuKnifeFlipU: m_main.SelectKnivesById(true, true, true, m_contextKnives, true, false, true); break;
         default:
-            m_main.SelectKnivesById(true, true, false, m_main.m_contextKnives, true, false, false);
-            m_main.SelectKnivesById(true, true, true, m_main.m_contextKnives, true, false, true);
+            m_main.SelectKnivesById(true, true, false, m_contextKnives, true, false, false);
+            m_main.SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
             break;
         }
     });
@@ -411,7 +407,7 @@ bool MainCommands::HandleButton(int32_t id)
     } else if (c.help.Is(id)) {
         HelpMenu::Show(m_main, kHelpMenuX, kHelpMenuY);
     } else if (c.ruler.Is(id)) {
-        m_main.ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint);
+        ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint);
     } else if (c.relayout.Is(id)) {
         m_main.Relayout();
     } else if (c.show.Is(id) || c.hide.Is(id)) {
@@ -421,11 +417,11 @@ bool MainCommands::HandleButton(int32_t id)
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
     } else if (c.mainMenu.Is(id)) {
-        m_main.ShowMainMenu();
+        ShowMainMenu();
     } else if (c.selectMenu.Is(id)) {
-        m_main.ShowSelectMenu();
+        ShowSelectMenu();
     } else if (c.adjustMenu.Is(id)) {
-        m_main.ShowAdjustMenu();
+        ShowAdjustMenu();
     }
     return true;
 }
@@ -498,4 +494,84 @@ bool MainCommands::OnControlNotify(uint16_t code, int32_t id, uint8_t type, void
     if (type == kControlImageView && code >= kNotifyZoomChanged && code <= kNotifyViewScrolling)
         return HandleViewNotify(code, extra);
     return true;
+}
+
+MainMenus::State MainCommands::MenuState() const
+{
+    MainMenus::State state;
+    state.layout = m_main.m_layoutMode != 0;
+    state.adjust = m_main.m_adjustMode != 0;
+    state.effectOpen = m_main.m_effectWindowOpen != 0;
+    state.rgb = m_main.IsRgbDocument();
+    state.undoEmpty = state.layout ? m_main.m_layoutUndo.IsEmpty() : m_main.m_pieces.GetUndo().IsEmpty();
+    const HostImageInfo* info = m_main.ImageInfo();
+    state.drawingsOff = (m_main.m_layout.vLineCount == 0 && m_main.m_layout.hLineCount == 0) || info == nullptr ||
+                        !(info->horizontalResolution > 0.0) || state.adjust;
+    state.selection = MenuSelectionState();
+    state.splitter = m_main.m_layout.knifeThickness > 0;
+    state.extras = m_main.m_extras != 0;
+    state.knifeClipboardEmpty = m_main.m_knifeClipboard.IsEmpty();
+    state.effectsClipboardEmpty = m_main.m_effectsClipboard.IsEmpty();
+    return state;
+}
+
+uint8_t MainCommands::MenuSelectionState() const
+{
+    return m_main.m_layoutMode ? m_main.KnifeSelectionState() : m_main.PieceSelectionState();
+}
+
+void MainCommands::ShowMainMenu()
+{
+    m_main.m_menus.ShowMain(MenuState());
+}
+
+void MainCommands::ShowSelectMenu()
+{
+    m_main.m_menus.ShowSelect(MenuState());
+}
+
+void MainCommands::ShowAdjustMenu()
+{
+    uint8_t flags = 0;
+    if (!m_main.m_layoutMode) {
+        flags = m_main.EffectFlags(-1);
+        m_main.m_cachedEffectFlags = flags;
+        m_main.m_contextPiece = -1;
+    }
+    m_main.m_menus.ShowAdjust(MenuState(), flags);
+}
+
+void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
+{
+    const bool atPoint = !(x == JigsawMainWindow::kNoPoint && y == JigsawMainWindow::kNoPoint);
+    if (atPoint && !m_main.m_layoutMode) {
+        const ImageViewPoint p =
+            m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
+        m_main.m_contextPiece = m_main.PieceAtPoint(p.x, p.y);
+        if (m_main.m_contextPiece >= 0) {
+            const PieceRecord* piece = m_main.Engine()->GetPiece(uint32_t(m_main.m_contextPiece));
+            m_main.m_menus.ShowPiece(MenuState(), x, y, piece->selected != 0, piece->shown != 0,
+                                     m_main.EffectFlags(m_main.m_contextPiece));
+            return;
+        }
+    }
+    if (atPoint && m_main.m_layoutMode) {
+        const int32_t px = x - m_main.m_previewRect.left;
+        const int32_t py = y - m_main.m_previewRect.top;
+        const bool knives = m_main.KnivesAtPoint(px, py, m_contextKnives);
+        m_contextKnot = -1;
+        if (m_main.m_adjustMode)
+            if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py))
+                m_contextKnot = handle->knot;
+        if (knives || m_contextKnot >= 0) {
+            int32_t knot = -1;
+            if (m_contextKnot >= 0) {
+                const GridNode& node = m_main.m_layout.knots[size_t(m_contextKnot)];
+                knot = node.dx == 0.0f && node.dy == 0.0f ? 1 : 0;
+            }
+            m_main.m_menus.ShowKnives(MenuState(), x, y, knives ? m_contextKnives.GetCount() : 0, knot);
+            return;
+        }
+    }
+    m_main.m_menus.ShowView(MenuState(), atPoint, x, y);
 }
