@@ -43,7 +43,6 @@
 class CutterBase;
 class JigsawEngine;
 class JigsawFilter;
-class LayoutVariation;
 class MemoryBuffer;
 class String;
 struct HostImageInfo;
@@ -69,16 +68,18 @@ struct HostImageInfo;
 // the hovered piece (PieceHover), the piece undo (PieceUndoStep), the
 // rendering queue and effect commands (RenderQueue, EffectCommands), the
 // menus (MainMenus), the info line's texts (InfoText), the file dialogs
-// (MainFileDialogs) and the working image (WorkingImage). Its handlers are
-// parts too: creation, modes and the timer (MainModes), the commands of
-// buttons, menus and accelerators (MainCommands), the mouse and keys
-// (MainMouse), the cursor with the info and status lines (MainStatus), the
-// piece display with its rendering and piece undo (PieceDisplay).
+// (MainFileDialogs) and the working image (WorkingImage). Its handlers and
+// commands are parts too: creation, modes and the timer (MainModes), the
+// commands of buttons, menus and accelerators with the menus shown
+// (MainCommands), the mouse and keys (MainMouse), the cursor with the info
+// and status lines (MainStatus), the knife grid and layout drawing
+// (KnifeGrid), the default layout and line commands (LineCommands), the
+// operations offered to the Cutter (LayoutShaping), and the piece display
+// with its rendering and piece undo (PieceDisplay).
 // Its own source files by topic: layout state and engine hand-off (this
-// header's .cpp), Grid, Lines, Drawing, Knots (the Cutter's operations),
-// Knives, Undo, Blob (layout blobs and last.data), Menus, Selection,
-// Effects, Cutter (the seam to the windows with units of their own) and
-// Files.
+// header's .cpp), Knives (knife selection, visibility, flips), Undo, Blob
+// (layout blobs and last.data), Selection (pieces), Effects, Cutter (the
+// seam to the windows with units of their own) and Files.
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
