@@ -355,9 +355,9 @@ public:
     const PieceUndoStep& GetPieceUndo() const { return m_pieces.GetUndo(); }
     const RenderQueue& GetRenderQueue() const { return m_pieces.GetRenderQueue(); }
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
-    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
+    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_pieces.GetEffectsClipboard(); }
     PieceSelection& GetPieceSelection() { return m_pieceSelection; }
-    void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
+    void SetContextPiece(int32_t piece) { m_pieces.SetContextPiece(piece); }
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
     // The two colours of the image's transparency backdrop (preferences).
@@ -544,12 +544,8 @@ private:
     // [Puzzle mode]
     // Effects read from last.data or a document, for the next cut.
     std::vector<PieceEffects> m_pendingEffects;
-    Clipboard<EffectBlocks> m_effectsClipboard;
     DragSelection m_dragSelection;
-    uint8_t m_extras = 1;
     std::unique_ptr<SkinWindow> m_effectWindow;
-    int16_t m_cachedEffectFlags = -1;
-    int32_t m_contextPiece = -1;
     PieceDisplay m_pieces{*this};
 
     // [Layout undo]

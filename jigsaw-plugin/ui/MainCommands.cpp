@@ -44,7 +44,7 @@ bool MainCommands::HandleAccelerator(int32_t id)
     case kAccelExtras:
     case kAccelExtrasAlt:
         if (!layout)
-            m_main.SetExtras(!m_main.m_extras, true);
+            m_main.SetExtras(!m_main.m_pieces.HasExtras(), true);
         return true;
     case kAccelSelectAll:
     case kAccelInverse:
@@ -219,11 +219,12 @@ bool MainCommands::HandlePieceMenuCommand(uint16_t value)
 {
     if (m_main.m_effectWindowOpen)
         return false;
-    if (m_main.m_contextPiece < 0)
+    const int32_t index = m_main.m_pieces.GetContextPiece();
+    if (index < 0)
         return true;
-    const uint32_t piece = uint32_t(m_main.m_contextPiece);
+    const uint32_t piece = uint32_t(index);
     if (value == kMenuPieceCopy) {
-        m_main.CopyEffects(m_main.m_contextPiece);
+        m_main.CopyEffects(index);
         return true;
     }
     m_main.WithPieceUndo([&] {
@@ -234,7 +235,7 @@ bool MainCommands::HandlePieceMenuCommand(uint16_t value)
             break;
         case kMenuPieceShow:
         case kMenuPieceHide: m_main.SetPieceShown(piece, value == kMenuPieceShow, true); break;
-        case kMenuPiecePaste: m_main.PasteEffects(m_main.m_contextPiece); break;
+        case kMenuPiecePaste: m_main.PasteEffects(index); break;
         default: break;
         }
     });
@@ -509,9 +510,9 @@ MainMenus::State MainCommands::MenuState() const
                         !(info->horizontalResolution > 0.0) || state.adjust;
     state.selection = MenuSelectionState();
     state.splitter = m_main.m_layout.knifeThickness > 0;
-    state.extras = m_main.m_extras != 0;
+    state.extras = m_main.m_pieces.HasExtras();
     state.knifeClipboardEmpty = m_main.m_knifeClipboard.IsEmpty();
-    state.effectsClipboardEmpty = m_main.m_effectsClipboard.IsEmpty();
+    state.effectsClipboardEmpty = m_main.m_pieces.GetEffectsClipboard().IsEmpty();
     return state;
 }
 
@@ -535,8 +536,8 @@ void MainCommands::ShowAdjustMenu()
     uint8_t flags = 0;
     if (!m_main.m_layoutMode) {
         flags = m_main.EffectFlags(-1);
-        m_main.m_cachedEffectFlags = flags;
-        m_main.m_contextPiece = -1;
+        m_main.m_pieces.CacheEffectFlags(flags);
+        m_main.m_pieces.SetContextPiece(-1);
     }
     m_main.m_menus.ShowAdjust(MenuState(), flags);
 }
@@ -547,11 +548,12 @@ void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
     if (atPoint && !m_main.m_layoutMode) {
         const ImageViewPoint p =
             m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
-        m_main.m_contextPiece = m_main.PieceAtPoint(p.x, p.y);
-        if (m_main.m_contextPiece >= 0) {
-            const PieceRecord* piece = m_main.Engine()->GetPiece(uint32_t(m_main.m_contextPiece));
+        const int32_t index = m_main.PieceAtPoint(p.x, p.y);
+        m_main.m_pieces.SetContextPiece(index);
+        if (index >= 0) {
+            const PieceRecord* piece = m_main.Engine()->GetPiece(uint32_t(index));
             m_main.m_menus.ShowPiece(MenuState(), x, y, piece->selected != 0, piece->shown != 0,
-                                     m_main.EffectFlags(m_main.m_contextPiece));
+                                     m_main.EffectFlags(index));
             return;
         }
     }

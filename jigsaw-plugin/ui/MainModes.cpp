@@ -175,7 +175,7 @@ bool MainModes::Relayout()
     m_main.m_layoutUndo.Forget();
     m_main.ShowModeIndicator();
     m_main.m_imageView.SetSelectionMask(nullptr, 0);
-    m_main.m_extras = 0;
+    m_main.m_pieces.NoteExtras(false);
     StartView();
     return true;
 }
@@ -226,7 +226,7 @@ bool MainModes::ShowCutPieces(uint32_t width, uint32_t height)
     (void)engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, m_main.Filter()->GetCoverage(),
                            int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
     m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
-    m_main.m_extras = 1;
+    m_main.m_pieces.NoteExtras(true);
     AttachView(m_main.m_puzzleImage);
     m_main.m_pieces.GetUndo().Forget();
     if (!m_main.m_pieces.GetUndo().Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
@@ -255,7 +255,7 @@ bool MainModes::ShowPiecesAgain(uint32_t width, uint32_t height)
     }
     m_main.m_pieceSelection.SetAnchor(-1);
     m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
-    m_main.m_extras = 1;
+    m_main.m_pieces.NoteExtras(true);
     AttachView(m_main.m_puzzleImage);
     if (!m_main.m_pieces.GetUndo().Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
         m_main.ShowNoMemory();

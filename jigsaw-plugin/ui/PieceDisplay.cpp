@@ -137,9 +137,9 @@ bool PieceDisplay::PieceNeedsRender(uint32_t index)
 
 void PieceDisplay::SetExtras(bool on, bool redraw)
 {
-    if ((m_main.m_extras != 0) == on)
+    if ((m_extras != 0) == on)
         return;
-    m_main.m_extras = on ? 1 : 0;
+    m_extras = on ? 1 : 0;
     if (on)
         m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), m_main.m_puzzleImage.GetWidth());
     else
@@ -198,12 +198,12 @@ void PieceDisplay::CopyEffects(int32_t index)
 {
     JigsawEngine* engine = m_main.Engine();
     if (const PieceRecord* piece = engine != nullptr ? EffectCommands::CopySource(*engine, index) : nullptr)
-        m_main.m_effectsClipboard.Set(piece->rendered);
+        m_effectsClipboard.Set(piece->rendered);
 }
 
 void PieceDisplay::PasteEffects(int32_t index)
 {
-    if (m_main.m_effectsClipboard.IsEmpty())
+    if (m_effectsClipboard.IsEmpty())
         return;
     m_main.m_effectWindow.reset();
     JigsawEngine* engine = m_main.Engine();
@@ -218,7 +218,7 @@ void PieceDisplay::PasteEffects(int32_t index)
         m_main.CollectTargets(list);
     }
     for (uint32_t i : list)
-        engine->GetPiece(i)->current = m_main.m_effectsClipboard.Get();
+        engine->GetPiece(i)->current = m_effectsClipboard.Get();
     RenderPieces(list, true, true);
 }
 
@@ -236,21 +236,21 @@ void PieceDisplay::ResetEffects()
 
 void PieceDisplay::EnableEffect(EffectType effect)
 {
-    if (m_main.m_cachedEffectFlags == -1)
-        m_main.m_cachedEffectFlags = EffectFlags(-1);
+    if (m_cachedEffectFlags == -1)
+        m_cachedEffectFlags = EffectFlags(-1);
     m_main.m_effectWindow.reset();
     JigsawEngine* engine = m_main.Engine();
     if (engine == nullptr || engine->GetPieceCount() == 0)
         return;
     std::vector<uint32_t> candidates;
     uint8_t flags = 0;
-    if (m_main.m_contextPiece == -1) {
+    if (m_contextPiece == -1) {
         m_main.CollectTargets(candidates);
-        flags = uint8_t(m_main.m_cachedEffectFlags);
+        flags = uint8_t(m_cachedEffectFlags);
     } else {
-        if (uint32_t(m_main.m_contextPiece) < engine->GetPieceCount())
-            candidates.push_back(uint32_t(m_main.m_contextPiece));
-        flags = EffectFlags(m_main.m_contextPiece);
+        if (uint32_t(m_contextPiece) < engine->GetPieceCount())
+            candidates.push_back(uint32_t(m_contextPiece));
+        flags = EffectFlags(m_contextPiece);
     }
     const uint8_t state = (flags & EffectMask(effect)) ? 0 : 1;
     std::vector<uint32_t> list;

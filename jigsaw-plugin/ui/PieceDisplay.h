@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "framework/base/UInt32Array.h"
+#include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/EffectType.h"
+#include "jigsaw-plugin/ui/Clipboard.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
 #include "jigsaw-plugin/ui/RenderQueue.h"
 
@@ -43,9 +45,23 @@ public:
     PieceUndoStep& GetUndo() { return m_pieceUndo; }
     const PieceUndoStep& GetUndo() const { return m_pieceUndo; }
     const RenderQueue& GetRenderQueue() const { return m_renderQueue; }
+    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
+    // The selection stripes and outlines are shown.
+    bool HasExtras() const { return m_extras != 0; }
+    // The view's selection mask was set (or taken away) by the caller.
+    void NoteExtras(bool on) { m_extras = on ? 1 : 0; }
+    // The piece under the point of the last piece menu, -1 for the targets.
+    int32_t GetContextPiece() const { return m_contextPiece; }
+    void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
+    // The targets' effect flags as the Adjust menu showed them.
+    void CacheEffectFlags(uint8_t flags) { m_cachedEffectFlags = flags; }
 
 private:
     JigsawMainWindow& m_main;
     PieceUndoStep m_pieceUndo;
     RenderQueue m_renderQueue;
+    Clipboard<EffectBlocks> m_effectsClipboard;
+    uint8_t m_extras = 1;
+    int16_t m_cachedEffectFlags = -1;
+    int32_t m_contextPiece = -1;
 };
