@@ -257,7 +257,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
 {
     if (!m_created)
         return true;
-    if (m_cutting) {
+    if (m_cut.IsCutting()) {
         if (type == kControlButton && m_abort.Is(id))
             OnEscape();
         return false;
@@ -389,7 +389,7 @@ void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
 
 bool CutterWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (m_cutting)
+    if (m_cut.IsCutting())
         return false;
     if (!m_preview.Contains(x, y))
         return false;
@@ -403,7 +403,7 @@ bool CutterWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
         OnEscape();
         return true;
     }
-    if (key == kKeyDelete && !m_cutting) {
+    if (key == kKeyDelete && !m_cut.IsCutting()) {
         DeleteSelected();
         return true;
     }
@@ -412,8 +412,8 @@ bool CutterWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 
 void CutterWindow::OnEscape()
 {
-    if (m_cutting) {
-        m_abortRequested = 1;
+    if (m_cut.IsCutting()) {
+        m_cut.RequestAbort();
         return;
     }
     if (m_drag.IsRunning()) {

@@ -8,6 +8,7 @@
 #include "jigsaw-plugin/files/KnifeShape.h"
 #include "jigsaw-plugin/ui/AnchorDrag.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/CutterCut.h"
 #include "jigsaw-plugin/ui/CutterPreview.h"
 #include "jigsaw-plugin/ui/CutterValues.h"
 #include "jigsaw-plugin/ui/ShapeHistory.h"
@@ -15,9 +16,7 @@
 
 class Button;
 class CheckBox;
-class CutProgress;
 class Edit;
-class JigsawEngine;
 class JigsawMainWindow;
 class ProgressBar;
 class RadioButton;
@@ -35,10 +34,9 @@ class StaticImage;
 // history (ShapeHistory), the preview (CutterPreview), the mouse's drags in
 // it (AnchorDrag), the nine values (CutterValues), the shape files
 // (ShapeFileDialogs), the presets (CutterPresets) and the popup menus
-// (CutterMenus). Its sources by topic:
-// creation, commands and closing (this header's .cpp), the values
-// (Controls), the cut (Cut), and the shape with its preview, history and
-// mouse editing (Editing).
+// (CutterMenus) and the cut (CutterCut). Its sources by topic: creation,
+// commands and closing (this header's .cpp), the values (Controls), and the
+// shape with its preview, history and mouse editing (Editing).
 class CutterWindow : public CutterBase, public ShapeTarget {
 public:
     static constexpr uint16_t kStatusTimer = 1;
@@ -102,9 +100,9 @@ public:
     void SetSmoothness(double value, bool commit);
 
     // --- Cutting ---
-    bool Cut();
-    void EndCutting();
-    bool IsCutting() const { return m_cutting != 0; }
+    bool Cut() { return m_cut.Cut(); }
+    void EndCutting() { m_cut.EndCutting(); }
+    bool IsCutting() const { return m_cut.IsCutting(); }
 
     // --- Shape files and settings ---
     void LoadShape(const KnifeShape& shape, bool clone) override;
@@ -151,6 +149,8 @@ public:
     uint32_t GetSnapshotSize() const { return m_layoutSnapshotSize; }
 
 private:
+    friend class CutterCut;
+
     // --- Creation ---
     // Created and not yet closed: its controls exist.
     bool IsLive() const;
@@ -178,13 +178,6 @@ private:
     // The value a committed amount or main-window setting has now.
     double CurrentValue(uint8_t slot) const;
     void StoreValue(uint8_t slot, double value, bool tellMain);
-
-    // --- Cutting ---
-    void StartCutting();
-    bool RenderNewPieces(JigsawEngine& engine, CutProgress& progress);
-    void PumpDuringCut(bool cutterInput);
-    void SetControlsHidden(bool hidden);
-    const std::vector<PieceEffects>* StoredEffects() const;
 
     // --- The preview, the history and the mouse ---
     void RepaintPreview();
@@ -215,14 +208,13 @@ private:
     CutterPreview m_preview;
     AnchorDrag m_drag;
     ShapeHistory m_history;
+    CutterCut m_cut{*this};
     // The S a new anchor takes: the last smoothness set.
     double m_insertSmoothness = 0.5;
 
     // [State]
     uint8_t m_created = 0;
     uint8_t m_notUpdating = 1;
-    uint8_t m_cutting = 0;
-    uint8_t m_abortRequested = 0;
     uint8_t m_cancelAllowed = 1;
     MemoryBuffer m_layoutSnapshot;
     uint32_t m_layoutSnapshotSize = 0;

@@ -30,7 +30,7 @@ void CutterWindow::ClearFocusedControl(int32_t id)
 {
     SkinWindow::ClearFocusedControl(id);
     const int slot = FindControlRef(m_edits, id);
-    if (slot >= 0 && m_created && !m_cutting)
+    if (slot >= 0 && m_created && !m_cut.IsCutting())
         CommitValue(uint8_t(slot));
 }
 

@@ -133,7 +133,7 @@ void CutterWindow::EnableUndoRedo()
 
 bool CutterWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
 {
-    if (m_cutting)
+    if (m_cut.IsCutting())
         return false;
     if (!m_preview.Contains(x, y))
         return true;
@@ -234,7 +234,7 @@ bool CutterWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (GetHoveredControl() < 0)
         m_status.ShowHint(m_preview.Contains(x, y) ? "Zone_Preview" : "", 1, 0xFF);
-    if (m_cutting)
+    if (m_cut.IsCutting())
         return false;
     const int32_t px = x - m_preview.GetRect().left;
     const int32_t py = y - m_preview.GetRect().top;
@@ -260,7 +260,7 @@ bool CutterWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 
 bool CutterWindow::OnLButtonUp(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
 {
-    if (m_cutting || !IsLive())
+    if (m_cut.IsCutting() || !IsLive())
         return false;
     const AnchorDrag::Kind kind = m_drag.GetKind();
     if (kind == AnchorDrag::Kind::kMove || kind == AnchorDrag::Kind::kScale)

@@ -3,6 +3,8 @@
 // engine.
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
+#include "framework/controls/Slider.h"
+#include "framework/windows/AboutWindow.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
@@ -117,4 +119,27 @@ void JigsawMainWindow::FreeImages()
 {
     m_puzzleImage.Clear();
     m_workingImage.Clear();
+}
+
+void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
+{
+    if (m_controls.zoom)
+        m_controls.zoom->SetValue(value, notify);
+}
+
+void JigsawMainWindow::ShowAbout()
+{
+    AboutWindow::RunOver(this);
+}
+
+void JigsawMainWindow::ComposeAndPaint(const ControlRect& rect)
+{
+    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
+    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void JigsawMainWindow::DefaultKnifeShape(KnifeSegment& knife)
+{
+    knife.SetDefaultShape();
+    knife.UpdateMeanU();
 }

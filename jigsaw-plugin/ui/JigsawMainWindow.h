@@ -18,13 +18,21 @@
 #include "jigsaw-plugin/ui/Clipboard.h"
 #include "jigsaw-plugin/ui/DragSelection.h"
 #include "jigsaw-plugin/ui/ImageView.h"
+#include "jigsaw-plugin/ui/KnifeGrid.h"
 #include "jigsaw-plugin/ui/KnifeLayers.h"
 #include "jigsaw-plugin/ui/KnifeSelection.h"
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
+#include "jigsaw-plugin/ui/LayoutShaping.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/LineCommands.h"
+#include "jigsaw-plugin/ui/MainCommands.h"
 #include "jigsaw-plugin/ui/MainControls.h"
 #include "jigsaw-plugin/ui/MainMenus.h"
+#include "jigsaw-plugin/ui/MainModes.h"
+#include "jigsaw-plugin/ui/MainMouse.h"
+#include "jigsaw-plugin/ui/MainStatus.h"
+#include "jigsaw-plugin/ui/PieceDisplay.h"
 #include "jigsaw-plugin/ui/PieceHover.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
@@ -35,7 +43,6 @@
 class CutterBase;
 class JigsawEngine;
 class JigsawFilter;
-class LayoutVariation;
 class MemoryBuffer;
 class String;
 struct HostImageInfo;
@@ -61,13 +68,18 @@ struct HostImageInfo;
 // the hovered piece (PieceHover), the piece undo (PieceUndoStep), the
 // rendering queue and effect commands (RenderQueue, EffectCommands), the
 // menus (MainMenus), the info line's texts (InfoText), the file dialogs
-// (MainFileDialogs) and the working image (WorkingImage). Its own source
-// files by topic: layout state and engine hand-off (this header's .cpp),
-// Grid, Lines, Drawing, Knots (the Cutter's operations), Knives, Undo, Blob
-// (layout blobs and last.data), Status (cursor, info and status lines),
-// Create (creation, modes, timers), Notify, Commands, Menus, Mouse,
-// Selection, Pieces, Effects, Cutter (the seam to the windows with units of
-// their own) and Files.
+// (MainFileDialogs) and the working image (WorkingImage). Its handlers and
+// commands are parts too: creation, modes and the timer (MainModes), the
+// commands of buttons, menus and accelerators with the menus shown
+// (MainCommands), the mouse and keys (MainMouse), the cursor with the info
+// and status lines (MainStatus), the knife grid and layout drawing
+// (KnifeGrid), the default layout and line commands (LineCommands), the
+// operations offered to the Cutter (LayoutShaping), and the piece display
+// with its rendering and piece undo (PieceDisplay).
+// Its own source files by topic: layout state and engine hand-off (this
+// header's .cpp), Knives (knife selection, visibility, flips), Undo, Blob
+// (layout blobs and last.data), Selection (pieces), Effects, Cutter (the
+// seam to the windows with units of their own) and Files.
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
@@ -101,14 +113,6 @@ public:
         kCursorDeleteLine = 121,
     };
 
-    // The mode byte of the hints.
-    enum HintMode : uint8_t {
-        kHintLayout = 2,
-        kHintPuzzle = 3,
-        kHintEffectOpen = 4,
-        kHintAdjust = 5
-    };
-
     using enum LayoutUndoStep::Kind;
     using enum LayoutUndoStep::Tag;
 
@@ -117,19 +121,25 @@ public:
 
     // --- Window (SkinWindow overrides) ---
     void Destroy() override;
-    bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t id) override;
-    bool UpdateCursor(int16_t x, int16_t y) override;
-    bool OnHoverControl(int32_t id) override;
-    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
-    bool OnContextMenu(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+    bool OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/) override
+    {
+        return m_modes.OnCreate();
+    }
+    bool OnTimer(uint16_t id) override { return m_modes.OnTimer(id); }
+    bool UpdateCursor(int16_t x, int16_t y) override { return m_mainStatus.UpdateCursor(x, y); }
+    bool OnHoverControl(int32_t id) override { return m_mainStatus.OnHoverControl(id); }
+    bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnMouseMove(x, y, flags); }
+    bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnLButtonDown(x, y, flags); }
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t /*flags*/) override { return m_mouse.OnLButtonUp(x, y); }
+    bool OnKeyDown(uint8_t key, uint8_t /*flags*/) override { return m_mouse.OnKeyDown(key); }
+    bool OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/) override { return m_mouse.OnContextMenu(x, y); }
+    bool OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra) override
+    {
+        return m_commands.OnControlNotify(code, id, type, extra);
+    }
 
     // --- StatusLine ---
-    void ShowProgressText(const char* text, uint8_t percent) override;
+    void ShowProgressText(const char* text, uint8_t percent) override { m_mainStatus.ShowProgressText(text, percent); }
     void PumpPaintMessages() override { m_workPump.Pump(*this); }
     bool TakeEscape() override { return m_workPump.TakeEscape(); }
 
@@ -141,70 +151,109 @@ public:
     bool DrawNavigatorThumbnail();
 
     // --- Grid and splitter calculation ---
-    bool SetKnifeCounts(uint16_t columns, uint16_t rows);
+    bool SetKnifeCounts(uint16_t columns, uint16_t rows) { return m_grid.SetKnifeCounts(columns, rows); }
     void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
-                      double& x, double& y) const;
-    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll);
-    void RefreshKnives();
-    void RedrawKnotSegments(bool repaint);
+                      double& x, double& y) const
+    {
+        m_grid.KnotPosition(column, row, width, height, offsetX, offsetY, x, y);
+    }
+    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll)
+    {
+        m_grid.RecomputeSplitter(view, image, clearAll);
+    }
+    void RefreshKnives() { m_grid.RefreshKnives(); }
+    void RedrawKnotSegments(bool repaint) { m_grid.RedrawKnotSegments(repaint); }
     // A knot drag of Adjust mode: the knives at the knot marked as dragged,
     // the neighbouring knots' view positions taken, the knot's knives drawn
     // in the selected layer. End clears the marks and recomputes.
-    void StartKnotDrag(uint32_t knot);
-    void EndKnotDrag();
+    void StartKnotDrag(uint32_t knot) { m_grid.StartKnotDrag(knot); }
+    void EndKnotDrag() { m_grid.EndKnotDrag(); }
     // The dragged knot's new view position; its knives redrawn.
-    void MoveDraggedKnot(double x, double y, bool repaint);
-    void SetKnifeThickness(uint32_t pixels);
-    void SetKnobSize(uint32_t percent);
-    void SetAntiAliasing(uint8_t on);
-    void ReleaseSegmentCurves();
+    void MoveDraggedKnot(double x, double y, bool repaint) { m_grid.MoveDraggedKnot(x, y, repaint); }
+    void SetKnifeThickness(uint32_t pixels) { m_grid.SetKnifeThickness(pixels); }
+    void SetKnobSize(uint32_t percent) { m_grid.SetKnobSize(percent); }
+    void SetAntiAliasing(uint8_t on) { m_grid.SetAntiAliasing(on); }
+    void ReleaseSegmentCurves() { m_grid.ReleaseSegmentCurves(); }
     // The splitter calculation with the stored rectangles, then the preview
     // composed and painted: the end of every layout command.
-    void RedrawLayout();
+    void RedrawLayout() { m_grid.RedrawLayout(); }
 
     // --- Default layout and line editing ---
-    bool DefaultLayout();
-    uint32_t ColumnsForRows(uint32_t rows) const;
-    uint32_t RowsForColumns(uint32_t columns) const;
-    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const;
-    bool InsertLine(bool vertical, int16_t x, int16_t y);
-    bool DeleteLine(bool vertical, uint16_t index);
+    bool DefaultLayout() { return m_lines.DefaultLayout(); }
+    uint32_t ColumnsForRows(uint32_t rows) const { return m_lines.ColumnsForRows(rows); }
+    uint32_t RowsForColumns(uint32_t columns) const { return m_lines.RowsForColumns(columns); }
+    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const { return m_lines.CanInsertLine(vertical, x, y); }
+    bool InsertLine(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLine(vertical, x, y); }
+    bool DeleteLine(bool vertical, uint16_t index) { return m_lines.DeleteLine(vertical, index); }
     // The same as one whole-layout undo step (tag kTagLineInsertDelete),
     // taken only when the line can go in or out; a step that cannot be
     // stored stops the change.
-    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y);
-    bool DeleteLineWithUndo(bool vertical, uint16_t index);
-    void ArrangeLines(bool horizontal, bool redraw);
-    void CenterLine(bool horizontal, uint16_t index, bool redraw);
+    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLineWithUndo(vertical, x, y); }
+    bool DeleteLineWithUndo(bool vertical, uint16_t index) { return m_lines.DeleteLineWithUndo(vertical, index); }
+    void ArrangeLines(bool horizontal, bool redraw) { m_lines.ArrangeLines(horizontal, redraw); }
+    void CenterLine(bool horizontal, uint16_t index, bool redraw) { m_lines.CenterLine(horizontal, index, redraw); }
 
     // --- Drawing ---
-    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by);
+    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by)
+    {
+        m_grid.BuildSegmentCurve(knife, ax, ay, bx, by);
+    }
     void DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs, const float* ys,
-                           const ControlRect& view, const ControlRect& image);
-    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image);
-    void PreviewRowsColumns(int32_t rows, int32_t columns);
-    void DrawRulerMarkers();
-    void ApplyKnifeColours();
+                           const ControlRect& view, const ControlRect& image)
+    {
+        m_grid.DrawStraightLines(verticalCount, horizontalCount, xs, ys, view, image);
+    }
+    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image)
+    {
+        m_grid.PreviewCounts(columns, rows, view, image);
+    }
+    void PreviewRowsColumns(int32_t rows, int32_t columns) { m_grid.PreviewRowsColumns(rows, columns); }
+    void DrawRulerMarkers() { m_grid.DrawRulerMarkers(); }
+    void ApplyKnifeColours() { m_grid.ApplyKnifeColours(); }
 
     // --- Knots and the Cutter's operations ---
-    void RandomizeKnots(bool all);
-    void SetKnotRandomness(float value);
+    void RandomizeKnots(bool all) { m_shaping.RandomizeKnots(all); }
+    void SetKnotRandomness(float value) { m_shaping.SetKnotRandomness(value); }
     void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
-                             bool selectedAnchorsOnly, bool flip, bool flipH);
+                             bool selectedAnchorsOnly, bool flip, bool flipH)
+    {
+        m_shaping.ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, flip, flipH);
+    }
     void ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
-                            bool selectedAnchorsOnly);
-    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
-    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU);
-    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit);
-    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU);
-    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU);
-    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU);
-    void SetRowsColumns(int32_t rows, int32_t columns);
+                            bool selectedAnchorsOnly)
+    {
+        m_shaping.ApplyShapeToKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
+    }
+    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.FlipHShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
+    }
+    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.FlipUShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
+    }
+    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit)
+    {
+        m_shaping.ApplyCutterShape(amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, commit);
+    }
+    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.CloneFlipH(amplitudeS, amplitudeH, amplitudeU);
+    }
+    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.CloneFlipU(amplitudeS, amplitudeH, amplitudeU);
+    }
+    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU)
+    {
+        m_shaping.SetMutations(amplitudeS, amplitudeH, amplitudeU);
+    }
+    void SetRowsColumns(int32_t rows, int32_t columns) { m_shaping.SetRowsColumns(rows, columns); }
     static void DefaultKnifeShape(KnifeSegment& knife);
-    void CopyShapeToCutter(const KnifeSegment& knife);
+    void CopyShapeToCutter(const KnifeSegment& knife) { m_shaping.CopyShapeToCutter(knife); }
     // The knife of a KnifeId, or null.
-    KnifeSegment* KnifeById(uint32_t id);
-    void UpdateAnyKnifeSelected();
+    KnifeSegment* KnifeById(uint32_t id) { return m_knifeSelection.KnifeById(id); }
+    void UpdateAnyKnifeSelected() { m_knifeSelection.Update(); }
 
     // --- Layout undo ---
     bool SnapshotLayout(uint32_t kind);
@@ -221,14 +270,13 @@ public:
     bool LoadLastData();
 
     // --- Cursor, info line, status line ---
-    void UpdateInfoLine(int32_t x, int32_t y, bool imageSize);
-    void SetStatusText(const char* text);
-    void ShowUnitsMenu(int32_t x, int32_t y);
+    void UpdateInfoLine(int32_t x, int32_t y, bool imageSize) { m_mainStatus.UpdateInfoLine(x, y, imageSize); }
+    void SetStatusText(const char* text) { m_status.SetText(text); }
+    void ShowUnitsMenu(int32_t x, int32_t y) { m_mainStatus.ShowUnitsMenu(x, y); }
     void ShowAbout();
-    int32_t PieceAtPoint(int32_t x, int32_t y) const;
-    uint8_t CurrentHintMode() const;
+    int32_t PieceAtPoint(int32_t x, int32_t y) const { return m_mainStatus.PieceAtPoint(x, y); }
     // The text the info line would show (the same rules, without drawing).
-    String InfoLineText(int32_t x, int32_t y, bool imageSize);
+    String InfoLineText(int32_t x, int32_t y, bool imageSize) { return m_mainStatus.InfoLineText(x, y, imageSize); }
 
     // --- Knife selection, visibility, flips and the shape clipboard ---
     // Affected knives: the selected ones, or all when none is selected (or
@@ -269,38 +317,47 @@ public:
     void CollectTargets(std::vector<uint32_t>& out) const;
     // Recomposites a region of the puzzle image (image pixels, right and
     // bottom exclusive; all four kUnsetCoord: the whole image).
-    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to);
+    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to)
+    {
+        m_pieces.RenderRegion(left, top, right, bottom, redraw, from, to);
+    }
     // Renders the listed pieces that need it and recomposites their region.
     // A call while a rendering runs (from a pumped message) makes the running
     // one start over with both lists; it works on its own copy of the list.
-    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump);
-    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump);
-    bool PieceNeedsRender(uint32_t piece);
-    void SetExtras(bool on, bool redraw);
-    void SetPieceShown(uint32_t piece, bool shown, bool redraw);
-    void SetPiecesShown(bool shown, bool redraw);
-    void ReverseShownPieces(bool redraw);
+    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
+    {
+        return m_pieces.RenderPieces(pieces, redraw, pump);
+    }
+    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
+    {
+        return m_pieces.RenderPieces(pieces, redraw, pump);
+    }
+    bool PieceNeedsRender(uint32_t piece) { return m_pieces.PieceNeedsRender(piece); }
+    void SetExtras(bool on, bool redraw) { m_pieces.SetExtras(on, redraw); }
+    void SetPieceShown(uint32_t piece, bool shown, bool redraw) { m_pieces.SetPieceShown(piece, shown, redraw); }
+    void SetPiecesShown(bool shown, bool redraw) { m_pieces.SetPiecesShown(shown, redraw); }
+    void ReverseShownPieces(bool redraw) { m_pieces.ReverseShownPieces(redraw); }
     // EffectMask bits of a piece's rendered effects; piece -1: OR over the targets.
-    uint8_t EffectFlags(int32_t piece);
-    void CopyEffects(int32_t piece);
-    void PasteEffects(int32_t piece);
-    void ResetEffects();
-    void EnableEffect(EffectType effect);
+    uint8_t EffectFlags(int32_t piece) { return m_pieces.EffectFlags(piece); }
+    void CopyEffects(int32_t piece) { m_pieces.CopyEffects(piece); }
+    void PasteEffects(int32_t piece) { m_pieces.PasteEffects(piece); }
+    void ResetEffects() { m_pieces.ResetEffects(); }
+    void EnableEffect(EffectType effect) { m_pieces.EnableEffect(effect); }
     // Opens the window of an effect beside this one (modeless). False when
     // it cannot be built; the hue/saturation window only for RGB documents.
-    bool OpenEffectWindow(EffectType effect);
-    void DisableForEffect();
+    bool OpenEffectWindow(EffectType effect) { return m_pieces.OpenEffectWindow(effect); }
+    void DisableForEffect() { m_pieces.DisableForEffect(); }
     // Called by the effect window as it closes, by OK or by Cancel.
-    void EnableAfterEffect();
-    void BeginPieceUndo();
-    void EndPieceUndo(bool compare);
-    void PieceUndo();
-    const PieceUndoStep& GetPieceUndo() const { return m_pieceUndo; }
-    const RenderQueue& GetRenderQueue() const { return m_renderQueue; }
+    void EnableAfterEffect() { m_pieces.EnableAfterEffect(); }
+    void BeginPieceUndo() { m_pieces.BeginPieceUndo(); }
+    void EndPieceUndo(bool compare) { m_pieces.EndPieceUndo(compare); }
+    void PieceUndo() { m_pieces.PieceUndo(); }
+    const PieceUndoStep& GetPieceUndo() const { return m_pieces.GetUndo(); }
+    const RenderQueue& GetRenderQueue() const { return m_pieces.GetRenderQueue(); }
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
-    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
+    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_pieces.GetEffectsClipboard(); }
     PieceSelection& GetPieceSelection() { return m_pieceSelection; }
-    void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
+    void SetContextPiece(int32_t piece) { m_pieces.SetContextPiece(piece); }
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
     // The two colours of the image's transparency backdrop (preferences).
@@ -346,7 +403,7 @@ public:
     // --- Menus ---
     // The preview's context menu at a window point; kNoPoint twice: the
     // view menu at its fixed place.
-    void ShowPreviewMenu(int32_t x, int32_t y);
+    void ShowPreviewMenu(int32_t x, int32_t y) { m_commands.ShowPreviewMenu(x, y); }
     // The layered PSD export of the selected pieces.
     void SavePiecesPsdDialog();
     // The layout's selected knives (all when none is) as an EPS or
@@ -358,9 +415,9 @@ public:
     void LoadDocument();
 
     // --- Creation, modes, timers ---
-    bool Relayout();
-    void OnCutterClosed();
-    void EndDialog();
+    bool Relayout() { return m_modes.Relayout(); }
+    void OnCutterClosed() { m_modes.OnCutterClosed(); }
+    void EndDialog() { m_modes.EndDialog(); }
 
     // --- What the filter object reads after the dialog ---
     // Apply was asked and the layout reached the engine.
@@ -388,7 +445,7 @@ public:
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);
-    float GetKnotRandomness() const { return m_knotRandomness; }
+    float GetKnotRandomness() const { return m_shaping.GetKnotRandomness(); }
     const String& GetStatusText() const { return m_status.GetPending(); }
     StatusFade::State GetStatusFade() const { return m_status.GetState(); }
     const MainControls& GetControls() const { return m_controls; }
@@ -406,45 +463,19 @@ protected:
     virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
 
 private:
-    // The visible part of the image in view and image coordinates.
-    void VisiblePart(ControlRect& view, ControlRect& image) const;
+    friend class MainCommands;
+    friend class MainModes;
+    friend class MainMouse;
+    friend class MainStatus;
+    friend class KnifeGrid;
+    friend class LayoutShaping;
+    friend class LineCommands;
+    friend class PieceDisplay;
+
     void ComposeAndPaint(const ControlRect& rect);
     void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    // The knives of one grid rebuilt for new counts, with knots and knives
-    // taken from the old grid by the two maps.
-    bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
-    void ShowCutterCounts();
-    KnifeLayers::Context KnifeContext() const;
-    // The Cutter's shape (the default one without a Cutter) with the
-    // mutation amounts.
-    LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
-    uint16_t CursorFor(int16_t x, int16_t y);
-    void StartView();
-    // The image view over an image with the window's scroll bars, rulers
-    // and navigator.
-    void AttachView(PlanarImage& image);
-    void ReadPreferences();
-    // "Preferences...": the window over the values in use; after OK they
-    // are shown at once and written to plugin.conf.
-    void EditPreferences();
-    void ApplyViewColours();
-    void FitZoomOnOpen();
     void TearDownOwnedWindows();
-    bool ShowPiecesAgain(uint32_t width, uint32_t height);
-    bool ShowCutPieces(uint32_t width, uint32_t height);
-    // After a cut that changed the number of pieces: every piece back to
-    // the default effects as one piece undo step, and the message saying so.
-    void ResetEffectsAfterCut();
-    void PollCursor();
-    bool HandleButton(int32_t id);
-    bool HandleMenuCommand(uint16_t value);
-    bool HandleAccelerator(int32_t id);
-    bool HandleSelectionCommand(uint16_t value);
-    bool HandleLayoutFlip(uint16_t value);
-    bool HandleKnifeMenuCommand(uint16_t value);
-    bool HandlePieceMenuCommand(uint16_t value);
-    void SetRulerUnitByMenu(uint8_t unit);
     // A layout undo step of the kind around the change; a step that cannot
     // be stored stops it.
     template <typename Change>
@@ -462,23 +493,6 @@ private:
         change();
         EndPieceUndo(true);
     }
-    uint8_t MenuSelectionState() const;
-    void UpdateHoverPiece(int32_t x, int32_t y);
-    void EndDragSelection();
-    bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
-    bool PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags);
-    bool LayoutButtonDown(int16_t x, int16_t y, uint8_t flags);
-    bool StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags);
-    void UpdateZoneHint(int32_t x, int32_t y);
-    void DragMarker(int32_t x, int32_t y);
-    void DragKnot(int32_t x, int32_t y);
-    void ShowRulerMenu(bool left, int32_t x, int32_t y);
-    MainMenus::State MenuState() const;
-    void ShowMainMenu();
-    void ShowSelectMenu();
-    void ShowAdjustMenu();
-    bool HandleViewNotify(uint16_t code, void* extra);
-    int32_t FittingZoom() const;
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
     JigsawEngine* Engine() const;
@@ -503,11 +517,7 @@ private:
     ViewScale m_scale;
     uint8_t m_adjustMode = 0;
     PieceHover m_hover;
-    // The knives and the knot under the point of the last preview menu.
-    UInt32Array m_contextKnives;
-    int32_t m_contextKnot = -1;
     uint8_t m_rulerUnit = 1;
-    int32_t m_infoPoint[2] = {-1, -1};
     StatusFade m_status;
 
     // [Preferences]
@@ -521,35 +531,35 @@ private:
 
     // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
-    float m_knotRandomness = 0.0f;
     RulerMarkers m_rulerMarkers;
     KnotHandles m_knotHandles;
     KnotDrag m_knotDrag;
     KnifeSelection m_knifeSelection{m_layout};
+    KnifeGrid m_grid{*this};
+    LayoutShaping m_shaping{*this};
+    LineCommands m_lines{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;
     uint8_t m_effectWindowOpen = 0;
 
     // [Puzzle mode]
     // Effects read from last.data or a document, for the next cut.
     std::vector<PieceEffects> m_pendingEffects;
-    Clipboard<EffectBlocks> m_effectsClipboard;
     DragSelection m_dragSelection;
-    uint8_t m_extras = 1;
     std::unique_ptr<SkinWindow> m_effectWindow;
-    int16_t m_cachedEffectFlags = -1;
-    int32_t m_contextPiece = -1;
-    PieceUndoStep m_pieceUndo;
-    RenderQueue m_renderQueue;
+    PieceDisplay m_pieces{*this};
 
     // [Layout undo]
     LayoutUndoStep m_layoutUndo{m_layout};
 
     MainMenus m_menus{*this};
 
-    // [Timer]: the cursor poll every fifth tick.
-    uint8_t m_timerTick = 0;
-    int32_t m_lastPollX = -1000;
-    int32_t m_lastPollY = -1000;
     WorkPump m_workPump;
     uint8_t m_tearingDown = 0;
+
+    // [Handlers]: creation and modes, the commands, the mouse and keys, the
+    // cursor with the info and status lines.
+    MainModes m_modes{*this};
+    MainCommands m_commands{*this};
+    MainMouse m_mouse{*this};
+    MainStatus m_mainStatus{*this};
 };

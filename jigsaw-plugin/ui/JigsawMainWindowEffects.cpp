@@ -1,8 +1,11 @@
-// JigsawMainWindow: the seven effect windows it opens, each with this window
-// as what it works over.
+// JigsawMainWindow: the engine of its pieces, the targets of the effect
+// commands and the seven effect windows it opens, each with this window as
+// what it works over.
+#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/BevelWindow.h"
 #include "jigsaw-plugin/ui/BrightnessContrastWindow.h"
 #include "jigsaw-plugin/ui/ColorOverlayWindow.h"
+#include "jigsaw-plugin/ui/EffectCommands.h"
 #include "jigsaw-plugin/ui/GaussianBlurWindow.h"
 #include "jigsaw-plugin/ui/HueSaturationWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
@@ -40,4 +43,41 @@ void JigsawMainWindow::GetImageCheckerColors(uint32_t& first, uint32_t& second) 
 {
     first = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
     second = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
+}
+
+JigsawEngine* JigsawMainWindow::Engine() const
+{
+    return Filter() != nullptr ? &Filter()->GetEngine() : nullptr;
+}
+
+uint32_t JigsawMainWindow::PieceCount() const
+{
+    return Engine() != nullptr ? Engine()->GetPieceCount() : 0;
+}
+
+bool JigsawMainWindow::IsRgbDocument() const
+{
+    const HostImageInfo* info = ImageInfo();
+    return info != nullptr && info->colorMode == kHostColorRgb;
+}
+
+void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (JigsawEngine* engine = Engine())
+        EffectCommands::Targets(*engine, out);
+}
+
+const char* JigsawMainWindow::EffectWindowName(EffectType effect)
+{
+    switch (effect) {
+    case kEffectBevel: return "FXbevel";
+    case kEffectBlur: return "FXblur";
+    case kEffectMotionBlur: return "FXmblur";
+    case kEffectOpacity: return "FXopac";
+    case kEffectHsl: return "FXhsl";
+    case kEffectBrightnessContrast: return "FXbc";
+    case kEffectColorOverlay: return "FXcovr";
+    }
+    return nullptr;
 }

@@ -1,7 +1,6 @@
 // JigsawMainWindow: the layout's files: the layout (with the pieces'
 // effects in Puzzle mode) as a document and a document loaded, the knives
 // as EPS or Illustrator drawings, the selected pieces as a layered PSD.
-#include <algorithm>
 #include <utility>
 
 #include "framework/host/HostImageInfo.h"
@@ -63,11 +62,7 @@ void JigsawMainWindow::LoadDocument()
         dialogs.ShowError(kDocumentReadErrorText);
         return;
     }
-    m_cutter->columns = uint16_t(m_layout.vLineCount + 1);
-    m_cutter->rows = uint16_t(m_layout.hLineCount + 1);
-    m_cutter->knifeThickness = uint16_t(std::min<uint32_t>(m_layout.knifeThickness, 0xFFFF));
-    m_cutter->knobSize = uint16_t(std::min<uint32_t>(m_layout.knobSize, 0xFFFF));
-    m_cutter->antiAliasing = m_layout.antiAliasing;
+    m_cutter->TakeLayoutSettings(m_layout);
     m_cutter->UpdateControls();
     if (!records.empty())
         m_cutter->documentEffects = std::move(records);

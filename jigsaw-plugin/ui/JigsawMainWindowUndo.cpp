@@ -37,11 +37,7 @@ void JigsawMainWindow::LayoutUndo()
             if (!ParseLayoutBlob(data, length, records, true))
                 return false;
             if (m_cutter && m_layoutMode) {
-                m_cutter->rows = uint16_t(m_layout.hLineCount + 1);
-                m_cutter->columns = uint16_t(m_layout.vLineCount + 1);
-                m_cutter->knifeThickness = uint16_t(m_layout.knifeThickness);
-                m_cutter->knobSize = uint16_t(m_layout.knobSize);
-                m_cutter->antiAliasing = m_layout.antiAliasing;
+                m_cutter->TakeLayoutSettings(m_layout);
                 m_cutter->UpdateControls();
             }
             return true;

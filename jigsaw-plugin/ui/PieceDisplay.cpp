@@ -1,7 +1,5 @@
-// JigsawMainWindow: the puzzle image kept up to date in Puzzle mode (pieces
-// re-rendered when their effects change, regions recomposited), showing and
-// hiding pieces, the effect commands, the effect windows' bracket and the
-// single-level piece undo.
+#include "jigsaw-plugin/ui/PieceDisplay.h"
+
 #include <algorithm>
 
 #include "framework/windows/SkinApp.h"
@@ -52,53 +50,30 @@ void StepRenderProgress(StatusProgress& progress, StatusLine* line, size_t i, si
 
 }  // namespace
 
-JigsawEngine* JigsawMainWindow::Engine() const
+void PieceDisplay::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
+                                uint8_t to)
 {
-    return Filter() != nullptr ? &Filter()->GetEngine() : nullptr;
-}
-
-uint32_t JigsawMainWindow::PieceCount() const
-{
-    return Engine() != nullptr ? Engine()->GetPieceCount() : 0;
-}
-
-bool JigsawMainWindow::IsRgbDocument() const
-{
-    const HostImageInfo* info = ImageInfo();
-    return info != nullptr && info->colorMode == kHostColorRgb;
-}
-
-void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
-{
-    out.clear();
-    if (JigsawEngine* engine = Engine())
-        EffectCommands::Targets(*engine, out);
-}
-
-void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
-                                    uint8_t to)
-{
-    JigsawEngine* engine = Engine();
-    const int32_t w = m_puzzleImage.GetWidth();
-    const int32_t h = m_puzzleImage.GetHeight();
-    if (engine != nullptr && w > 0 && h > 0 && Filter()->GetCoverage() != nullptr) {
+    JigsawEngine* engine = m_main.Engine();
+    const int32_t w = m_main.m_puzzleImage.GetWidth();
+    const int32_t h = m_main.m_puzzleImage.GetHeight();
+    if (engine != nullptr && w > 0 && h > 0 && m_main.Filter()->GetCoverage() != nullptr) {
         StatusProgress progress;
-        progress.SetLine(this);
-        progress.SetUserValue(static_cast<StatusLine*>(this));
+        progress.SetLine(&m_main);
+        progress.SetUserValue(static_cast<StatusLine*>(&m_main));
         JigsawEngine::ProgressScope scope(*engine, &progress);
-        uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
-                              m_puzzleImage.GetPlane(3)};
-        const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
+        uint8_t* planes[4] = {m_main.m_puzzleImage.GetPlane(0), m_main.m_puzzleImage.GetPlane(1),
+                              m_main.m_puzzleImage.GetPlane(2), m_main.m_puzzleImage.GetPlane(3)};
+        const uint8_t splitter = m_main.m_layout.knifeThickness > 0 && m_main.m_layout.antiAliasing ? 1 : 0;
         // A failed composite leaves the preview as it was.
-        (void)engine->Composite(w, h, planes, w, 4, Filter()->GetCoverage(), w, left, top, right, bottom, splitter,
-                                from, to);
+        (void)engine->Composite(w, h, planes, w, 4, m_main.Filter()->GetCoverage(), w, left, top, right, bottom,
+                                splitter, from, to);
     }
-    m_status.FadeBack();
+    m_main.m_status.FadeBack();
     if (redraw)
-        m_imageView.RefreshView(true, true);
+        m_main.m_imageView.RefreshView(true, true);
 }
 
-bool JigsawMainWindow::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
+bool PieceDisplay::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
 {
     std::vector<uint32_t> list(pieces.GetCount());
     for (uint32_t i = 0; i < pieces.GetCount(); ++i)
@@ -110,15 +85,15 @@ bool JigsawMainWindow::RenderPieces(const UInt32Array& pieces, bool redraw, bool
 // pumped: its pieces join the running work, which starts over. The work is
 // a copy, so a caller may change its list while it waits; pieces already
 // rendered keep their place in the region.
-bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
+bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
 {
     if (m_renderQueue.Join(pieces))
         return true;
-    JigsawEngine* engine = Engine();
+    JigsawEngine* engine = m_main.Engine();
     if (engine == nullptr)
         return false;
     m_renderQueue.Begin();
-    StatusLine* line = this;
+    StatusLine* line = &m_main;
     StatusProgress progress;
     progress.SetLine(line);
     progress.OnProgress(0, line);
@@ -127,8 +102,8 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
     bool ok = true;
     for (size_t i = 0; i < work.size(); ++i) {
         StepRenderProgress(progress, line, i, work.size());
-        if (m_effectWindow && pump) {
-            PumpMessages(nullptr, true, true, true, true);
+        if (m_main.m_effectWindow && pump) {
+            m_main.PumpMessages(nullptr, true, true, true, true);
             if (m_renderQueue.Restart(work, engine->GetPieceCount())) {
                 i = size_t(-1);
                 continue;
@@ -149,33 +124,33 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
     }
     progress.OnProgress(100, line);
     m_renderQueue.End();
-    m_status.FadeBack();
+    m_main.m_status.FadeBack();
     return ok;
 }
 
-bool JigsawMainWindow::PieceNeedsRender(uint32_t index)
+bool PieceDisplay::PieceNeedsRender(uint32_t index)
 {
-    JigsawEngine* engine = Engine();
+    JigsawEngine* engine = m_main.Engine();
     const PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
     return piece != nullptr && EffectCommands::NeedsRender(*piece, engine->GetImageMode());
 }
 
-void JigsawMainWindow::SetExtras(bool on, bool redraw)
+void PieceDisplay::SetExtras(bool on, bool redraw)
 {
     if ((m_extras != 0) == on)
         return;
     m_extras = on ? 1 : 0;
     if (on)
-        m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), m_puzzleImage.GetWidth());
+        m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), m_main.m_puzzleImage.GetWidth());
     else
-        m_imageView.SetSelectionMask(nullptr, 0);
+        m_main.m_imageView.SetSelectionMask(nullptr, 0);
     if (redraw)
-        m_imageView.RefreshView(true, true);
+        m_main.m_imageView.RefreshView(true, true);
 }
 
-void JigsawMainWindow::SetPieceShown(uint32_t index, bool shown, bool redraw)
+void PieceDisplay::SetPieceShown(uint32_t index, bool shown, bool redraw)
 {
-    JigsawEngine* engine = Engine();
+    JigsawEngine* engine = m_main.Engine();
     PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
     if (piece == nullptr || (piece->shown != 0) == shown)
         return;
@@ -183,13 +158,13 @@ void JigsawMainWindow::SetPieceShown(uint32_t index, bool shown, bool redraw)
     RenderRegion(piece->left, piece->top, piece->right, piece->bottom, redraw, 0, 100);
 }
 
-void JigsawMainWindow::SetPiecesShown(bool shown, bool redraw)
+void PieceDisplay::SetPiecesShown(bool shown, bool redraw)
 {
     std::vector<uint32_t> targets;
-    CollectTargets(targets);
+    m_main.CollectTargets(targets);
     Region region;
     for (uint32_t i : targets) {
-        PieceRecord* piece = Engine()->GetPiece(i);
+        PieceRecord* piece = m_main.Engine()->GetPiece(i);
         if ((piece->shown != 0) != shown) {
             piece->shown = shown ? 1 : 0;
             region.Join(*piece);
@@ -199,13 +174,13 @@ void JigsawMainWindow::SetPiecesShown(bool shown, bool redraw)
         RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
 }
 
-void JigsawMainWindow::ReverseShownPieces(bool redraw)
+void PieceDisplay::ReverseShownPieces(bool redraw)
 {
     std::vector<uint32_t> targets;
-    CollectTargets(targets);
+    m_main.CollectTargets(targets);
     Region region;
     for (uint32_t i : targets) {
-        PieceRecord* piece = Engine()->GetPiece(i);
+        PieceRecord* piece = m_main.Engine()->GetPiece(i);
         piece->shown = piece->shown ? 0 : 1;
         region.Join(*piece);
     }
@@ -213,25 +188,25 @@ void JigsawMainWindow::ReverseShownPieces(bool redraw)
         RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
 }
 
-uint8_t JigsawMainWindow::EffectFlags(int32_t index)
+uint8_t PieceDisplay::EffectFlags(int32_t index)
 {
-    JigsawEngine* engine = Engine();
+    JigsawEngine* engine = m_main.Engine();
     return engine != nullptr ? EffectCommands::PieceFlags(*engine, index) : 0;
 }
 
-void JigsawMainWindow::CopyEffects(int32_t index)
+void PieceDisplay::CopyEffects(int32_t index)
 {
-    JigsawEngine* engine = Engine();
+    JigsawEngine* engine = m_main.Engine();
     if (const PieceRecord* piece = engine != nullptr ? EffectCommands::CopySource(*engine, index) : nullptr)
         m_effectsClipboard.Set(piece->rendered);
 }
 
-void JigsawMainWindow::PasteEffects(int32_t index)
+void PieceDisplay::PasteEffects(int32_t index)
 {
     if (m_effectsClipboard.IsEmpty())
         return;
-    m_effectWindow.reset();
-    JigsawEngine* engine = Engine();
+    m_main.m_effectWindow.reset();
+    JigsawEngine* engine = m_main.Engine();
     if (engine == nullptr)
         return;
     std::vector<uint32_t> list;
@@ -240,37 +215,37 @@ void JigsawMainWindow::PasteEffects(int32_t index)
             return;
         list.push_back(uint32_t(index));
     } else {
-        CollectTargets(list);
+        m_main.CollectTargets(list);
     }
     for (uint32_t i : list)
         engine->GetPiece(i)->current = m_effectsClipboard.Get();
     RenderPieces(list, true, true);
 }
 
-void JigsawMainWindow::ResetEffects()
+void PieceDisplay::ResetEffects()
 {
-    m_effectWindow.reset();
-    JigsawEngine* engine = Engine();
+    m_main.m_effectWindow.reset();
+    JigsawEngine* engine = m_main.Engine();
     if (engine == nullptr)
         return;
     std::vector<uint32_t> targets;
-    CollectTargets(targets);
+    m_main.CollectTargets(targets);
     EffectCommands::Reset(*engine, targets);
     RenderPieces(targets, true, true);
 }
 
-void JigsawMainWindow::EnableEffect(EffectType effect)
+void PieceDisplay::EnableEffect(EffectType effect)
 {
     if (m_cachedEffectFlags == -1)
         m_cachedEffectFlags = EffectFlags(-1);
-    m_effectWindow.reset();
-    JigsawEngine* engine = Engine();
+    m_main.m_effectWindow.reset();
+    JigsawEngine* engine = m_main.Engine();
     if (engine == nullptr || engine->GetPieceCount() == 0)
         return;
     std::vector<uint32_t> candidates;
     uint8_t flags = 0;
     if (m_contextPiece == -1) {
-        CollectTargets(candidates);
+        m_main.CollectTargets(candidates);
         flags = uint8_t(m_cachedEffectFlags);
     } else {
         if (uint32_t(m_contextPiece) < engine->GetPieceCount())
@@ -284,76 +259,62 @@ void JigsawMainWindow::EnableEffect(EffectType effect)
         RenderPieces(list, true, true);
 }
 
-const char* JigsawMainWindow::EffectWindowName(EffectType effect)
+bool PieceDisplay::OpenEffectWindow(EffectType effect)
 {
-    switch (effect) {
-    case kEffectBevel: return "FXbevel";
-    case kEffectBlur: return "FXblur";
-    case kEffectMotionBlur: return "FXmblur";
-    case kEffectOpacity: return "FXopac";
-    case kEffectHsl: return "FXhsl";
-    case kEffectBrightnessContrast: return "FXbc";
-    case kEffectColorOverlay: return "FXcovr";
-    }
-    return nullptr;
-}
-
-bool JigsawMainWindow::OpenEffectWindow(EffectType effect)
-{
-    if (effect == kEffectHsl && !IsRgbDocument())
+    if (effect == kEffectHsl && !m_main.IsRgbDocument())
         return false;
-    m_effectWindow.reset();
-    std::unique_ptr<SkinWindow> window = NewEffectWindow(effect);
+    m_main.m_effectWindow.reset();
+    std::unique_ptr<SkinWindow> window = m_main.NewEffectWindow(effect);
     if (!window)
         return false;
-    m_effectWindow = std::move(window);
-    const char* name = EffectWindowName(effect);
+    m_main.m_effectWindow = std::move(window);
+    const char* name = JigsawMainWindow::EffectWindowName(effect);
     int32_t x = kUnsetCoord;
     int32_t y = kUnsetCoord;
-    if (Filter() != nullptr)
-        Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
-    if (!m_effectWindow->CreateFromSkin(name, x, y, this, 0))
+    if (m_main.Filter() != nullptr)
+        m_main.Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
+    if (!m_main.m_effectWindow->CreateFromSkin(name, x, y, &m_main, 0))
         return false;
     DisableForEffect();
-    m_effectWindow->ComposeRect();
-    m_effectWindow->Show();
+    m_main.m_effectWindow->ComposeRect();
+    m_main.m_effectWindow->Show();
     return true;
 }
 
-void JigsawMainWindow::DisableForEffect()
+void PieceDisplay::DisableForEffect()
 {
-    m_effectWindowOpen = 1;
-    ShowModeIndicator();
-    m_controls.EnableButtons(false);
+    m_main.m_effectWindowOpen = 1;
+    m_main.ShowModeIndicator();
+    m_main.m_controls.EnableButtons(false);
     BeginPieceUndo();
 }
 
-void JigsawMainWindow::EnableAfterEffect()
+void PieceDisplay::EnableAfterEffect()
 {
-    m_effectWindowOpen = 0;
-    ShowModeIndicator();
-    m_controls.EnableButtons(true);
+    m_main.m_effectWindowOpen = 0;
+    m_main.ShowModeIndicator();
+    m_main.m_controls.EnableButtons(true);
     EndPieceUndo(true);
 }
 
-void JigsawMainWindow::BeginPieceUndo()
+void PieceDisplay::BeginPieceUndo()
 {
-    m_pieceUndo.Begin(Engine(), m_pieceSelection.GetAnchor());
+    m_pieceUndo.Begin(m_main.Engine(), m_main.m_pieceSelection.GetAnchor());
 }
 
-void JigsawMainWindow::EndPieceUndo(bool compare)
+void PieceDisplay::EndPieceUndo(bool compare)
 {
-    m_pieceUndo.End(Engine(), compare);
+    m_pieceUndo.End(m_main.Engine(), compare);
 }
 
 // Exchanges every piece with its undo record, so that a second Undo redoes.
-void JigsawMainWindow::PieceUndo()
+void PieceDisplay::PieceUndo()
 {
-    const uint32_t count = PieceCount();
+    const uint32_t count = m_main.PieceCount();
     if (m_pieceUndo.IsEmpty() || !m_pieceUndo.Fits(count))
         return;
-    JigsawEngine* engine = Engine();
-    StatusLine* line = this;
+    JigsawEngine* engine = m_main.Engine();
+    StatusLine* line = &m_main;
     StatusProgress progress;
     progress.SetLine(line);
     progress.OnProgress(0, line);
@@ -370,7 +331,7 @@ void JigsawMainWindow::PieceUndo()
         if (piece->selected != record.selected) {
             const uint8_t selected = record.selected;
             record.selected = piece->selected;
-            SelectPiece(i, selected != 0, selected == 0, false);
+            m_main.SelectPiece(i, selected != 0, selected == 0, false);
             selectionChanged = true;
         }
         piece->current = record.blocks;
@@ -378,31 +339,31 @@ void JigsawMainWindow::PieceUndo()
         if (PieceNeedsRender(i)) {
             if (!engine->ApplyPieceEffects(i)) {
                 progress.OnProgress(100, line);
-                m_status.FadeBack();
+                m_main.m_status.FadeBack();
                 return;
             }
             region.Join(*piece);
         }
     }
-    m_pieceSelection.SetAnchor(m_pieceUndo.GetAnchor());
+    m_main.m_pieceSelection.SetAnchor(m_pieceUndo.GetAnchor());
     m_pieceUndo.Keep();
     if (region.any) {
         progress.OnProgress(kRenderShare, line);
         RenderRegion(region.left, region.top, region.right, region.bottom, true, kRenderShare, 100);
     } else if (selectionChanged) {
-        m_imageView.RefreshView(true, true);
+        m_main.m_imageView.RefreshView(true, true);
     }
     progress.OnProgress(100, line);
-    m_status.FadeBack();
+    m_main.m_status.FadeBack();
 }
 
 // After a cut that changed the number of pieces: the default effects as
 // one undo step, and the message when that changed anything.
-void JigsawMainWindow::ResetEffectsAfterCut()
+void PieceDisplay::ResetEffectsAfterCut()
 {
     BeginPieceUndo();
     ResetEffects();
     EndPieceUndo(true);
     if (!m_pieceUndo.IsEmpty() && SkinApp::GetGlobal() != nullptr)
-        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedText, kAttentionCaption, this);
+        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedText, kAttentionCaption, &m_main);
 }

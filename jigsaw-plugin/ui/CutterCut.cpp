@@ -1,9 +1,5 @@
-// CutterWindow: cutting the image into pieces. The main window's layout
-// goes to the engine, the engine cuts the working image while the Cutter's
-// bar runs from 5 to 80 percent (Escape and the Abort button stop it
-// there), then every piece takes the effects the piece of its index had
-// and is rendered, with only timers and paint dispatched. A cut that fails
-// or is aborted leaves the Cutter open without pieces to go back to.
+#include "jigsaw-plugin/ui/CutterCut.h"
+
 #include <cmath>
 
 #include "framework/controls/Button.h"
@@ -24,59 +20,59 @@ constexpr uint8_t kColourPlanes = 3;
 
 }  // namespace
 
-void CutterWindow::SetControlsHidden(bool hidden)
+void CutterCut::SetControlsHidden(bool hidden)
 {
-    for (int32_t i = 0; i < GetControlCount(); ++i)
-        SetControlHidden(hidden, i);
+    for (int32_t i = 0; i < m_window.GetControlCount(); ++i)
+        m_window.SetControlHidden(hidden, i);
 }
 
 // The main window gets its timers and paint only (the rest of its queue is
 // dropped); the Cutter gets everything when its input is wanted, else
 // every window gets timers and paint and loses its input.
-void CutterWindow::PumpDuringCut(bool cutterInput)
+void CutterCut::PumpDuringCut(bool cutterInput)
 {
     if (!cutterInput) {
-        PumpMessages(nullptr, true, true, false, false);
+        m_window.PumpMessages(nullptr, true, true, false, false);
         return;
     }
-    if (SkinWindow* owner = GetOwnerWindow())
+    if (SkinWindow* owner = m_window.GetOwnerWindow())
         owner->PumpMessages(owner, true, true, false, false);
-    PumpMessages(this, true, true, true, true);
+    m_window.PumpMessages(&m_window, true, true, true, true);
 }
 
-const std::vector<PieceEffects>* CutterWindow::StoredEffects() const
+const std::vector<PieceEffects>* CutterCut::StoredEffects() const
 {
-    if (!documentEffects.empty())
-        return &documentEffects;
-    if (!openingEffects.empty())
-        return &openingEffects;
+    if (!m_window.documentEffects.empty())
+        return &m_window.documentEffects;
+    if (!m_window.openingEffects.empty())
+        return &m_window.openingEffects;
     return nullptr;
 }
 
 // The controls give way to the bar, the cover and the Abort button.
-void CutterWindow::StartCutting()
+void CutterCut::StartCutting()
 {
-    m_cancelAllowed = 0;
-    EnableCloseButtons(false);
-    (void)m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
-    m_cover->Enable(true);
-    m_abort->Enable(true);
+    m_window.m_cancelAllowed = 0;
+    m_window.EnableCloseButtons(false);
+    (void)m_window.m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
+    m_window.m_cover->Enable(true);
+    m_window.m_abort->Enable(true);
     SetControlsHidden(true);
-    SetControlHidden(false, m_abort.Id());
+    m_window.SetControlHidden(false, m_window.m_abort.Id());
     m_cutting = 1;
     m_abortRequested = 0;
-    m_progressBar->SetRange(0.0, 100.0);
-    m_progressBar->SetValue(0.0);
-    ComposeRect();
-    PaintRect();
+    m_window.m_progressBar->SetRange(0.0, 100.0);
+    m_window.m_progressBar->SetValue(0.0);
+    m_window.ComposeRect();
+    m_window.PaintRect();
     PumpDuringCut(true);
 }
 
-bool CutterWindow::Cut()
+bool CutterCut::Cut()
 {
-    JigsawMainWindow* main = Main();
+    JigsawMainWindow* main = m_window.Main();
     JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
-    if (filter == nullptr || !IsLive())
+    if (filter == nullptr || !m_window.IsLive())
         return false;
     StartCutting();
     if (!main->CopyLayoutToEngine()) {
@@ -85,10 +81,10 @@ bool CutterWindow::Cut()
     }
     JigsawEngine& engine = filter->GetEngine();
     CutProgress progress;
-    progress.SetUserValue(this);
+    progress.SetUserValue(&m_window);
     progress.SetAbortFlag(&m_abortRequested);
     JigsawEngine::ProgressScope scope(engine, &progress);
-    progress.OnProgress(kCutFrom, this);
+    progress.OnProgress(kCutFrom, &m_window);
     engine.FreePieces();
     const int32_t w = filter->GetWorkWidth();
     const int32_t h = filter->GetWorkHeight();
@@ -108,12 +104,12 @@ bool CutterWindow::Cut()
         EndCutting();
         return false;
     }
-    progress.OnProgress(kCutTo, this);
+    progress.OnProgress(kCutTo, &m_window);
     if (!RenderNewPieces(engine, progress)) {
         EndCutting();
         return false;
     }
-    progress.OnProgress(100, this);
+    progress.OnProgress(100, &m_window);
     PumpDuringCut(true);
     SetControlsHidden(false);
     m_cutting = 0;
@@ -122,7 +118,7 @@ bool CutterWindow::Cut()
 
 // Every new piece takes the effects of the piece of its index, while there
 // is one, and is rendered; the bar runs on to 100 percent.
-bool CutterWindow::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
+bool CutterCut::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
 {
     const uint32_t n = engine.GetPieceCount();
     const double step = n > 0 ? kEffectsSpan / n : 0.0;
@@ -133,7 +129,7 @@ bool CutterWindow::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
         const int32_t whole = int32_t(percent);
         if (whole != reported) {
             reported = whole;
-            progress.OnProgress(uint8_t(whole), this);
+            progress.OnProgress(uint8_t(whole), &m_window);
             PumpDuringCut(false);
         }
         percent += step;
@@ -148,17 +144,17 @@ bool CutterWindow::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
             return false;
     }
     if (storedCount > 0 && storedCount != n)
-        pieceCountChanged = 1;
+        m_window.pieceCountChanged = 1;
     return true;
 }
 
-void CutterWindow::EndCutting()
+void CutterCut::EndCutting()
 {
     SetControlsHidden(false);
-    (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
-    m_cover->Enable(false);
-    m_abort->Enable(false);
+    (void)m_window.m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
+    m_window.m_cover->Enable(false);
+    m_window.m_abort->Enable(false);
     m_cutting = 0;
-    ComposeRect();
-    PaintRect();
+    m_window.ComposeRect();
+    m_window.PaintRect();
 }

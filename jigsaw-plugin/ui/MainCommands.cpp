@@ -1,0 +1,579 @@
+#include "jigsaw-plugin/ui/MainCommands.h"
+
+#include <algorithm>
+
+#include "framework/controls/Slider.h"
+#include "framework/host/HelpMenu.h"
+#include "framework/host/HostImageInfo.h"
+#include "framework/host/PluginApp.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/MainCommand.h"
+
+namespace {
+
+using enum LayoutUndoStep::Kind;
+using enum LayoutUndoStep::Tag;
+
+constexpr int32_t kHelpMenuX = 650;
+constexpr int32_t kHelpMenuY = 48;
+
+struct EffectCommand {
+    int32_t accelerator;
+    uint16_t open;
+    uint16_t enable;
+    EffectType effect;
+};
+
+const EffectCommand kEffectCommands[] = {
+    {kAccelBevel, kMenuBevel, kMenuEnableBevel, kEffectBevel},
+    {kAccelOpacity, kMenuOpacity, kMenuEnableOpacity, kEffectOpacity},
+    {kAccelBlur, kMenuBlur, kMenuEnableBlur, kEffectBlur},
+    {kAccelHsl, kMenuHsl, kMenuEnableHsl, kEffectHsl},
+    {kAccelColorOverlay, kMenuColorOverlay, kMenuEnableColorOverlay, kEffectColorOverlay},
+    {kAccelMotionBlur, kMenuMotionBlur, kMenuEnableMotionBlur, kEffectMotionBlur},
+    {kAccelBrightnessContrast, kMenuBrightnessContrast, kMenuEnableBrightnessContrast, kEffectBrightnessContrast},
+};
+
+}  // namespace
+
+bool MainCommands::HandleAccelerator(int32_t id)
+{
+    const bool layout = m_main.m_layoutMode != 0;
+    switch (id) {
+    case kAccelExtras:
+    case kAccelExtrasAlt:
+        if (!layout)
+            m_main.SetExtras(!m_main.m_pieces.HasExtras(), true);
+        return true;
+    case kAccelSelectAll:
+    case kAccelInverse:
+    case kAccelDeselect:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        if (m_main.m_adjustMode)
+            return true;
+        return HandleMenuCommand(id == kAccelSelectAll ? kMenuSelectAll
+                                 : id == kAccelInverse ? kMenuInverse
+                                                       : kMenuDeselect);
+    case kAccelUndo:
+    case kAccelUndoAlt:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        return HandleMenuCommand(kMenuUndo);
+    case kAccelActualPixels: m_main.SetZoomSlider(4, true); return true;
+    case kAccelFit: m_main.SetZoomSlider(FittingZoom(), true); return true;
+    case kAccelZoomIn:
+    case kAccelZoomInAlt:
+        m_main.SetZoomSlider((m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_scale.zoom) + 1,
+                             true);
+        return true;
+    case kAccelZoomOut:
+    case kAccelZoomOutAlt:
+        m_main.SetZoomSlider((m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_scale.zoom) - 1,
+                             true);
+        return true;
+    case kAccelSave: return HandleMenuCommand(kMenuSave);
+    case kAccelLoad: return HandleMenuCommand(kMenuLoad);
+    case kAccelSavePsd: return HandleMenuCommand(kMenuSavePsd);
+    case kAccelAdjust:
+        if (layout)
+            m_main.SetAdjustMode(!m_main.m_adjustMode);
+        return true;
+    case kAccelViewMenu: ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint); return true;
+    case kAccelCopy:
+    case kAccelPaste:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        return HandleMenuCommand(id == kAccelCopy ? kMenuCopy : kMenuPaste);
+    default: break;
+    }
+    if (id >= kAccelFlipFirst && id <= kAccelFlipLast)
+        return layout ? HandleMenuCommand(uint16_t(kMenuFlipH + (id - kAccelFlipFirst))) : true;
+    if (id >= kAccelRandomFirst && id <= kAccelRandomLast)
+        return HandleMenuCommand(uint16_t(kMenuAddRandom + (id - kAccelRandomFirst)));
+    for (const EffectCommand& command : kEffectCommands)
+        if (command.accelerator == id) {
+            if (m_main.m_effectWindowOpen)
+                return false;
+            if (!layout)
+                m_main.OpenEffectWindow(command.effect);
+            return true;
+        }
+    return true;
+}
+
+bool MainCommands::HandleLayoutFlip(uint16_t value)
+{
+    const bool selectedOnly = !m_main.m_adjustMode;
+    const uint16_t group = uint16_t((value - kMenuFlipH) / 3);
+    const uint16_t which = uint16_t((value - kMenuFlipH) % 3);
+    const bool h = which != 1;
+    const bool u = which != 0;
+    m_main.WithLayoutUndo(kUndoFlags, [&] {
+        switch (group) {
+        case 0: m_main.FlipKnives(h, u, selectedOnly, true); break;
+        case 1: m_main.RandomFlipKnives(h, u, selectedOnly, true); break;
+        case 2: m_main.InterleaveFlips(h, u, selectedOnly, true); break;
+        default: m_main.ClearFlips(h, u, selectedOnly, true); break;
+        }
+    });
+    return true;
+}
+
+// Selection items of both modes: the layout bracket in m_main.Layout mode, the
+// piece bracket in Puzzle mode.
+bool MainCommands::HandleSelectionCommand(uint16_t value)
+{
+    if (m_main.m_effectWindowOpen)
+        return false;
+    if (m_main.m_layoutMode) {
+        m_main.WithLayoutUndo(kUndoFlags, [&] {
+            switch (value) {
+            case kMenuSelectAll:
+            case kMenuDeselect: m_main.SelectKnives(value == kMenuSelectAll, true, true, true); break;
+            case kMenuInverse: m_main.InverseKnifeSelection(true); break;
+            case kMenuSelectHidden:
+            case kMenuSelectShown: m_main.SelectKnivesByVisibility(value == kMenuSelectHidden, true); break;
+            case kMenuAddRandom:
+            case kMenuDeselectRandom: m_main.RandomKnifeSelection(value == kMenuAddRandom, true); break;
+            case kMenuReverseShown: m_main.ReverseShownKnives(true); break;
+            case kMenuLoadSelection: m_main.SelectKnivesByChannel(); break;
+            default: break;
+            }
+        });
+        return true;
+    }
+    m_main.WithPieceUndo([&] {
+        switch (value) {
+        case kMenuSelectAll: m_main.SelectAllPieces(true); break;
+        case kMenuDeselect: m_main.DeselectAllPieces(true); break;
+        case kMenuInverse: m_main.InversePieceSelection(true); break;
+        case kMenuSelectHidden:
+        case kMenuSelectShown: m_main.SelectPiecesByVisibility(value == kMenuSelectHidden, true); break;
+        case kMenuAddRandom:
+        case kMenuDeselectRandom: m_main.RandomPieceSelection(value == kMenuAddRandom, true); break;
+        case kMenuLoadSelection: m_main.SelectPiecesByChannel(true); break;
+        case kMenuReverseShown: m_main.ReverseShownPieces(true); break;
+        default: break;
+        }
+    });
+    return true;
+}
+
+// Items of the knife context menu (the knives under its point).
+bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
+{
+    switch (value) {
+    case kMenuKnifeShow:
+    case kMenuKnifeHide:
+        m_main.WithLayoutUndo(kUndoFlags, [&] { m_main.ShowKnives(m_contextKnives, value == kMenuKnifeShow, true); });
+        return true;
+    case kMenuResetKnot:
+        if (m_contextKnot >= 0 && size_t(m_contextKnot) < m_main.m_layout.knots.size())
+            m_main.WithLayoutUndo(kUndoKnots, [&] {
+                m_main.m_layout.knots[size_t(m_contextKnot)].dx = 0.0f;
+                m_main.m_layout.knots[size_t(m_contextKnot)].dy = 0.0f;
+                m_main.RedrawLayout();
+            });
+        return true;
+    case kMenuKnifeCopy:
+        if (m_contextKnives.GetCount() > 0) {
+            const uint32_t id = m_contextKnives.GetAt(0);
+            if (id >= JigsawMainWindow::kHorizontalKnifeBase)
+                m_main.CopyKnifeShape(int32_t(id - JigsawMainWindow::kHorizontalKnifeBase), false);
+            else
+                m_main.CopyKnifeShape(int32_t(id), true);
+        }
+        return true;
+    case kMenuKnifePaste:
+        if (!m_main.m_knifeClipboard.IsEmpty() && m_main.CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+            m_main.PasteKnifeShapes(&m_contextKnives);
+        return true;
+    default: break;
+    }
+    // Add, deselect and the flips: the click selection with the listed
+    // knives and Ctrl (add or remove), Ctrl + Shift (flip H), Ctrl + Shift +
+    // Alt (flip U).
+    m_main.WithLayoutUndo(kUndoFlags, [&] {
+        switch (value) {
+        case kMenuKnifeAdd:
+        case kMenuKnifeDeselect:
+            m_main.SelectKnivesById(true, false, false, m_contextKnives, true, value == kMenuKnifeAdd, true);
+            break;
+        case kMenuKnifeFlipH: m_main.SelectKnivesById(true, true, false, m_contextKnives, true, false, true); break;
+        case kMenuKnifeFlipU: m_main.SelectKnivesById(true, true, true, m_contextKnives, true, false, true); break;
+        default:
+            m_main.SelectKnivesById(true, true, false, m_contextKnives, true, false, false);
+            m_main.SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
+            break;
+        }
+    });
+    return true;
+}
+
+// Items of the piece context menu. They act on the piece under the menu's
+// point and are refused while an effect window is open: the window's own
+// pieces must not change under it, and a paste would delete the open window.
+bool MainCommands::HandlePieceMenuCommand(uint16_t value)
+{
+    if (m_main.m_effectWindowOpen)
+        return false;
+    const int32_t index = m_main.m_pieces.GetContextPiece();
+    if (index < 0)
+        return true;
+    const uint32_t piece = uint32_t(index);
+    if (value == kMenuPieceCopy) {
+        m_main.CopyEffects(index);
+        return true;
+    }
+    m_main.WithPieceUndo([&] {
+        switch (value) {
+        case kMenuPieceAdd:
+        case kMenuPieceDeselect:
+            m_main.SelectPiece(piece, value == kMenuPieceAdd, value == kMenuPieceDeselect, true);
+            break;
+        case kMenuPieceShow:
+        case kMenuPieceHide: m_main.SetPieceShown(piece, value == kMenuPieceShow, true); break;
+        case kMenuPiecePaste: m_main.PasteEffects(index); break;
+        default: break;
+        }
+    });
+    return true;
+}
+
+bool MainCommands::HandleMenuCommand(uint16_t value)
+{
+    const bool layout = m_main.m_layoutMode != 0;
+    const RulerMarkers::MenuTarget& ruler = m_main.m_rulerMarkers.menu;
+    switch (value) {
+    case kMenuAbout: m_main.ShowAbout(); return true;
+    case kMenuHelp:
+        (void)PluginApp::ShowGlobalHelp();  // it tells the user itself when there is no help
+        return true;
+    case kMenuSelectAll:
+    case kMenuDeselect:
+    case kMenuInverse:
+    case kMenuSelectHidden:
+    case kMenuSelectShown:
+    case kMenuAddRandom:
+    case kMenuDeselectRandom:
+    case kMenuReverseShown: return HandleSelectionCommand(value);
+    case kMenuLoadSelection: return HandleSelectionCommand(value);
+    case kMenuSelectVertical:
+    case kMenuSelectHorizontal:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        if (layout)
+            m_main.WithLayoutUndo(kUndoFlags, [&] {
+                const bool vertical = value == kMenuSelectVertical;
+                m_main.SelectKnives(false, false, !vertical, vertical);
+                m_main.SelectKnives(true, true, vertical, !vertical);
+            });
+        return true;
+    case kMenuAddSplitter:
+    case kMenuDeselectSplitter:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        if (!layout)
+            m_main.WithPieceUndo([&] { m_main.SelectSplitterPiece(value == kMenuAddSplitter, true); });
+        return true;
+    case kMenuExtras: return HandleAccelerator(kAccelExtras);
+    case kMenuActualPixels: return HandleAccelerator(kAccelActualPixels);
+    case kMenuFit: return HandleAccelerator(kAccelFit);
+    case kMenuZoomIn: return HandleAccelerator(kAccelZoomIn);
+    case kMenuZoomOut: return HandleAccelerator(kAccelZoomOut);
+    case kMenuArrange: m_main.ArrangeLines(ruler.left != 0, true); return true;
+    case kMenuCenter: m_main.CenterLine(ruler.left != 0, ruler.line, true); return true;
+    case kMenuInsert: m_main.InsertLineWithUndo(!ruler.left, int16_t(ruler.x), int16_t(ruler.y)); return true;
+    case kMenuDelete: m_main.DeleteLineWithUndo(!ruler.left, ruler.line); return true;
+    case kMenuSelectLine:
+    case kMenuDeselectLine:
+        m_main.WithLayoutUndo(kUndoFlags,
+                              [&] { m_main.SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine, true); });
+        return true;
+    case kMenuUndo:
+        if (layout)
+            m_main.LayoutUndo();
+        else
+            m_main.PieceUndo();
+        return true;
+    case kMenuPreferences:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        m_main.m_modes.EditPreferences();
+        return true;
+    case kMenuSaveEps:
+    case kMenuSaveAi:
+        if (layout && !m_main.m_adjustMode && !m_main.m_effectWindowOpen)
+            m_main.SaveLayoutPostScript(value == kMenuSaveAi);
+        return true;
+    case kMenuSave:
+    case kMenuLoad:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        if (value == kMenuSave)
+            m_main.SaveDocument();
+        else
+            m_main.LoadDocument();
+        return true;
+    case kMenuSavePsd:
+        if (!layout && !m_main.m_effectWindowOpen)
+            m_main.SavePiecesPsdDialog();
+        return true;
+    case kMenuCancel: return HandleButton(m_main.m_controls.cancel.Id());
+    case kMenuApplyLayout:
+    case kMenuApply: return HandleButton(m_main.m_controls.apply.Id());
+    case kMenuRelayout:
+        if (!layout)
+            m_main.Relayout();
+        return true;
+    case kMenuShow:
+    case kMenuHide:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        return HandleButton(value == kMenuShow ? m_main.m_controls.show.Id() : m_main.m_controls.hide.Id());
+    case kMenuCopy:
+    case kMenuPaste:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        if (layout && value == kMenuCopy)
+            m_main.CopyKnifeShape(-1, true);
+        else if (layout && !m_main.m_knifeClipboard.IsEmpty() && m_main.CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+            m_main.PasteKnifeShapes(nullptr);
+        else if (!layout && value == kMenuCopy)
+            m_main.CopyEffects(-1);
+        else if (!layout)
+            m_main.WithPieceUndo([&] { m_main.PasteEffects(-1); });
+        return true;
+    case kMenuResetEffects:
+        if (m_main.m_effectWindowOpen)
+            return false;
+        if (!layout)
+            m_main.WithPieceUndo([&] { m_main.ResetEffects(); });
+        return true;
+    case kMenuAdjust: return HandleAccelerator(kAccelAdjust);
+    default: break;
+    }
+    if (value >= kMenuFlipH && value <= kMenuNonInterleavedHU)
+        return layout ? HandleLayoutFlip(value) : true;
+    for (const EffectCommand& command : kEffectCommands) {
+        if (command.open == value)
+            return HandleAccelerator(command.accelerator);
+        if (command.enable == value) {
+            if (m_main.m_effectWindowOpen)
+                return false;
+            m_main.WithPieceUndo([&] { m_main.EnableEffect(command.effect); });
+            return true;
+        }
+    }
+    if (value >= kMenuKnifeAdd && value <= kMenuKnifePaste)
+        return HandleKnifeMenuCommand(value);
+    if (value >= kMenuPieceAdd && value <= kMenuPiecePaste)
+        return HandlePieceMenuCommand(value);
+    if (value >= kMenuPixels && value <= kMenuPercent)
+        SetRulerUnitByMenu(uint8_t(value - kMenuPixels + 1));
+    return true;
+}
+
+void MainCommands::SetRulerUnitByMenu(uint8_t unit)
+{
+    const HostImageInfo* info = m_main.ImageInfo();
+    const bool physical = unit >= kRulerInches && unit <= kRulerMillimeters;
+    if (physical && (info == nullptr || !(info->horizontalResolution > 0.0)))
+        return;
+    m_main.m_rulerUnit = unit;
+    m_main.m_imageView.SetRulerUnit(unit);
+    m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+    m_main.m_imageView.RefreshView(true, false);
+}
+
+// Menus are built best-effort: an item that cannot be added (out of memory)
+// is left out, and the chosen command arrives as a command message, so
+// Track's own result is not needed.
+bool MainCommands::HandleButton(int32_t id)
+{
+    if (id < 0)
+        return true;
+    const MainControls& c = m_main.m_controls;
+    if (c.cancel.Is(id) || c.close.Is(id)) {
+        if (m_main.m_effectWindowOpen)
+            return false;
+        m_main.EndDialog();
+    } else if (c.apply.Is(id)) {
+        if (m_main.m_effectWindowOpen)
+            return false;
+        m_main.m_applied = 1;
+        m_main.EndDialog();
+    } else if (c.help.Is(id)) {
+        HelpMenu::Show(m_main, kHelpMenuX, kHelpMenuY);
+    } else if (c.ruler.Is(id)) {
+        ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint);
+    } else if (c.relayout.Is(id)) {
+        m_main.Relayout();
+    } else if (c.show.Is(id) || c.hide.Is(id)) {
+        const bool show = c.show.Is(id);
+        if (m_main.m_layoutMode)
+            m_main.WithLayoutUndo(kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+        else
+            m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
+    } else if (c.mainMenu.Is(id)) {
+        ShowMainMenu();
+    } else if (c.selectMenu.Is(id)) {
+        ShowSelectMenu();
+    } else if (c.adjustMenu.Is(id)) {
+        ShowAdjustMenu();
+    }
+    return true;
+}
+
+int32_t MainCommands::FittingZoom() const
+{
+    return ViewScale::FittingZoom(m_main.m_workingImage.GetWidth(), m_main.m_workingImage.GetHeight(),
+                                  m_main.m_previewRect.Width(), m_main.m_previewRect.Height());
+}
+
+bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
+{
+    switch (code) {
+    case kNotifyZoomChanged:
+        if (extra != nullptr)
+            m_main.m_scale.zoom = *static_cast<const uint8_t*>(extra);
+        m_main.SetZoomSlider(m_main.m_scale.zoom, false);
+        m_main.m_hover.Forget();
+        return true;
+    case kNotifyCursorPixel:
+        if (extra != nullptr) {
+            const ImageViewPoint* point = static_cast<const ImageViewPoint*>(extra);
+            m_main.UpdateInfoLine(point->x, point->y, false);
+        }
+        return true;
+    case kNotifyViewRedrawn:
+    case kNotifyViewScrolling:
+        if (extra != nullptr) {
+            const ImageViewPoint* scroll = static_cast<const ImageViewPoint*>(extra);
+            m_main.m_scale.scrollX = scroll->x;
+            m_main.m_scale.scrollY = scroll->y;
+        }
+        if (code == kNotifyViewRedrawn) {
+            m_main.RefreshKnives();
+            int32_t x = 0;
+            int32_t y = 0;
+            if (m_main.m_dragSelection.IsActive() && m_main.GetCursorPosition(x, y)) {
+                // The outline sits on the preview as drawn: take it again.
+                m_main.PrepareSelectionOverlay();
+                m_main.DrawSelectionOutline(x, y);
+            }
+        } else
+            m_main.DrawRulerMarkers();
+        m_main.m_hover.Forget();
+        return true;
+    default: return true;
+    }
+}
+
+bool MainCommands::OnControlNotify(uint16_t code, int32_t id, uint8_t type, void* extra)
+{
+    if (code == kNotifyAccelerator)
+        return HandleAccelerator(id);
+    if (type == kControlMenu) {
+        if (code != kNotifyMenuCommand)
+            return true;
+        return HandleMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
+    }
+    if (type == kControlButton)
+        return HandleButton(id);
+    if (type == kControlSlider && m_main.m_controls.zoom.Is(id) &&
+        (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
+        const int32_t value =
+            extra != nullptr ? *static_cast<const int32_t*>(extra) : m_main.m_controls.zoom->GetValue();
+        m_main.m_scale.zoom = uint8_t(std::clamp(value, 0, ViewScale::kMaxZoom));
+        const bool full = code == kNotifyValueChanged;
+        m_main.m_imageView.SetZoom(m_main.m_scale.zoom, -1, -1, full, full);
+        return true;
+    }
+    if (type == kControlImageView && code >= kNotifyZoomChanged && code <= kNotifyViewScrolling)
+        return HandleViewNotify(code, extra);
+    return true;
+}
+
+MainMenus::State MainCommands::MenuState() const
+{
+    MainMenus::State state;
+    state.layout = m_main.m_layoutMode != 0;
+    state.adjust = m_main.m_adjustMode != 0;
+    state.effectOpen = m_main.m_effectWindowOpen != 0;
+    state.rgb = m_main.IsRgbDocument();
+    state.undoEmpty = state.layout ? m_main.m_layoutUndo.IsEmpty() : m_main.m_pieces.GetUndo().IsEmpty();
+    const HostImageInfo* info = m_main.ImageInfo();
+    state.drawingsOff = (m_main.m_layout.vLineCount == 0 && m_main.m_layout.hLineCount == 0) || info == nullptr ||
+                        !(info->horizontalResolution > 0.0) || state.adjust;
+    state.selection = MenuSelectionState();
+    state.splitter = m_main.m_layout.knifeThickness > 0;
+    state.extras = m_main.m_pieces.HasExtras();
+    state.knifeClipboardEmpty = m_main.m_knifeClipboard.IsEmpty();
+    state.effectsClipboardEmpty = m_main.m_pieces.GetEffectsClipboard().IsEmpty();
+    return state;
+}
+
+uint8_t MainCommands::MenuSelectionState() const
+{
+    return m_main.m_layoutMode ? m_main.KnifeSelectionState() : m_main.PieceSelectionState();
+}
+
+void MainCommands::ShowMainMenu()
+{
+    m_main.m_menus.ShowMain(MenuState());
+}
+
+void MainCommands::ShowSelectMenu()
+{
+    m_main.m_menus.ShowSelect(MenuState());
+}
+
+void MainCommands::ShowAdjustMenu()
+{
+    uint8_t flags = 0;
+    if (!m_main.m_layoutMode) {
+        flags = m_main.EffectFlags(-1);
+        m_main.m_pieces.CacheEffectFlags(flags);
+        m_main.m_pieces.SetContextPiece(-1);
+    }
+    m_main.m_menus.ShowAdjust(MenuState(), flags);
+}
+
+void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
+{
+    const bool atPoint = !(x == JigsawMainWindow::kNoPoint && y == JigsawMainWindow::kNoPoint);
+    if (atPoint && !m_main.m_layoutMode) {
+        const ImageViewPoint p =
+            m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
+        const int32_t index = m_main.PieceAtPoint(p.x, p.y);
+        m_main.m_pieces.SetContextPiece(index);
+        if (index >= 0) {
+            const PieceRecord* piece = m_main.Engine()->GetPiece(uint32_t(index));
+            m_main.m_menus.ShowPiece(MenuState(), x, y, piece->selected != 0, piece->shown != 0,
+                                     m_main.EffectFlags(index));
+            return;
+        }
+    }
+    if (atPoint && m_main.m_layoutMode) {
+        const int32_t px = x - m_main.m_previewRect.left;
+        const int32_t py = y - m_main.m_previewRect.top;
+        const bool knives = m_main.KnivesAtPoint(px, py, m_contextKnives);
+        m_contextKnot = -1;
+        if (m_main.m_adjustMode)
+            if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py))
+                m_contextKnot = handle->knot;
+        if (knives || m_contextKnot >= 0) {
+            int32_t knot = -1;
+            if (m_contextKnot >= 0) {
+                const GridNode& node = m_main.m_layout.knots[size_t(m_contextKnot)];
+                knot = node.dx == 0.0f && node.dy == 0.0f ? 1 : 0;
+            }
+            m_main.m_menus.ShowKnives(MenuState(), x, y, knives ? m_contextKnives.GetCount() : 0, knot);
+            return;
+        }
+    }
+    m_main.m_menus.ShowView(MenuState(), atPoint, x, y);
+}

@@ -1,0 +1,351 @@
+#include "jigsaw-plugin/ui/MainMouse.h"
+
+#include "framework/controls/Ruler.h"
+#include "framework/host/PluginApp.h"
+#include "framework/windows/InputCodes.h"
+#include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+
+void MainMouse::UpdateHoverPiece(int32_t x, int32_t y)
+{
+    const ImageViewPoint p =
+        m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
+    m_main.m_hover.At(p.x, p.y, [&] { return m_main.PieceAtPoint(p.x, p.y); });
+}
+
+bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
+{
+    const uint8_t keys = m_main.GetModifierKeys();
+    if ((keys & kModSpace) || !m_main.m_previewRect.Contains(x, y) || m_main.m_effectWindowOpen)
+        return false;
+    m_main.m_dragSelection.Press(x, y);
+    UpdateHoverPiece(x, y);
+    if (m_main.m_imageView.IsPanning())
+        return false;
+    const bool shift = (flags & kModShift) != 0;
+    const bool ctrl = (flags & kModCtrl) != 0;
+    const bool alt = (keys & kModAlt) != 0;
+    const int32_t p = m_main.m_hover.Get();
+    const bool splitter = m_main.m_layout.knifeThickness > 0;
+    const int32_t anchor = m_main.m_pieceSelection.GetAnchor();
+    if (shift) {
+        if (ctrl)
+            return false;
+        if (anchor == -1 || (splitter && anchor == 0)) {
+            if (p != -1) {
+                m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), true, false, true); });
+                m_main.m_pieceSelection.SetAnchor(p);
+            }
+        } else if (!((splitter && p == 0) || p == -1)) {
+            m_main.WithPieceUndo([&] { m_main.SelectPieceRange(!alt, alt, uint32_t(anchor), uint32_t(p), true); });
+            m_main.m_pieceSelection.SetAnchor(p);
+        }
+        return false;
+    }
+    if (alt)
+        return false;
+    if (ctrl) {
+        if (p == -1)
+            return false;
+        const bool selected = m_main.Engine()->GetPiece(uint32_t(p))->selected != 0;
+        m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), !selected, selected, true); });
+        if (!selected)
+            m_main.m_pieceSelection.SetAnchor(p);
+        return false;
+    }
+    if (p == -1) {
+        m_main.WithPieceUndo([&] { m_main.DeselectAllPieces(true); });
+    } else {
+        m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), false, false, true); });
+        m_main.m_pieceSelection.SetAnchor(p);
+    }
+    return false;
+}
+
+bool MainMouse::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
+{
+    if (m_main.m_imageView.IsPanning())
+        return false;
+    if (m_main.m_dragSelection.IsActive()) {
+        m_main.DrawSelectionOutline(x, y);
+        m_main.UpdateCursor(x, y);
+        return false;
+    }
+    if (!m_main.m_dragSelection.IsPressed() || !m_main.m_dragSelection.IsBeyondClick(x, y))
+        return false;
+    const bool ctrl = (flags & kModCtrl) != 0;
+    const bool lasso = ctrl && ((flags & kModShift) != 0 || (m_main.GetModifierKeys() & kModAlt) != 0);
+    if (ctrl && !lasso)
+        return false;
+    m_main.PrepareSelectionOverlay();
+    m_main.m_dragSelection.Start(lasso, x, y);
+    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(true);
+    m_main.DrawSelectionOutline(x, y);
+    return false;
+}
+
+void MainMouse::EndDragSelection()
+{
+    m_main.m_dragSelection.End();
+    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(false);
+    m_main.ComposeAndPaintPreview();
+}
+
+bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
+{
+    if (m_main.m_rulerMarkers.IsDragging()) {
+        m_main.m_rulerMarkers.EndDrag();
+        m_main.RedrawLayout();
+        m_main.CommitLayoutUndo(JigsawMainWindow::kUndoLines, 0);
+        return true;
+    }
+    if (m_main.m_knotDrag.IsActive()) {
+        m_main.EndKnotDrag();
+        m_main.CommitLayoutUndo(JigsawMainWindow::kUndoKnots, 0);
+        return true;
+    }
+    m_main.m_dragSelection.Release();
+    if (!m_main.m_dragSelection.IsActive())
+        return false;
+    const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
+    if (m_main.m_dragSelection.IsRect()) {
+        const PixelRect band = m_main.m_dragSelection.Band(x, y, m_main.m_previewRect);
+        if (!band.IsEmpty())
+            m_main.WithPieceUndo([&] {
+                m_main.SelectPiecesInViewRect(
+                    band.left - m_main.m_previewRect.left, band.top - m_main.m_previewRect.top,
+                    band.right - m_main.m_previewRect.left, band.bottom - m_main.m_previewRect.top, !alt, alt, true);
+            });
+    } else {
+        m_main.WithPieceUndo(
+            [&] { m_main.SelectPiecesInViewLasso(m_main.m_dragSelection.GetLasso(), !alt, alt, true); });
+    }
+    EndDragSelection();
+    return false;
+}
+
+bool MainMouse::OnKeyDown(uint8_t key)
+{
+    if (m_main.m_effectWindowOpen)
+        return false;
+    switch (key) {
+    case kKeyBackspace:
+    case kKeyInsert:
+    case kKeyDelete: {
+        const bool show = key != kKeyDelete;
+        if (m_main.m_layoutMode)
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+        else
+            m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
+        return true;
+    }
+    case kKeyEscape:
+        if (m_main.m_dragSelection.IsActive()) {
+            m_main.m_dragSelection.Release();
+            EndDragSelection();
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool MainMouse::OnContextMenu(int16_t x, int16_t y)
+{
+    if ((m_main.m_controls.topRuler && m_main.m_controls.topRuler->HitTest(x, y)) ||
+        (m_main.m_controls.leftRuler && m_main.m_controls.leftRuler->HitTest(x, y))) {
+        m_main.ShowUnitsMenu(x, y);
+        return true;
+    }
+    if (m_main.m_previewRect.Contains(x, y)) {
+        m_main.ShowPreviewMenu(x, y);
+        return true;
+    }
+    for (bool left : {false, true}) {
+        if (!m_main.m_rulerMarkers.Of(left).rect.Contains(x, y))
+            continue;
+        if (!m_main.m_layoutMode)
+            return false;
+        ShowRulerMenu(left, x, y);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+enum HintZone : uint8_t {
+    kZonePreview = 0,
+    kZoneRulers = 1,
+    kZoneElsewhere = 255
+};
+
+// What the status line last announced, kept while the plug-in is loaded.
+uint8_t s_hintZone = kZoneElsewhere;
+uint8_t s_hintMode = 0;
+constexpr uint8_t kZoneControlType = 255;
+
+}  // namespace
+
+void MainMouse::UpdateZoneHint(int32_t x, int32_t y)
+{
+    const uint8_t mode = uint8_t(m_main.m_mainStatus.CurrentHintMode());
+    if (m_main.GetHoveredControl() >= 0) {
+        s_hintZone = kZoneElsewhere;
+    } else if (m_main.m_previewRect.Contains(x, y)) {
+        if (s_hintZone != kZonePreview || mode != s_hintMode) {
+            s_hintZone = kZonePreview;
+            m_main.SetStatusText(
+                PluginApp::FindHint(JigsawMainWindow::kSkinName, "Zone_Preview", mode, kZoneControlType));
+        }
+    } else if (m_main.m_rulerMarkers.Top().rect.Contains(x, y) || m_main.m_rulerMarkers.Left().rect.Contains(x, y)) {
+        if (s_hintZone != kZoneRulers) {
+            s_hintZone = kZoneRulers;
+            m_main.SetStatusText(
+                PluginApp::FindHint(JigsawMainWindow::kSkinName, "Zone_HVRulers", mode, kZoneControlType));
+        }
+    } else if (s_hintZone != kZoneElsewhere) {
+        s_hintZone = kZoneElsewhere;
+        m_main.SetStatusText(PluginApp::FindHint(JigsawMainWindow::kSkinName, "", mode, kZoneControlType));
+    }
+    s_hintMode = mode;
+}
+
+// The fast preview while a line follows its marker.
+void MainMouse::DragMarker(int32_t x, int32_t y)
+{
+    if (!m_main.m_rulerMarkers.DragTo(m_main.m_layout, m_main.m_workingImage.GetWidth(),
+                                      m_main.m_workingImage.GetHeight(), m_main.m_previewRect, x, y))
+        return;
+    m_main.DrawStraightLines(m_main.m_layout.vLineCount, m_main.m_layout.hLineCount, m_main.m_layout.vLinePos,
+                             m_main.m_layout.hLinePos, m_main.m_knifeLayers.GetViewRect(),
+                             m_main.m_knifeLayers.GetImageRect());
+    m_main.DrawRulerMarkers();
+    m_main.ComposeAndPaintPreview();
+    m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+}
+
+void MainMouse::DragKnot(int32_t x, int32_t y)
+{
+    KnotDrag::Point at;
+    if (m_main.m_knotDrag.Follow(m_main.m_layout, m_main.m_rulerMarkers, m_main.m_previewRect, x, y, at))
+        m_main.MoveDraggedKnot(at.x, at.y, true);
+}
+
+bool MainMouse::OnMouseMove(int16_t x, int16_t y, uint8_t flags)
+{
+    UpdateZoneHint(x, y);
+    if (m_main.m_rulerMarkers.IsDragging()) {
+        DragMarker(x, y);
+        return true;
+    }
+    if (!m_main.m_imageView.HitTest(x, y))
+        m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+    if (m_main.m_knotDrag.IsActive()) {
+        DragKnot(x, y);
+        return false;
+    }
+    if (m_main.m_layoutMode)
+        return false;
+    return PuzzleMouseMove(x, y, flags);
+}
+
+bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
+{
+    const bool shift = (flags & kModShift) != 0;
+    const bool ctrl = (flags & kModCtrl) != 0;
+    const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
+    const int32_t marker = m_main.m_rulerMarkers.MarkerAt(left, x, y);
+    if (marker >= 0) {
+        const uint16_t line = m_main.m_rulerMarkers.Of(left).lines[marker];
+        if (!shift && !ctrl && !alt) {
+            if (!m_main.SnapshotLayout(JigsawMainWindow::kUndoLines))
+                return true;
+            m_main.m_rulerMarkers.StartDrag(left, marker, x, y);
+            m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+        } else if (alt && !shift && !ctrl) {
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
+        } else if (ctrl && alt) {
+            m_main.DeleteLineWithUndo(!left, line);
+        } else {
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, true, true); });
+        }
+        return true;
+    }
+    if (m_main.m_rulerMarkers.Of(left).rect.Contains(x, y) && ctrl && shift) {
+        m_main.InsertLineWithUndo(!left, x, y);
+        return true;
+    }
+    return false;
+}
+
+bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
+{
+    for (bool left : {false, true})
+        if (StripButtonDown(left, x, y, flags))
+            return true;
+    const uint8_t keys = m_main.GetModifierKeys();
+    const bool shift = (flags & kModShift) != 0;
+    const bool ctrl = (flags & kModCtrl) != 0;
+    const bool alt = (keys & kModAlt) != 0;
+    const bool free = m_main.m_previewRect.Contains(x, y) && !(keys & kModSpace) && !m_main.m_imageView.IsPanning();
+    const int32_t px = x - m_main.m_previewRect.left;
+    const int32_t py = y - m_main.m_previewRect.top;
+    if (!m_main.m_adjustMode) {
+        if (!free)
+            return false;
+        UInt32Array knives;
+        if (m_main.KnivesAtPoint(px, py, knives)) {
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags,
+                                  [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+        } else if (!shift && !ctrl && !alt) {
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] {
+                m_main.SelectKnives(false, true, true, true);
+                m_main.m_knifeSelection.Anchor().index = -1;
+            });
+        }
+        return true;
+    }
+    if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py)) {
+        const uint32_t knot = uint32_t(handle->knot);
+        if (ctrl) {
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoKnots, [&] {
+                m_main.m_layout.knots[knot].dx = 0.0f;
+                m_main.m_layout.knots[knot].dy = 0.0f;
+                m_main.RedrawLayout();
+            });
+        } else if (m_main.SnapshotLayout(JigsawMainWindow::kUndoKnots)) {
+            m_main.m_knotDrag.SetGrab(handle->square.left - px, handle->square.top - py);
+            m_main.StartKnotDrag(knot);
+        }
+        return true;
+    }
+    if (ctrl && shift && free) {
+        UInt32Array knives;
+        if (m_main.KnivesAtPoint(px, py, knives))
+            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags,
+                                  [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+        return true;
+    }
+    return false;
+}
+
+bool MainMouse::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
+{
+    return m_main.m_layoutMode ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
+}
+
+void MainMouse::ShowRulerMenu(bool left, int32_t x, int32_t y)
+{
+    const int32_t marker = m_main.m_rulerMarkers.MenuMarkerAt(left, x, y);
+    RulerMarkers::MenuTarget& target = m_main.m_rulerMarkers.menu;
+    target.left = left ? 1 : 0;
+    if (marker >= 0) {
+        target.line = m_main.m_rulerMarkers.Of(left).lines[marker];
+        m_main.m_menus.ShowMarker(x, y);
+        return;
+    }
+    target.x = x;
+    target.y = y;
+    const bool noLines = (left ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount) == 0;
+    m_main.m_menus.ShowStrip(x, y, noLines, m_main.CanInsertLine(!left, int16_t(x), int16_t(y)));
+}
