@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/base/MemoryBuffer.h"
@@ -15,6 +17,7 @@
 #include "jigsaw-plugin/engine/KnotOffset.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/engine/PieceRecord.h"
+#include "jigsaw-plugin/engine/PieceWorkspace.h"
 
 // The jigsaw plug-in's layout and piece engine: the knife grid in the form
 // that drawing and cutting need, the pieces cut from the work image with
@@ -147,6 +150,15 @@ public:
     // --- Rendering ---
     // Runs the piece's current effects on its pixels into its own image.
     [[nodiscard]] bool ApplyPieceEffects(uint32_t index);
+    // After each finished piece, on the calling thread: how many are done;
+    // false stops the rendering.
+    using PiecesDone = std::function<bool(uint32_t finished)>;
+    // ApplyPieceEffects for many pieces, each on one worker of a pool with
+    // its own resampler and work planes; the bytes are those of rendering
+    // them one after another. indices null: pieces 0 to count - 1. False
+    // when a piece could not be rendered (the others still are) or when
+    // `done` stopped the run.
+    [[nodiscard]] bool ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done);
     // The resampler's sides: the work planes and the piece's image planes.
     void BindPieceBuffers(bool fromWork, uint32_t index);
     // Lays the shown pieces into the caller's planes (the last one alpha)
@@ -156,7 +168,7 @@ public:
                                  uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride, int32_t left,
                                  int32_t top, int32_t right, int32_t bottom, uint8_t accumulate, uint8_t progressFrom,
                                  uint8_t progressTo);
-    ImageResampler& Resampler() { return m_resampler; }
+    ImageResampler& Resampler() { return m_workspaces[0]->Resampler(); }
 
 private:
     [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
@@ -175,6 +187,11 @@ private:
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
     [[nodiscard]] bool GrowWorkBuffer();
+    // Rendering with one worker's resampler and work planes.
+    [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);
+    void BindPieceBuffers(bool fromWork, const PieceRecord& piece, PieceWorkspace& workspace) const;
+    // Workspaces 0 to count - 1, made when missing; false without memory.
+    [[nodiscard]] bool ProvideWorkspaces(int32_t count);
     // The colour bytes an effect takes from a colour block for these planes.
     void EffectColor(const HostColor& color, uint8_t* out) const;
 
@@ -196,10 +213,9 @@ private:
     int32_t m_curvePointCount = 0;
     EffectBlocks m_defaults;
     std::vector<PieceRecord> m_pieces;
-    ImageResampler m_resampler;
-    MemoryBuffer m_workBuffer;
-    uint8_t* m_workPlanes[kMaxPlanes] = {};
-    int32_t m_workStride = 0;
+    // One per worker; the first is the one single pieces render with, laid
+    // out for the largest piece at each cut.
+    std::vector<std::unique_ptr<PieceWorkspace>> m_workspaces;
     int32_t m_maxPieceWidth = 0;
     int32_t m_maxPieceHeight = 0;
     uint8_t m_planeCount = 0;

@@ -374,9 +374,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     (void)Cancelled();
     if (applyEffects) {
         // A piece whose effects cannot run keeps its plain pixels; the cut itself stands.
-        for (uint32_t i = 0; i < GetPieceCount(); ++i) {
-            (void)ApplyPieceEffects(i);
-        }
+        (void)ApplyEffectsToPieces(nullptr, GetPieceCount(), nullptr);
     }
     return true;
 }
@@ -641,16 +639,9 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
 
 bool JigsawEngine::GrowWorkBuffer()
 {
-    const uint64_t planeSize = uint64_t(m_maxPieceWidth) * uint64_t(m_maxPieceHeight);
-    const uint64_t size = planeSize * m_planeCount;
-    if (size > kMaxBuffer || (m_workBuffer.GetSize() < size && !m_workBuffer.Allocate(uint32_t(size)))) {
+    if (!m_workspaces[0]->Lay(m_maxPieceWidth, m_maxPieceHeight, m_planeCount)) {
         ShowMessageBox(kMemoryProblemText, kErrorCaption);
         return false;
-    }
-    m_workStride = m_maxPieceWidth;
-    std::fill(std::begin(m_workPlanes), std::end(m_workPlanes), nullptr);
-    for (uint8_t p = 0; p < m_planeCount; ++p) {
-        m_workPlanes[p] = m_workBuffer.GetData() + planeSize * p;
     }
     return true;
 }

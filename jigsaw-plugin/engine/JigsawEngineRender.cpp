@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <new>
 
+#include "framework/base/ThreadPool.h"
+#include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 namespace {
@@ -38,21 +42,27 @@ void JigsawEngine::EffectColor(const HostColor& color, uint8_t* out) const
 
 void JigsawEngine::BindPieceBuffers(bool fromWork, uint32_t index)
 {
-    if (index >= m_pieces.size()) {
-        return;
+    if (index < m_pieces.size()) {
+        BindPieceBuffers(fromWork, m_pieces[index], *m_workspaces[0]);
     }
-    const PieceRecord& piece = m_pieces[index];
+}
+
+void JigsawEngine::BindPieceBuffers(bool fromWork, const PieceRecord& piece, PieceWorkspace& workspace) const
+{
     const int32_t width = piece.Width();
     const int32_t height = piece.Height();
     uint8_t* own[kMaxPlanes] = {};
     std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
-    // The piece fits the work planes (ApplyPieceEffects checks), so the binding cannot be refused.
+    uint8_t* work[kMaxPlanes] = {};
+    std::copy(workspace.Planes(), workspace.Planes() + kMaxPlanes, work);
+    ImageResampler& resampler = workspace.Resampler();
+    // The piece fits the work planes (RenderPiece checks), so the binding cannot be refused.
     if (fromWork) {
-        (void)m_resampler.SetSource(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
-        (void)m_resampler.SetDestination(own, piece.Width(), m_planeCount, 1, width, height);
+        (void)resampler.SetSource(work, workspace.Stride(), m_planeCount, 1, width, height);
+        (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
     } else {
-        (void)m_resampler.SetSource(own, piece.Width(), m_planeCount, 1, width, height);
-        (void)m_resampler.SetDestination(m_workPlanes, m_workStride, m_planeCount, 1, width, height);
+        (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
+        (void)resampler.SetDestination(work, workspace.Stride(), m_planeCount, 1, width, height);
     }
 }
 
@@ -61,13 +71,72 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     if (index >= m_pieces.size()) {
         return false;
     }
+    const PieceRecord& piece = m_pieces[index];
+    if (!m_workspaces[0]->Holds(piece.Width(), piece.Height(), m_planeCount)) {
+        return false;
+    }
+    return RenderPiece(index, *m_workspaces[0]);
+}
+
+bool JigsawEngine::ProvideWorkspaces(int32_t count)
+{
+    if (!TryReserve(m_workspaces, size_t(count))) {
+        return false;
+    }
+    while (m_workspaces.size() < size_t(count)) {
+        auto workspace = std::unique_ptr<PieceWorkspace>(new (std::nothrow) PieceWorkspace);
+        if (!workspace) {
+            return false;
+        }
+        m_workspaces.push_back(std::move(workspace));
+    }
+    return true;
+}
+
+bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done)
+{
+    if (count == 0) {
+        return true;
+    }
+    ThreadPool pool(int32_t(std::min<int64_t>(count, ThreadPool::GetWorkerCount())));
+    if (!ProvideWorkspaces(pool.GetWorkers())) {
+        return false;
+    }
+    // A piece that cannot be rendered keeps what it showed; the others go on.
+    std::atomic<bool> failed{false};
+    const bool finished = pool.Run(
+        count,
+        [&](int64_t item, int32_t worker) {
+            const uint32_t index = indices != nullptr ? indices[item] : uint32_t(item);
+            PieceWorkspace& workspace = *m_workspaces[size_t(worker)];
+            const bool fits = index < m_pieces.size() &&
+                              workspace.Fit(m_pieces[index].Width(), m_pieces[index].Height(), m_planeCount);
+            if (!fits || !RenderPiece(index, workspace)) {
+                failed = true;
+            }
+            return true;
+        },
+        [&](int64_t finishedPieces) { return !done || done(uint32_t(finishedPieces)); });
+    return finished && !failed;
+}
+
+// Reads only the engine's settings and this piece; writes only this piece
+// and the workspace, so that pieces can render side by side.
+bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
+{
+    if (index >= m_pieces.size()) {
+        return false;
+    }
     PieceRecord& piece = m_pieces[index];
     const int32_t width = piece.Width();
     const int32_t height = piece.Height();
-    if (m_workBuffer.IsEmpty() || width > m_workStride || height > m_maxPieceHeight) {
+    if (!workspace.Holds(width, height, m_planeCount)) {
         return false;
     }
-    CopyPlanes(piece.sourcePlanes, piece.sourceStrides, m_workPlanes, m_workStride, m_planeCount, width, height);
+    const int32_t workStride = workspace.Stride();
+    const int32_t workStrides[kMaxPlanes] = {workStride, workStride, workStride, workStride, workStride};
+    CopyPlanes(piece.sourcePlanes, piece.sourceStrides, workspace.Planes(), workStride, m_planeCount, width, height);
+    ImageResampler& resampler = workspace.Resampler();
     const EffectBlocks& current = piece.current;
     EffectBlocks& rendered = piece.rendered;
     rendered.opacity = current.opacity;
@@ -77,7 +146,7 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     // on from what the last one left, so their results are not looked at.
     bool inWork = true;
     const auto bind = [&]() {
-        BindPieceBuffers(inWork, index);
+        BindPieceBuffers(inWork, piece, workspace);
         inWork = !inWork;
     };
     bool blursAllowed = true;
@@ -86,28 +155,28 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(current.overlay.color, color);
         blursAllowed = current.overlay.opacity < 255;
         bind();
-        (void)m_resampler.ColorOverlay(color, current.overlay.opacity);
+        (void)resampler.ColorOverlay(color, current.overlay.opacity);
     }
     rendered.overlay = current.overlay;
     if (current.hsl.enabled && m_imageMode == 1) {
         bind();
-        (void)m_resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
+        (void)resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
     }
     rendered.hsl = current.hsl;
     if (current.brightnessContrast.enabled) {
         bind();
-        (void)m_resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
-                                             128);
+        (void)resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
+                                           128);
     }
     rendered.brightnessContrast = current.brightnessContrast;
     if (current.motionBlur.enabled && blursAllowed) {
         bind();
-        (void)m_resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
+        (void)resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
     }
     rendered.motionBlur = current.motionBlur;
     if (current.blur.enabled && blursAllowed) {
         bind();
-        (void)m_resampler.GaussianBlur(current.blur.radius, false, true);
+        (void)resampler.GaussianBlur(current.blur.radius, false, true);
     }
     rendered.blur = current.blur;
     if (current.bevel.enabled) {
@@ -117,13 +186,12 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
         EffectColor(bevel.highlight, highlight);
         EffectColor(bevel.shadow, shadow);
         bind();
-        (void)m_resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ,
-                                highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
+        (void)resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ,
+                              highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
     }
     rendered.bevel = current.bevel;
     if (inWork) {
-        const int32_t strides[kMaxPlanes] = {m_workStride, m_workStride, m_workStride, m_workStride, m_workStride};
-        CopyPlanes(m_workPlanes, strides, piece.imagePlanes, width, m_planeCount, width, height);
+        CopyPlanes(workspace.Planes(), workStrides, piece.imagePlanes, width, m_planeCount, width, height);
     }
     return true;
 }

@@ -141,9 +141,13 @@ std::string PuzzleDigest(const PuzzleCase& c)
             engine.GetPiece(i)->shown = records[i].shown;
         }
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        EXPECT_TRUE(engine.ApplyPieceEffects(i));
-    }
+    std::vector<uint32_t> reports;
+    EXPECT_TRUE(engine.ApplyEffectsToPieces(nullptr, count, [&](uint32_t finished) {
+        reports.push_back(finished);
+        return true;
+    }));
+    EXPECT_EQ(reports.size(), count) << c.name;
+    EXPECT_EQ(reports.back(), count) << c.name;
     Md5Text digest;
     AddPieces(engine, digest);
     for (uint8_t accumulate : {0, 1}) {
