@@ -211,22 +211,30 @@ TEST(BevelTest, APieceWiderThanTheFilterCountIsRefused)
 TEST(BevelTest, WithoutMemoryNothingIsWritten)
 {
     TestPlanes piece = Piece(40, 40, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
-    for (uint32_t skip : {0u, 1u, 2u, 3u}) {
+    // A small bevel goes row by row with four buffers; a wide one makes whole
+    // maps, and its third allocation is the margins of a filter pass: that
+    // line stays unfiltered and the bevel goes on.
+    struct Case {
+        uint16_t size;
+        uint32_t skip;
+        bool done;
+    };
+    const Case cases[] = {{2, 0, false}, {2, 1, false}, {2, 2, false}, {2, 3, false}, {2, 4, true},
+                          {9, 0, false}, {9, 1, false}, {9, 2, true},  {9, 3, false}};
+    for (const Case& c : cases) {
         TestPlanes destination = BlankLike(piece);
         ImageResampler resampler;
         Bind(resampler, piece, destination);
-        MemoryBuffer::FailAllocations(1, skip);
-        const bool done = resampler.Bevel(2, 3, 0, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191);
+        MemoryBuffer::FailAllocations(1, c.skip);
+        const bool done = resampler.Bevel(c.size, 3, 0, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191);
         MemoryBuffer::FailAllocations(0);
-        if (skip == 2) {
-            // The third allocation is the margins of a filter pass: that line stays unfiltered.
-            EXPECT_TRUE(done);
+        EXPECT_EQ(done, c.done) << c.size << " " << c.skip;
+        if (done) {
             continue;
         }
-        EXPECT_FALSE(done) << skip;
         EXPECT_EQ(resampler.GetError(), kErrorOutOfMemory);
         for (int p = 0; p < 4; ++p) {
-            EXPECT_EQ(destination.Plane(p), BlankLike(piece).Plane(p)) << skip;
+            EXPECT_EQ(destination.Plane(p), BlankLike(piece).Plane(p)) << c.size << " " << c.skip;
         }
     }
 }
