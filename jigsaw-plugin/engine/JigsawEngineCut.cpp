@@ -24,27 +24,20 @@ inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y
 // Sets bits [from, to) of one row.
 void SetBits(uint8_t* row, int32_t from, int32_t to)
 {
-    while (from < to && (from & 7) != 0) {
-        row[from >> 3] |= uint8_t(0x80 >> (from & 7));
-        ++from;
+    if (from >= to) {
+        return;
     }
-    while (from + 8 <= to) {
-        row[from >> 3] = 0xFF;
-        from += 8;
+    const int32_t firstByte = from >> 3;
+    const int32_t lastByte = (to - 1) >> 3;
+    const auto head = uint8_t(0xFF >> (from & 7));
+    const auto tail = uint8_t(0xFF << (7 - ((to - 1) & 7)));
+    if (firstByte == lastByte) {
+        row[firstByte] |= uint8_t(head & tail);
+        return;
     }
-    while (from < to) {
-        row[from >> 3] |= uint8_t(0x80 >> (from & 7));
-        ++from;
-    }
-}
-
-// The bits of work pixel px (a nibble of its byte) that lie in samples [from, to).
-uint8_t NibbleMask(int32_t px, int32_t from, int32_t to)
-{
-    const int32_t first = std::max(4 * px, from) - 4 * px;
-    const int32_t end = std::min(4 * px + 4, to) - 4 * px;
-    const auto span = uint8_t((0xF0 >> first) & (0xF0 << (4 - end)) & 0xF0);
-    return (px & 1) ? uint8_t(span >> 4) : span;
+    row[firstByte] |= head;
+    std::memset(row + firstByte + 1, 0xFF, size_t(lastByte - firstByte - 1));
+    row[lastByte] |= tail;
 }
 
 void Grow(JigsawEngine::FillContext& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -151,6 +144,53 @@ void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t le
     }
 }
 
+// Eight bytes of a bit row from `byte` on, the first sample in the top bit;
+// bytes past the row's end read as 0.
+uint64_t BitWord(const uint8_t* row, int32_t byte, int32_t bytesPerRow)
+{
+    const int32_t available = bytesPerRow - byte;
+    uint64_t word = 0;
+    if (available >= 8) {
+        std::memcpy(&word, row + byte, sizeof word);
+        return __builtin_bswap64(word);
+    }
+    for (int32_t i = 0; i < available; ++i) {
+        word |= uint64_t(row[byte + i]) << (56 - 8 * i);
+    }
+    return word;
+}
+
+// Every work pixel of the map row holding a set sample of the bit row in
+// [from, to) goes to 16 when it is still 0; sixteen work pixels a word.
+void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int32_t to, uint8_t* mapRow)
+{
+    const int32_t lastPixel = (to - 1) / 4;
+    for (int32_t base = (from / 8) * 8; base < to; base += 64) {
+        uint64_t word = BitWord(bits, base / 8, bytesPerRow);
+        if (from > base) {
+            word &= ~0ull >> (from - base);
+        }
+        if (to - base < 64) {
+            word &= ~(~0ull >> (to - base));
+        }
+        if (word == 0) {
+            continue;
+        }
+        // The top bit of each nibble: any sample of that work pixel.
+        word |= word << 1;
+        word |= word << 2;
+        const int32_t first = base / 4;
+        const int32_t count = std::min(16, lastPixel - first + 1);
+        for (int32_t i = 0; i < count; ++i) {
+            // Most of these pixels have samples of the area already: only a
+            // pixel still at 0 is written.
+            if (((word >> (63 - 4 * i)) & 1) != 0 && mapRow[first + i] == 0) {
+                mapRow[first + i] = 16;
+            }
+        }
+    }
+}
+
 // Fine mode: samples at four times the resolution add 16 each to their
 // work pixel, set samples next to the run start it at 16.
 void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
@@ -165,30 +205,27 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
     }
     uint8_t* map = c.regionMap;
     for (int32_t py : {y - 1, y + 1}) {
-        if (py < 0 || py >= c.height) {
-            continue;
-        }
-        const uint8_t* bits = c.knifeMask + int64_t(py) * c.bytesPerRow;
-        uint8_t* mapRow = map + int64_t(py / 4) * c.mapWidth;
-        const int32_t first = x0 / 4;
-        const int32_t last = (x1 - 1) / 4;
-        for (int32_t px = first; px <= last; ++px) {
-            uint8_t nibble = uint8_t(bits[px >> 1] & ((px & 1) ? 0x0F : 0xF0));
-            if (px == first || px == last) {
-                nibble &= NibbleMask(px, x0, x1);
-            }
-            if (nibble != 0 && mapRow[px] == 0) {
-                mapRow[px] = 16;
-            }
+        if (py >= 0 && py < c.height) {
+            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1,
+                            map + int64_t(py / 4) * c.mapWidth);
         }
     }
     const int32_t w0 = std::max(x0 - 1, 0);
     const int32_t w1 = std::min(x1 + 1, c.width);
     SetBits(c.knifeMask + int64_t(y) * c.bytesPerRow, w0, w1);
     uint8_t* mapRow = map + int64_t(y / 4) * c.mapWidth;
-    for (int32_t px = w0 / 4; px <= (w1 - 1) / 4; ++px) {
+    const int32_t first = w0 / 4;
+    const int32_t last = (w1 - 1) / 4;
+    const auto add = [&](int32_t px) {
         const int32_t samples = std::min(4 * px + 4, w1) - std::max(4 * px, w0);
         mapRow[px] = uint8_t(std::min(mapRow[px] + 16 * samples, 255));
+    };
+    add(first);
+    for (int32_t px = first + 1; px < last; ++px) {
+        mapRow[px] = uint8_t(std::min(mapRow[px] + 64, 255));
+    }
+    if (last > first) {
+        add(last);
     }
     Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
 }
