@@ -7,6 +7,7 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/ProgressSink.h"
+#include "framework/base/ThreadPool.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/MaskCanvas.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
@@ -14,6 +15,7 @@
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeCurve.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/engine/KnifePen.h"
 #include "jigsaw-plugin/engine/KnotOffset.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/engine/PieceRecord.h"
@@ -120,7 +122,7 @@ public:
     // Reports from + (to - from) x percent / 100, truncated, when it differs
     // from the sink's last reported value.
     void StepProgress(double percent, double from, double to);
-    MaskCanvas& Canvas() { return m_canvas; }
+    MaskCanvas& Canvas() { return m_pen.Canvas(); }
 
     // --- Pieces ---
     [[nodiscard]] bool CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
@@ -171,6 +173,20 @@ public:
     ImageResampler& Resampler() { return m_workspaces[0]->Resampler(); }
 
 private:
+    // One knife as it is drawn: its curve and its two knots' places.
+    struct PlacedKnife {
+        const KnifeCurve* knife;
+        double x0, y0, x1, y1;
+        int32_t top, bottom;  // the rows its drawing stays within; empty: it draws nothing
+    };
+
+    // RasterizeKnives on the given pool; `cleared`: the buffer holds zeros already.
+    [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
+                                       uint8_t progressFrom, uint8_t progressTo, bool cleared);
+    // Every knife in drawing order with its place in a raster of this size and its rows.
+    [[nodiscard]] bool PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, std::vector<PlacedKnife>& knives);
+    // Pens 0 to count - 1 drawing into the buffer as the engine's own pen does; false without memory.
+    [[nodiscard]] bool ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height);
     [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
     static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
 
@@ -206,11 +222,10 @@ private:
     uint16_t m_knifeThickness = 1;
     uint8_t m_antiAliasing = 1;
     ProgressSink* m_progress = nullptr;
-    MaskCanvas m_canvas;
+    KnifePen m_pen;
+    // One per worker drawing knives in bands of the mask.
+    std::vector<std::unique_ptr<KnifePen>> m_bandPens;
     Geometry2D m_geometry;
-    CurveAnchor m_curveAnchors[KnifeCurve::kMaxAnchors + 2];
-    MemoryBuffer m_curvePoints;
-    int32_t m_curvePointCount = 0;
     EffectBlocks m_defaults;
     std::vector<PieceRecord> m_pieces;
     // One per worker; the first is the one single pieces render with, laid

@@ -344,9 +344,10 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     context.height = context.fine ? 4 * height : height;
     context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
 
+    // Fresh zeroed memory needs no clearing before the knives are drawn.
     MemoryBuffer knifeMask;
     const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
-    if (maskSize > kMaxBuffer || !knifeMask.Allocate(uint32_t(maskSize))) {
+    if (maskSize > kMaxBuffer || !knifeMask.AllocateZeroed(uint32_t(maskSize))) {
         ShowMessageBox(kMemoryProblemText, kErrorCaption);
         return false;
     }
@@ -354,21 +355,22 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!check(context.fine ? 5 : 3)) {
         return false;
     }
+    ThreadPool pool;
     bool drawn;
     if (context.fine) {
-        m_canvas.SetOneBit(true);
+        Canvas().SetOneBit(true);
         m_antiAliasing = 0;
-        drawn = RasterizeKnives(context.width, context.height, context.knifeMask, context.bytesPerRow,
-                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20));
-        m_canvas.SetOneBit(false);
+        drawn = RasterizeKnives(pool, context.width, context.height, context.knifeMask, context.bytesPerRow,
+                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20), true);
+        Canvas().SetOneBit(false);
         m_antiAliasing = 1;
         // The bits past the last sample of each row count as borders.
         for (int32_t y = 0; drawn && y < context.height; ++y) {
             SetBits(context.knifeMask + int64_t(y) * context.bytesPerRow, context.width, context.bytesPerRow * 8);
         }
     } else {
-        drawn = RasterizeKnives(width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
-                                SubRange(progressFrom, progressTo, 20));
+        drawn = RasterizeKnives(pool, width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
+                                SubRange(progressFrom, progressTo, 20), true);
     }
     if (!drawn || !check(20)) {
         return false;
