@@ -191,9 +191,9 @@ private:
     static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
 
     // Steps of the cut (JigsawEngineCut.cpp).
-    [[nodiscard]] bool CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to);
-    [[nodiscard]] bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from,
-                                     double to);
+    // The knife mask's pin-holes closed, in bands of rows on the pool; false
+    // when cancelled or without memory (told).
+    [[nodiscard]] bool CloseHoles(ThreadPool& pool, FillContext& context, double from, double to);
     [[nodiscard]] bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
                                      const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
                                      int32_t planeStride, uint8_t planeCount);

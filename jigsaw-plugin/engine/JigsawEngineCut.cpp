@@ -384,10 +384,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!check(25)) {
         return false;
     }
-    const bool holesClosed =
-        context.fine ? CloseBitHoles(context.knifeMask, context.bytesPerRow, context.width, context.height, from, to)
-                     : CloseByteHoles(context.knifeMask, width, height, from, to);
-    if (!holesClosed) {
+    if (!CloseHoles(pool, context, from, to)) {
         return false;
     }
     if (context.smooth && context.thick && !SettleUnsharedEdges(context.knifeMask, context.regionMap, width, height)) {
@@ -414,74 +411,6 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (applyEffects) {
         // A piece whose effects cannot run keeps its plain pixels; the cut itself stands.
         (void)ApplyEffectsToPieces(nullptr, GetPieceCount(), nullptr);
-    }
-    return true;
-}
-
-bool JigsawEngine::CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to)
-{
-    const bool smooth = m_antiAliasing != 0;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = mask + int64_t(y) * width;
-        const uint8_t* above = y > 0 ? row - width : nullptr;
-        const uint8_t* below = y + 1 < height ? row + width : nullptr;
-        for (int32_t x = 0; x < width; ++x) {
-            if (row[x] != 0) {
-                continue;
-            }
-            const uint8_t* neighbours[4] = {x > 0 ? row + x - 1 : nullptr, x + 1 < width ? row + x + 1 : nullptr,
-                                            above ? above + x : nullptr, below ? below + x : nullptr};
-            int32_t sum = 0;
-            int32_t inside = 0;
-            bool enclosed = true;
-            for (const uint8_t* n : neighbours) {
-                if (n == nullptr) {
-                    continue;
-                }
-                if (*n == 0) {
-                    enclosed = false;
-                    break;
-                }
-                sum += *n;
-                ++inside;
-            }
-            if (enclosed) {
-                row[x] = smooth ? uint8_t(inside == 0 ? 255 : sum / inside) : 255;
-            }
-        }
-        StepProgress(25 + 25.0 * (y + 1) / height, from, to);
-        if (Cancelled()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool JigsawEngine::CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from,
-                                 double to)
-{
-    (void)width;  // the bits past the last sample are set: they count as borders
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = mask + int64_t(y) * bytesPerRow;
-        const uint8_t* above = y > 0 ? row - bytesPerRow : nullptr;
-        const uint8_t* below = y + 1 < height ? row + bytesPerRow : nullptr;
-        uint8_t previous = 0xFF;  // left of the row: border
-        for (int32_t i = 0; i < bytesPerRow; ++i) {
-            const uint8_t current = row[i];
-            const uint8_t next = i + 1 < bytesPerRow ? row[i + 1] : 0xFF;
-            if (current != 0xFF) {
-                const uint8_t leftNeighbours = uint8_t((current >> 1) | (previous << 7));
-                const uint8_t rightNeighbours = uint8_t((current << 1) | (next >> 7));
-                const uint8_t up = above ? above[i] : 0xFF;
-                const uint8_t down = below ? below[i] : 0xFF;
-                row[i] = uint8_t(current | (~current & leftNeighbours & rightNeighbours & up & down));
-            }
-            previous = current;
-        }
-        StepProgress(25 + 25.0 * (y + 1) / height, from, to);
-        if (Cancelled()) {
-            return false;
-        }
     }
     return true;
 }
