@@ -180,6 +180,13 @@ private:
         int32_t top, bottom;  // the rows its drawing stays within; empty: it draws nothing
     };
 
+    // A rectangle of the output: left and top inside, right and bottom outside.
+    struct Rows {
+        int32_t left, top, right, bottom;
+    };
+    // The piece laid into the output planes within the rectangle.
+    void ComposePiece(const PieceRecord& piece, const Rows& rows, uint8_t* const* planes, int32_t stride,
+                      uint8_t planeCount, bool accumulate) const;
     // RasterizeKnives on the given pool; `cleared`: the buffer holds zeros already.
     [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                        uint8_t progressFrom, uint8_t progressTo, bool cleared);

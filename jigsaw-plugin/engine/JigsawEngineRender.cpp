@@ -10,6 +10,10 @@
 
 namespace {
 
+// The composite is laid in this many bands of rows (fewer for a lower
+// rectangle): progress moves and cancelling is asked about once a band.
+constexpr int32_t kCompositeBands = 100;
+
 void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t* const* to, int32_t toStride, int count,
                 int32_t width, int32_t height)
 {
@@ -196,6 +200,56 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
     return true;
 }
 
+void JigsawEngine::ComposePiece(const PieceRecord& piece, const Rows& rows, uint8_t* const* planes, int32_t stride,
+                                uint8_t planeCount, bool accumulate) const
+{
+    if (!piece.shown || piece.image.IsEmpty()) {
+        return;
+    }
+    const OpacityParams& opacity = piece.rendered.opacity;
+    if (opacity.enabled && opacity.opacity == 0) {
+        return;
+    }
+    const int32_t x0 = std::max(piece.left, rows.left);
+    const int32_t y0 = std::max(piece.top, rows.top);
+    const int32_t x1 = std::min(piece.right, rows.right);
+    const int32_t y1 = std::min(piece.bottom, rows.bottom);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const int32_t m = opacity.enabled ? opacity.opacity : 255;
+    const int colours = planeCount - 1;
+    uint8_t* alpha = planes[colours];
+    const int pieceColours = std::min(colours, m_planeCount - 1);
+    const uint8_t* pieceAlpha = piece.imagePlanes[m_planeCount - 1];
+    const int32_t pieceStride = piece.Width();
+    for (int32_t y = y0; y < y1; ++y) {
+        const int64_t outRow = int64_t(y) * stride;
+        const int64_t inRow = int64_t(y - piece.top) * pieceStride - piece.left;
+        for (int32_t x = x0; x < x1; ++x) {
+            const int32_t q = pieceAlpha[inRow + x];
+            if (q == 0) {
+                continue;
+            }
+            uint8_t& w = alpha[outRow + x];
+            const int32_t before = w;
+            for (int p = 0; p < pieceColours; ++p) {
+                uint8_t& out = planes[p][outRow + x];
+                const int32_t source = piece.imagePlanes[p][inRow + x];
+                out = before != 0 ? uint8_t(out + (((source - out) * q) >> 8)) : uint8_t(source);
+            }
+            if (m < 255) {
+                const int32_t faded = (q * m) >> 8;
+                w = before == 0 ? uint8_t(faded) : uint8_t(255 - (((255 - before) * (255 - faded)) >> 8));
+            } else if (accumulate) {
+                w = before == 0 ? uint8_t(q) : uint8_t(255 - (((255 - before) * (255 - q)) >> 8));
+            } else {
+                w = before == 0 ? uint8_t(q) : 255;
+            }
+        }
+    }
+}
+
 bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* planes, int32_t stride, uint8_t planeCount,
                              const uint8_t* coverage, int32_t coverageStride, int32_t left, int32_t top, int32_t right,
                              int32_t bottom, uint8_t accumulate, uint8_t progressFrom, uint8_t progressTo)
@@ -244,53 +298,26 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     if (Cancelled()) {
         return false;
     }
-    const size_t count = m_pieces.size();
-    for (size_t index = 0; index < count; ++index) {
-        StepProgress(5 + 85.0 * double(index) / double(count), from, to);
-        if (Cancelled()) {
-            return false;
-        }
-        const PieceRecord& piece = m_pieces[index];
-        if (!piece.shown || piece.image.IsEmpty()) {
-            continue;
-        }
-        const OpacityParams& opacity = piece.rendered.opacity;
-        if (opacity.enabled && opacity.opacity == 0) {
-            continue;
-        }
-        const int32_t m = opacity.enabled ? opacity.opacity : 255;
-        const int32_t x0 = std::max(piece.left, left);
-        const int32_t y0 = std::max(piece.top, top);
-        const int32_t x1 = std::min(piece.right, right);
-        const int32_t y1 = std::min(piece.bottom, bottom);
-        const int pieceColours = std::min(colours, m_planeCount - 1);
-        const uint8_t* pieceAlpha = piece.imagePlanes[m_planeCount - 1];
-        const int32_t pieceStride = piece.Width();
-        for (int32_t y = y0; y < y1; ++y) {
-            const int64_t outRow = int64_t(y) * stride;
-            const int64_t inRow = int64_t(y - piece.top) * pieceStride - piece.left;
-            for (int32_t x = x0; x < x1; ++x) {
-                const int32_t q = pieceAlpha[inRow + x];
-                if (q == 0) {
-                    continue;
-                }
-                uint8_t& w = alpha[outRow + x];
-                const int32_t before = w;
-                for (int p = 0; p < pieceColours; ++p) {
-                    uint8_t& out = planes[p][outRow + x];
-                    const int32_t source = piece.imagePlanes[p][inRow + x];
-                    out = before != 0 ? uint8_t(out + (((source - out) * q) >> 8)) : uint8_t(source);
-                }
-                if (m < 255) {
-                    const int32_t faded = (q * m) >> 8;
-                    w = before == 0 ? uint8_t(faded) : uint8_t(255 - (((255 - before) * (255 - faded)) >> 8));
-                } else if (accumulate) {
-                    w = before == 0 ? uint8_t(q) : uint8_t(255 - (((255 - before) * (255 - q)) >> 8));
-                } else {
-                    w = before == 0 ? uint8_t(q) : 255;
-                }
+    // Bands of rows side by side, each laying every piece that reaches it
+    // in index order: each pixel sees the pieces in the order of one pass.
+    ThreadPool pool;
+    const int32_t bands = std::min(kCompositeBands, bottom - top);
+    const bool composed = pool.Run(
+        bands,
+        [&](int64_t band, int32_t) {
+            const Rows rows{left, top + int32_t(int64_t(bottom - top) * band / bands), right,
+                            top + int32_t(int64_t(bottom - top) * (band + 1) / bands)};
+            for (const PieceRecord& piece : m_pieces) {
+                ComposePiece(piece, rows, planes, stride, planeCount, accumulate != 0);
             }
-        }
+            return true;
+        },
+        [&](int64_t finished) {
+            StepProgress(5 + 85.0 * double(finished) / bands, from, to);
+            return !Cancelled();
+        });
+    if (!composed) {
+        return false;
     }
     StepProgress(90, from, to);
     if (Cancelled()) {
