@@ -6,9 +6,9 @@
 //   1-bit mask at four times the resolution) and of a 100 x 100 grid
 //   (10,201 pieces) with thick anti-aliased knives in byte mode;
 // - Composite of 10,201 pieces;
-// - the engine's share of a repeat in Puzzle mode: a fine-mode cut of
-//   10,201 CMYK pieces, every piece rendered with the default effects, and
-//   the composite (the effects on the pool).
+// - the engine's share of a repeat in Puzzle mode: a cut of 10,201 CMYK
+//   pieces (fine mode, or 2-pixel knives and their knife piece), every
+//   piece rendered with the default effects, and the composite.
 // Each with the call's peak resident memory beyond what was in use before.
 #include <benchmark/benchmark.h>
 
@@ -145,7 +145,7 @@ void BM_RepeatPuzzleEngine(benchmark::State& state)
     }
     JigsawEngine engine;
     engine.SetImageMode(2);
-    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, uint32_t(state.range(1)))));
     double peak = 0;
     for (auto _ : state) {
         engine.FreePieces();
@@ -163,9 +163,8 @@ void BM_RepeatPuzzleEngine(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_RepeatPuzzleEngine)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"threads", "knife"})
+    ->ArgsProduct({{1, 0}, {0, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

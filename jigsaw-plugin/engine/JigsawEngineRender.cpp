@@ -134,30 +134,47 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
     PieceRecord& piece = m_pieces[index];
     const int32_t width = piece.Width();
     const int32_t height = piece.Height();
-    if (!workspace.Holds(width, height, m_planeCount)) {
-        return false;
-    }
-    const int32_t workStride = workspace.Stride();
-    const int32_t workStrides[kMaxPlanes] = {workStride, workStride, workStride, workStride, workStride};
-    CopyPlanes(piece.sourcePlanes, piece.sourceStrides, workspace.Planes(), workStride, m_planeCount, width, height);
-    ImageResampler& resampler = workspace.Resampler();
     const EffectBlocks& current = piece.current;
     EffectBlocks& rendered = piece.rendered;
     rendered.opacity = current.opacity;
-    // The pixels alternate between the work planes and the piece's own: each
-    // effect that runs reads one side and writes the other. The effects
-    // report their own failures through the resampler; the next effect goes
-    // on from what the last one left, so their results are not looked at.
+    const bool blursAllowed = !current.overlay.enabled || current.overlay.opacity < 255;
+    // The motion blur reads pixels along slanted lines after it has written
+    // others, so its pixels must lie on another side; every other effect
+    // reads each pixel (a row, or a column of its own output) before it
+    // writes it, and runs in the piece's own planes.
+    const bool twoSides = current.motionBlur.enabled && blursAllowed;
+    if (twoSides && !workspace.Fit(width, height, m_planeCount)) {
+        return false;
+    }
+    uint8_t* own[kMaxPlanes] = {};
+    std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
+    const int32_t workStride = workspace.Stride();
+    if (twoSides) {
+        CopyPlanes(piece.sourcePlanes, piece.sourceStrides, workspace.Planes(), workStride, m_planeCount, width,
+                   height);
+    } else {
+        CopyPlanes(piece.sourcePlanes, piece.sourceStrides, own, width, m_planeCount, width, height);
+    }
+    ImageResampler& resampler = workspace.Resampler();
+    // With two sides the pixels alternate between the work planes and the
+    // piece's own: each effect that runs reads one side and writes the other.
+    // The effects report their own failures through the resampler; the next
+    // effect goes on from what the last one left, so their results are not
+    // looked at.
     bool inWork = true;
     const auto bind = [&]() {
-        BindPieceBuffers(inWork, piece, workspace);
-        inWork = !inWork;
+        if (twoSides) {
+            BindPieceBuffers(inWork, piece, workspace);
+            inWork = !inWork;
+            return;
+        }
+        // The piece fits its own planes, so the binding cannot be refused.
+        (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
+        (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
     };
-    bool blursAllowed = true;
     uint8_t color[4];
     if (current.overlay.enabled) {
         EffectColor(current.overlay.color, color);
-        blursAllowed = current.overlay.opacity < 255;
         bind();
         (void)resampler.ColorOverlay(color, current.overlay.opacity);
     }
@@ -194,8 +211,9 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
                               highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
     }
     rendered.bevel = current.bevel;
-    if (inWork) {
-        CopyPlanes(workspace.Planes(), workStrides, piece.imagePlanes, width, m_planeCount, width, height);
+    if (twoSides && inWork) {
+        const int32_t workStrides[kMaxPlanes] = {workStride, workStride, workStride, workStride, workStride};
+        CopyPlanes(workspace.Planes(), workStrides, own, width, m_planeCount, width, height);
     }
     return true;
 }
