@@ -160,6 +160,28 @@ uint64_t BitWord(const uint8_t* row, int32_t byte, int32_t bytesPerRow)
     return word;
 }
 
+typedef uint8_t SixteenBytes __attribute__((vector_size(16)));
+typedef int8_t SixteenFlags __attribute__((vector_size(16)));
+
+// Sixteen work pixels of a map row, starting at a word of bits whose bytes
+// (in memory order) are `bits`: each pixel with a set sample goes to 16
+// when it is still 0. Vector arithmetic: every byte on its own.
+void TouchSixteen(uint64_t bits, uint8_t* pixels)
+{
+    SixteenBytes samples = {};
+    std::memcpy(&samples, &bits, sizeof bits);
+    const SixteenBytes high = samples >> 4;
+    const SixteenBytes low = samples & 0x0F;
+    // Each byte holds two work pixels, the first in its high half.
+    const SixteenBytes any =
+        __builtin_shuffle(high, low, SixteenBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    SixteenBytes map;
+    std::memcpy(&map, pixels, sizeof map);
+    const auto raise = SixteenBytes((map == 0) & (any != 0)) & 16;
+    map |= raise;
+    std::memcpy(pixels, &map, sizeof map);
+}
+
 // Every work pixel of the map row holding a set sample of the bit row in
 // [from, to) goes to 16 when it is still 0; sixteen work pixels a word.
 void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int32_t to, uint8_t* mapRow)
@@ -176,14 +198,16 @@ void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int
         if (word == 0) {
             continue;
         }
+        const int32_t first = base / 4;
+        const int32_t count = std::min(16, lastPixel - first + 1);
+        if (count == 16) {
+            TouchSixteen(__builtin_bswap64(word), mapRow + first);
+            continue;
+        }
         // The top bit of each nibble: any sample of that work pixel.
         word |= word << 1;
         word |= word << 2;
-        const int32_t first = base / 4;
-        const int32_t count = std::min(16, lastPixel - first + 1);
         for (int32_t i = 0; i < count; ++i) {
-            // Most of these pixels have samples of the area already: only a
-            // pixel still at 0 is written.
             if (((word >> (63 - 4 * i)) & 1) != 0 && mapRow[first + i] == 0) {
                 mapRow[first + i] = 16;
             }
