@@ -10,6 +10,7 @@
 
 #include "LayoutSamples.h"
 #include "framework/base/Md5Digest.h"
+#include "framework/base/ThreadPool.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "platform/sys_control.h"
 
@@ -216,6 +217,7 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
         const std::string one = PuzzleDigest(c);
         EXPECT_EQ(one, c.digest) << c.name;
         qx_sys_set_processor_count(7);
+        ASSERT_EQ(ThreadPool::GetWorkerCount(), 7);
         EXPECT_EQ(PuzzleDigest(c), one) << c.name;
     }
 }
