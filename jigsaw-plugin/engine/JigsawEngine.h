@@ -187,11 +187,14 @@ private:
     // The piece laid into the output planes within the rectangle.
     void ComposePiece(const PieceRecord& piece, const Rows& rows, uint8_t* const* planes, int32_t stride,
                       uint8_t planeCount, bool accumulate) const;
-    // RasterizeKnives on the given pool; `cleared`: the buffer holds zeros already.
+    // RasterizeKnives on the given pool; `cleared`: the buffer holds zeros
+    // already; `places`: room for a PlacedKnife record per knife.
     [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
-                                       uint8_t progressFrom, uint8_t progressTo, bool cleared);
+                                       uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places);
+    // Room for a PlacedKnife record per knife; false without memory.
+    [[nodiscard]] bool ProvideKnifePlaces(MemoryBuffer& places) const;
     // Every knife in drawing order with its place in a raster of this size and its rows.
-    [[nodiscard]] bool PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, std::vector<PlacedKnife>& knives);
+    [[nodiscard]] bool PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives);
     // Pens 0 to count - 1 drawing into the buffer as the engine's own pen does; false without memory.
     [[nodiscard]] bool ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height);
     [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }

@@ -370,8 +370,9 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
 
     // Fresh zeroed memory needs no clearing before the knives are drawn.
     MemoryBuffer knifeMask;
+    MemoryBuffer knifePlaces;
     const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
-    if (maskSize > kMaxBuffer || !knifeMask.AllocateZeroed(uint32_t(maskSize))) {
+    if (maskSize > kMaxBuffer || !knifeMask.AllocateZeroed(uint32_t(maskSize)) || !ProvideKnifePlaces(knifePlaces)) {
         ShowMessageBox(kMemoryProblemText, kErrorCaption);
         return false;
     }
@@ -385,7 +386,8 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
         Canvas().SetOneBit(true);
         m_antiAliasing = 0;
         drawn = RasterizeKnives(pool, context.width, context.height, context.knifeMask, context.bytesPerRow,
-                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20), true);
+                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20), true,
+                                knifePlaces);
         Canvas().SetOneBit(false);
         m_antiAliasing = 1;
         // The bits past the last sample of each row count as borders.
@@ -394,7 +396,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
         }
     } else {
         drawn = RasterizeKnives(pool, width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
-                                SubRange(progressFrom, progressTo, 20), true);
+                                SubRange(progressFrom, progressTo, 20), true, knifePlaces);
     }
     if (!drawn || !check(20)) {
         return false;

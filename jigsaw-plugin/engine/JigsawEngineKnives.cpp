@@ -37,38 +37,45 @@ bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffe
                                    uint8_t progressTo)
 {
     ThreadPool pool;
-    return RasterizeKnives(pool, width, height, buffer, stride, progressFrom, progressTo, false);
+    MemoryBuffer places;
+    return buffer != nullptr && width > 0 && height > 0 && stride > 0 && ProvideKnifePlaces(places) &&
+           RasterizeKnives(pool, width, height, buffer, stride, progressFrom, progressTo, false, places);
 }
 
-bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, std::vector<PlacedKnife>& knives)
+bool JigsawEngine::ProvideKnifePlaces(MemoryBuffer& places) const
+{
+    const uint64_t bytes = uint64_t(m_verticalKnives.size() + m_horizontalKnives.size()) * sizeof(PlacedKnife);
+    return bytes <= UINT32_MAX &&
+           (places.GetSize() >= bytes || places.Allocate(uint32_t(bytes)) != nullptr || bytes == 0);
+}
+
+bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives)
 {
     const uint32_t a = m_verticalCount;
     const uint32_t b = m_horizontalCount;
-    if (!TryReserve(knives, m_verticalKnives.size() + m_horizontalKnives.size())) {
-        return false;
-    }
+    const auto count = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
+    PlacedKnife* next = knives;
     for (uint32_t r = 0; r <= b; ++r) {
         for (uint32_t i = 0; i < a; ++i) {
-            PlacedKnife k{&m_verticalKnives[r * a + i], 0, 0, 0, 0, 0, 0};
+            PlacedKnife& k = *next++;
+            k = PlacedKnife{&m_verticalKnives[r * a + i], 0, 0, 0, 0, 0, 0};
             KnotPosition(i + 1, r, width, height, k.x0, k.y0);
             KnotPosition(i + 1, r + 1, width, height, k.x1, k.y1);
-            knives.push_back(k);
         }
     }
     for (uint32_t r = 0; r < b; ++r) {
         for (uint32_t c = 0; c <= a; ++c) {
-            PlacedKnife k{&m_horizontalKnives[r * (a + 1) + c], 0, 0, 0, 0, 0, 0};
+            PlacedKnife& k = *next++;
+            k = PlacedKnife{&m_horizontalKnives[r * (a + 1) + c], 0, 0, 0, 0, 0, 0};
             KnotPosition(c, r + 1, width, height, k.x0, k.y0);
             KnotPosition(c + 1, r + 1, width, height, k.x1, k.y1);
-            knives.push_back(k);
         }
     }
-    const auto count = int64_t(knives.size());
     return pool.Run((count + kKnivesPerItem - 1) / kKnivesPerItem, [&](int64_t item, int32_t worker) {
         KnifePen& pen = *m_bandPens[size_t(worker)];
         const int64_t end = std::min(count, (item + 1) * kKnivesPerItem);
         for (int64_t i = item * kKnivesPerItem; i < end; ++i) {
-            PlacedKnife& k = knives[size_t(i)];
+            PlacedKnife& k = knives[i];
             if (!pen.Rows(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, k.top, k.bottom)) {
                 k.top = k.bottom = 0;
             }
@@ -106,7 +113,7 @@ bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t strid
 // them: a pixel's coverage is the largest any knife gives it, whatever the
 // order, so the bands give the bytes of one pass over all knives.
 bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
-                                   uint8_t progressFrom, uint8_t progressTo, bool cleared)
+                                   uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places)
 {
     if (buffer == nullptr || width <= 0 || height <= 0 || stride <= 0) {
         return false;
@@ -126,12 +133,13 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
         return false;
     }
     m_pen.Canvas().SetClipRect(kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
-    std::vector<PlacedKnife> knives;
+    auto* knives = reinterpret_cast<PlacedKnife*>(places.GetData());
+    const auto knifeCount = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
     if (!ProvideBandPens(pool.GetWorkers(), buffer, stride, width, height) ||
-        !PlaceKnives(pool, width, height, knives)) {
+        (knifeCount > 0 && !PlaceKnives(pool, width, height, knives))) {
         return false;
     }
-    if (!knives.empty()) {
+    if (knifeCount > 0) {
         const int32_t bands = std::min(kKnifeBands, height);
         const double step = 95.0 / bands;
         int32_t reported = 5;
@@ -143,7 +151,8 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
                 const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
                 KnifePen& pen = *m_bandPens[size_t(worker)];
                 pen.Canvas().SetClipRect(0, top, width, bottom);
-                for (const PlacedKnife& k : knives) {
+                for (int64_t i = 0; i < knifeCount; ++i) {
+                    const PlacedKnife& k = knives[i];
                     if (k.top < bottom && k.bottom > top) {
                         pen.Draw(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, smooth);
                     }

@@ -411,10 +411,11 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     JigsawEngine engine;
     KnifeLayout layout = EvenLayout(3, 3, false);
     ASSERT_TRUE(engine.SetLayout(layout));
-    // The knife mask, the region map, the rows the bands of the pin-hole pass
-    // read as they were, a piece's buffers, the work buffer.
+    // The knife mask, the knives' places, the region map, the rows the bands
+    // of the pin-hole pass read as they were, a piece's buffers, the work
+    // buffer.
     int failures = 0;
-    for (uint32_t skip : {0u, 1u, 2u, 4u, 5u, 50u}) {
+    for (uint32_t skip : {0u, 1u, 2u, 3u, 5u, 6u, 50u}) {
         qx::driver::ClearJournal();
         engine.FreePieces();
         MemoryBuffer::FailAllocations(1, skip);
@@ -426,7 +427,7 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
         ++failures;
         EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."})) << skip;
     }
-    EXPECT_GE(failures, 5);
+    EXPECT_GE(failures, 6);
     // The fine mask of the largest work area needs more than 32 bits of
     // bytes: refused with the message, never a wrapped size.
     qx::driver::ClearJournal();
