@@ -318,8 +318,8 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     }
     // Bands of rows side by side, each laying every piece that reaches it
     // in index order: each pixel sees the pieces in the order of one pass.
-    ThreadPool pool;
     const int32_t bands = std::min(kCompositeBands, bottom - top);
+    ThreadPool pool(int32_t(std::min<int64_t>(bands, ThreadPool::GetWorkerCount())));
     const bool composed = pool.Run(
         bands,
         [&](int64_t band, int32_t) {
