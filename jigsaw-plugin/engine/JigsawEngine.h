@@ -216,8 +216,6 @@ private:
     // Rendering with one worker's resampler and work planes.
     [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);
     void BindPieceBuffers(bool fromWork, const PieceRecord& piece, PieceWorkspace& workspace) const;
-    // Workspaces 0 to count - 1, made when missing; false without memory.
-    [[nodiscard]] bool ProvideWorkspaces(int32_t count);
     // The colour bytes an effect takes from a colour block for these planes.
     void EffectColor(const HostColor& color, uint8_t* out) const;
 

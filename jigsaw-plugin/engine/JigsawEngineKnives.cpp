@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "framework/base/Arith.h"
 #include "framework/base/TryGrow.h"
@@ -86,15 +85,8 @@ bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, 
 
 bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height)
 {
-    if (!TryReserve(m_bandPens, size_t(count))) {
+    if (!TryGrowOwners(m_bandPens, size_t(count))) {
         return false;
-    }
-    while (m_bandPens.size() < size_t(count)) {
-        auto pen = std::unique_ptr<KnifePen>(new (std::nothrow) KnifePen);
-        if (!pen) {
-            return false;
-        }
-        m_bandPens.push_back(std::move(pen));
     }
     for (int32_t i = 0; i < count; ++i) {
         MaskCanvas& canvas = m_bandPens[size_t(i)]->Canvas();

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
-#include <new>
 
 #include "framework/base/ThreadPool.h"
 #include "framework/base/TryGrow.h"
@@ -82,28 +81,13 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     return RenderPiece(index, *m_workspaces[0]);
 }
 
-bool JigsawEngine::ProvideWorkspaces(int32_t count)
-{
-    if (!TryReserve(m_workspaces, size_t(count))) {
-        return false;
-    }
-    while (m_workspaces.size() < size_t(count)) {
-        auto workspace = std::unique_ptr<PieceWorkspace>(new (std::nothrow) PieceWorkspace);
-        if (!workspace) {
-            return false;
-        }
-        m_workspaces.push_back(std::move(workspace));
-    }
-    return true;
-}
-
 bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done)
 {
     if (count == 0) {
         return true;
     }
     ThreadPool pool(int32_t(std::min<int64_t>(count, ThreadPool::GetWorkerCount())));
-    if (!ProvideWorkspaces(pool.GetWorkers())) {
+    if (!TryGrowOwners(m_workspaces, size_t(pool.GetWorkers()))) {
         return false;
     }
     // A piece that cannot be rendered keeps what it showed; the others go on.

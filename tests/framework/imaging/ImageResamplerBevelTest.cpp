@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "EffectTestSupport.h"
 #include "framework/base/Md5Digest.h"
 #include "framework/base/MemoryBuffer.h"
+#include "support/HexText.h"
 
 using effects::Bind;
 using effects::BlankLike;
@@ -292,13 +292,7 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes)
 {
     uint8_t digest[Md5Digest::kDigestSize];
     Md5Digest::Compute(bytes.data(), bytes.size(), digest);
-    std::string text;
-    char digit[3];
-    for (uint8_t b : digest) {
-        std::snprintf(digit, sizeof digit, "%02x", b);
-        text += digit;
-    }
-    return text;
+    return HexText(digest, sizeof digest);
 }
 
 }  // namespace

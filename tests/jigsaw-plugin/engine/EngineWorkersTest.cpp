@@ -4,7 +4,6 @@
 // the engine as it was before its work was spread over workers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "framework/base/ThreadPool.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "platform/sys_control.h"
+#include "support/HexText.h"
 
 using jigsaw_test::EvenLayout;
 using jigsaw_test::VariedRecords;
@@ -30,13 +30,7 @@ public:
     {
         uint8_t bytes[Md5Digest::kDigestSize];
         m_md5.Finish(bytes);
-        std::string text;
-        char digit[3];
-        for (uint8_t b : bytes) {
-            std::snprintf(digit, sizeof digit, "%02x", b);
-            text += digit;
-        }
-        return text;
+        return HexText(bytes, sizeof bytes);
     }
 
 private:
@@ -188,6 +182,18 @@ std::string KnivesDigest(const LayoutCase& c)
 class EngineWorkersTest : public ::testing::Test {
 protected:
     void TearDown() override { qx_sys_set_processor_count(0); }
+
+    // The digest on one worker is the one recorded, and seven give it too.
+    template <typename Case, typename Work>
+    static void ExpectOnOneAndSeven(const Case& c, Work&& digestOf)
+    {
+        qx_sys_set_processor_count(1);
+        const std::string one = digestOf(c);
+        EXPECT_EQ(one, c.digest) << c.name;
+        qx_sys_set_processor_count(7);
+        ASSERT_EQ(ThreadPool::GetWorkerCount(), 7);
+        EXPECT_EQ(digestOf(c), one) << c.name;
+    }
 };
 
 }  // namespace
@@ -213,12 +219,7 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
          "418d78d664898eaae2459e255e68a170"},
     };
     for (const PuzzleCase& c : cases) {
-        qx_sys_set_processor_count(1);
-        const std::string one = PuzzleDigest(c);
-        EXPECT_EQ(one, c.digest) << c.name;
-        qx_sys_set_processor_count(7);
-        ASSERT_EQ(ThreadPool::GetWorkerCount(), 7);
-        EXPECT_EQ(PuzzleDigest(c), one) << c.name;
+        ExpectOnOneAndSeven(c, PuzzleDigest);
     }
 }
 
@@ -232,10 +233,6 @@ TEST_F(EngineWorkersTest, KnivesAreTheSameOnOneAndOnManyWorkers)
         {"varied layout", jigsaw_test::VariedLayout(), "dd15e468c674de3ffb4c760e9c3f0813"},
     };
     for (const LayoutCase& c : cases) {
-        qx_sys_set_processor_count(1);
-        const std::string one = KnivesDigest(c);
-        EXPECT_EQ(one, c.digest) << c.name;
-        qx_sys_set_processor_count(7);
-        EXPECT_EQ(KnivesDigest(c), one) << c.name;
+        ExpectOnOneAndSeven(c, KnivesDigest);
     }
 }
