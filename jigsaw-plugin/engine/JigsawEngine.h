@@ -191,6 +191,10 @@ private:
     // already; `places`: room for a PlacedKnife record per knife.
     [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                        uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places);
+    [[nodiscard]] bool DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo);
+    [[nodiscard]] bool DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer,
+                                         int32_t stride, uint8_t progressFrom, uint8_t progressTo,
+                                         MemoryBuffer& places);
     // Room for a PlacedKnife record per knife; false without memory.
     [[nodiscard]] bool ProvideKnifePlaces(MemoryBuffer& places) const;
     // Every knife in drawing order with its place in a raster of this size and its rows.

@@ -98,12 +98,9 @@ bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t strid
     return true;
 }
 
-// Cancellation is asked at the start, after clearing, and after each band
-// whenever the drawing's own percentage moves to a new whole percent (about
-// a hundred times a run, however narrow the caller's range). Each band is
-// drawn by one worker clipped to its rows, with every knife that reaches
-// them: a pixel's coverage is the largest any knife gives it, whatever the
-// order, so the bands give the bytes of one pass over all knives.
+// Cancellation is asked at the start, after clearing, and whenever the
+// drawing's own percentage moves to a new whole percent (about a hundred
+// times a run, however narrow the caller's range).
 bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                    uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places)
 {
@@ -125,47 +122,105 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
         return false;
     }
     m_pen.Canvas().SetClipRect(kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
-    auto* knives = reinterpret_cast<PlacedKnife*>(places.GetData());
-    const auto knifeCount = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
-    if (!ProvideBandPens(pool.GetWorkers(), buffer, stride, width, height) ||
-        (knifeCount > 0 && !PlaceKnives(pool, width, height, knives))) {
+    const bool drawn = pool.GetWorkers() == 1
+                           ? DrawKnivesInOrder(width, height, progressFrom, progressTo)
+                           : DrawKnivesInBands(pool, width, height, buffer, stride, progressFrom, progressTo, places);
+    if (!drawn) {
         return false;
-    }
-    if (knifeCount > 0) {
-        const int32_t bands = std::min(kKnifeBands, height);
-        const double step = 95.0 / bands;
-        int32_t reported = 5;
-        const bool smooth = m_antiAliasing != 0;
-        const bool drawn = pool.Run(
-            bands,
-            [&](int64_t band, int32_t worker) {
-                const auto top = int32_t(int64_t(height) * band / bands);
-                const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
-                KnifePen& pen = *m_bandPens[size_t(worker)];
-                pen.Canvas().SetClipRect(0, top, width, bottom);
-                for (int64_t i = 0; i < knifeCount; ++i) {
-                    const PlacedKnife& k = knives[i];
-                    if (k.top < bottom && k.bottom > top) {
-                        pen.Draw(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, smooth);
-                    }
-                }
-                return true;
-            },
-            [&](int64_t finished) {
-                const double p = 5.0 + step * double(finished);
-                if (TruncToInt(p) == reported) {
-                    return true;
-                }
-                reported = TruncToInt(p);
-                StepProgress(p, progressFrom, progressTo);
-                return !Cancelled();
-            });
-        if (!drawn) {
-            return false;
-        }
     }
     StepProgress(100, progressFrom, progressTo);
     return true;
+}
+
+// One worker draws every knife in order over the whole mask, asking about
+// cancelling whenever the drawing's own percentage moves to a new whole
+// percent.
+bool JigsawEngine::DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo)
+{
+    const size_t knives = m_verticalKnives.size() + m_horizontalKnives.size();
+    const double step = knives == 0 ? 0.0 : 95.0 / double(knives);
+    double p = 5.0;
+    const auto advance = [&]() {
+        const int32_t before = TruncToInt(p);
+        p += step;
+        if (TruncToInt(p) == before) {
+            return true;
+        }
+        StepProgress(p, progressFrom, progressTo);
+        return !Cancelled();
+    };
+    const uint32_t a = m_verticalCount;
+    const uint32_t b = m_horizontalCount;
+    for (uint32_t r = 0; r <= b; ++r) {
+        for (uint32_t i = 0; i < a; ++i) {
+            double x0, y0, x1, y1;
+            KnotPosition(i + 1, r, width, height, x0, y0);
+            KnotPosition(i + 1, r + 1, width, height, x1, y1);
+            BuildKnifeCurve(&m_verticalKnives[r * a + i], x0, y0, x1, y1);
+            if (!advance()) {
+                return false;
+            }
+        }
+    }
+    for (uint32_t r = 0; r < b; ++r) {
+        for (uint32_t c = 0; c <= a; ++c) {
+            double x0, y0, x1, y1;
+            KnotPosition(c, r + 1, width, height, x0, y0);
+            KnotPosition(c + 1, r + 1, width, height, x1, y1);
+            BuildKnifeCurve(&m_horizontalKnives[r * (a + 1) + c], x0, y0, x1, y1);
+            if (!advance()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Many workers draw the mask in bands of rows, each band clipped to its rows
+// with every knife that reaches them: a pixel's coverage is the largest any
+// knife gives it, whatever the order, so the bands give the bytes of one
+// pass over all knives. Cancelling is asked whenever the finished bands move
+// the percentage to a new whole percent.
+bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
+                                     uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
+{
+    auto* knives = reinterpret_cast<PlacedKnife*>(places.GetData());
+    const auto knifeCount = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
+    if (knifeCount == 0) {
+        return true;
+    }
+    if (!ProvideBandPens(pool.GetWorkers(), buffer, stride, width, height) ||
+        !PlaceKnives(pool, width, height, knives)) {
+        return false;
+    }
+    const int32_t bands = std::min(kKnifeBands, height);
+    const double step = 95.0 / bands;
+    int32_t reported = 5;
+    const bool smooth = m_antiAliasing != 0;
+    return pool.Run(
+        bands,
+        [&](int64_t band, int32_t worker) {
+            const auto top = int32_t(int64_t(height) * band / bands);
+            const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
+            KnifePen& pen = *m_bandPens[size_t(worker)];
+            pen.Canvas().SetClipRect(0, top, width, bottom);
+            for (int64_t i = 0; i < knifeCount; ++i) {
+                const PlacedKnife& k = knives[i];
+                if (k.top < bottom && k.bottom > top) {
+                    pen.Draw(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, smooth);
+                }
+            }
+            return true;
+        },
+        [&](int64_t finished) {
+            const double p = 5.0 + step * double(finished);
+            if (TruncToInt(p) == reported) {
+                return true;
+            }
+            reported = TruncToInt(p);
+            StepProgress(p, progressFrom, progressTo);
+            return !Cancelled();
+        });
 }
 
 void JigsawEngine::BuildKnifeCurve(const KnifeCurve* knife, double x0, double y0, double x1, double y1)
