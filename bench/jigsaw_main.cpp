@@ -61,8 +61,8 @@ bool InDialog(const std::function<void(JigsawMainWindow&)>& work)
 void RecomputeSplitter100(benchmark::State& state)
 {
     const bool ran = InDialog([&state](JigsawMainWindow& w) {
-        const ControlRect view = w.GetKnivesViewRect();
-        const ControlRect image = w.GetKnivesImageRect();
+        const ControlRect view = w.GetKnifeLayers().GetViewRect();
+        const ControlRect image = w.GetKnifeLayers().GetImageRect();
         for (auto _ : state)
             w.RecomputeSplitter(view, image, true);
     });

@@ -13,6 +13,7 @@
 
 #include "framework/host/PluginApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "platform/driver.h"
 #include "support/IdleSteps.h"

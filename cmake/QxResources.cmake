@@ -160,3 +160,94 @@ function(qx_pack_container)
     add_custom_target(${ARG_TARGET} ALL DEPENDS "${output}")
   endif()
 endfunction()
+
+# qx_plugin_resources(MODULE <target> WINDOWS <window>... [CURSORS <id>...])
+#
+# A filter plug-in's resources, from the descriptions in the current source
+# folder, which every plug-in lays out alike:
+#   pipl.txt, terminology.txt  the property list and the scripting terminology,
+#                              compiled by qx_piplc and embedded in the module
+#                              as PiPL 16000 and AETE 16000 (<name>_resources);
+#   skin/<name>.skin           the skin (it includes a file per window), drawn by
+#                              the skin builder into resource.qxs4, indexed form,
+#                              beside the module, with a preview PNG of each of
+#                              WINDOWS in skin/ of the build folder (<name>_skin);
+#   cursors/cursors.txt        with CURSORS: the cursors of those ids, drawn by
+#                              cursorbuilder and embedded as cursor images and
+#                              their directories under the same ids (<name>_cursors).
+# <name> is the module's name in lower case. The global properties
+# QX_<NAME>_SKIN (the skin's path) and QX_<NAME>_CURSORS (the cursors'
+# resource triples) tell the tests where the built files are.
+function(qx_plugin_resources)
+  cmake_parse_arguments(ARG "" "MODULE" "WINDOWS;CURSORS" ${ARGN})
+  if(NOT ARG_MODULE OR NOT ARG_WINDOWS)
+    message(FATAL_ERROR "qx_plugin_resources: MODULE and WINDOWS are required")
+  endif()
+  if(NOT TARGET ${ARG_MODULE})
+    return()
+  endif()
+  string(TOLOWER ${ARG_MODULE} name)
+  string(TOUPPER ${ARG_MODULE} upper)
+  set(src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(gen ${CMAKE_CURRENT_BINARY_DIR})
+
+  set(pipl ${gen}/${ARG_MODULE}.pipl)
+  set(aete ${gen}/${ARG_MODULE}.aete)
+  add_custom_command(OUTPUT ${pipl}
+    COMMAND qx_piplc pipl ${src}/pipl.txt ${pipl}
+    DEPENDS qx_piplc ${src}/pipl.txt VERBATIM)
+  add_custom_command(OUTPUT ${aete}
+    COMMAND qx_piplc aete ${src}/terminology.txt ${aete}
+    DEPENDS qx_piplc ${src}/terminology.txt VERBATIM)
+  add_custom_target(${name}_resources DEPENDS ${pipl} ${aete})
+  qx_embed_resources(TARGET ${ARG_MODULE} RESOURCES PiPL 16000 ${pipl} AETE 16000 ${aete}
+    DEPENDS ${name}_resources)
+
+  if(ARG_CURSORS)
+    set(cursor_files)
+    set(cursor_resources)
+    foreach(id ${ARG_CURSORS})
+      list(APPEND cursor_files ${gen}/cursors/cursor-${id}.cur ${gen}/cursors/cursor-${id}.grp)
+      list(APPEND cursor_resources RT_CURSOR ${id} ${gen}/cursors/cursor-${id}.cur
+                                   RT_GROUP_CURSOR ${id} ${gen}/cursors/cursor-${id}.grp)
+    endforeach()
+    add_custom_command(OUTPUT ${cursor_files}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}/cursors
+      COMMAND cursorbuilder ${src}/cursors/cursors.txt ${gen}/cursors
+      DEPENDS cursorbuilder ${src}/cursors/cursors.txt
+      COMMENT "Drawing ${ARG_MODULE}'s cursors"
+      VERBATIM)
+    add_custom_target(${name}_cursors DEPENDS ${cursor_files})
+    qx_embed_resources(TARGET ${ARG_MODULE} RESOURCES ${cursor_resources} DEPENDS ${name}_cursors)
+    set_property(GLOBAL PROPERTY QX_${upper}_CURSORS ${cursor_resources})
+  endif()
+
+  if(NOT TARGET skinbuilder)
+    message(STATUS "${name} skin: no skin builder, skipped")
+    return()
+  endif()
+  get_target_property(module_dir ${ARG_MODULE} LIBRARY_OUTPUT_DIRECTORY)
+  if(NOT module_dir)
+    get_target_property(module_dir ${ARG_MODULE} BINARY_DIR)
+  endif()
+  set(skin ${module_dir}/resource.qxs4)
+  set(previews)
+  set(preview_files)
+  foreach(window ${ARG_WINDOWS})
+    string(TOLOWER ${window} lower)
+    list(APPEND previews --preview ${window} ${gen}/skin/preview-${lower}.png)
+    list(APPEND preview_files ${gen}/skin/preview-${lower}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${skin}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${module_dir} ${gen}/skin
+    COMMAND skinbuilder ${src}/skin/${name}.skin -o ${skin} --indexed --depfile ${gen}/skin/resource.qxs4.d
+            ${previews}
+    DEPENDS skinbuilder ${src}/skin/${name}.skin
+    DEPFILE ${gen}/skin/resource.qxs4.d
+    BYPRODUCTS ${preview_files}
+    COMMENT "Drawing ${ARG_MODULE}'s skin"
+    VERBATIM)
+  add_custom_target(${name}_skin ALL DEPENDS ${skin})
+  add_dependencies(${ARG_MODULE} ${name}_skin)
+  set_property(GLOBAL PROPERTY QX_${upper}_SKIN ${skin})
+endfunction()

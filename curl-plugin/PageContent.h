@@ -31,6 +31,10 @@ struct PageContent {
     char path[kPathSize] = {};
     int32_t layerKey = 0;
 
+    bool IsColor() const
+    {
+        return kind == kContentForeground || kind == kContentBackground || kind == kContentCustomColor;
+    }
     bool IsFile() const { return kind == kContentFileTile || kind == kContentFileResize; }
 
     // Field by field, little-endian; the padding byte is written as 0.

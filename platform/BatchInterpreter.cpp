@@ -31,13 +31,6 @@ const std::pair<const char*, const char*> kStartVariables[] = {
     {"windir", "C:\\WINDOWS"},
 };
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = FoldCase(c);
-    return text;
-}
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t';
@@ -140,7 +133,7 @@ BatchInterpreter::BatchInterpreter(std::string batchPath, std::vector<std::strin
     : m_path(std::move(batchPath)), m_arguments(std::move(arguments)), m_folder(std::move(currentFolder))
 {
     for (const auto& [name, value] : kStartVariables)
-        m_variables[Upper(name)] = value;
+        m_variables[FoldCase(name)] = value;
 }
 
 BatchInterpreter::Result BatchInterpreter::Run(uint64_t statementCap)
@@ -223,15 +216,15 @@ BatchInterpreter::ReadResult BatchInterpreter::ReadLine(uint64_t offset, std::st
 
 std::string BatchInterpreter::Variable(const std::string& name, bool& found) const
 {
-    auto at = m_variables.find(Upper(name));
+    auto at = m_variables.find(FoldCase(name));
     found = true;
     if (at != m_variables.end())
         return at->second;
-    if (Upper(name) == "CD") {
+    if (FoldCase(name) == "CD") {
         std::string folder = PathMapper::Instance().CurrentFolder().Plain();
         return folder;
     }
-    if (Upper(name) == "ERRORLEVEL")
+    if (FoldCase(name) == "ERRORLEVEL")
         return std::to_string(m_errorLevel);
     found = false;
     return std::string();
@@ -289,7 +282,7 @@ BatchInterpreter::Flow BatchInterpreter::RunCommand(const std::string& text)
     size_t end = 0;
     while (end < command.size() && !IsDelimiter(command[end]) && command[end] != '/' && command[end] != '"')
         ++end;
-    const std::string word = Upper(command.substr(0, end));
+    const std::string word = FoldCase(command.substr(0, end));
     const std::string rest = TrimLeft(command.substr(end));
     if (word.empty())
         return Flow::Next;
@@ -310,7 +303,7 @@ BatchInterpreter::Flow BatchInterpreter::RunCommand(const std::string& text)
     else if (word == "CD" || word == "CHDIR")
         ChangeFolder(rest);
     else if (word == "ECHO" || word.rfind("ECHO.", 0) == 0) {
-        if (word == "ECHO" && (Upper(rest) == "OFF" || Upper(rest) == "ON" || rest.empty()))
+        if (word == "ECHO" && (FoldCase(rest) == "OFF" || FoldCase(rest) == "ON" || rest.empty()))
             return Flow::Next;
         Print(word == "ECHO" ? rest : command.substr(5));
     } else if (word == "PAUSE") {
@@ -334,7 +327,7 @@ BatchInterpreter::Flow BatchInterpreter::Goto(const std::string& rest)
         Print("No batch label specified to GOTO command.");
         return Stop("label");
     }
-    if (Upper(label) == "EOF")
+    if (FoldCase(label) == "EOF")
         return Stop("end");
     // From here to the end, then from the start: the first matching label wins.
     const uint64_t from = m_offset;
@@ -374,21 +367,21 @@ BatchInterpreter::Flow BatchInterpreter::If(const std::string& rest)
     bool ignoreCase = false;
     bool negate = false;
     std::string token = NextToken(rest, pos, true);
-    if (Upper(token) == "/I") {
+    if (FoldCase(token) == "/I") {
         ignoreCase = true;
         token = NextToken(rest, pos, true);
     }
-    if (Upper(token) == "NOT") {
+    if (FoldCase(token) == "NOT") {
         negate = true;
         token = NextToken(rest, pos, true);
     }
     bool condition = false;
-    if (Upper(token) == "EXIST") {
+    if (FoldCase(token) == "EXIST") {
         size_t at = pos;
         const std::string path = NextToken(rest, at);
         condition = !path.empty() && Exists(path);
         pos = at;
-    } else if (Upper(token) == "ERRORLEVEL") {
+    } else if (FoldCase(token) == "ERRORLEVEL") {
         const std::string number = NextToken(rest, pos);
         condition = m_errorLevel >= static_cast<DWORD>(std::strtoul(number.c_str(), nullptr, 10));
     } else {
@@ -455,7 +448,7 @@ void BatchInterpreter::Delete(const std::string& rest)
     std::vector<std::string> paths;
     for (const std::string& token : Tokens(rest)) {
         if (token[0] == '/')
-            force = force || Upper(token) == "/F";
+            force = force || FoldCase(token) == "/F";
         else
             paths.push_back(token);
     }
@@ -523,7 +516,7 @@ void BatchInterpreter::RemoveFolder(const std::string& rest)
     std::vector<std::string> paths;
     for (const std::string& token : Tokens(rest)) {
         if (token[0] == '/')
-            tree = tree || Upper(token) == "/S";
+            tree = tree || FoldCase(token) == "/S";
         else
             paths.push_back(token);
     }
@@ -568,7 +561,7 @@ void BatchInterpreter::Set(const std::string& rest)
             Print("Environment variable " + text + " not defined");
         return;
     }
-    const std::string name = Upper(text.substr(0, equals));
+    const std::string name = FoldCase(text.substr(0, equals));
     const std::string value = text.substr(equals + 1);
     if (value.empty())
         m_variables.erase(name);
@@ -580,7 +573,7 @@ BatchInterpreter::Flow BatchInterpreter::Exit(const std::string& rest)
 {
     size_t pos = 0;
     std::string token = NextToken(rest, pos);
-    if (Upper(token) == "/B")
+    if (FoldCase(token) == "/B")
         token = NextToken(rest, pos);
     if (!token.empty())
         m_errorLevel = static_cast<DWORD>(std::strtol(token.c_str(), nullptr, 10));
@@ -591,7 +584,7 @@ void BatchInterpreter::ChangeFolder(const std::string& rest)
 {
     size_t pos = 0;
     std::string path = NextToken(rest, pos);
-    if (Upper(path) == "/D")
+    if (FoldCase(path) == "/D")
         path = NextToken(rest, pos);
     if (path.empty()) {
         Print(PathMapper::Instance().CurrentFolder().Plain());

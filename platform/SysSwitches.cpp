@@ -4,18 +4,6 @@
 
 namespace qxsys {
 
-namespace {
-
-std::string Upper(const std::string& text)
-{
-    std::string upper = text;
-    for (char& c : upper)
-        c = FoldCase(c);
-    return upper;
-}
-
-}  // namespace
-
 SysSwitches& SysSwitches::Instance()
 {
     static SysSwitches& switches = *new SysSwitches;
@@ -39,14 +27,14 @@ void SysSwitches::Reset()
 void SysSwitches::SetMissing(const std::string& name, bool missing)
 {
     if (missing)
-        m_missing.insert(Upper(name));
+        m_missing.insert(FoldCase(name));
     else
-        m_missing.erase(Upper(name));
+        m_missing.erase(FoldCase(name));
 }
 
 bool SysSwitches::IsMissing(const std::string& name) const
 {
-    return m_missing.count(Upper(name)) != 0;
+    return m_missing.count(FoldCase(name)) != 0;
 }
 
 void SysSwitches::SetFreeSpace(char drive, int64_t bytes)

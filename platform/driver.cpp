@@ -614,6 +614,14 @@ POINT CursorPos()
     return Desk().cursorPos;
 }
 
+size_t LiveGdiHandles()
+{
+    const Desktop& d = Desk();
+    const auto owned =
+        std::count_if(d.gdi.begin(), d.gdi.end(), [](const auto& entry) { return !entry.second->stock; });
+    return static_cast<size_t>(owned) + d.dcs.size();
+}
+
 void SetLayeredWindowsAvailable(bool available)
 {
     Desk().layeredAvailable = available;

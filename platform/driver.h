@@ -193,6 +193,9 @@ Image CaptureRect(const RECT& rect);
 // "arrow", "ibeam", "module:<id>", ... or "" when no cursor is set.
 std::string CursorName();
 POINT CursorPos();
+// GDI objects (stock ones aside) and device contexts that are not yet freed:
+// what a program holds, or has leaked.
+size_t LiveGdiHandles();
 
 // ---- Switches ----
 

@@ -1,12 +1,12 @@
 // The shell's folder browser: a system dialog answered by the driver, with
 // the callback protocol of the real one.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/HexText.h"
 #include "platform/PathMapper.h"
 #include "platform/ShellItems.h"
 #include "platform/SysFiles.h"
@@ -35,13 +35,6 @@ std::map<HWND, BrowseSession*>& Sessions()
 {
     static std::map<HWND, BrowseSession*>& sessions = *new std::map<HWND, BrowseSession*>;
     return sessions;
-}
-
-std::string Hex(uintptr_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 void Event(const std::string& event, const std::string& name = "", const std::string& value = "")
@@ -188,9 +181,9 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info)
     }
     JournalEntry e;
     e.kind = qx::driver::kBrowseFolder;
-    e.Set("owner", info->hwndOwner ? Hex(reinterpret_cast<uintptr_t>(info->hwndOwner)) : "");
+    e.Set("owner", info->hwndOwner ? qxsys::HexText(reinterpret_cast<uintptr_t>(info->hwndOwner)) : "");
     e.Set("title", title);
-    e.Set("flags", Hex(info->ulFlags));
+    e.Set("flags", qxsys::HexText(info->ulFlags));
     e.Set("root", ItemText(root, rootVirtual));
     qx::driver::Record(e);
 

@@ -2,10 +2,10 @@
 // waits (so the window list and screenshots show it), writes a journal
 // entry, and takes its answer from the driver.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "platform/HexText.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -17,16 +17,9 @@ namespace {
 
 const char* kDialogClass = "#32770";
 
-std::string Hex(uintptr_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::string HandleText(HWND hwnd)
 {
-    return hwnd == nullptr ? std::string() : Hex(reinterpret_cast<uintptr_t>(hwnd));
+    return hwnd == nullptr ? std::string() : qxsys::HexText(reinterpret_cast<uintptr_t>(hwnd));
 }
 
 std::string Text(LPCSTR text)
@@ -217,7 +210,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     e.Set("maxFileTitle", std::to_string(ofn->lpstrFileTitle != nullptr ? ofn->nMaxFileTitle : 0));
     e.Set("initialDir", Text(ofn->lpstrInitialDir));
     e.Set("title", Text(ofn->lpstrTitle));
-    e.Set("flags", Hex(ofn->Flags));
+    e.Set("flags", qxsys::HexText(ofn->Flags));
     e.Set("defExt", Text(ofn->lpstrDefExt));
     qx::driver::Record(e);
 
@@ -273,7 +266,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     e.kind = qx::driver::kMessageBox;
     e.Set("text", Text(text));
     e.Set("caption", title);
-    e.Set("type", Hex(type));
+    e.Set("type", qxsys::HexText(type));
     ButtonSet buttons = ButtonsOf(type);
     std::string names;
     for (int id : buttons.ids) {
@@ -307,7 +300,7 @@ BOOL MessageBeep(UINT type)
 {
     JournalEntry e;
     e.kind = qx::driver::kMessageBeep;
-    e.Set("type", Hex(type));
+    e.Set("type", qxsys::HexText(type));
     qx::driver::Record(e);
     return TRUE;
 }
@@ -333,11 +326,11 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc)
     JournalEntry e;
     e.kind = qx::driver::kChooseColor;
     e.Set("owner", HandleText(cc->hwndOwner));
-    e.Set("color", Hex(cc->rgbResult));
-    e.Set("flags", Hex(cc->Flags));
+    e.Set("color", qxsys::HexText(cc->rgbResult));
+    e.Set("flags", qxsys::HexText(cc->Flags));
     std::string custom;
     for (int i = 0; cc->lpCustColors != nullptr && i < 16; ++i) {
-        custom += (i == 0 ? "" : ",") + Hex(cc->lpCustColors[i]);
+        custom += (i == 0 ? "" : ",") + qxsys::HexText(cc->lpCustColors[i]);
     }
     e.Set("custom", custom);
     qx::driver::Record(e);

@@ -5,10 +5,10 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/HexText.h"
 #include "platform/NameMatch.h"
 #include "platform/PathMapper.h"
 #include "platform/ProcessTable.h"
@@ -43,13 +43,6 @@ DWORD OwnProcessors()
     return online > 0 ? static_cast<DWORD>(online) : 1;
 }
 
-std::string Hex(uintptr_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::string HandleName(HANDLE handle)
 {
     if (handle == kCurrentProcess)
@@ -59,7 +52,7 @@ std::string HandleName(HANDLE handle)
     ProcessTable::HandleKind kind;
     DWORD id = 0;
     if (!ProcessTable::Instance().Resolve(handle, kind, id))
-        return "invalid " + Hex(reinterpret_cast<uintptr_t>(handle));
+        return "invalid " + qxsys::HexText(reinterpret_cast<uintptr_t>(handle));
     return std::string(kind == ProcessTable::HandleKind::Process ? "process " : "thread ") + std::to_string(id);
 }
 
@@ -163,9 +156,9 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     entry.Set("application", applicationName ? applicationName : "");
     entry.Set("commandLine", commandLine ? commandLine : "");
     entry.Set("inheritHandles", inheritHandles ? "1" : "0");
-    entry.Set("flags", Hex(creationFlags));
+    entry.Set("flags", qxsys::HexText(creationFlags));
     entry.Set("currentDirectory", currentDirectory ? currentDirectory : "");
-    entry.Set("startupFlags", startupInfo ? Hex(startupInfo->dwFlags) : "");
+    entry.Set("startupFlags", startupInfo ? qxsys::HexText(startupInfo->dwFlags) : "");
     entry.Set("showWindow", startupInfo ? std::to_string(startupInfo->wShowWindow) : "");
     if (!processInformation || !startupInfo || (!applicationName && !commandLine))
         return FailCreate(entry, ERROR_INVALID_PARAMETER);
@@ -249,7 +242,7 @@ BOOL SetPriorityClass(HANDLE process, DWORD priorityClass)
     const bool ok = known && ValidPriorityClass(priorityClass);
     if (ok)
         (record ? record->priorityClass : ProcessTable::Instance().OwnPriorityClass()) = priorityClass;
-    Journal("SetPriorityClass", process, "class", Hex(priorityClass), ok);
+    Journal("SetPriorityClass", process, "class", qxsys::HexText(priorityClass), ok);
     if (!ok)
         SetLastError(known ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return ok ? TRUE : FALSE;

@@ -15,23 +15,34 @@
 # knife shape and applies it twice without the dialog: in Puzzle mode (the
 # pieces with the default effects over transparency, out/varnix2-puzzle.png)
 # and in Layout mode (the knives in the foreground colour over the
-# background colour, out/varnix2-layout.png).
+# background colour, out/varnix2-layout.png); it takes none of Quendle2's
+# --out, --qdst, --script and NAME=VALUE.
+#
+# It installs what is missing and builds what it runs (scripts/build.sh);
+# QX_NO_BUILD=1 runs what is built as it is. QX_BUILD_DIR names another
+# build folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QX_BUILD_DIR:-$root/build}"
 out_dir="$root/out"
 input=""
-output="$out_dir/quendle2.png"
+output=""
 qdst=""
 script=""
 host_options=""
 settings=()
 varnix2=0
-rows=6
-columns=8
+rows=""
+columns=""
+
+source "$(dirname "$0")/options.sh"
+fail() { echo "demo.sh: $1" >&2; usage >&2; exit 2; }
 
 while [ $# -gt 0 ]; do
   case "$1" in
+    --in|--out|--qdst|--script|--rows|--columns)
+      if [ $# -lt 2 ] || [ -z "$2" ] || [ "${2#--}" != "$2" ]; then fail "$1 needs a value"; fi ;;&
+    --host) [ $# -ge 2 ] || fail "--host needs filterhost's options" ;;&
     --in) input="$2"; shift 2 ;;
     --out) output="$2"; shift 2 ;;
     --qdst) qdst="$2"; shift 2 ;;
@@ -40,23 +51,34 @@ while [ $# -gt 0 ]; do
     --varnix2) varnix2=1; shift ;;
     --rows) rows="$2"; shift 2 ;;
     --columns) columns="$2"; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) usage; exit 0 ;;
+    -*) fail "unknown option '$1'" ;;
     *=*) settings+=("$1"); shift ;;
-    *) echo "demo.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
+    *) fail "unknown argument '$1'" ;;
   esac
 done
 
-# Install what the build needs, then build what the demo runs when it is missing or out of date.
-"$root/scripts/install-deps.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "$varnix2" = 1 ]; then
+  [ -z "$output" ] || fail "--varnix2 writes out/varnix2-puzzle.png and out/varnix2-layout.png: it takes no --out"
+  [ -z "$qdst" ] && [ -z "$script" ] || fail "--qdst and --script are Quendle2's: --varnix2 takes neither"
+  [ ${#settings[@]} -eq 0 ] || fail "NAME=VALUE settings are Quendle2's: --varnix2 takes none ('${settings[0]}')"
+else
+  [ -z "$rows$columns" ] || fail "--rows and --columns go with --varnix2"
+  [ -z "$qdst" ] || [ -z "$script" ] || fail "--qdst and --script are two ways to give the parameters: take one"
+  [ -z "$script" ] || [ ${#settings[@]} -eq 0 ] || fail "--script plays a recorded descriptor: it takes no NAME=VALUE"
 fi
+[ -z "$input" ] || [ -f "$input" ] || fail "no picture '$input'"
+output="${output:-$out_dir/quendle2.png}"
+
+# Install what the build needs, then build what the demo runs when it is missing or out of date.
 if [ "$varnix2" = 1 ]; then
   targets=(Varnix2 filterhost qx_samplepage qx_jigsawlayout)
 else
   targets=(Quendle2 filterhost qx_samplepage qx_curlparams)
 fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+if [ "${QX_NO_BUILD:-0}" = 0 ]; then
+  QX_BUILD_DIR="$build" "$root/scripts/build.sh" "${targets[@]}" >/dev/null
+fi
 
 mkdir -p "$out_dir" "$(dirname "$output")"
 if [ -z "$input" ]; then
@@ -73,12 +95,12 @@ if [ "$varnix2" = 1 ]; then
   cp "$build/jigsaw-plugin/Varnix2.8bf" "$work/"
   layout="$build/tools/jigsawlayout/qx_jigsawlayout"
   # Puzzle mode over editable transparency: the gaps between the pieces show through.
-  "$layout" "$work" --rows "$rows" --columns "$columns" --thickness 2 >/dev/null
+  "$layout" "$work" --rows "${rows:-6}" --columns "${columns:-8}" --thickness 2 >/dev/null
   # shellcheck disable=SC2086
   "$build/tools/filterhost/filterhost" "$work/Varnix2.8bf" --in "$input" --out "$out_dir/varnix2-puzzle.png" \
     $host_options >/dev/null
   # Layout mode on a flat layer: the knives in the foreground colour over the background colour.
-  "$layout" "$work" --rows "$rows" --columns "$columns" --thickness 2 --layout >/dev/null
+  "$layout" "$work" --rows "${rows:-6}" --columns "${columns:-8}" --thickness 2 --layout >/dev/null
   # shellcheck disable=SC2086
   "$build/tools/filterhost/filterhost" "$work/Varnix2.8bf" --in "$input" --out "$out_dir/varnix2-layout.png" \
     --case 1 --fore 31,122,114 --back 250,247,240 $host_options >/dev/null

@@ -3,7 +3,11 @@
 # with a decimal comma for the tests that numbers ignore the process locale.
 # A no-op when all is there. QX_FUZZ=1 also installs clang for the libFuzzer
 # targets (cmake -DQX_FUZZ=ON with CC=clang CXX=clang++).
+#
+#   scripts/install-deps.sh [--help]
 set -euo pipefail
+source "$(dirname "$0")/options.sh"
+take_no_arguments "$@"
 packages=(
   g++ cmake make pkg-config locales
   zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core

@@ -89,11 +89,6 @@ FoldSpec* CurlModel::GetFold(uint32_t index)
     return index < GetFoldCount() ? &m_folds[index] : nullptr;
 }
 
-const FoldSpec* CurlModel::GetFold(uint32_t index) const
-{
-    return index < GetFoldCount() ? &m_folds[index] : nullptr;
-}
-
 void CurlModel::SetPageRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     ClearFolds();

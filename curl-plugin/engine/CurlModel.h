@@ -42,7 +42,6 @@ public:
 
     uint32_t GetFoldCount() const { return uint32_t(m_folds.size()); }
     FoldSpec* GetFold(uint32_t index);
-    const FoldSpec* GetFold(uint32_t index) const;
     uint32_t GetCurrentFold() const { return m_currentFold; }
     uint32_t GetSegmentCount() const { return m_segments.GetCount(); }
     const FoldSegment* GetSegment(uint32_t index) const { return m_segments.At(index); }

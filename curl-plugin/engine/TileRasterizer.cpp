@@ -229,11 +229,6 @@ inline uint64_t TileRasterizer::ShadePayload(const FaceState& face, int64_t texe
     return payload;
 }
 
-uint64_t TileRasterizer::ShadeFragment(int64_t texelOffset) const
-{
-    return ShadePayload(m_face, texelOffset);
-}
-
 bool TileRasterizer::Grow()
 {
     const uint64_t cells = static_cast<uint64_t>(m_tileSize) * static_cast<uint64_t>(m_tileRows);
@@ -247,33 +242,6 @@ bool TileRasterizer::Grow()
     m_store = reinterpret_cast<Fragment*>(m_storeBuffer.GetData());
     m_capacity = static_cast<uint32_t>(capacity);
     return true;
-}
-
-void TileRasterizer::RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3],
-                                const double rightValues[3])
-{
-    if (left == right || m_failed) {
-        return;
-    }
-    const double* lv = leftValues;
-    const double* rv = rightValues;
-    if (left > right) {
-        std::swap(left, right);
-        std::swap(lv, rv);
-    }
-    if (row < m_tileTop || row >= m_tileBottom || left >= m_tileRight || right < m_tileLeft) {
-        return;
-    }
-    const int32_t start = std::max(left, m_tileLeft);
-    const double length = static_cast<double>(right) - left;
-    const double offset = static_cast<double>(start) - left;
-    double slope[3];
-    double value[3];
-    for (int a = 0; a < 3; ++a) {
-        slope[a] = (rv[a] - lv[a]) / length;
-        value[a] = lv[a] + offset * slope[a];
-    }
-    FillSpan(row, start, std::min(right, m_tileRight), value, slope);
 }
 
 void TileRasterizer::RasterTriangleSpan(const RasterTriangle& t, int32_t row, int32_t a, int32_t b)

@@ -55,7 +55,7 @@ public:
     // positions that do not fit the subpixel grid.
     static void Prepare(const MeshVertex* corner[3], const TexCoord* texel[3], MeshNormal normal, int32_t factor,
                         float shadingFraction, RasterTriangle& out);
-    // The ShadeFragment light: 1 - (1 - nz') x fraction, nz' the normal's z as
+    // A fragment's light: 1 - (1 - nz') x fraction, nz' the normal's z as
     // the visible face sees it; 0 when it faces away.
     static float Light(MeshNormal normal, bool front, float shadingFraction);
 
@@ -71,17 +71,11 @@ public:
     // [top, bottom) of the tile.
     void WriteTile(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    // One span of a row between two ends, values (depth, u, v) given at both
-    // ends; stores one fragment per covered subpixel whose texel is visible.
-    void RasterSpan(int32_t row, int32_t left, int32_t right, const double leftValues[3], const double rightValues[3]);
-    // Alpha and shaded channels of the current face at a texel, as the
-    // payload's bytes in order (byte 0 = alpha).
-    uint64_t ShadeFragment(int64_t texelOffset) const;
-    // Sets the face and light used by RasterSpan.
+    // Sets the face and light of the spans that follow.
     void SelectFace(bool front, float light);
 
 private:
-    // The face being drawn: what ShadeFragment reads.
+    // The face being drawn: what the spans shade their fragments from.
     struct FaceState {
         const uint8_t* alpha = nullptr;
         const uint8_t* planes[4] = {};

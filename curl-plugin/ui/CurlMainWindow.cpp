@@ -1,14 +1,13 @@
-// The main window's construction from the skin, its closing paths and the
-// interface settings it keeps in plugin.conf.
+// The main window's construction from the skin, its closing paths, the
+// interface settings it keeps in plugin.conf and its status line.
 #include "curl-plugin/ui/CurlMainWindow.h"
-
-#include <utility>
 
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlApp.h"
 #include "framework/controls/Button.h"
-#include "framework/controls/Edit.h"
-#include "framework/controls/Slider.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/RadioButton.h"
+#include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/windows/AboutWindow.h"
@@ -29,74 +28,11 @@ const CurlMainWindow::ButtonSlot kMenuButtons[] = {
 const char* const kCheckNames[CurlMainWindow::kCheckCount] = {"Main_FlipVB", "Main_FlipVF", "Main_FlipHB",
                                                               "Main_FlipHF"};
 const char* const kRadioNames[CurlMainWindow::kRadioCount] = {"Main_Curl", "Main_Fold", "Main_Up", "Main_Down"};
-const char* const kEditNames[CurlMainWindow::kEditCount] = {
-    "Main_Opacity",   "Main_COpacity", "Main_Shading", "Main_Torsion",
-    "Main_Obliquity", "Main_RadAngle", "Main_Level",   "Main_Angle",
-};
-const char* const kSliderNames[CurlMainWindow::kSliderCount] = {
-    "Main_Angle",   "Main_Level",   "Main_FoldAngle", "Main_Radius",   "Main_Obliquity",
-    "Main_Torsion", "Main_Shading", "Main_Opacity",   "Main_COpacity", "Main_BDOpacity",
-};
-
-// The edit boxes' colours: backgrounds normal, highlighted, focused, selection
-// and disabled, then texts normal, highlighted, focused, selected and disabled.
-constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
-                                      0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
-
-constexpr uint16_t kStatusTabStop = 190;
 constexpr uint16_t kLineHeight = 15;
-constexpr int16_t kStatusMarginX = 7;
-constexpr int16_t kStatusMarginY = 3;
-
-// The stored interface settings, in the order they are written.
-constexpr const char* kUiFolder = "UI";
-constexpr const char* kKeySolid = "UI>Backdrop_Solid";
-constexpr const char* kKeySolidRed = "UI>Backdrop_SolidColor_R";
-constexpr const char* kKeySolidGreen = "UI>Backdrop_SolidColor_G";
-constexpr const char* kKeySolidBlue = "UI>Backdrop_SolidColor_B";
-constexpr const char* kKeyOpacity = "UI>Backdrop_Opacity";
-constexpr const char* kKeyClipping = "UI>ShowClipping";
-constexpr const char* kKeyClipRed = "UI>ClippingColor_R";
-constexpr const char* kKeyClipGreen = "UI>ClippingColor_G";
-constexpr const char* kKeyClipBlue = "UI>ClippingColor_B";
-constexpr const char* kKeyAutoPreview = "UI>AutoPreview";
-
-uint8_t ColorByte(uint32_t colour, int index)
-{
-    return static_cast<uint8_t>(colour >> (8 * index));
-}
-
-void SetColorByte(uint32_t& colour, int index, uint8_t value)
-{
-    const uint32_t shift = 8u * static_cast<uint32_t>(index);
-    colour = (colour & ~(0xFFu << shift)) | (uint32_t(value) << shift);
-}
-
-uint8_t Flag(uint8_t value)
-{
-    return value != 0 ? 1 : 0;
-}
 
 }  // namespace
 
-CurlMainWindow::CurlMainWindow()
-{
-    for (int32_t& id : m_buttonIds)
-        id = -1;
-    for (int32_t& id : m_checkIds)
-        id = -1;
-    for (int32_t& id : m_radioIds)
-        id = -1;
-    for (int32_t& id : m_editIds)
-        id = -1;
-    for (Edit*& edit : m_edits)
-        edit = nullptr;
-    for (int32_t& id : m_sliderIds)
-        id = -1;
-    m_hqProgress.SetLine(this);
-    m_statusProgress.SetLine(this);
-    m_exportProgress.SetLine(this);
-}
+CurlMainWindow::CurlMainWindow() = default;
 
 CurlMainWindow::~CurlMainWindow() = default;
 
@@ -121,19 +57,19 @@ HostImageInfo& CurlMainWindow::Info() const
     return *m_info;
 }
 
-Slider* CurlMainWindow::SliderAt(SliderSlot slot) const
+Button* CurlMainWindow::ButtonAt(ButtonSlot slot) const
 {
-    return static_cast<Slider*>(GetControl(m_sliderIds[slot]));
+    return m_buttons[slot].Get();
 }
 
-int CurlMainWindow::FindSlot(const int32_t* ids, int count, int32_t id)
+RadioButton* CurlMainWindow::RadioAt(RadioSlot slot) const
 {
-    if (id < 0)
-        return -1;
-    for (int i = 0; i < count; ++i)
-        if (ids[i] == id)
-            return i;
-    return -1;
+    return m_radios[slot].Get();
+}
+
+CheckBox* CurlMainWindow::CheckAt(CheckSlot slot) const
+{
+    return m_checks[slot].Get();
 }
 
 bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
@@ -142,15 +78,14 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     if (m_plugin == nullptr)
         return false;
     LoadUiSettings();
-    m_editFont = LoadFont("Edit Font");
-    m_statusFont = LoadFont("Status Font");
-    m_displayFont = LoadFont("Display Font");
-    if (m_editFont < 0 || m_statusFont < 0 || m_displayFont < 0)
+    const int32_t editFont = LoadFont("Edit Font");
+    const int32_t statusFont = LoadFont("Status Font");
+    const int32_t displayFont = LoadFont("Display Font");
+    if (editFont < 0 || statusFont < 0 || displayFont < 0)
         return false;
-    if (!CreateControls() || !CreateSprites())
+    if (!CreateControls(GetFont(editFont), GetFont(statusFont), GetFont(displayFont)) || !CreateSprites())
         return false;
-    m_noContentId = AddControl("Main_NoContent", kControlStaticImage);
-    if (m_noContentId < 0)
+    if (!AddControl("Main_NoContent", kControlStaticImage, m_noContent))
         return false;
     TakeHostColors();
     m_info = m_plugin->GetImageInfo();
@@ -169,129 +104,59 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     return true;
 }
 
-bool CurlMainWindow::CreateControls()
+bool CurlMainWindow::CreateControls(BitmapFont* editFont, BitmapFont* statusFont, BitmapFont* displayFont)
 {
-    for (int i = 0; i < kButtonCount; ++i) {
-        const int32_t id = AddControl(kButtonNames[i], kControlButton);
-        if (id < 0)
+    for (int i = 0; i < kButtonCount; ++i)
+        if (!AddControl(kButtonNames[i], kControlButton, m_buttons[i]))
             return false;
-        m_buttonIds[i] = id;
-    }
     for (ButtonSlot slot : kMenuButtons)
-        static_cast<Button*>(ButtonAt(slot))->SetNotifyOnPress(true);
-    for (int i = 0; i < kCheckCount; ++i) {
-        const int32_t id = AddControl(kCheckNames[i], kControlCheckBox);
-        if (id < 0)
+        ButtonAt(slot)->SetNotifyOnPress(true);
+    for (int i = 0; i < kCheckCount; ++i)
+        if (!AddControl(kCheckNames[i], kControlCheckBox, m_checks[i]))
             return false;
-        m_checkIds[i] = id;
-    }
-    for (int i = 0; i < kRadioCount; ++i) {
-        const int32_t id = AddControl(kRadioNames[i], kControlRadioButton);
-        if (id < 0)
+    for (int i = 0; i < kRadioCount; ++i)
+        if (!AddControl(kRadioNames[i], kControlRadioButton, m_radios[i]))
             return false;
-        m_radioIds[i] = id;
-    }
-    if (!CreateEdits())
+    if (!m_params.CreateEdits(editFont) || !m_status.Create(statusFont))
         return false;
-    const int32_t statusId = AddControl("Main_Status", kControlStaticText);
-    if (statusId < 0)
+    if (!AddControl("Main_Quality", kControlStaticText, m_quality))
         return false;
-    m_statusId = statusId;
-    m_statusLine = static_cast<StaticText*>(GetControl(statusId));
-    m_statusLine->SetFont(GetFont(m_statusFont));
-    m_statusLine->AddTabStop(kStatusTabStop);
-    m_statusLine->SetText("", kStatusMarginX, kStatusMarginY, kLineHeight);
-    m_statusLine->SetWrap(true);
-    m_status.Attach(m_statusLine);
-    m_status.SetMatch(StatusFade::kExactCase);
-    const int32_t qualityId = AddControl("Main_Quality", kControlStaticText);
-    if (qualityId < 0)
-        return false;
-    m_qualityId = qualityId;
-    m_quality = static_cast<StaticText*>(GetControl(qualityId));
-    m_quality->SetFont(GetFont(m_displayFont));
+    m_quality->SetFont(displayFont);
     m_quality->SetText("", 4, 1, kLineHeight);
-    return CreateSliders();
-}
-
-bool CurlMainWindow::CreateEdits()
-{
-    for (int i = 0; i < kEditCount; ++i) {
-        const int32_t id = AddControl(kEditNames[i], kControlEdit);
-        if (id < 0)
-            return false;
-        Edit* edit = static_cast<Edit*>(GetControl(id));
-        edit->SetFont(GetFont(m_editFont));
-        edit->SetColors(kEditColors[0], kEditColors[1], kEditColors[2], kEditColors[3], kEditColors[4], kEditColors[5],
-                        kEditColors[6], kEditColors[7], kEditColors[8], kEditColors[9]);
-        m_editIds[i] = id;
-        m_edits[i] = edit;
-    }
-    return true;
-}
-
-bool CurlMainWindow::CreateSliders()
-{
-    for (int i = 0; i < kSliderCount; ++i) {
-        const int32_t id = AddControl(kSliderNames[i], kControlSlider);
-        if (id < 0)
-            return false;
-        m_sliderIds[i] = id;
-    }
-    // Radius and fold angle share one place: a disabled one is not drawn.
-    for (SliderSlot slot : {kSliderRadius, kSliderFoldAngle, kSliderTorsion, kSliderObliquity})
-        SliderAt(slot)->SetDisabledOpacity(0);
-    SliderAt(kSliderFoldAngle)->Enable(false);
-    Slider* backdrop = SliderAt(kSliderBDOpacity);
-    backdrop->SetDisabledOpacity(0);
-    backdrop->Enable(false);
-    backdrop->SetValue(m_backdropOpacity, false);
-    // The numeric input modes of the boxes and the dial's wrap come with the rows.
-    BindParamRows();
-    return true;
-}
-
-bool CurlMainWindow::AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index)
-{
-    if (!GetSkinRect(rectName, rect.left, rect.top, rect.right, rect.bottom))
-        return false;
-    if (!sprite.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba))
-        return false;
-    index = AddSprite(&sprite);
-    return index >= 0;
+    return m_params.CreateSliders(m_options.backdropOpacity);
 }
 
 bool CurlMainWindow::CreateSprites()
 {
-    if (!AddSkinSprite("Main_Zone", m_zoneRect, m_levelThumbSprite, m_levelThumbIndex))
-        return false;
-    m_levelThumbSprite.SetOpacity(128);
-    if (!m_levelBandSprite.CreateRect(m_zoneRect.left, m_zoneRect.top, m_zoneRect.right, m_zoneRect.bottom, kRgba))
-        return false;
-    m_levelBandIndex = AddSprite(&m_levelBandSprite);
-    if (m_levelBandIndex < 0)
-        return false;
-    if (!AddSkinSprite("Main_Front", m_frontRect, m_frontSprite, m_frontIndex) ||
-        !AddSkinSprite("Main_Back", m_backRect, m_backSprite, m_backIndex) ||
-        !AddSkinSprite("Main_Preview", m_previewRect, m_previewSprite, m_previewIndex))
+    if (!m_thumbnails.Create() || !m_previewArea.Create(*this, "Main_Preview"))
         return false;
     // The high-quality render has a target of its own, so that a failed one
     // leaves the preview as it was.
-    return m_hqImage.Create(m_previewSprite.GetWidth(), m_previewSprite.GetHeight(), kRgba);
+    return m_preview.CreateHqTarget(m_previewArea.sprite.GetWidth(), m_previewArea.sprite.GetHeight());
+}
+
+void CurlMainWindow::Repaint(const PixelRect& rect)
+{
+    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
+    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void CurlMainWindow::TakeHostColors()
 {
-    // A host without colour services leaves the colours the window started with.
-    (void)m_plugin->GetForegroundColor(m_hostForeground);
-    (void)m_plugin->GetBackgroundColor(m_hostBackground);
+    // A host without colour services leaves black and white.
+    uint32_t foreground = 0xFF000000;
+    uint32_t background = 0xFFFFFFFF;
+    (void)m_plugin->GetForegroundColor(foreground);
+    (void)m_plugin->GetBackgroundColor(background);
     const HostImageInfo* info = m_plugin->GetImageInfo();
-    if (info->colorMode != kHostColorGrey)
-        return;
-    const uint8_t fg = info->foregroundColor[0];
-    const uint8_t bg = info->backgroundColor[0];
-    m_hostForeground = 0xFF000000u | uint32_t(fg) | uint32_t(fg) << 8 | uint32_t(fg) << 16;
-    m_hostBackground = 0xFF000000u | uint32_t(bg) | uint32_t(bg) << 8 | uint32_t(bg) << 16;
+    const bool grey = info->colorMode == kHostColorGrey;
+    if (grey) {
+        const uint8_t fg = info->foregroundColor[0];
+        const uint8_t bg = info->backgroundColor[0];
+        foreground = 0xFF000000u | uint32_t(fg) | uint32_t(fg) << 8 | uint32_t(fg) << 16;
+        background = 0xFF000000u | uint32_t(bg) | uint32_t(bg) << 8 | uint32_t(bg) << 16;
+    }
+    m_preview.SetHostColors(foreground, background, grey);
 }
 
 void CurlMainWindow::Destroy()
@@ -329,54 +194,48 @@ void CurlMainWindow::ClearFocusedControl(int32_t id)
 
 void CurlMainWindow::SaveUiSettings()
 {
-    ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
-    if (store == nullptr)
-        return;
-    // The window's look is a convenience: a store that cannot take it keeps the old one.
-    if (!store->CreateFolder(String(kUiFolder)) && store->GetError() != kErrorPathExists)
-        return;
-    const std::pair<const char*, uint8_t> values[] = {
-        {kKeySolid, m_solidBackdrop},
-        {kKeySolidRed, ColorByte(m_solidColor, 0)},
-        {kKeySolidGreen, ColorByte(m_solidColor, 1)},
-        {kKeySolidBlue, ColorByte(m_solidColor, 2)},
-        {kKeyOpacity, m_backdropOpacity},
-        {kKeyClipping, m_showClipping},
-        {kKeyClipRed, ColorByte(m_clippingColor, 0)},
-        {kKeyClipGreen, ColorByte(m_clippingColor, 1)},
-        {kKeyClipBlue, ColorByte(m_clippingColor, 2)},
-        {kKeyAutoPreview, m_autoPreview},
-    };
-    for (const auto& [key, value] : values) {
-        if (!store->SetByte(String(key), value))
-            return;
-    }
+    if (ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr)
+        m_options.Save(*store);
 }
 
 void CurlMainWindow::LoadUiSettings()
 {
-    ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr;
-    if (store == nullptr)
-        return;
-    uint8_t value = 0;
-    if (store->GetByte(String(kKeySolid), value))
-        m_solidBackdrop = Flag(value);
-    const char* const solidKeys[3] = {kKeySolidRed, kKeySolidGreen, kKeySolidBlue};
-    for (int i = 0; i < 3; ++i)
-        if (store->GetByte(String(solidKeys[i]), value))
-            SetColorByte(m_solidColor, i, value);
-    // A damaged file must not push the blend past full strength.
-    if (store->GetByte(String(kKeyOpacity), value))
-        m_backdropOpacity = value < 100 ? value : 100;
-    if (store->GetByte(String(kKeyClipping), value))
-        m_showClipping = Flag(value);
-    const char* const clipKeys[3] = {kKeyClipRed, kKeyClipGreen, kKeyClipBlue};
-    for (int i = 0; i < 3; ++i)
-        if (store->GetByte(String(clipKeys[i]), value))
-            SetColorByte(m_clippingColor, i, value);
-    if (store->GetByte(String(kKeyAutoPreview), value))
-        m_autoPreview = Flag(value);
-    store->ClearError();
+    if (ResourceContainer* store = m_plugin != nullptr ? m_plugin->GetConfigStore() : nullptr)
+        m_options.Load(*store);
+}
+
+void CurlMainWindow::SetStatusText(const char* text)
+{
+    m_status.SetText(text);
+}
+
+bool CurlMainWindow::OnHoverControl(int32_t id)
+{
+    SetStatusText(CurlStatusLine::HintFor(id >= 0 ? GetControl(id) : nullptr));
+    return true;
+}
+
+bool CurlMainWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
+{
+    ControlRect quality;
+    if (m_quality)
+        m_quality->GetRect(quality);
+    m_status.OnPointerMoved(
+        x, y, GetHoveredControl() >= 0,
+        {m_thumbnails.GetFrontRect(), m_thumbnails.GetBackRect(), quality, m_thumbnails.GetLevelRect()});
+    return false;
+}
+
+bool CurlMainWindow::OnTimer(uint16_t id)
+{
+    if (id == kMainStatusFadeTimer)
+        m_status.Step();
+    return false;
+}
+
+void CurlMainWindow::ShowProgressText(const char* text, uint8_t percent)
+{
+    m_status.ShowProgressText(text, percent);
 }
 
 void CurlMainWindow::ShowAbout()

@@ -1,26 +1,27 @@
 #pragma once
 #include <cstdint>
 
+#include "curl-plugin/ui/BackdropLayers.h"
+#include "curl-plugin/ui/CurlMenus.h"
+#include "curl-plugin/ui/CurlStatusLine.h"
+#include "curl-plugin/ui/LivePreview.h"
+#include "curl-plugin/ui/ParamControls.h"
 #include "curl-plugin/ui/PreviewBackdrop.h"
+#include "curl-plugin/ui/PreviewOptions.h"
 #include "curl-plugin/ui/PreviewPage.h"
-#include "curl-plugin/ui/PreviewRenderer.h"
-#include "curl-plugin/ui/PreviewThumbnails.h"
-#include "framework/base/String.h"
-#include "framework/controls/SliderEditBinding.h"
-#include "framework/controls/StatusFade.h"
+#include "curl-plugin/ui/SkinSprite.h"
+#include "curl-plugin/ui/ThumbnailSprites.h"
 #include "framework/host/PluginFilter.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/imaging/Sprite.h"
 #include "framework/windows/SkinWindow.h"
-#include "framework/windows/StatusLine.h"
-#include "framework/windows/StatusLineProgress.h"
-#include "framework/windows/WorkPump.h"
 
+class BitmapFont;
+class Button;
+class CheckBox;
 class CurlPlugin;
-class Edit;
 class File;
-class PopupMenu;
-class Slider;
+class RadioButton;
+class StaticImage;
 class StaticText;
 struct CurlParams;
 struct HostImageInfo;
@@ -29,10 +30,14 @@ struct PageContent;
 // Quendle2's dialog, the skin window "Main": sliders, edit boxes, buttons and
 // menus edit the filter object's parameter block in place, a live preview
 // shows the turned sheet over a backdrop, and Apply or Cancel closes it.
-// Preview work lives in PreviewPage (the page and side images),
-// PreviewRenderer (the mesh and its renders), PreviewBackdrop and
-// PreviewThumbnails; this class keeps them in step with the controls.
-class CurlMainWindow : public SkinWindow, public StatusLine {
+// This class is the face: its handlers and commands. The state and logic of
+// each concern live in parts it holds: ParamControls (the sliders and boxes),
+// PreviewPage and LivePreview (the page, its side images and the renders),
+// ThumbnailSprites, PreviewOptions, BackdropLayers and PreviewBackdrop (what
+// lies behind the sheet), CurlMenus and CurlStatusLine. Its sources are split
+// the same way: CurlMainWindow (construction, closing, status line),
+// ...Params, ...Preview, ...Backdrop, ...Sides, ...Commands and ...Files.
+class CurlMainWindow : public SkinWindow {
 public:
     // Window timer of the status line's fade.
     static constexpr uint16_t kMainStatusFadeTimer = 2;
@@ -60,33 +65,13 @@ public:
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
     void ClearFocusedControl(int32_t id) override;
 
-    // The status line, for the progress sinks.
-    void ShowProgressText(const char* text, uint8_t percent) override;
-    void PumpPaintMessages() override { m_workPump.Pump(*this); }
-    [[nodiscard]] bool TakeEscape() override { return m_workPump.TakeEscape(); }
-    // Work that stopped part way leaves no percentage behind: the line
-    // shows its hint again.
-    void ClearProgressLine();
-
-    // Stored interface settings (plugin.conf, folder "UI").
+    // Stored interface settings (plugin.conf, folder "UI"), About, the status line.
     void SaveUiSettings();
     void LoadUiSettings();
     void ShowAbout();
-
-    // Preview images and backdrop.
-    [[nodiscard]] bool ReadSourceImage();
-    [[nodiscard]] bool PreparePreviewSource();
-    [[nodiscard]] bool LayoutThumbnails();
-    void BuildPreviewContent();
-    [[nodiscard]] bool LoadFileContent(bool front, bool tile, bool quiet);
-    [[nodiscard]] bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
-    [[nodiscard]] bool BuildLayerBackdrop();
-    void ComposeBackdrop(bool redraw);
-    void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
-
-    // Preview rendering.
-    [[nodiscard]] bool SeedFold();
-    bool RenderPreview(bool quick, bool redraw);
+    void SetStatusText(const char* text);
+    // A progress line on the status line at once.
+    void ShowProgressText(const char* text, uint8_t percent);
 
     // Parameter controls.
     void SetAngle(float angle, bool interim);
@@ -96,17 +81,34 @@ public:
     double RadiusToPercent(double pixels) const;
     bool RefreshControls();
 
-    // Commands and menus.
-    void ShowContentMenu(bool front);
+    // The preview: its source, the sides' content, thumbnails and renders.
+    [[nodiscard]] bool ReadSourceImage();
+    [[nodiscard]] bool PreparePreviewSource();
+    [[nodiscard]] bool LayoutThumbnails();
+    void BuildPreviewContent();
+    [[nodiscard]] bool LoadFileContent(bool front, bool tile, bool quiet);
+    [[nodiscard]] bool LoadLayerContent(bool front, bool place, bool tile, int32_t key);
+    void DrawLevelPreview(double angle, double level, int32_t width, int32_t height, bool redraw);
+    [[nodiscard]] bool SeedFold();
+    bool RenderPreview(bool quick, bool redraw);
+
+    // The preview's options and the backdrop.
     void ShowPreviewMenu(int32_t x, int32_t y);
+    [[nodiscard]] bool BuildLayerBackdrop();
+    [[nodiscard]] bool ChooseBackdropLayer(bool force);
+    void ComposeBackdrop(bool redraw);
+
+    // The sides of the page.
+    void ShowContentMenu(bool front);
     void SetSideFlip(bool front, bool horizontal, uint8_t value);
     void SwapSides();
     void CopySide(bool frontToBack);
-    void ResetToDefaults();
-    void ResetToLastUsed();
     void LoadSideImage(bool front, bool tile);
     void ChooseSideLayer(bool front, bool place, bool tile);
-    [[nodiscard]] bool ChooseBackdropLayer(bool force);
+
+    // Commands.
+    void ResetToDefaults();
+    void ResetToLastUsed();
     void UpdateQualityLabel();
 
     // Settings files and the PSD export.
@@ -116,25 +118,11 @@ public:
     void ExportPsd();
     [[nodiscard]] static bool ExportPsdRender(File& file, void* user);
 
-    // Hints and the status line.
-    void SetStatusText(const char* text);
-
     // What tests and the owner look at.
-    const String& GetStatusText() const { return m_status.GetPending(); }
-    uint8_t GetFadeState() const { return m_status.GetState(); }
+    const CurlStatusLine& GetStatusLine() const { return m_status; }
     bool IsReady() const { return m_ready != 0; }
-    bool IsHqShown() const { return m_hqShown != 0; }
-    bool IsAutoPreview() const { return m_autoPreview != 0; }
-    bool IsClippingShown() const { return m_showClipping != 0; }
-    bool IsSolidBackdrop() const { return m_solidBackdrop != 0; }
-    bool IsActiveLayerBackdrop() const { return m_activeLayerBackdrop != 0; }
-    bool IsDocumentLayerBackdrop() const { return m_documentLayerBackdrop != 0; }
-    uint8_t GetBackdropOpacity() const { return m_backdropOpacity; }
-    uint32_t GetSolidColor() const { return m_solidColor; }
-    uint32_t GetClippingColor() const { return m_clippingColor; }
-    uint32_t GetRenderCount() const { return m_renderCount; }
-    uint32_t GetMeshBuildCount() const { return m_meshBuildCount; }
-    static uint8_t GetRememberedZone();
+    const PreviewOptions& GetOptions() const { return m_options; }
+    const LivePreview& GetLivePreview() const { return m_preview; }
 
     // The controls, by kind, in the order the window creates them.
     enum ButtonSlot : uint8_t {
@@ -169,189 +157,85 @@ public:
         kRadioDown,
         kRadioCount
     };
-    enum EditSlot : uint8_t {
-        kEditOpacity,
-        kEditCOpacity,
-        kEditShading,
-        kEditTorsion,
-        kEditObliquity,
-        kEditRadAngle,
-        kEditLevel,
-        kEditAngle,
-        kEditCount,
-    };
-    enum SliderSlot : uint8_t {
-        kSliderAngle,
-        kSliderLevel,
-        kSliderFoldAngle,
-        kSliderRadius,
-        kSliderObliquity,
-        kSliderTorsion,
-        kSliderShading,
-        kSliderOpacity,
-        kSliderCOpacity,
-        kSliderBDOpacity,
-        kSliderCount,
-    };
-    // The parameter rows: a slider and the edit box beside it. Radius and
-    // fold angle share the box Main_RadAngle, each in its own mode.
-    enum ParamRow : uint8_t {
-        kRowAngle,
-        kRowLevel,
-        kRowRadius,
-        kRowFoldAngle,
-        kRowObliquity,
-        kRowTorsion,
-        kRowShading,
-        kRowOpacity,
-        kRowCOpacity,
-        kRowCount,
-    };
 
 private:
-    using Rect = PixelRect;
-
     CurlParams& Params() const;
     HostImageInfo& Info() const;
-    Edit* EditAt(EditSlot slot) const { return m_edits[slot]; }
-    Slider* SliderAt(SliderSlot slot) const;
-    SkinControl* ButtonAt(ButtonSlot slot) const { return GetControl(m_buttonIds[slot]); }
-    SkinControl* RadioAt(RadioSlot slot) const { return GetControl(m_radioIds[slot]); }
-    SkinControl* CheckAt(CheckSlot slot) const { return GetControl(m_checkIds[slot]); }
-    static int FindSlot(const int32_t* ids, int count, int32_t id);
+    Button* ButtonAt(ButtonSlot slot) const;
+    RadioButton* RadioAt(RadioSlot slot) const;
+    CheckBox* CheckAt(CheckSlot slot) const;
 
     // Construction.
-    [[nodiscard]] bool CreateControls();
-    [[nodiscard]] bool CreateEdits();
-    [[nodiscard]] bool CreateSliders();
+    [[nodiscard]] bool CreateControls(BitmapFont* editFont, BitmapFont* statusFont, BitmapFont* displayFont);
     [[nodiscard]] bool CreateSprites();
-    [[nodiscard]] bool AddSkinSprite(const char* rectName, Rect& rect, Sprite& sprite, int32_t& index);
     void TakeHostColors();
+    void Close(bool apply);
+    // Composes and paints a part of the window at once.
+    void Repaint(const PixelRect& rect);
 
     // Parameter controls.
-    void BindParamRows();
-    int RowOfSlider(int slot) const;
-    int RowOfEdit(int slot) const;
-    void StoreParam(int row, double value);
-    void StoreAngle(float angle);
-    void StoreLevel(float level);
-    void StoreRadius(int32_t pixels);
-    void ShowParam(ParamRow row, double value);
+    void ApplyParam(const ParamControls::Change& change, bool interim);
     void RenderAfterChange(bool interim);
     void RebuildContentWhenReady();
     bool OnSliderNotify(int32_t id, int32_t value, bool interim);
     bool OnEditNotify(int32_t id, const char* text);
     void CommitEdit(int32_t id);
     void ApplyCurlMode();
-    void ShowModeControls(bool curl);
 
-    // Commands and menus.
-    bool OnMenuCommand(uint16_t command);
-    bool OnSideCommand(uint16_t command);
+    // The preview.
+    void BuildSides();
+    void UpdateFlipControls();
+    void ShowNoContent(bool show);
+
+    // The preview's options and the backdrop.
     bool OnBackdropCommand(uint16_t command);
-    bool OnButton(int32_t id);
-    void OnRadio(int32_t id);
-    void OnCheck(int32_t id);
-    void ShowMainMenu();
-    void ShowAdjustMenu();
-    void ShowQualityMenu();
-    void ShowHelpFile();
-    void SetQuality(uint8_t quality);
-    void SetSideKind(bool front, uint8_t kind);
-    void PickSideColor(bool front);
-    void ToggleBothFlips(bool horizontal);
-    void RefreshAfterNewParams();
-    void RebuildAndRender();
     void RecomposeBackdrop();
     void UpdateBackdropOpacityControl();
     void ToggleActiveLayerBackdrop();
     void ToggleDocumentLayerBackdrop();
     void ChooseNewBackdropLayer();
-    [[nodiscard]] bool RunLayersWindow(int32_t& key);
-    void Close(bool apply);
-    PageContent& Side(bool front) const;
-
-    // Preview.
-    uint32_t SideColor(const PageContent& side) const;
-    void BuildSides();
-    void PaintThumbnail(PlanarImage& side, Sprite& sprite, int32_t index);
-    void UpdateFlipControls();
-    void ShowNoContent(bool show);
     PreviewBackdrop::Scene BackdropScene() const;
-    [[nodiscard]] bool ReadLayerImage(PlanarImage& image, uint16_t width, uint16_t height);
 
-    // Status line.
-    void ShowHint(const char* name, uint8_t type);
+    // The sides of the page.
+    PageContent& Side(bool front) const;
+    bool OnSideCommand(uint16_t command);
+    void SetSideKind(bool front, uint8_t kind);
+    void PickSideColor(bool front);
+    void ToggleBothFlips(bool horizontal);
+    void RebuildAndRender();
+    [[nodiscard]] bool RunLayersWindow(int32_t& key);
+
+    // Commands.
+    bool OnButton(int32_t id);
+    void OnRadio(int32_t id);
+    void OnCheck(int32_t id);
+    bool OnMenuCommand(uint16_t command);
+    void ShowHelpFile();
+    void SetQuality(uint8_t quality);
+    void RefreshAfterNewParams();
 
     CurlPlugin* m_plugin = nullptr;
     HostImageInfo* m_info = nullptr;
 
-    int32_t m_statusFont = -1;
-    int32_t m_editFont = -1;
-    int32_t m_displayFont = -1;
-    int32_t m_buttonIds[kButtonCount];
-    int32_t m_checkIds[kCheckCount];
-    int32_t m_radioIds[kRadioCount];
-    int32_t m_statusId = -1;
-    StaticText* m_statusLine = nullptr;
-    int32_t m_qualityId = -1;
-    StaticText* m_quality = nullptr;
-    int32_t m_editIds[kEditCount];
-    Edit* m_edits[kEditCount];
-    int32_t m_sliderIds[kSliderCount];
-    SliderEditBinding m_rows[kRowCount];
-    int32_t m_noContentId = -1;
+    ControlRef<Button> m_buttons[kButtonCount];
+    ControlRef<CheckBox> m_checks[kCheckCount];
+    ControlRef<RadioButton> m_radios[kRadioCount];
+    ControlRef<StaticText> m_quality;
+    ParamControls m_params{*this};
+    ControlRef<StaticImage> m_noContent;
 
-    Rect m_zoneRect;
-    Sprite m_levelThumbSprite;
-    Sprite m_levelBandSprite;
-    int32_t m_levelThumbIndex = -1;
-    int32_t m_levelBandIndex = -1;
-    Rect m_frontRect;
-    Sprite m_frontSprite;
-    int32_t m_frontIndex = -1;
-    Rect m_backRect;
-    Sprite m_backSprite;
-    int32_t m_backIndex = -1;
-    PreviewThumbnails m_thumbnails;
-    uint8_t m_contentMenuSide = 0;
-    Rect m_previewRect;
-    // The preview sprite is the preview image: the rendered sheet.
-    Sprite m_previewSprite;
-    int32_t m_previewIndex = -1;
-    PlanarImage m_hqImage;
+    ThumbnailSprites m_thumbnails{*this};
+    // The preview sprite's image is the rendered sheet.
+    SkinSprite m_previewArea;
     PreviewPage m_page;
     PlanarImage m_fullSourceImage;
-    PreviewRenderer m_renderer;
+    LivePreview m_preview;
 
-    uint8_t m_renderBusy = 0;
-    uint8_t m_hqShown = 0;
     uint8_t m_applied = 0;
     uint8_t m_ready = 0;
-    uint32_t m_hostForeground = 0xFF000000;
-    uint32_t m_hostBackground = 0xFFFFFFFF;
-    uint8_t m_autoPreview = 0;
-    uint8_t m_showClipping = 1;
-    uint8_t m_activeLayerBackdrop = 0;
-    PlanarImage m_activeLayerImage;
-    uint8_t m_backdropOpacity = 50;
-    uint8_t m_documentLayerBackdrop = 0;
-    int32_t m_backdropLayerKey = -2;
-    PlanarImage m_backdropLayerImage;
-    PreviewBackdrop::Rect m_backdropLayerRect;
-    uint8_t m_solidBackdrop = 0;
-    uint32_t m_solidColor = 0xFFFFFFFF;
+    PreviewOptions m_options;
+    BackdropLayers m_layers;
     PreviewBackdrop m_backdrop;
-    uint32_t m_clippingColor = 0xFFE4E4FF;
-    StatusFade m_status;
-    // An Escape a progress pump found, kept for the next cancel poll.
-    WorkPump m_workPump;
-    // The high-quality preview's sink is never cancelled, so that Escape
-    // does not stop it; the export's sink lets Escape stop the export.
-    StatusLineProgress m_hqProgress{StatusLineProgress::kShowOnly, "HQ Rendering..."};
-    StatusLineProgress m_statusProgress;
-    StatusLineProgress m_exportProgress{StatusLineProgress::kAbortable};
-
-    uint32_t m_renderCount = 0;
-    uint32_t m_meshBuildCount = 0;
+    CurlStatusLine m_status{*this};
+    CurlMenus m_menus{*this};
 };

@@ -1,21 +1,17 @@
-// Everything the main window does besides moving a slider or typing a value:
-// buttons, radio buttons, check boxes, menu choices and accelerators, and the
-// commands behind them.
-#include <cstring>
-#include <initializer_list>
-
+// The main window's notifications and the commands they lead to: buttons,
+// radio buttons, check boxes, menu choices and accelerators; the sides' and
+// the backdrop's commands have files of their own.
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
-#include "curl-plugin/ui/LayersWindow.h"
-#include "framework/base/StringArray.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/FileDialog.h"
-#include "framework/windows/SkinApp.h"
 
 namespace {
 
@@ -27,25 +23,7 @@ constexpr int32_t kAcceleratorCount = 4;
 constexpr int32_t kHelpMenuX = 650;
 constexpr int32_t kHelpMenuY = 48;
 
-// A side's path holds 255 characters and its terminator.
-constexpr size_t kMaxSidePath = PageContent::kPathSize - 1;
-
-void AddFilter(FileDialog& dialog, const char* description, std::initializer_list<const char*> extensions,
-               uint32_t fileType)
-{
-    StringArray list;
-    for (const char* extension : extensions)
-        list.Append(String(extension), 0);
-    dialog.AddFilter(String(description), list, fileType);
-}
-
 }  // namespace
-
-PageContent& CurlMainWindow::Side(bool front) const
-{
-    CurlParams& p = Params();
-    return front ? p.frontContent : p.backContent;
-}
 
 bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
 {
@@ -61,18 +39,20 @@ bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*na
     case kControlButton: OnButton(id); return true;
     case kControlSlider:
         if (code == kNotifyValueChanged || code == kNotifyValueChanging) {
-            const Slider* slider = static_cast<const Slider*>(GetControl(id));
+            ControlRef<Slider> slider;
+            slider.Bind(GetControl(id));
             const int32_t value =
-                extra != nullptr ? *static_cast<const int32_t*>(extra) : (slider != nullptr ? slider->GetValue() : 0);
+                extra != nullptr ? *static_cast<const int32_t*>(extra) : (slider ? slider->GetValue() : 0);
             OnSliderNotify(id, value, code == kNotifyValueChanging);
         }
         return true;
     case kControlRadioButton: OnRadio(id); return true;
     case kControlCheckBox: OnCheck(id); return true;
     case kControlEdit: {
-        const Edit* edit = static_cast<const Edit*>(GetControl(id));
+        ControlRef<Edit> edit;
+        edit.Bind(GetControl(id));
         const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
-                            : edit != nullptr                              ? edit->GetText()
+                            : edit                                         ? edit->GetText()
                                                                            : String();
         OnEditNotify(id, text.CStr());
         return true;
@@ -83,7 +63,7 @@ bool CurlMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*na
 
 bool CurlMainWindow::OnButton(int32_t id)
 {
-    switch (FindSlot(m_buttonIds, kButtonCount, id)) {
+    switch (FindControlRef(m_buttons, id)) {
     case kButtonCancel:
     case kButtonCloseX: Close(false); break;
     case kButtonApply: Close(true); break;
@@ -97,10 +77,10 @@ bool CurlMainWindow::OnButton(int32_t id)
         ButtonAt(kButtonPreview)->Enable(false);
         RenderPreview(false, true);
         break;
-    case kButtonOptions: ShowPreviewMenu(INT32_MAX, INT32_MAX); break;
-    case kButtonMnQuality: ShowQualityMenu(); break;
-    case kButtonMnMain: ShowMainMenu(); break;
-    case kButtonMnAdjust: ShowAdjustMenu(); break;
+    case kButtonOptions: ShowPreviewMenu(CurlMenus::kAtOptionsButton, CurlMenus::kAtOptionsButton); break;
+    case kButtonMnQuality: m_menus.ShowQuality(Params().quality); break;
+    case kButtonMnMain: m_menus.ShowMain(Params().quality); break;
+    case kButtonMnAdjust: m_menus.ShowAdjust(Params()); break;
     case kButtonExport: ExportPsd(); break;
     default: return false;
     }
@@ -109,7 +89,7 @@ bool CurlMainWindow::OnButton(int32_t id)
 
 void CurlMainWindow::OnRadio(int32_t id)
 {
-    const int slot = FindSlot(m_radioIds, kRadioCount, id);
+    const int slot = FindControlRef(m_radios, id);
     if (slot == kRadioCurl || slot == kRadioFold) {
         ApplyCurlMode();
         return;
@@ -127,10 +107,10 @@ void CurlMainWindow::OnRadio(int32_t id)
 
 void CurlMainWindow::OnCheck(int32_t id)
 {
-    const int slot = FindSlot(m_checkIds, kCheckCount, id);
+    const int slot = FindControlRef(m_checks, id);
     if (slot < 0)
         return;
-    const uint8_t value = GetControl(id)->GetCheck() != 0 ? 1 : 0;
+    const uint8_t value = m_checks[slot]->GetCheck() != 0 ? 1 : 0;
     CurlParams& p = Params();
     switch (slot) {
     case kCheckFlipHF: p.frontContent.flipHorizontal = value; break;
@@ -177,180 +157,10 @@ bool CurlMainWindow::OnMenuCommand(uint16_t command)
     return true;
 }
 
-// The content menu's commands, for the side it was opened for.
-bool CurlMainWindow::OnSideCommand(uint16_t command)
-{
-    const bool front = m_contentMenuSide != 0;
-    PageContent& side = Side(front);
-    switch (command) {
-    case kCommandForegroundColor: SetSideKind(front, kContentForeground); return true;
-    case kCommandBackgroundColor: SetSideKind(front, kContentBackground); return true;
-    case kCommandCustomColor: PickSideColor(front); return true;
-    case kCommandActiveLayer: SetSideKind(front, kContentActiveLayer); return true;
-    case kCommandFileTile: LoadSideImage(front, true); return true;
-    case kCommandFileResize: LoadSideImage(front, false); return true;
-    case kCommandFlipHorizontal: SetSideFlip(front, true, side.flipHorizontal != 0 ? 0 : 1); return true;
-    case kCommandFlipVertical: SetSideFlip(front, false, side.flipVertical != 0 ? 0 : 1); return true;
-    case kCommandLayerInPlace: ChooseSideLayer(front, true, true); return true;
-    case kCommandLayerTile: ChooseSideLayer(front, false, true); return true;
-    case kCommandLayerResize: ChooseSideLayer(front, false, false); return true;
-    default: return false;
-    }
-}
-
-bool CurlMainWindow::OnBackdropCommand(uint16_t command)
-{
-    switch (command) {
-    case kCommandShowClipping:
-        m_showClipping = m_showClipping != 0 ? 0 : 1;
-        RecomposeBackdrop();
-        return true;
-    case kCommandClippingColor:
-        if (m_plugin->PickColor(&m_clippingColor)) {
-            m_backdrop.SetLastSwitch(PreviewBackdrop::kShowClipping, 0);
-            m_showClipping = 1;
-            RecomposeBackdrop();
-        }
-        return true;
-    case kCommandActiveLayerBackdrop: ToggleActiveLayerBackdrop(); break;
-    case kCommandDocumentLayerBackdrop: ToggleDocumentLayerBackdrop(); break;
-    case kCommandChooseBackdropLayer: ChooseNewBackdropLayer(); break;
-    case kCommandSolidBackdrop:
-        m_solidBackdrop = m_solidBackdrop != 0 ? 0 : 1;
-        if (m_solidBackdrop != 0)
-            m_activeLayerBackdrop = m_documentLayerBackdrop = 0;
-        RecomposeBackdrop();
-        break;
-    case kCommandSolidColor:
-        if (m_plugin->PickColor(&m_solidColor)) {
-            m_solidBackdrop = 1;
-            m_backdrop.SetLastSwitch(PreviewBackdrop::kSolid, 0);
-            m_activeLayerBackdrop = m_documentLayerBackdrop = 0;
-            RecomposeBackdrop();
-        }
-        break;
-    case kCommandRealTimePreview: m_autoPreview = m_autoPreview != 0 ? 0 : 1; return true;
-    default: return false;
-    }
-    UpdateBackdropOpacityControl();
-    return true;
-}
-
-void CurlMainWindow::RecomposeBackdrop()
-{
-    ComposeBackdrop(true);
-}
-
-void CurlMainWindow::UpdateBackdropOpacityControl()
-{
-    SliderAt(kSliderBDOpacity)->Enable(m_activeLayerBackdrop != 0 || m_documentLayerBackdrop != 0);
-}
-
-void CurlMainWindow::ToggleActiveLayerBackdrop()
-{
-    if (m_activeLayerBackdrop != 0) {
-        m_activeLayerBackdrop = 0;
-        RecomposeBackdrop();
-        return;
-    }
-    if (!BuildLayerBackdrop())
-        return;
-    m_activeLayerBackdrop = 1;
-    m_documentLayerBackdrop = 0;
-    m_solidBackdrop = 0;
-    RecomposeBackdrop();
-}
-
-void CurlMainWindow::ToggleDocumentLayerBackdrop()
-{
-    if (m_documentLayerBackdrop != 0) {
-        m_documentLayerBackdrop = 0;
-        RecomposeBackdrop();
-        return;
-    }
-    if (!ChooseBackdropLayer(false))
-        return;
-    m_documentLayerBackdrop = 1;
-    m_activeLayerBackdrop = 0;
-    m_solidBackdrop = 0;
-    RecomposeBackdrop();
-}
-
-void CurlMainWindow::ChooseNewBackdropLayer()
-{
-    if (!ChooseBackdropLayer(true))
-        return;
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, 0);
-    m_documentLayerBackdrop = 1;
-    m_solidBackdrop = 0;
-    m_activeLayerBackdrop = 0;
-    RecomposeBackdrop();
-}
-
-void CurlMainWindow::RebuildAndRender()
-{
-    BuildPreviewContent();
-    if (m_ready != 0)
-        RenderPreview(true, true);
-}
-
-void CurlMainWindow::SetSideKind(bool front, uint8_t kind)
-{
-    Side(front).kind = kind;
-    RebuildAndRender();
-}
-
-void CurlMainWindow::PickSideColor(bool front)
-{
-    PageContent& side = Side(front);
-    if (m_plugin->PickCustomColor(&side.color))
-        side.kind = kContentCustomColor;
-    RebuildAndRender();
-}
-
-void CurlMainWindow::ToggleBothFlips(bool horizontal)
-{
-    for (bool front : {true, false}) {
-        const PageContent& side = Side(front);
-        const uint8_t current = horizontal ? side.flipHorizontal : side.flipVertical;
-        SetSideFlip(front, horizontal, current != 0 ? 0 : 1);
-    }
-}
-
 void CurlMainWindow::SetQuality(uint8_t quality)
 {
     Params().quality = quality;
     UpdateQualityLabel();
-}
-
-void CurlMainWindow::SetSideFlip(bool front, bool horizontal, uint8_t value)
-{
-    PageContent& side = Side(front);
-    (horizontal ? side.flipHorizontal : side.flipVertical) = value;
-    RebuildAndRender();
-}
-
-void CurlMainWindow::SwapSides()
-{
-    CurlParams& p = Params();
-    const PageContent front = p.frontContent;
-    p.frontContent = p.backContent;
-    p.backContent = front;
-    m_page.SwapContent();
-    RebuildAndRender();
-}
-
-// The destination takes the source's record and its loaded content: the side
-// image would be derived anew from the content, so the content is what moves.
-void CurlMainWindow::CopySide(bool frontToBack)
-{
-    CurlParams& p = Params();
-    if (frontToBack)
-        p.backContent = p.frontContent;
-    else
-        p.frontContent = p.backContent;
-    m_page.CopyContent(frontToBack);
-    RebuildAndRender();
 }
 
 void CurlMainWindow::RefreshAfterNewParams()
@@ -375,86 +185,6 @@ void CurlMainWindow::ResetToLastUsed()
     RefreshAfterNewParams();
 }
 
-void CurlMainWindow::LoadSideImage(bool front, bool tile)
-{
-    FileDialog dialog;
-    AddFilter(dialog, "All supported formats (.psd, .png, .jpg)", {"psd", "png", "jpg", "jpeg"}, 0);
-    AddFilter(dialog, "Adobe Photoshop Document (.psd)", {"psd"}, 0x50534420);  // 'PSD '
-    AddFilter(dialog, "Portable Network Graphics (.png)", {"png"}, 0x504E4766);  // 'PNGf'
-    AddFilter(dialog, "Joint Photographic Experts Group (.jpg, .jpeg)", {"jpg", "jpeg"}, 0x4A504547);  // 'JPEG'
-    dialog.SetInitialDirectory(String("-"));
-    dialog.SetTitle(String("Load Image File..."));
-    if (dialog.RunOpen(this)) {
-        const String& path = dialog.GetResultPath();
-        // A cut path would name another file; it is refused instead.
-        if (path.GetLength() > kMaxSidePath) {
-            SkinApp::ShowError("The file's path is too long (more than 255 characters)...", this);
-        } else {
-            PageContent& side = Side(front);
-            std::memset(side.path, 0, sizeof side.path);
-            std::memcpy(side.path, path.CStr(), path.GetLength());
-            side.kind = tile ? kContentFileTile : kContentFileResize;
-            if (!LoadFileContent(front, tile, false))
-                side.kind = kContentBackground;
-        }
-    }
-    RebuildAndRender();
-}
-
-void CurlMainWindow::ChooseSideLayer(bool front, bool place, bool tile)
-{
-    int32_t key = 0;
-    if (RunLayersWindow(key)) {
-        PageContent& side = Side(front);
-        if (LoadLayerContent(front, place, tile, key)) {
-            side.layerKey = key;
-            side.kind = place ? kContentLayerInPlace : (tile ? kContentLayerTile : kContentLayerResize);
-        } else {
-            side.kind = kContentBackground;
-        }
-    }
-    RebuildAndRender();
-}
-
-bool CurlMainWindow::RunLayersWindow(int32_t& key)
-{
-    return LayersWindow::Choose(*m_plugin, this, key);
-}
-
-bool CurlMainWindow::ChooseBackdropLayer(bool force)
-{
-    if (m_backdropLayerKey != -2 && !force)
-        return true;
-    int32_t key = 0;
-    if (!RunLayersWindow(key))
-        return false;
-    const HostRect bounds = m_plugin->GetLayerBounds(key);
-    if (bounds.left == kUnsetCoord && bounds.top == kUnsetCoord && bounds.right == kUnsetCoord &&
-        bounds.bottom == kUnsetCoord)
-        return false;
-    const int64_t sourceWidth = m_page.GetSourceWidth();
-    const int64_t sourceHeight = m_page.GetSourceHeight();
-    if (sourceWidth <= 0 || sourceHeight <= 0)
-        return false;
-    const int64_t width = int64_t(m_page.GetWidth()) * (int64_t(bounds.right) - bounds.left) / sourceWidth;
-    const int64_t height = int64_t(m_page.GetHeight()) * (int64_t(bounds.bottom) - bounds.top) / sourceHeight;
-    const auto extent = [](int64_t v) { return static_cast<uint16_t>(v < 1 ? 1 : (v > UINT16_MAX ? UINT16_MAX : v)); };
-    PlanarImage image;
-    if (!image.Create(extent(width), extent(height), kRgba) ||
-        !m_plugin->ReadLayerScaled(key, image, bounds.left, bounds.top, bounds.right, bounds.bottom))
-        return false;
-    m_backdropLayerImage.Clear();
-    if (!m_backdropLayerImage.Create(image.GetWidth(), image.GetHeight(), kRgba) ||
-        !m_backdropLayerImage.Blit(&image, 0, 0))
-        return false;
-    m_backdropLayerKey = key;
-    m_backdropLayerRect.left = bounds.left;
-    m_backdropLayerRect.top = bounds.top;
-    m_backdropLayerRect.right = bounds.right;
-    m_backdropLayerRect.bottom = bounds.bottom;
-    return true;
-}
-
 void CurlMainWindow::UpdateQualityLabel()
 {
     const char* text = nullptr;
@@ -466,13 +196,12 @@ void CurlMainWindow::UpdateQualityLabel()
     // Any other stored value renders with factor 1.
     default: text = "DRAFT"; break;
     }
-    if (text != nullptr && m_quality != nullptr)
+    if (text != nullptr && m_quality)
         m_quality->UpdateText(text);
     ControlRect rect;
-    if (m_quality != nullptr)
+    if (m_quality)
         m_quality->GetRect(rect);
-    ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
-    PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+    Repaint(rect);
 }
 
 void CurlMainWindow::ShowHelpFile()

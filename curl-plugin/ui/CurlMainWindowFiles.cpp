@@ -85,12 +85,11 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     CurlMainWindow* window = static_cast<CurlMainWindow*>(user);
     if (window == nullptr || window->m_plugin == nullptr)
         return false;
-    StatusLineProgress& progress = window->m_exportProgress;
-    progress.SetLine(window);
+    StatusLineProgress& progress = window->m_status.GetExportProgress();
     progress.SetText("Exporting: Rendering");
     progress.ResetCancel();
     // Only an Escape pressed during this export counts.
-    window->m_workPump.ForgetEscape();
+    window->m_status.ForgetEscape();
     PageTexture rendered;
     OutputRect rect;
     // The cancelled flag as the last poll left it; polling again would look

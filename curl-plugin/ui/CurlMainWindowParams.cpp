@@ -1,84 +1,19 @@
-// The main window's parameter controls: each parameter shown as a slider and
-// an edit box kept in step with each other and with the parameter block. A
-// table of rows says how each pair maps; one binding per row does the rest.
+// The main window's parameter setters and the handlers of its parameter
+// controls (ParamControls): what each change stores and when it renders.
 #include <cmath>
 
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/ParamRanges.h"
 #include "framework/base/Arith.h"
-#include "framework/controls/Edit.h"
-#include "framework/controls/Slider.h"
-
-namespace {
-
-using namespace ParamRanges;
-using Binding = SliderEditBinding;
-
-// The mode a row's box serves when two rows share it.
-constexpr int8_t kAnyMode = -1;
-
-struct RowDesc {
-    CurlMainWindow::SliderSlot slider;
-    CurlMainWindow::EditSlot edit;
-    int8_t mode;
-    Binding::Options options;
-};
-
-// Level and Torsion move in half steps on sliders of twice the value;
-// Obliquity's slider runs 0..200 for -100..100; the angle dial wraps.
-constexpr RowDesc kRows[CurlMainWindow::kRowCount] = {
-    {CurlMainWindow::kSliderAngle, CurlMainWindow::kEditAngle, kAnyMode, {.range = kAngle, .closed = true}},
-    {CurlMainWindow::kSliderLevel,
-     CurlMainWindow::kEditLevel,
-     kAnyMode,
-     {.range = kPercent, .scale = 0.5, .decimals = 1}},
-    {CurlMainWindow::kSliderRadius, CurlMainWindow::kEditRadAngle, kCurlModeCurl, {.range = kRadius}},
-    {CurlMainWindow::kSliderFoldAngle, CurlMainWindow::kEditRadAngle, kCurlModeFold, {.range = kFoldAngle}},
-    {CurlMainWindow::kSliderObliquity,
-     CurlMainWindow::kEditObliquity,
-     kAnyMode,
-     {.range = kObliquity, .offset = -100, .negatives = true}},
-    {CurlMainWindow::kSliderTorsion,
-     CurlMainWindow::kEditTorsion,
-     kAnyMode,
-     {.range = kPercent, .scale = 0.5, .decimals = 1}},
-    {CurlMainWindow::kSliderShading, CurlMainWindow::kEditShading, kAnyMode, {.range = kPercent}},
-    {CurlMainWindow::kSliderOpacity, CurlMainWindow::kEditOpacity, kAnyMode, {.range = kPercent}},
-    {CurlMainWindow::kSliderCOpacity, CurlMainWindow::kEditCOpacity, kAnyMode, {.range = kPercent}},
-};
-
-}  // namespace
-
-void CurlMainWindow::BindParamRows()
-{
-    for (int row = 0; row < kRowCount; ++row)
-        m_rows[row].Attach(EditAt(kRows[row].edit), SliderAt(kRows[row].slider), kRows[row].options);
-}
-
-int CurlMainWindow::RowOfSlider(int slot) const
-{
-    for (int row = 0; row < kRowCount; ++row)
-        if (kRows[row].slider == slot)
-            return row;
-    return -1;
-}
-
-// The row whose box this is; a shared box belongs to the row of the mode.
-int CurlMainWindow::RowOfEdit(int slot) const
-{
-    for (int row = 0; row < kRowCount; ++row)
-        if (kRows[row].edit == slot && (kRows[row].mode == kAnyMode || kRows[row].mode == Params().curlMode))
-            return row;
-    return -1;
-}
+#include "framework/controls/RadioButton.h"
 
 // A slider renders when the thumb was let go, or on every move with the
 // real-time preview on; typing (interim) renders only with the real-time
 // preview on; a committed value always renders.
 void CurlMainWindow::RenderAfterChange(bool interim)
 {
-    if (m_ready != 0 && (m_autoPreview != 0 || !interim))
+    if (m_ready != 0 && (m_options.autoPreview != 0 || !interim))
         RenderPreview(true, true);
 }
 
@@ -99,123 +34,82 @@ double CurlMainWindow::RadiusToPercent(double pixels) const
                                        m_plugin->GetPageHeight());
 }
 
-void CurlMainWindow::StoreRadius(int32_t pixels)
-{
-    CurlParams& p = Params();
-    p.radiusSlider = pixels;
-    p.radius = static_cast<float>(RadiusToPercent(pixels));
-}
-
-void CurlMainWindow::StoreAngle(float angle)
+// The level preview and the radius follow whether or not the window is ready.
+void CurlMainWindow::SetAngle(float angle, bool interim)
 {
     CurlParams& p = Params();
     p.angle = angle;
-    const PreviewThumbnails::Rect& thumb = m_thumbnails.GetRect();
+    const PixelRect& thumb = m_thumbnails.GetLayoutRect();
     DrawLevelPreview(p.angle, p.level / 100.0, thumb.Width(), thumb.Height(), true);
     // The radius in pixels is what the user chose; its percentage follows the
     // angle. The stored pixels, not the slider's nearest point, so that a
     // typed radius keeps its value.
     p.radius = static_cast<float>(RadiusToPercent(p.radiusSlider));
-}
-
-void CurlMainWindow::StoreLevel(float level)
-{
-    CurlParams& p = Params();
-    p.level = level;
-    const PreviewThumbnails::Rect& thumb = m_thumbnails.GetRect();
-    DrawLevelPreview(p.angle, p.level / 100.0, thumb.Width(), thumb.Height(), true);
-}
-
-void CurlMainWindow::SetAngle(float angle, bool interim)
-{
-    StoreAngle(angle);
     RenderAfterChange(interim);
 }
 
 void CurlMainWindow::SetLevel(float level, bool interim)
 {
-    StoreLevel(level);
+    CurlParams& p = Params();
+    p.level = level;
+    const PixelRect& thumb = m_thumbnails.GetLayoutRect();
+    DrawLevelPreview(p.angle, p.level / 100.0, thumb.Width(), thumb.Height(), true);
     RenderAfterChange(interim);
 }
 
 void CurlMainWindow::SetRadius(int32_t pixels, bool interim)
 {
-    StoreRadius(pixels);
+    CurlParams& p = Params();
+    p.radiusSlider = pixels;
+    p.radius = static_cast<float>(RadiusToPercent(pixels));
     RenderAfterChange(interim);
 }
 
-void CurlMainWindow::SetBackdropOpacity(uint32_t value, bool /*interim*/)
-{
-    m_backdropOpacity = static_cast<uint8_t>(value < 100 ? value : 100);
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kActiveLayer, m_activeLayerBackdrop != 0 ? 0 : 1);
-    m_backdrop.SetLastSwitch(PreviewBackdrop::kDocumentLayer, m_documentLayerBackdrop != 0 ? 0 : 1);
-    ComposeBackdrop(true);
-}
-
-void CurlMainWindow::StoreParam(int row, double value)
+// Angle, level and radius go through their setters; the other rows are
+// stored here and render by the same rule.
+void CurlMainWindow::ApplyParam(const ParamControls::Change& change, bool interim)
 {
     CurlParams& p = Params();
-    switch (row) {
-    case kRowAngle: StoreAngle(static_cast<float>(value)); break;
-    case kRowLevel: StoreLevel(static_cast<float>(value)); break;
-    case kRowRadius: StoreRadius(TruncToInt(value)); break;
-    case kRowFoldAngle: p.foldAngle = static_cast<float>(value); break;
-    case kRowObliquity: p.obliquity = static_cast<float>(value); break;
-    case kRowTorsion: p.torsion = static_cast<float>(value); break;
-    case kRowShading: p.shading = static_cast<float>(value); break;
-    case kRowOpacity:
-        p.opacity = static_cast<uint8_t>(kPercent.TruncClamp(value));
+    const float value = static_cast<float>(change.value);
+    switch (change.row) {
+    case ParamControls::kRowAngle: SetAngle(value, interim); return;
+    case ParamControls::kRowLevel: SetLevel(value, interim); return;
+    case ParamControls::kRowRadius: SetRadius(TruncToInt(change.value), interim); return;
+    case ParamControls::kRowFoldAngle: p.foldAngle = value; break;
+    case ParamControls::kRowObliquity: p.obliquity = value; break;
+    case ParamControls::kRowTorsion: p.torsion = value; break;
+    case ParamControls::kRowShading: p.shading = value; break;
+    case ParamControls::kRowOpacity:
+        p.opacity = static_cast<uint8_t>(ParamRanges::kPercent.TruncClamp(change.value));
         RebuildContentWhenReady();
         break;
-    case kRowCOpacity:
-        p.cOpacity = static_cast<uint8_t>(kPercent.TruncClamp(value));
+    case ParamControls::kRowCOpacity:
+        p.cOpacity = static_cast<uint8_t>(ParamRanges::kPercent.TruncClamp(change.value));
         RebuildContentWhenReady();
         break;
-    default: break;
+    default: return;
     }
+    RenderAfterChange(interim);
 }
-
-void CurlMainWindow::ShowParam(ParamRow row, double value)
-{
-    m_rows[row].ShowValue(value, true);
-}
-
-// Dispatch from the notifications. Notifications sent while the controls are
-// being created find no row yet.
 
 bool CurlMainWindow::OnSliderNotify(int32_t id, int32_t value, bool interim)
 {
-    const int slot = FindSlot(m_sliderIds, kSliderCount, id);
-    if (slot == kSliderBDOpacity) {
+    if (m_params.IsBackdropSlider(id))
         SetBackdropOpacity(static_cast<uint32_t>(value), interim);
-        return true;
-    }
-    const int row = RowOfSlider(slot);
-    if (row < 0 || m_rows[row].GetEdit() == nullptr)
-        return true;
-    StoreParam(row, m_rows[row].OnSliderMoved(value));
-    RenderAfterChange(interim);
+    else
+        ApplyParam(m_params.OnSliderMoved(id, value), interim);
     return true;
 }
 
 bool CurlMainWindow::OnEditNotify(int32_t id, const char* text)
 {
-    const int row = RowOfEdit(FindSlot(m_editIds, kEditCount, id));
-    if (row < 0 || m_rows[row].GetEdit() == nullptr)
-        return true;
-    StoreParam(row, m_rows[row].OnTextChanged(text));
-    RenderAfterChange(true);
+    ApplyParam(m_params.OnTextChanged(id, text, Params().curlMode), true);
     return true;
 }
 
 void CurlMainWindow::CommitEdit(int32_t id)
 {
-    const int row = RowOfEdit(FindSlot(m_editIds, kEditCount, id));
-    double value = 0.0;
-    if (row < 0 || !m_rows[row].Commit(value))
-        return;
-    StoreParam(row, value);
-    RenderAfterChange(false);
+    ApplyParam(m_params.Commit(id, Params().curlMode), false);
 }
 
 // The mode's radio buttons: the radius controls in curl mode, the fold angle
@@ -228,29 +122,13 @@ void CurlMainWindow::ApplyCurlMode()
     if (RadioAt(kRadioFold)->GetCheck() != 0)
         p.curlMode = kCurlModeFold;
     const bool curl = p.curlMode == kCurlModeCurl;
-    ShowModeControls(curl);
+    m_params.ShowMode(curl);
     if (curl)
-        ShowParam(kRowRadius, p.radiusSlider);
+        m_params.Show(ParamControls::kRowRadius, p.radiusSlider);
     else
-        ShowParam(kRowFoldAngle, p.foldAngle);
+        m_params.Show(ParamControls::kRowFoldAngle, p.foldAngle);
     if (m_ready != 0)
         RenderPreview(true, true);
-}
-
-void CurlMainWindow::ShowModeControls(bool curl)
-{
-    SliderAt(kSliderFoldAngle)->Enable(!curl);
-    SliderAt(kSliderRadius)->Enable(curl);
-    SliderAt(kSliderTorsion)->Enable(curl);
-    SliderAt(kSliderObliquity)->Enable(curl);
-    EditAt(kEditTorsion)->Enable(curl);
-    EditAt(kEditObliquity)->Enable(curl);
-    // A disabled slider of these four is not drawn; it must not take the
-    // pointer either, above all the radius lying over the fold angle.
-    SetControlHidden(curl, m_sliderIds[kSliderFoldAngle]);
-    SetControlHidden(!curl, m_sliderIds[kSliderRadius]);
-    SetControlHidden(!curl, m_sliderIds[kSliderTorsion]);
-    SetControlHidden(!curl, m_sliderIds[kSliderObliquity]);
 }
 
 namespace {
@@ -270,22 +148,22 @@ double DialAngle(float angle)
 bool CurlMainWindow::RefreshControls()
 {
     const CurlParams& p = Params();
-    ShowParam(kRowAngle, DialAngle(p.angle));
-    ShowParam(kRowCOpacity, p.cOpacity);
-    ShowParam(kRowLevel, p.level);
-    ShowParam(kRowShading, p.shading);
+    m_params.Show(ParamControls::kRowAngle, DialAngle(p.angle));
+    m_params.Show(ParamControls::kRowCOpacity, p.cOpacity);
+    m_params.Show(ParamControls::kRowLevel, p.level);
+    m_params.Show(ParamControls::kRowShading, p.shading);
     if (p.curlMode == kCurlModeCurl) {
-        ShowParam(kRowRadius, p.radiusSlider);
+        m_params.Show(ParamControls::kRowRadius, p.radiusSlider);
         RadioAt(kRadioCurl)->SetCheck(1, true);
     } else {
-        ShowParam(kRowFoldAngle, p.foldAngle);
+        m_params.Show(ParamControls::kRowFoldAngle, p.foldAngle);
         RadioAt(kRadioFold)->SetCheck(1, true);
     }
-    ShowParam(kRowObliquity, p.obliquity);
-    ShowParam(kRowOpacity, p.opacity);
-    ShowParam(kRowTorsion, p.torsion);
+    m_params.Show(ParamControls::kRowObliquity, p.obliquity);
+    m_params.Show(ParamControls::kRowOpacity, p.opacity);
+    m_params.Show(ParamControls::kRowTorsion, p.torsion);
     RadioAt(p.upward != 0 ? kRadioUp : kRadioDown)->SetCheck(1, true);
-    SliderAt(kSliderBDOpacity)->SetValue(m_backdropOpacity, false);
+    m_params.ShowBackdropOpacity(m_options.backdropOpacity);
     UpdateQualityLabel();
     return true;
 }

@@ -7,7 +7,6 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ScrollBar.h"
-#include "framework/host/HelpMenu.h"
 
 namespace {
 
@@ -34,24 +33,22 @@ bool LayersWindow::Choose(CurlPlugin& plugin, SkinWindow* opener, int32_t& key)
 {
     LayersWindow window;
     window.SetPlugin(&plugin);
-    int32_t x = kUnsetCoord;
-    int32_t y = kUnsetCoord;
-    plugin.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
-    if (!window.CreateFromSkin(kSkinName, x, y, opener))
-        return false;
-    window.ComposeRect();
-    if (window.RunModal() != 1)
+    if (window.RunFromSkin(kSkinName, opener) != 1)
         return false;
     key = window.GetChosenKey();
     return true;
 }
 
+void LayersWindow::SetPlugin(CurlPlugin* plugin)
+{
+    m_plugin = plugin;
+    KeepPosition(plugin, kPositionName, kOpenerName);
+}
+
 void LayersWindow::Destroy()
 {
-    RECT rect{};
-    if (m_plugin != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
-        m_plugin->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
-    SkinWindow::Destroy();
+    StorePosition();
+    HintedDialog::Destroy();
 }
 
 bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
@@ -74,26 +71,32 @@ bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     return true;
 }
 
+ListBox* LayersWindow::GetList() const
+{
+    return m_list.Get();
+}
+
 bool LayersWindow::BuildControls()
 {
-    m_closeId = AddControl("Layers_CloseX", kControlButton);
-    m_cancelId = AddControl("Layers_Cancel", kControlButton);
-    m_okId = AddControl("Layers_Ok", kControlButton);
-    m_helpId = AddControl("Layers_Help", kControlButton);
-    m_listId = AddControl("Layers_List", kControlListBox);
-    m_bottomArrowId = AddControl("Layers_ScrollV_Bottom", kControlButton);
-    m_topArrowId = AddControl("Layers_ScrollV_TopNR", kControlButton);
-    m_scrollBarId = AddControl("Layers_ScrollV_NR", kControlScrollBar);
-    const int32_t ids[] = {m_closeId, m_cancelId,      m_okId,       m_helpId,
-                           m_listId,  m_bottomArrowId, m_topArrowId, m_scrollBarId};
-    if (std::any_of(std::begin(ids), std::end(ids), [](int32_t id) { return id < 0; }))
+    const ControlEntry controls[] = {
+        {"Layers_CloseX", kControlButton, m_close},
+        {"Layers_Cancel", kControlButton, m_cancel},
+        {"Layers_Ok", kControlButton, m_ok},
+        {"Layers_Help", kControlButton, m_help},
+        {"Layers_List", kControlListBox, m_list},
+        {"Layers_ScrollV_Bottom", kControlButton, m_bottomArrow},
+        {"Layers_ScrollV_TopNR", kControlButton, m_topArrow},
+        {"Layers_ScrollV_NR", kControlScrollBar, m_scrollBar},
+    };
+    if (!AddControls(controls))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
-    m_scrollBar = static_cast<ScrollBar*>(GetControl(m_scrollBarId));
-    m_scrollBar->LinkArrowButtons(m_topArrowId, m_bottomArrowId);
-    m_list = static_cast<ListBox*>(GetControl(m_listId));
+    SetRole(m_ok, Role::kOk);
+    SetRole(m_cancel, Role::kCancel);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
+    m_scrollBar->LinkArrowButtons(m_topArrow.Id(), m_bottomArrow.Id());
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_scrollBarId);
+    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_scrollBar.Id());
     return true;
 }
 
@@ -147,7 +150,6 @@ void LayersWindow::UpdatePreview()
     const int32_t width = m_previewRight - m_previewLeft;
     const int32_t height = m_previewBottom - m_previewTop;
     m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark);
-    Button* ok = static_cast<Button*>(GetControl(m_okId));
     int32_t value = 0;
     const int32_t selected = m_list->GetFirstSelected();
     bool shown = false;
@@ -163,53 +165,29 @@ void LayersWindow::UpdatePreview()
         (void)m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;
     }
-    ok->Enable(shown);
-    ok->Redraw();
+    m_ok->Enable(shown);
+    m_ok->Redraw();
     ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
     PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
 }
 
-bool LayersWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+void LayersWindow::OnOk()
 {
-    if (key == kKeyEnter)
-        return OnControlNotify(kNotifyClicked, m_okId, "Layers_Ok", kControlButton, nullptr);
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
+    const int32_t selected = m_list->GetFirstSelected();
+    int32_t value = 0;
+    if (m_ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
+        m_chosenKey = value;
+        EndModal(1);
     }
-    return false;
 }
 
-bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+bool LayersWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
-    if (type == kControlButton) {
-        if (id == m_cancelId || id == m_closeId) {
-            EndModal(0);
-            return true;
-        }
-        if (id == m_okId) {
-            const SkinControl* ok = GetControl(m_okId);
-            const int32_t selected = m_list->GetFirstSelected();
-            int32_t value = 0;
-            if (ok->IsEnabled() && selected >= 0 && m_list->GetItem(selected, nullptr, nullptr, &value)) {
-                m_chosenKey = value;
-                EndModal(1);
-            }
-            return true;
-        }
-        if (id == m_helpId) {
-            HelpMenu::ShowBelow(*this, m_helpId);
-            return true;
-        }
-        return false;
-    }
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
+        return true;
     if (type == kControlListBox) {
         UpdatePreview();
         return true;
-    }
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        if (HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra)))
-            return true;
     }
     return false;
 }

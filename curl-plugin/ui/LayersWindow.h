@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/Sprite.h"
-#include "framework/windows/SkinWindow.h"
 
+class Button;
 class CurlPlugin;
 class ListBox;
 class ScrollBar;
@@ -14,7 +15,7 @@ class ScrollBar;
 // selected entry on a checkerboard, OK, Cancel, a close button and a help
 // menu. It runs modally over the main window, remembers its position and
 // gives back the chosen layer's key.
-class LayersWindow : public SkinWindow {
+class LayersWindow : public HintedDialog {
 public:
     static constexpr const char* kSkinName = "Layers";
     static constexpr const char* kCompositeName = "--COMPOSITE--";
@@ -22,17 +23,18 @@ public:
     static constexpr uint32_t kCheckerLight = 0xFFFFFFFF;
     static constexpr uint32_t kCheckerDark = 0xFFCCCCCC;
 
-    LayersWindow() = default;
+    // The chooser shows no hints.
+    LayersWindow() : HintedDialog(nullptr) {}
     ~LayersWindow() override;
 
     void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnTimer(uint16_t /*id*/) override { return false; }
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
+    // OK takes the chosen entry, and only while the preview shows one.
+    void OnOk() override;
 
     // The plug-in whose document is listed; set before creation.
-    void SetPlugin(CurlPlugin* plugin) { m_plugin = plugin; }
+    void SetPlugin(CurlPlugin* plugin);
     // -1 for the merged composite, else the host's layer id; valid after
     // the window ended with 1.
     int32_t GetChosenKey() const { return m_chosenKey; }
@@ -48,8 +50,8 @@ public:
 
     // The preview picture, for tests and screenshots.
     const Sprite& GetPreview() const { return m_preview; }
-    ListBox* GetList() const { return m_list; }
-    int32_t GetOkId() const { return m_okId; }
+    ListBox* GetList() const;
+    int32_t GetOkId() const { return m_ok.Id(); }
 
 private:
     [[nodiscard]] bool BuildControls();
@@ -57,16 +59,14 @@ private:
     void UpdatePreview();
 
     int32_t m_listFont = -1;
-    int32_t m_helpId = -1;
-    int32_t m_closeId = -1;
-    int32_t m_okId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_scrollBarId = -1;
-    int32_t m_topArrowId = -1;
-    int32_t m_bottomArrowId = -1;
-    ScrollBar* m_scrollBar = nullptr;
-    int32_t m_listId = -1;
-    ListBox* m_list = nullptr;
+    ControlRef<Button> m_help;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_ok;
+    ControlRef<Button> m_cancel;
+    ControlRef<ScrollBar> m_scrollBar;
+    ControlRef<Button> m_topArrow;
+    ControlRef<Button> m_bottomArrow;
+    ControlRef<ListBox> m_list;
     CurlPlugin* m_plugin = nullptr;
     int32_t m_previewLeft = 0;
     int32_t m_previewTop = 0;

@@ -53,11 +53,6 @@ bool PreviewPage::Create(int32_t sourceWidth, int32_t sourceHeight, int32_t prev
     return true;
 }
 
-double PreviewPage::GetScale() const
-{
-    return m_sourceWidth > 0 ? double(m_source.GetWidth()) / m_sourceWidth : 1.0;
-}
-
 bool PreviewPage::SetSource(PlanarImage& fullSource)
 {
     if (fullSource.GetWidth() == m_source.GetWidth() && fullSource.GetHeight() == m_source.GetHeight())

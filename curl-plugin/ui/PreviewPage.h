@@ -29,8 +29,6 @@ public:
     int32_t GetSourceHeight() const { return m_sourceHeight; }
     int32_t GetWidth() const { return m_source.GetWidth(); }
     int32_t GetHeight() const { return m_source.GetHeight(); }
-    // Preview pixels per source pixel.
-    double GetScale() const;
 
     PlanarImage& GetSource() { return m_source; }
     PlanarImage& GetSide(bool front) { return front ? m_frontSide : m_backSide; }

@@ -79,10 +79,7 @@ void ListBox::Configure(bool multiple, bool showSelectionUnfocused, uint16_t ite
     m_itemHeight = itemHeight;
     m_textX = textX;
     m_textY = textY;
-    m_scrollBarId = scrollBarId;
-    SkinControl* bar = FindSibling(scrollBarId);
-    m_scrollBar = bar && bar != this && bar->GetType() == kControlScrollBar ? static_cast<ScrollBar*>(bar) : nullptr;
-    if (m_scrollBar) {
+    if (m_scrollBar.Bind(FindSibling(scrollBarId))) {
         m_scrollBar->SetParentControl(this);
         m_scrollBar->SetNotifyParent(true);
     }
@@ -92,7 +89,7 @@ void ListBox::Configure(bool multiple, bool showSelectionUnfocused, uint16_t ite
 
 void ListBox::UpdateBarRange(uint32_t total)
 {
-    if (m_scrollBar)
+    if (m_scrollBar.IsBound())
         m_scrollBar->SetRange(total, m_visibleRows - 1);
 }
 
@@ -275,7 +272,7 @@ void ListBox::ShowState(uint8_t state)
     Redraw();
     if (int64_t(m_firstVisible) != m_firstGivenToBar) {
         m_firstGivenToBar = m_firstVisible;
-        if (m_scrollBar && state != kRepaintChanging)
+        if (m_scrollBar.IsBound() && state != kRepaintChanging)
             m_scrollBar->SetPosition(m_firstVisible);
     }
 }
@@ -293,8 +290,7 @@ void ListBox::Redraw()
 bool ListBox::OnChildNotify(uint16_t code, int32_t childId, const char* /*childName*/, uint8_t /*childType*/,
                             void* extra)
 {
-    if ((code != kNotifyValueChanged && code != kNotifyValueChanging) || !m_scrollBar || childId != m_scrollBarId ||
-        !extra)
+    if ((code != kNotifyValueChanged && code != kNotifyValueChanging) || !m_scrollBar.Is(childId) || !extra)
         return false;
     m_firstVisible = *static_cast<const uint32_t*>(extra);
     ShowState(code == kNotifyValueChanged ? kRepaintLast : kRepaintChanging);
@@ -303,7 +299,7 @@ bool ListBox::OnChildNotify(uint16_t code, int32_t childId, const char* /*childN
 
 bool ListBox::OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches)
 {
-    return m_scrollBar ? m_scrollBar->OnMouseWheel(x, y, flags, notches) : false;
+    return m_scrollBar.IsBound() ? m_scrollBar->OnMouseWheel(x, y, flags, notches) : false;
 }
 
 bool ListBox::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)

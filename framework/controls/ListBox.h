@@ -9,6 +9,7 @@
 #include "framework/controls/StateLayer.h"
 #include "framework/imaging/BitmapFont.h"
 #include "framework/imaging/TextSprite.h"
+#include "framework/windows/ControlRef.h"
 #include "framework/windows/SkinControl.h"
 
 class ScrollBar;
@@ -98,7 +99,6 @@ private:
     uint32_t m_visibleRows = 1;
     uint8_t m_rangeModifier = kModShift;
     uint8_t m_toggleModifier = kModCtrl;
-    int32_t m_scrollBarId = -1;
-    ScrollBar* m_scrollBar = nullptr;
+    ControlRef<ScrollBar> m_scrollBar;
     int64_t m_firstGivenToBar = -1;
 };

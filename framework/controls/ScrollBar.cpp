@@ -280,11 +280,9 @@ void ScrollBar::PageToward(int32_t x, int32_t y)
 
 void ScrollBar::LinkArrowButtons(int32_t upId, int32_t downId)
 {
-    m_upId = upId;
-    m_downId = downId;
-    m_up = FindSibling(upId);
-    m_down = FindSibling(downId);
-    for (SkinControl* arrow : {m_up, m_down}) {
+    m_up.Bind(FindSibling(upId));
+    m_down.Bind(FindSibling(downId));
+    for (SkinControl* arrow : {m_up.Get(), m_down.Get()}) {
         if (!arrow || arrow == this)
             continue;
         arrow->SetParentControl(this);
@@ -299,11 +297,11 @@ bool ScrollBar::OnChildNotify(uint16_t code, int32_t childId, const char* /*chil
 {
     if (code != kNotifyClicked)
         return false;
-    if (m_up && childId == m_upId) {
+    if (m_up.Is(childId)) {
         LineUp();
         return true;
     }
-    if (m_down && childId == m_downId) {
+    if (m_down.Is(childId)) {
         LineDown();
         return true;
     }
@@ -409,7 +407,7 @@ void ScrollBar::Enable(bool enable)
         m_hover.Stop(*this);
         ShowState(kStateDisabled);
     }
-    for (SkinControl* arrow : {m_up, m_down})
+    for (SkinControl* arrow : {m_up.Get(), m_down.Get()})
         if (arrow && arrow != this)
             arrow->Enable(enable);
 }

@@ -5,6 +5,7 @@
 #include "framework/controls/SkinImageSlot.h"
 #include "framework/controls/StateLayer.h"
 #include "framework/controls/TimerSwitch.h"
+#include "framework/windows/ControlRef.h"
 #include "framework/windows/SkinControl.h"
 
 // A position within a range shown as a thumb on a track. The thumb's length
@@ -89,9 +90,7 @@ private:
     uint32_t m_builtPage = 0;
     TimerSwitch m_delay;
     TimerSwitch m_repeat;
-    int32_t m_upId = 0;
-    int32_t m_downId = 0;
-    SkinControl* m_up = nullptr;
-    SkinControl* m_down = nullptr;
+    ControlRef<SkinControl> m_up;
+    ControlRef<SkinControl> m_down;
     uint8_t m_state = kStateNormal;
 };

@@ -12,12 +12,16 @@ std::string ProgramRunner::Usage() const
 {
     return "usage: " + m_name +
            " [--ui-script FILE] [--screenshot FILE] [--drives FOLDER] [--log] [ARGS...]\n"
-           "  --ui-script FILE   works the windows from a script of one action a line: click NAME,\n"
-           "                     move NAME, drag NAME X Y, key KEYS, type TEXT, menu N|TEXT,\n"
-           "                     answer KIND VALUE, wait MS, shot FILE\n"
+           "  --ui-script FILE   works the windows by the actions of FILE (below); without one, every\n"
+           "                     message box takes its default button and the windows are closed\n"
            "  --screenshot FILE  writes the top window as it last looked, as a PNG file\n"
            "  --drives FOLDER    the folder that holds one folder per drive letter (C, D, ...)\n"
-           "  --log              prints what the script did\n";
+           "                     and the registry; without it " +
+           std::string(qx_sys_drives_root()) +
+           "\n"
+           "                     (QX_DRIVES_ROOT, else the qx-drives folder in the user's cache folder)\n"
+           "  --log              prints what the script did\n" +
+           UiScript::Help();
 }
 
 bool ProgramRunner::Parse(const std::vector<std::string>& args, Options& options, std::string& error) const
@@ -29,7 +33,8 @@ bool ProgramRunner::Parse(const std::vector<std::string>& args, Options& options
                              : arg == "--drives"     ? &options.drives
                                                      : nullptr;
         if (value) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            // The next option is never taken as a file name.
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-') {
                 error = arg + " needs a value";
                 return false;
             }
@@ -38,7 +43,7 @@ bool ProgramRunner::Parse(const std::vector<std::string>& args, Options& options
             options.log = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg.rfind("--", 0) == 0) {
+        } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
         } else {

@@ -1,11 +1,10 @@
 #include "framework/driver/UiScript.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "framework/driver/UiScriptParser.h"
 #include "framework/driver/WindowShot.h"
 #include "framework/windows/SkinElementLocator.h"
 #include "framework/windows/SkinWindow.h"
@@ -17,115 +16,17 @@ constexpr uint32_t kWaitStepMs = 10;
 // After asking a window to close, the script gives it this long (its exit
 // animation, a beep while it is busy) before it asks again.
 constexpr uint32_t kCloseWaitMs = 2500;
+// Requests in a row that close no window before the script gives up on them.
+constexpr int kMaxCloseRequests = 3;
+// WM_QUIT ends one message loop; a program runs a few inside one another.
+constexpr int kMaxQuits = 64;
 constexpr int kDragSteps = 8;
-
-struct NamedKey {
-    const char* name;
-    int virtualKey;
-};
-
-const NamedKey kNamedKeys[] = {
-    {"enter", VK_RETURN},    {"return", VK_RETURN},     {"escape", VK_ESCAPE},  {"esc", VK_ESCAPE},
-    {"tab", VK_TAB},         {"space", VK_SPACE},       {"backspace", VK_BACK}, {"delete", VK_DELETE},
-    {"del", VK_DELETE},      {"insert", VK_INSERT},     {"home", VK_HOME},      {"end", VK_END},
-    {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT},     {"up", VK_UP},          {"down", VK_DOWN},
-    {"left", VK_LEFT},       {"right", VK_RIGHT},       {"shift", VK_SHIFT},    {"ctrl", VK_CONTROL},
-    {"control", VK_CONTROL}, {"alt", VK_MENU},          {"plus", VK_OEM_PLUS},  {"minus", VK_OEM_MINUS},
-    {"comma", VK_OEM_COMMA}, {"period", VK_OEM_PERIOD},
-};
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::vector<std::string> Words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) {
-        words.push_back(word);
-    }
-    return words;
-}
-
-bool ToInt(const std::string& text, long long low, long long high, long long& value)
-{
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return *end == '\0' && value >= low && value <= high;
-}
-
-// The virtual key of a key name, a letter or a digit; 0 when unknown.
-int VirtualKeyOf(const std::string& name)
-{
-    const std::string lower = Lower(name);
-    for (const NamedKey& key : kNamedKeys) {
-        if (lower == key.name) {
-            return key.virtualKey;
-        }
-    }
-    if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) {
-        return std::toupper(static_cast<unsigned char>(lower[0]));
-    }
-    if (lower.size() >= 2 && lower[0] == 'f') {
-        long long number = 0;
-        if (ToInt(lower.substr(1), 1, 12, number)) {
-            return VK_F1 + static_cast<int>(number) - 1;
-        }
-    }
-    return 0;
-}
-
-struct KeySpec {
-    int virtualKey = 0;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
-
-bool ParseKey(const std::string& text, KeySpec& chord)
-{
-    if (text.empty() || text.back() == '+') {
-        return false;
-    }
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, '+')) {
-        parts.push_back(part);
-    }
-    if (parts.empty() || parts.back().empty()) {
-        return false;
-    }
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const std::string modifier = Lower(parts[i]);
-        if (modifier == "shift") {
-            chord.shift = true;
-        } else if (modifier == "ctrl" || modifier == "control") {
-            chord.ctrl = true;
-        } else if (modifier == "alt") {
-            chord.alt = true;
-        } else {
-            return false;
-        }
-    }
-    chord.virtualKey = VirtualKeyOf(parts.back());
-    return chord.virtualKey != 0;
-}
 
 // A Linux path becomes its Windows name on drive Z:; Windows paths stay.
 std::string WindowsPath(const std::string& path)
 {
-    if (path.empty() || path[0] != '/') {
+    if (path.empty() || path[0] != '/')
         return path;
-    }
     std::string text = "Z:" + path;
     std::replace(text.begin(), text.end(), '/', '\\');
     return text;
@@ -136,13 +37,110 @@ bool IsModifier(int virtualKey)
     return virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU;
 }
 
+// Presses the action's modifier keys before its mouse input, or releases them after.
+void HoldModifiers(const UiAction& action, bool down)
+{
+    const int keys[] = {action.ctrl ? VK_CONTROL : 0, action.alt ? VK_MENU : 0, action.shift ? VK_SHIFT : 0};
+    for (int key : keys) {
+        if (key != 0 && down)
+            qx::driver::KeyDown(key);
+        else if (key != 0)
+            qx::driver::KeyUp(key);
+    }
+}
+
+// The system dialog an answer is for.
+const char* AnswerKind(const UiAction& action)
+{
+    if (action.verb == "menu")
+        return qx::driver::kPopupMenu;
+    const std::string kind = UiScriptParser::Lower(action.words[0]);
+    return kind == "message" ? qx::driver::kMessageBox
+           : kind == "open"  ? qx::driver::kOpenFile
+           : kind == "save"  ? qx::driver::kSaveFile
+           : kind == "color" ? qx::driver::kChooseColor
+                             : qx::driver::kBrowseFolder;
+}
+
+// What a person would call the system dialog that waits.
+std::string DialogText(const std::string& kind)
+{
+    if (kind == qx::driver::kMessageBox) {
+        const std::vector<qx::driver::JournalEntry> boxes = qx::driver::JournalOf(kind);
+        return boxes.empty()
+                   ? "a message box"
+                   : "the message box \"" + boxes.back().Field("caption") + "\" (" + boxes.back().Field("text") + ")";
+    }
+    return kind == qx::driver::kOpenFile      ? "an Open dialog"
+           : kind == qx::driver::kSaveFile    ? "a Save dialog"
+           : kind == qx::driver::kChooseColor ? "a colour dialog"
+           : kind == qx::driver::kPopupMenu   ? "a popup menu"
+                                              : "a folder browser";
+}
+
+struct ButtonId {
+    const char* name;
+    int id;
+};
+const ButtonId kButtons[] = {{"OK", IDOK},         {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
+                             {"Ignore", IDIGNORE}, {"Yes", IDYES},       {"No", IDNO}};
+
+// Whether the message box that waits has the button, by its name or its id.
+bool BoxHasButton(const std::string& value, std::string& buttons)
+{
+    const std::vector<qx::driver::JournalEntry> boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+    buttons = boxes.empty() ? std::string() : boxes.back().Field("buttons");
+    std::istringstream list(buttons);
+    for (std::string name; std::getline(list, name, ',');) {
+        for (const ButtonId& button : kButtons) {
+            if (name == button.name &&
+                (UiScriptParser::Lower(value) == UiScriptParser::Lower(name) || value == std::to_string(button.id)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the popup menu that waits has the item, by its text (before a tab) or its place from 1.
+bool MenuHasItem(const std::string& value, std::string& items)
+{
+    const std::vector<qx::driver::JournalEntry> menus = qx::driver::JournalOf(qx::driver::kPopupMenu);
+    if (menus.empty())
+        return false;
+    const std::vector<qx::driver::JournalItem>& entries = menus.back().items;
+    long long place = 0;
+    if (UiScriptParser::ToInt(value, 1, static_cast<long long>(entries.size()), place))
+        return true;
+    bool found = false;
+    for (const qx::driver::JournalItem& item : entries) {
+        if (item.separator)
+            continue;
+        const std::string label = item.text.substr(0, item.text.find('\t'));
+        items += (items.empty() ? "" : ", ") + label;
+        found = found || UiScriptParser::Lower(label) == UiScriptParser::Lower(value) || item.text == value;
+    }
+    return found;
+}
+
+std::string WindowList(const std::vector<HWND>& windows)
+{
+    std::string text;
+    for (HWND hwnd : windows)
+        text += (text.empty() ? "\"" : ", \"") + UiScript::WindowName(hwnd) + "\"";
+    return text;
+}
+
 }  // namespace
 
 UiScript::~UiScript()
 {
-    if (m_installed) {
+    if (m_installed)
         qx::driver::SetIdleHook(nullptr);
-    }
+}
+
+const char* UiScript::Help()
+{
+    return UiScriptParser::Help();
 }
 
 bool UiScript::Load(const std::string& path, std::string& error)
@@ -165,102 +163,19 @@ bool UiScript::Parse(const std::string& text, std::string& error)
 {
     m_actions.clear();
     m_next = 0;
+    m_held.clear();
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') {
-            continue;
-        }
         Action action;
-        action.line = number;
-        const size_t verbEnd = line.find_first_of(" \t", start);
-        action.verb = Lower(line.substr(start, verbEnd == std::string::npos ? std::string::npos : verbEnd - start));
-        if (verbEnd != std::string::npos) {
-            const size_t restStart = line.find_first_not_of(" \t", verbEnd);
-            action.rest = restStart == std::string::npos ? std::string() : line.substr(restStart);
-        }
-        action.words = Words(action.rest);
-        std::string why;
-        if (!CheckAction(action, why)) {
-            error = "line " + std::to_string(number) + ": " + why;
+        if (UiScriptParser::ParseLine(line, number, action, error)) {
+            m_actions.push_back(std::move(action));
+        } else if (!error.empty()) {
             m_actions.clear();
             return false;
         }
-        m_actions.push_back(std::move(action));
     }
     return true;
-}
-
-bool UiScript::CheckAction(const Action& action, std::string& why)
-{
-    const std::string& verb = action.verb;
-    const size_t count = action.words.size();
-    long long number = 0;
-    if (verb == "click") {
-        if (count == 1 || (count == 2 && Lower(action.words[1]) == "right")) {
-            return true;
-        }
-        why = "click takes NAME [right]";
-        return false;
-    }
-    if (verb == "move") {
-        why = "move takes NAME";
-        return count == 1;
-    }
-    if (verb == "drag") {
-        if (count == 3 && ToInt(action.words[1], -30000, 30000, number) &&
-            ToInt(action.words[2], -30000, 30000, number)) {
-            return true;
-        }
-        why = "drag takes NAME X Y (window pixels, or +N/-N from the element's middle)";
-        return false;
-    }
-    if (verb == "key") {
-        KeySpec chord;
-        if (count == 1 && ParseKey(action.words[0], chord)) {
-            return true;
-        }
-        why = "key takes one key with its modifiers (Enter, Ctrl+H, Ctrl+Shift+S), not '" + action.rest + "'";
-        return false;
-    }
-    if (verb == "type") {
-        why = "type takes the text to type";
-        return !action.rest.empty();
-    }
-    if (verb == "menu") {
-        why = "menu takes an item number, an item's text or none";
-        return count >= 1;
-    }
-    if (verb == "answer") {
-        const std::string kind = count > 0 ? Lower(action.words[0]) : std::string();
-        if ((kind == "message" || kind == "open" || kind == "folder") && count == 2) {
-            return true;
-        }
-        if (kind == "save" && (count == 2 || (count == 3 && ToInt(action.words[2], 1, 100, number)))) {
-            return true;
-        }
-        if (kind == "color" && count == 2) {
-            return true;
-        }
-        why =
-            "answer takes message BUTTON, open PATH, save PATH [FILTER], color R,G,B or folder PATH "
-            "(each also 'cancel')";
-        return false;
-    }
-    if (verb == "wait") {
-        why = "wait takes milliseconds";
-        return count == 1 && ToInt(action.words[0], 0, 86400000, number);
-    }
-    if (verb == "shot") {
-        why = "shot takes a file name";
-        return !action.rest.empty();
-    }
-    why = "unknown action '" + verb + "' (click, move, drag, key, type, menu, answer, wait, shot)";
-    return false;
 }
 
 void UiScript::Install()
@@ -282,9 +197,8 @@ bool UiScript::Finish()
         } else {
             (void)WindowShot::WritePng(m_screenshot, m_lastPicture, error);  // a failure is in error
         }
-        if (!error.empty() && m_error.empty()) {
+        if (!error.empty() && m_error.empty())
             m_error = error;
-        }
     }
     return m_error.empty();
 }
@@ -293,11 +207,31 @@ std::vector<HWND> UiScript::ProgramWindows()
 {
     std::vector<HWND> windows;
     for (const qx::driver::WindowInfo& info : qx::driver::ListWindows()) {
-        if (info.visible && info.parent == nullptr && info.className == SkinWindow::kWindowClass) {
+        if (info.visible && info.parent == nullptr && info.className == SkinWindow::kWindowClass)
             windows.push_back(info.hwnd);
-        }
     }
     return windows;
+}
+
+std::string UiScript::WindowName(HWND window)
+{
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    return title;
+}
+
+std::vector<std::string> UiScript::ElementsOf(HWND window)
+{
+    const LRESULT length = SendMessageA(window, SkinElementLocator::kListMessage, 0, 0);
+    std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+    if (length <= 0 || SendMessageA(window, SkinElementLocator::kListMessage, text.size(),
+                                    reinterpret_cast<LPARAM>(text.data())) != length)
+        return {};
+    std::vector<std::string> names;
+    std::istringstream lines(text.substr(0, static_cast<size_t>(length)));
+    for (std::string name; std::getline(lines, name);)
+        names.push_back(name);
+    return names;
 }
 
 bool UiScript::FindElement(const std::string& name, RECT& rect, HWND& window)
@@ -306,9 +240,8 @@ bool UiScript::FindElement(const std::string& name, RECT& rect, HWND& window)
     for (int pass = 0; pass < 2; ++pass) {
         for (HWND hwnd : windows) {
             // Enabled windows first: a modal window disables the ones below.
-            if (pass == 0 && !IsWindowEnabled(hwnd)) {
+            if (pass == 0 && !IsWindowEnabled(hwnd))
                 continue;
-            }
             rect = RECT{};
             if (SendMessageA(hwnd, SkinElementLocator::kLocateMessage, reinterpret_cast<WPARAM>(name.c_str()),
                              reinterpret_cast<LPARAM>(&rect)) == 1) {
@@ -329,24 +262,19 @@ bool UiScript::Fail(const Action& action, const std::string& why)
 
 bool UiScript::OnIdle(qx::driver::IdleContext context)
 {
-    const bool answering = m_next < m_actions.size() && m_waitLeft == 0 &&
-                           (m_actions[m_next].verb == "answer" || m_actions[m_next].verb == "menu");
-    if (context == qx::driver::IdleContext::SystemUi && answering && !Failed()) {
-        (void)Perform(m_actions[m_next++]);  // a failed action leaves its message (Failed)
-        return true;
-    }
-    if (context != qx::driver::IdleContext::GetMessage) {
+    if (context == qx::driver::IdleContext::SystemUi)
+        return OnSystemUi();
+    if (context != qx::driver::IdleContext::GetMessage)
         return false;
-    }
-    if (m_waitLeft == 0) {
-        KeepLastPicture();
-    }
     if (m_waitLeft > 0) {
         const uint32_t step = std::min(m_waitLeft, kWaitStepMs);
         qx::driver::AdvanceClock(step);
         m_waitLeft -= step;
         return true;
     }
+    if (m_ending)
+        return EndRun(std::string());
+    KeepLastPicture();
     if (!Failed() && m_next < m_actions.size()) {
         (void)Perform(m_actions[m_next++]);  // a failed action leaves its message (Failed)
         return true;
@@ -354,60 +282,95 @@ bool UiScript::OnIdle(qx::driver::IdleContext context)
     return CloseLeftWindows();
 }
 
+bool UiScript::OnSystemUi()
+{
+    if (m_ending)
+        return EndRun(std::string());
+    if (m_waitLeft > 0) {
+        // The user takes a while before answering; the program's timers run.
+        const uint32_t step = std::min(m_waitLeft, kWaitStepMs);
+        qx::driver::AdvanceClock(step);
+        m_waitLeft -= step;
+        return true;
+    }
+    const std::string waiting = qx::driver::WaitingUi();
+    for (auto held = m_held.begin(); held != m_held.end(); ++held) {
+        if (waiting == AnswerKind(*held)) {
+            const Action answer = *held;
+            m_held.erase(held);
+            return (answer.verb == "menu" ? Menu(answer) : Answer(answer)) || EndRun(std::string());
+        }
+    }
+    const bool more = !Failed() && m_next < m_actions.size();
+    const Action* next = more ? &m_actions[m_next] : nullptr;
+    if (next != nullptr && (next->verb == "answer" || next->verb == "menu") && waiting == AnswerKind(*next))
+        return Perform(m_actions[m_next++]) || EndRun(std::string());
+    if (next != nullptr) {
+        Fail(*next, DialogText(waiting) + " waits for an answer that this line does not give");
+    } else if (!Failed()) {
+        m_error = "the UI script has run out while " + DialogText(waiting) + " waits for an answer";
+    }
+    return EndRun(std::string());
+}
+
 bool UiScript::Perform(const Action& action)
 {
     m_log.push_back(action.verb + (action.rest.empty() ? "" : " " + action.rest));
     const std::string& verb = action.verb;
-    if (verb == "click") {
+    if (verb == "click")
         return Click(action);
-    }
-    if (verb == "move") {
+    if (verb == "move")
         return Move(action);
-    }
-    if (verb == "drag") {
+    if (verb == "drag")
         return Drag(action);
-    }
-    if (verb == "key") {
+    if (verb == "key")
         return Key(action);
-    }
     if (verb == "type") {
-        qx::driver::Type(action.rest);
+        qx::driver::Type(action.text);
         return true;
     }
-    if (verb == "menu") {
-        return Menu(action);
-    }
-    if (verb == "answer") {
-        return Answer(action);
+    if (verb == "menu" || verb == "answer") {
+        // Given before its dialog opens, an answer is held until that
+        // dialog waits, and is checked against it then.
+        if (qx::driver::WaitingUi() != AnswerKind(action)) {
+            m_held.push_back(action);
+            return true;
+        }
+        return verb == "menu" ? Menu(action) : Answer(action);
     }
     if (verb == "wait") {
-        long long ms = 0;
-        ToInt(action.words[0], 0, 86400000, ms);
-        m_waitLeft = static_cast<uint32_t>(ms);
+        m_waitLeft = action.milliseconds;
         return true;
     }
-    if (verb == "shot") {
-        return Shot(action.rest) || Fail(action, m_error);
-    }
+    if (verb == "shot")
+        return Shot(action);
     return Fail(action, "unknown action");
 }
 
 bool UiScript::Locate(const Action& action, RECT& rect, HWND& window)
 {
-    return FindElement(action.words[0], rect, window) ||
-           Fail(action, "no element '" + action.words[0] + "' in the program's windows");
+    if (FindElement(action.words[0], rect, window))
+        return true;
+    std::string known;
+    for (HWND hwnd : ProgramWindows()) {
+        known += "\n  \"" + WindowName(hwnd) + "\" answers:";
+        for (const std::string& name : ElementsOf(hwnd))
+            known += " " + name;
+    }
+    return Fail(action, "no element '" + action.words[0] + "' in the program's windows" +
+                            (known.empty() ? std::string(" (none is open)") : known));
 }
 
 bool UiScript::Click(const Action& action)
 {
     RECT rect{};
     HWND window = nullptr;
-    if (!Locate(action, rect, window)) {
+    if (!Locate(action, rect, window))
         return false;
-    }
-    const bool right = action.words.size() == 2;
+    HoldModifiers(action, true);
     qx::driver::Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
-                      right ? qx::driver::Button::Right : qx::driver::Button::Left);
+                      action.right ? qx::driver::Button::Right : qx::driver::Button::Left);
+    HoldModifiers(action, false);
     return true;
 }
 
@@ -415,9 +378,8 @@ bool UiScript::Move(const Action& action)
 {
     RECT rect{};
     HWND window = nullptr;
-    if (!Locate(action, rect, window)) {
+    if (!Locate(action, rect, window))
         return false;
-    }
     qx::driver::MouseMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     return true;
 }
@@ -426,35 +388,40 @@ bool UiScript::Drag(const Action& action)
 {
     RECT rect{};
     HWND window = nullptr;
-    if (!Locate(action, rect, window)) {
+    if (!Locate(action, rect, window))
         return false;
-    }
     RECT frame{};
     GetWindowRect(window, &frame);
-    const int x0 = (rect.left + rect.right) / 2;
-    const int y0 = (rect.top + rect.bottom) / 2;
-    long long x = 0;
-    long long y = 0;
-    ToInt(action.words[1], -30000, 30000, x);
-    ToInt(action.words[2], -30000, 30000, y);
-    const bool relativeX = action.words[1][0] == '+' || action.words[1][0] == '-';
-    const bool relativeY = action.words[2][0] == '+' || action.words[2][0] == '-';
-    const int x1 = relativeX ? x0 + static_cast<int>(x) : frame.left + static_cast<int>(x);
-    const int y1 = relativeY ? y0 + static_cast<int>(y) : frame.top + static_cast<int>(y);
-    qx::driver::Drag(x0, y0, x1, y1, kDragSteps);
+    const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    // Each word is window pixels, or +N/-N from the element's middle.
+    auto place = [](const std::string& word, LONG origin, LONG centre) {
+        const LONG value = static_cast<LONG>(std::strtol(word.c_str(), nullptr, 10));
+        return word[0] == '+' || word[0] == '-' ? centre + value : origin + value;
+    };
+    HoldModifiers(action, true);
+    qx::driver::MouseMove(middle.x, middle.y);
+    qx::driver::MouseDown(middle.x, middle.y);
+    POINT from = middle;
+    for (size_t i = 0; i + 1 < action.points.size(); i += 2) {
+        const POINT to{place(action.points[i], frame.left, middle.x), place(action.points[i + 1], frame.top, middle.y)};
+        for (int step = 1; step <= kDragSteps; ++step)
+            qx::driver::MouseMove(from.x + (to.x - from.x) * step / kDragSteps,
+                                  from.y + (to.y - from.y) * step / kDragSteps);
+        from = to;
+    }
+    qx::driver::MouseUp(from.x, from.y);
+    HoldModifiers(action, false);
     return true;
 }
 
 bool UiScript::Key(const Action& action)
 {
-    KeySpec chord;
-    ParseKey(action.words[0], chord);
-    if (IsModifier(chord.virtualKey) && !chord.shift && !chord.ctrl && !chord.alt) {
-        qx::driver::KeyDown(chord.virtualKey);
-        qx::driver::KeyUp(chord.virtualKey);
+    if (IsModifier(action.virtualKey) && !action.shift && !action.ctrl && !action.alt) {
+        qx::driver::KeyDown(action.virtualKey);
+        qx::driver::KeyUp(action.virtualKey);
         return true;
     }
-    qx::driver::Key(chord.virtualKey, chord.shift, chord.ctrl, chord.alt);
+    qx::driver::Key(action.virtualKey, action.shift, action.ctrl, action.alt);
     return true;
 }
 
@@ -462,12 +429,14 @@ bool UiScript::Menu(const Action& action)
 {
     qx::driver::Answer answer;
     long long number = 0;
-    if (Lower(action.rest) == "none") {
+    if (UiScriptParser::Lower(action.text) == "none") {
         // No item: the menu is dismissed.
-    } else if (action.words.size() == 1 && ToInt(action.words[0], 1, 10000, number)) {
+    } else if (std::string items; !MenuHasItem(action.text, items)) {
+        return Fail(action, "the popup menu has no item '" + action.text + "' (its items: " + items + ")");
+    } else if (UiScriptParser::ToInt(action.text, 1, 10000, number)) {
         answer.value = static_cast<uint32_t>(number);
     } else {
-        answer.text = action.rest;
+        answer.text = action.text;
     }
     qx::driver::QueueAnswer(qx::driver::kPopupMenu, answer);
     return true;
@@ -475,94 +444,111 @@ bool UiScript::Menu(const Action& action)
 
 bool UiScript::Answer(const Action& action)
 {
-    const std::string kind = Lower(action.words[0]);
+    const std::string kind = UiScriptParser::Lower(action.words[0]);
     const std::string& value = action.words[1];
-    const bool cancel = Lower(value) == "cancel";
+    const bool cancel = UiScriptParser::Lower(value) == "cancel";
     qx::driver::Answer answer;
     if (kind == "message") {
+        if (std::string buttons; !BoxHasButton(value, buttons))
+            return Fail(action, DialogText(qx::driver::kMessageBox) + " has no button '" + value +
+                                    "' (its buttons: " + buttons + ")");
         long long button = 0;
-        if (ToInt(value, 1, 100, button)) {
+        if (UiScriptParser::ToInt(value, 1, 100, button))
             answer.result = static_cast<int>(button);
-        } else {
+        else
             answer.text = value;
-        }
         qx::driver::QueueAnswer(qx::driver::kMessageBox, answer);
         return true;
     }
     answer.result = cancel ? 0 : 1;
     if (kind == "color") {
-        long long r = 0, g = 0, b = 0;
-        std::string spaced = value;
-        std::replace(spaced.begin(), spaced.end(), ',', ' ');
-        const std::vector<std::string> parts = Words(spaced);
-        if (!cancel && (parts.size() != 3 || !ToInt(parts[0], 0, 255, r) || !ToInt(parts[1], 0, 255, g) ||
-                        !ToInt(parts[2], 0, 255, b))) {
+        long long rgb[3] = {0, 0, 0};
+        std::vector<std::string> parts;
+        std::istringstream in(value);
+        for (std::string part; std::getline(in, part, ',');)
+            parts.push_back(part);
+        const bool valid = parts.size() == 3 && UiScriptParser::ToInt(parts[0], 0, 255, rgb[0]) &&
+                           UiScriptParser::ToInt(parts[1], 0, 255, rgb[1]) &&
+                           UiScriptParser::ToInt(parts[2], 0, 255, rgb[2]);
+        if (!cancel && !valid)
             return Fail(action, "a colour is R,G,B with each from 0 to 255");
-        }
-        answer.value = static_cast<uint32_t>(r | g << 8 | b << 16);
+        answer.value = static_cast<uint32_t>(rgb[0] | rgb[1] << 8 | rgb[2] << 16);
         qx::driver::QueueAnswer(qx::driver::kChooseColor, answer);
         return true;
     }
-    if (!cancel) {
-        answer.text = WindowsPath(action.words[1]);
-    }
-    if (kind == "save" && action.words.size() == 3) {
-        long long filter = 0;
-        ToInt(action.words[2], 1, 100, filter);
+    if (!cancel)
+        answer.text = WindowsPath(value);
+    long long filter = 0;
+    if (kind == "save" && action.words.size() == 3 && UiScriptParser::ToInt(action.words[2], 1, 100, filter))
         answer.value = static_cast<uint32_t>(filter);
-    }
-    const char* dialog = kind == "open"   ? qx::driver::kOpenFile
-                         : kind == "save" ? qx::driver::kSaveFile
-                                          : qx::driver::kBrowseFolder;
-    qx::driver::QueueAnswer(dialog, answer);
+    qx::driver::QueueAnswer(AnswerKind(action), answer);
     return true;
 }
 
-bool UiScript::Shot(const std::string& path)
+bool UiScript::Shot(const Action& action)
 {
     const std::vector<HWND> windows = ProgramWindows();
-    if (windows.empty()) {
-        m_error = "no skinned window to take a picture of";
-        return false;
+    if (windows.empty())
+        return Fail(action, "no skinned window to take a picture of");
+    HWND window = windows.front();
+    if (action.words.size() == 2) {
+        const auto named = std::find_if(windows.begin(), windows.end(), [&](HWND hwnd) {
+            return UiScriptParser::Lower(WindowName(hwnd)) == UiScriptParser::Lower(action.words[1]);
+        });
+        if (named == windows.end())
+            return Fail(action, "no window '" + action.words[1] + "' is open; the open ones: " + WindowList(windows));
+        window = *named;
     }
     std::string error;
-    if (!WindowShot::WritePng(path, qx::driver::CaptureWindow(windows.front()), error)) {
-        m_error = error;
-        return false;
-    }
+    if (!WindowShot::WritePng(action.words[0], qx::driver::CaptureWindow(window), error))
+        return Fail(action, error);
     return true;
 }
 
 void UiScript::KeepLastPicture()
 {
-    if (m_screenshot.empty()) {
+    if (m_screenshot.empty())
         return;
-    }
     const std::vector<HWND> windows = ProgramWindows();
-    if (!windows.empty()) {
+    if (!windows.empty())
         m_lastPicture = qx::driver::CaptureWindow(windows.front());
-    }
 }
 
 bool UiScript::CloseLeftWindows()
 {
-    // A window that stays after this many requests will not close: the run
-    // is given up rather than asked forever.
-    constexpr int kMaxCloseRequests = 32;
-    if (++m_closeRequests > kMaxCloseRequests) {
-        if (m_error.empty()) {
-            m_error = "the program's window does not close when asked to";
-        }
-        return false;
-    }
     const std::vector<HWND> windows = ProgramWindows();
-    for (HWND hwnd : windows) {
-        if (IsWindowEnabled(hwnd)) {
-            m_log.push_back("the script has run out: closing the window");
-            PostMessageA(hwnd, WM_CLOSE, 0, 0);
-            m_waitLeft = kCloseWaitMs;
-            return true;
-        }
+    if (windows.empty())
+        return false;  // the program's own timers take it on
+    if (windows.size() < m_windowsWhenAsked)
+        m_closeRequests = 0;  // the last request closed a window
+    m_windowsWhenAsked = windows.size();
+    if (m_closeRequests >= kMaxCloseRequests)
+        return EndRun("the program's windows " + WindowList(windows) + " did not close when asked to");
+    ++m_closeRequests;
+    // A window disabled under another of the program's is asked once it is enabled again.
+    const auto enabled = std::find_if(windows.begin(), windows.end(), [](HWND hwnd) { return IsWindowEnabled(hwnd); });
+    if (enabled != windows.end()) {
+        m_log.push_back("the script has run out: closing the window");
+        PostMessageA(*enabled, WM_CLOSE, 0, 0);
     }
-    return false;
+    m_waitLeft = kCloseWaitMs;
+    return true;
+}
+
+bool UiScript::EndRun(const std::string& why)
+{
+    if (!m_ending) {
+        m_ending = true;
+        const std::string ended = why.empty() ? std::string() : why + ", so the run was ended";
+        if (m_error.empty())
+            m_error = "the UI script ended but " + ended;
+        else if (!ended.empty())
+            m_error += "\n(" + ended + ")";
+        m_log.push_back("ending the run: " + (why.empty() ? m_error : why));
+    }
+    if (m_quits >= kMaxQuits)
+        return false;
+    ++m_quits;
+    PostQuitMessage(1);
+    return true;
 }

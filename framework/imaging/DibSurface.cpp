@@ -1,6 +1,7 @@
 #include "framework/imaging/DibSurface.h"
 
 #include <algorithm>
+#include <utility>
 
 DibSurface::~DibSurface()
 {
@@ -9,9 +10,7 @@ DibSurface::~DibSurface()
 
 void DibSurface::Release()
 {
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-    m_bitmap = nullptr;
+    m_bitmap.Reset();
     m_bits = nullptr;
     m_width = 0;
     m_height = 0;
@@ -34,21 +33,18 @@ bool DibSurface::Create(uint16_t width, uint16_t height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
+    const auto screen = GdiHandle<HDC>::WindowDc(nullptr);
     if (!screen) {
         SetError(kErrorNoDeviceContext);
         return false;
     }
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
+    GdiHandle<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) {
-        if (bitmap)
-            DeleteObject(bitmap);
         SetError(kErrorOutOfMemory);
         return false;
     }
-    m_bitmap = bitmap;
+    m_bitmap = std::move(bitmap);
     m_bits = static_cast<uint8_t*>(bits);
     m_width = width;
     m_height = height;
@@ -118,22 +114,20 @@ bool DibSurface::BlitToDC(HDC dc, int32_t x, int32_t y, int32_t left, int32_t to
         SetError(kErrorBadArgument);
         return false;
     }
-    HDC memory = CreateCompatibleDC(dc);
+    const GdiHandle<HDC> memory(CreateCompatibleDC(dc));
     if (!memory) {
         SetError(kErrorNoDeviceContext);
         return false;
     }
-    HGDIOBJ previous = SelectObject(memory, m_bitmap);
+    HGDIOBJ previous = SelectObject(memory.Get(), m_bitmap.Get());
     if (!previous) {
-        DeleteDC(memory);
         SetError(kErrorNoDeviceContext);
         return false;
     }
     GdiFlush();
     const BOOL blitted = BitBlt(dc, x + rect.left - given.left, y + rect.top - given.top, rect.right - rect.left,
-                                rect.bottom - rect.top, memory, rect.left, rect.top, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+                                rect.bottom - rect.top, memory.Get(), rect.left, rect.top, SRCCOPY);
+    SelectObject(memory.Get(), previous);
     if (!blitted) {
         SetError(kErrorBlitFailed);
         return false;

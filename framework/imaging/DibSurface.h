@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/BaseObject.h"
+#include "framework/imaging/GdiHandle.h"
 #include "framework/imaging/PlanarImage.h"
 #include "platform/win32.h"
 
@@ -37,5 +38,5 @@ private:
     uint8_t* m_bits = nullptr;
     int32_t m_rowTail = 0;
     int32_t m_stride = 0;
-    HBITMAP m_bitmap = nullptr;
+    GdiHandle<HBITMAP> m_bitmap;
 };

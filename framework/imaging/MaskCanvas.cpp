@@ -14,11 +14,6 @@ int32_t PixelOf(double value)
     return FloatToInt(float(value));
 }
 
-bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    return left == kUnsetCoord && top == kUnsetCoord && right == kUnsetCoord && bottom == kUnsetCoord;
-}
-
 }  // namespace
 
 bool MaskCanvas::AttachImage(PlanarImage& image)
@@ -61,7 +56,7 @@ MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int
     if (!m_pixels) {
         return {0, 0, 0, 0};
     }
-    if (IsUnset(left, top, right, bottom)) {
+    if (PixelRect{left, top, right, bottom}.IsUnset()) {
         return {0, 0, m_width, m_height};
     }
     return {std::max(left, 0), std::max(top, 0), std::min(right, m_width), std::min(bottom, m_height)};

@@ -14,11 +14,6 @@ uint8_t ColourByte(uint32_t colour, int plane)
     return uint8_t(colour >> (8 * plane));
 }
 
-bool IsUnset(int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    return PixelRect{left, top, right, bottom}.IsUnset();
-}
-
 }  // namespace
 
 bool PlanarImage::AllocateBlock(MemoryBuffer& block, int planes)
@@ -219,7 +214,7 @@ void PlanarImage::BlendPixel(int16_t x, int16_t y, uint32_t colour, int32_t clip
     if (IsEmpty()) {
         return;
     }
-    if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
+    if (PixelRect{clipLeft, clipTop, clipRight, clipBottom}.IsUnset()) {
         clipLeft = 0;
         clipTop = 0;
         clipRight = m_width;
@@ -288,7 +283,7 @@ void PlanarImage::WalkLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot 
 void PlanarImage::DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint32_t colour, int32_t clipLeft,
                            int32_t clipTop, int32_t clipRight, int32_t clipBottom)
 {
-    if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
+    if (PixelRect{clipLeft, clipTop, clipRight, clipBottom}.IsUnset()) {
         clipLeft = 0;
         clipTop = 0;
         clipRight = m_width;
@@ -320,7 +315,7 @@ void PlanarImage::DrawAlphaLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, 
     if (IsEmpty() || m_format != kRgba) {
         return;
     }
-    if (IsUnset(clipLeft, clipTop, clipRight, clipBottom)) {
+    if (PixelRect{clipLeft, clipTop, clipRight, clipBottom}.IsUnset()) {
         clipLeft = 0;
         clipTop = 0;
         clipRight = m_width;

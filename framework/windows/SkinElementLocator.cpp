@@ -129,6 +129,60 @@ LRESULT SkinElementLocator::AnswerLocateMessage(SkinWindow& window, WPARAM wPara
     return type != kControlNone && FindControlScreenRect(window, name.c_str(), type, *rect) ? 1 : 0;
 }
 
+const char* SkinElementLocator::SuffixOfType(uint8_t type)
+{
+    for (const TypeName& entry : kTypeNames)
+        if (entry.type == type)
+            return entry.name;
+    return nullptr;
+}
+
+std::string SkinElementLocator::ElementNames(SkinWindow& window)
+{
+    std::string names;
+    RECT rect{};
+    for (int32_t i = 0; i < window.GetControlCount(); ++i) {
+        SkinControl* control = window.GetControl(i);
+        if (!control || *control->GetName() == '\0')
+            continue;
+        const char* name = control->GetName();
+        const char* suffix = SuffixOfType(control->GetType());
+        if (window.FindControl(name) == i && FindClientRect(window, name, rect))
+            names += std::string(name) + "\n";
+        else if (suffix && FindTypedControlRect(window, name, control->GetType(), rect))
+            names += std::string(name) + "@" + suffix + "\n";
+    }
+    // The skin's named rectangles of this window carry its name before an underscore.
+    ResourceContainer* skin = SkinApp::GetGlobal() ? SkinApp::GetGlobal()->GetSkinContainer() : nullptr;
+    const std::string folder = "UIResources>Rects>";
+    const std::string prefix = std::string(window.GetName().CStr()) + "_";
+    const std::string leaf = ">Rect Left";
+    String path;
+    uint32_t offset = 0;
+    for (uint32_t i = 0; skin && i < skin->GetPathCount(); ++i) {
+        if (!skin->GetPathAt(i, path, offset))
+            continue;
+        const std::string text = path.CStr();
+        if (text.size() <= folder.size() + leaf.size() || text.compare(0, folder.size(), folder) != 0 ||
+            text.compare(text.size() - leaf.size(), leaf.size(), leaf) != 0)
+            continue;
+        const std::string name = text.substr(folder.size(), text.size() - folder.size() - leaf.size());
+        if (name.compare(0, prefix.size(), prefix) == 0 && window.FindControl(name.c_str()) < 0 &&
+            FindClientRect(window, name.c_str(), rect))
+            names += name + "\n";
+    }
+    return names;
+}
+
+LRESULT SkinElementLocator::AnswerListMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam)
+{
+    const std::string names = ElementNames(window);
+    char* buffer = reinterpret_cast<char*>(lParam);
+    if (buffer != nullptr && wParam > names.size())
+        std::memcpy(buffer, names.c_str(), names.size() + 1);
+    return LRESULT(names.size());
+}
+
 bool SkinElementLocator::FindControlScreenRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect)
 {
     RECT frame{};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/win32.h"
 
@@ -28,11 +29,20 @@ public:
     // end in "@type" (slider, edit, button, ...) where controls share a name.
     static constexpr UINT kLocateMessage = WM_APP + 0x3A0;
     static LRESULT AnswerLocateMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam);
+    // The names the locate message answers for this window, one a line, as
+    // a script writes them ("NAME@type" where a plain name reaches another
+    // control or none): wParam the buffer's size, lParam the buffer (null
+    // asks only the size); the answer is the text's length without its
+    // terminating zero, which is written when the buffer holds it.
+    static constexpr UINT kListMessage = WM_APP + 0x3A1;
+    static LRESULT AnswerListMessage(SkinWindow& window, WPARAM wParam, LPARAM lParam);
 
     // The control type a "@type" suffix names, or kControlNone.
     static uint8_t TypeOfSuffix(const char* suffix);
 
 private:
+    static std::string ElementNames(SkinWindow& window);
+    static const char* SuffixOfType(uint8_t type);
     [[nodiscard]] static bool FindTypedControlRect(SkinWindow& window, const char* name, uint8_t type, RECT& rect);
     [[nodiscard]] static bool FindSkinImageRect(uint8_t type, const char* name, RECT& rect);
 };

@@ -93,7 +93,6 @@ SkinWindow::~SkinWindow()
         DestroySystemWindow();
     }
     DeleteControlsAndFonts();
-    ReleaseRegions();
     SkinApp* app = SkinApp::GetGlobal();
     HINSTANCE instance = app ? app->GetInstance() : nullptr;
     UnregisterClassA(kWindowClass, instance);
@@ -107,16 +106,6 @@ void SkinWindow::DeleteControlsAndFonts()
     m_fonts.clear();
     m_captured = -1;
     m_focused = -1;
-}
-
-void SkinWindow::ReleaseRegions()
-{
-    if (m_region)
-        DeleteObject(m_region);
-    if (m_shadowRegion)
-        DeleteObject(m_shadowRegion);
-    m_region = nullptr;
-    m_shadowRegion = nullptr;
 }
 
 void SkinWindow::DestroySystemWindow()
@@ -213,8 +202,8 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
     uint32_t runs = 0;
     m_regionRects.Free();
     if (!m_region && CollectAlphaRuns(m_background, m_regionRects, runs)) {
-        m_region = RegionFromRects(reinterpret_cast<const RECT*>(m_regionRects.GetData()), runs,
-                                   m_background.GetWidth(), m_background.GetHeight());
+        m_region.Reset(RegionFromRects(reinterpret_cast<const RECT*>(m_regionRects.GetData()), runs,
+                                       m_background.GetWidth(), m_background.GetHeight()));
         if (!m_region)
             m_regionRects.Free();
         else if (!m_regionRects.Resize(uint32_t(sizeof(RECT)) * runs))
@@ -373,7 +362,7 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
         m_shadowFlag = 0;
     if (!m_region) {
         m_regionRects.Free();
-        m_region = CreateRectRgn(0, 0, int32_t(width) - 1, int32_t(height) - 1);
+        m_region.Reset(CreateRectRgn(0, 0, int32_t(width) - 1, int32_t(height) - 1));
         if (!m_region) {
             SetError(kErrorWindowCreateFailed);
             return false;
@@ -386,11 +375,11 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
         SetError(kErrorWindowCreateFailed);
         return false;
     }
-    if (!SetWindowRgn(m_hwnd, m_region, FALSE)) {
+    if (!SetWindowRgn(m_hwnd, m_region.Get(), FALSE)) {
         SetError(kErrorWindowCreateFailed);
         return false;
     }
-    m_region = nullptr;  // the system owns it now
+    m_region.Release();  // the system owns it now
     if (runOnCreate)
         return OnCreate(&m_compositor, m_width, m_height);
     return true;
@@ -417,22 +406,14 @@ bool SkinWindow::BuildShadowRegion()
 {
     const int32_t shadowWidth = int32_t(m_width) + m_shadow.GrowBy();
     const int32_t shadowHeight = int32_t(m_height) + m_shadow.GrowBy();
-    HRGN outline = CreateRectRgn(0, 0, shadowWidth - 1, shadowHeight - 1);
-    HRGN moved = CreateRectRgn(0, 0, 0, 0);
-    bool ok = outline && moved && CombineRgn(moved, m_region, nullptr, RGN_COPY) != ERROR &&
-              OffsetRgn(moved, m_shadow.offsetX, m_shadow.offsetY) != ERROR &&
-              CombineRgn(outline, outline, moved, RGN_XOR) != ERROR;
-    if (moved)
-        DeleteObject(moved);
-    if (!ok) {
-        if (outline)
-            DeleteObject(outline);
+    GdiHandle<HRGN> outline(CreateRectRgn(0, 0, shadowWidth - 1, shadowHeight - 1));
+    GdiHandle<HRGN> moved(CreateRectRgn(0, 0, 0, 0));
+    bool ok = outline && moved && CombineRgn(moved.Get(), m_region.Get(), nullptr, RGN_COPY) != ERROR &&
+              OffsetRgn(moved.Get(), m_shadow.offsetX, m_shadow.offsetY) != ERROR &&
+              CombineRgn(outline.Get(), outline.Get(), moved.Get(), RGN_XOR) != ERROR;
+    if (!ok || !SetWindowRgn(m_shadowHwnd, outline.Get(), FALSE))
         return false;
-    }
-    if (!SetWindowRgn(m_shadowHwnd, outline, FALSE)) {
-        DeleteObject(outline);
-        return false;
-    }
+    outline.Release();  // the system owns it now
 
     // Render the shadow bitmap once.
     RECT frame{};
@@ -446,33 +427,28 @@ bool SkinWindow::BuildShadowRegion()
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
+    const auto screen = GdiHandle<HDC>::WindowDc(nullptr);
     if (!screen)
         return false;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = bitmap ? CreateCompatibleDC(screen) : nullptr;
+    const GdiHandle<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const GdiHandle<HDC> memory(bitmap ? CreateCompatibleDC(screen.Get()) : nullptr);
     const uint32_t count = m_regionRects.GetSize() / uint32_t(sizeof(RECT));
     const int32_t stride = w * 4;
     ok = bitmap && bits && memory &&
          m_shadow.Render(reinterpret_cast<const RECT*>(m_regionRects.GetData()), count, m_width, m_height, w, h,
                          static_cast<uint8_t*>(bits) + ptrdiff_t(h - 1) * stride, -stride);
     if (ok) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
+        HGDIOBJ previous = SelectObject(memory.Get(), bitmap.Get());
         GdiFlush();
         POINT position{frame.left, frame.top};
         SIZE size{w, h};
         POINT origin{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ok = m_updateLayeredWindow(m_shadowHwnd, screen, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA) !=
-             FALSE;
-        SelectObject(memory, previous);
+        ok = m_updateLayeredWindow(m_shadowHwnd, screen.Get(), &position, &size, memory.Get(), &origin, 0, &blend,
+                                   ULW_ALPHA) != FALSE;
+        SelectObject(memory.Get(), previous);
     }
-    if (memory)
-        DeleteDC(memory);
-    if (bitmap)
-        DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
     return ok;
 }
 
@@ -539,6 +515,11 @@ bool SkinWindow::HitDragAreaScreen(int32_t screenX, int32_t screenY)
 
 int32_t SkinWindow::AddControl(const char* name, uint8_t type)
 {
+    return MakeControl(name, type, nullptr);
+}
+
+int32_t SkinWindow::MakeControl(const char* name, uint8_t type, ControlRefBase::KindCheck check)
+{
     ClearError();
     ResourceContainer* skin = AppSkin();
     if (!skin) {
@@ -554,7 +535,7 @@ int32_t SkinWindow::AddControl(const char* name, uint8_t type)
     ControlSlot slot;
     slot.owned = exists ? ControlFactory::Create(type) : nullptr;
     slot.control = slot.owned.get();
-    if (!slot.control) {
+    if (!slot.control || (check && !check(slot.control))) {
         SetError(kErrorBadArgument);
         return -1;
     }
@@ -563,9 +544,16 @@ int32_t SkinWindow::AddControl(const char* name, uint8_t type)
 
 bool SkinWindow::AddControls(const ControlEntry* entries, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        if ((*entries[i].id = AddControl(entries[i].name, entries[i].type)) < 0)
+    for (size_t i = 0; i < count; ++i) {
+        const ControlEntry& entry = entries[i];
+        const int32_t id = MakeControl(entry.name, entry.type, entry.check);
+        if (entry.ref)
+            entry.ref->BindChecked(GetControl(id), entry.check);
+        else
+            *entry.id = id;
+        if (id < 0)
             return false;
+    }
     return true;
 }
 
@@ -763,14 +751,12 @@ bool SkinWindow::PaintRect(int32_t left, int32_t top, int32_t right, int32_t bot
 {
     if (m_destroyed || !m_hwnd)
         return true;
-    HDC dc = GetDC(m_hwnd);
+    const auto dc = GdiHandle<HDC>::WindowDc(m_hwnd);
     if (!dc) {
         SetError(kErrorNoDeviceContext);
         return false;
     }
-    const bool ok = Paint(dc, left, top, right, bottom);
-    ReleaseDC(m_hwnd, dc);
-    return ok;
+    return Paint(dc.Get(), left, top, right, bottom);
 }
 
 bool SkinWindow::PaintSprite(int32_t index)
@@ -799,14 +785,13 @@ bool SkinWindow::PaintImageNow(const PlanarImage& image, int32_t left, int32_t t
     const bool whole = left == kUnsetCoord && top == kUnsetCoord && right == kUnsetCoord && bottom == kUnsetCoord;
     const int32_t x = whole ? 0 : left;
     const int32_t y = whole ? 0 : top;
-    HDC dc = GetDC(m_hwnd);
+    const auto dc = GdiHandle<HDC>::WindowDc(m_hwnd);
     if (!dc) {
         SetError(kErrorNoDeviceContext);
         return false;
     }
     m_surface.CopyFromImage(image, x, y, left, top, right, bottom);
-    const bool ok = m_surface.BlitToDC(dc, x, y, left, top, right, bottom);
-    ReleaseDC(m_hwnd, dc);
+    const bool ok = m_surface.BlitToDC(dc.Get(), x, y, left, top, right, bottom);
     if (!ok)
         SetError(m_surface.GetError());
     return ok;

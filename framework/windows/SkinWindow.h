@@ -10,9 +10,11 @@
 #include "framework/imaging/BitmapFont.h"
 #include "framework/imaging/Compositor.h"
 #include "framework/imaging/DibSurface.h"
+#include "framework/imaging/GdiHandle.h"
 #include "framework/imaging/Sprite.h"
 #include "framework/windows/ClickCounter.h"
 #include "framework/windows/ControlCodes.h"
+#include "framework/windows/ControlRef.h"
 #include "framework/windows/InputCodes.h"
 #include "framework/windows/SkinControl.h"
 #include "framework/windows/WindowShadow.h"
@@ -82,18 +84,37 @@ public:
 
     // Controls and fonts, owned by the window; the index is the id.
     int32_t AddControl(const char* name, uint8_t type);
-    // A row of a window's control table: skin name, kind, where the index goes.
+    // A row of a window's control table: skin name, kind, and the ref the
+    // control binds to (ControlRef.h), or where its index goes.
     struct ControlEntry {
+        template <class T>
+        ControlEntry(const char* skinName, uint8_t kind, ControlRef<T>& target)
+            : name(skinName), type(kind), ref(&target), check(&ControlRef<T>::IsKindOf)
+        {}
+        ControlEntry(const char* skinName, uint8_t kind, int32_t* target) : name(skinName), type(kind), id(target) {}
+
         const char* name;
         uint8_t type;
-        int32_t* id;
+        ControlRefBase* ref = nullptr;
+        ControlRefBase::KindCheck check = nullptr;
+        int32_t* id = nullptr;
     };
-    // Adds the table's controls in order; false at the first that fails.
+    // Adds the table's controls in order; false at the first that fails. A
+    // control of another class than its ref's fails as a missing one does
+    // (kErrorBadArgument), before it is created.
     [[nodiscard]] bool AddControls(const ControlEntry* entries, size_t count);
     template <size_t N>
     [[nodiscard]] bool AddControls(const ControlEntry (&entries)[N])
     {
         return AddControls(entries, N);
+    }
+    // One control bound to its ref; a window that can do without the
+    // control reads the outcome from the ref.
+    template <class T>
+    bool AddControl(const char* name, uint8_t type, ControlRef<T>& ref)
+    {
+        const ControlEntry entry(name, type, ref);
+        return AddControls(&entry, 1);
     }
     int32_t AddControlObject(SkinControl* control);
     SkinControl* GetControl(int32_t id) const;
@@ -172,7 +193,6 @@ private:
     void PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t height) const;
     [[nodiscard]] bool CreateShadowWindow(int32_t x, int32_t y);
     [[nodiscard]] bool BuildShadowRegion();
-    void ReleaseRegions();
     void DestroySystemWindow();
     void DeleteControlsAndFonts();
 
@@ -214,6 +234,9 @@ private:
         SkinControl* control = nullptr;
         std::unique_ptr<SkinControl> owned;
     };
+    // Makes a control of the type from the skin; -1 when the skin lacks it or
+    // it fails the kind check (none: any kind).
+    int32_t MakeControl(const char* name, uint8_t type, ControlRefBase::KindCheck check);
     // Appends the control and calls its Create; on failure the control
     // leaves the list again and the compositor forgets the sprites it added.
     [[nodiscard]] bool CreateControl(ControlSlot slot, const char* name);
@@ -226,8 +249,7 @@ private:
     uint8_t m_destroyed = 0;
     HWND m_hwnd = nullptr;
     HWND m_shadowHwnd = nullptr;
-    HRGN m_region = nullptr;
-    HRGN m_shadowRegion = nullptr;
+    GdiHandle<HRGN> m_region;  // until the system window takes it
     MemoryBuffer m_regionRects;  // the region's rectangles, for the shadow
     WindowShadow m_shadow;
     UpdateLayeredWindowProc m_updateLayeredWindow = nullptr;

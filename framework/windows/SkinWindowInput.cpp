@@ -203,6 +203,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             HandleLButtonUp(-1, -1, 0);
         return 0;
     case SkinElementLocator::kLocateMessage: return SkinElementLocator::AnswerLocateMessage(*this, wParam, lParam);
+    case SkinElementLocator::kListMessage: return SkinElementLocator::AnswerListMessage(*this, wParam, lParam);
     case WM_ENTERSIZEMOVE: ShowShadow(false); return 0;
     case WM_EXITSIZEMOVE: ShowShadow(true); return 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -43,6 +43,14 @@ public:
     // Piece sides and effect lines are 16-bit: larger work areas are refused.
     static constexpr int32_t kMaxSide = 0xFFFF;
 
+    // What made the last cut (or AddPiece) fail, for its caller to tell the
+    // user; kNone after a success, a cancel or refused arguments.
+    enum class CutFailure : uint8_t {
+        kNone,
+        kOutOfMemory,
+        kTooManyPieces,
+    };
+
     class ProgressScope {
     public:
         ProgressScope(JigsawEngine& engine, ProgressSink* sink) : m_engine(engine) { engine.SetProgress(sink); }
@@ -132,6 +140,7 @@ public:
                                 int32_t right, int32_t bottom, bool clearMap, const uint8_t* const* planes,
                                 int32_t planeStride, uint8_t planeCount, const uint8_t* coverage,
                                 int32_t coverageStride);
+    CutFailure GetCutFailure() const { return m_cutFailure; }
     void FreePieces();
     uint32_t GetPieceCount() const { return uint32_t(m_pieces.size()); }
     PieceRecord* GetPiece(uint32_t index) { return index < m_pieces.size() ? &m_pieces[index] : nullptr; }
@@ -202,6 +211,8 @@ private:
     // Pens 0 to count - 1 drawing into the buffer as the engine's own pen does; false without memory.
     [[nodiscard]] bool ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height);
     [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
+    // Records why the cut stops; false, for the step to return.
+    [[nodiscard]] bool Fail(CutFailure failure);
     static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
 
     // Steps of the cut (JigsawEngineCut.cpp).
@@ -247,4 +258,5 @@ private:
     int32_t m_maxPieceHeight = 0;
     uint8_t m_planeCount = 0;
     uint32_t m_pieceLimit = kMaxPieces;
+    CutFailure m_cutFailure = CutFailure::kNone;
 };

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "framework/base/TryGrow.h"
-#include "jigsaw-plugin/engine/EngineMessages.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "jigsaw-plugin/engine/KnifeBitArea.h"
 
@@ -336,6 +335,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
                              const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
                              uint8_t progressFrom, uint8_t progressTo, bool applyEffects)
 {
+    m_cutFailure = CutFailure::kNone;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || planes == nullptr || planeCount < 1 ||
         planeCount > kMaxPlanes - 1 || planeStride < width) {
         return false;
@@ -373,8 +373,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     MemoryBuffer knifePlaces;
     const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
     if (maskSize > kMaxBuffer || !knifeMask.AllocateZeroed(uint32_t(maskSize)) || !ProvideKnifePlaces(knifePlaces)) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     context.knifeMask = knifeMask.GetData();
     if (!check(context.fine ? 5 : 3)) {
@@ -403,8 +402,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     }
     MemoryBuffer regionMap;
     if (!regionMap.AllocateZeroed(uint32_t(uint64_t(width) * uint64_t(height)))) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     context.regionMap = regionMap.GetData();
     if (!check(25)) {
@@ -414,8 +412,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
         return false;
     }
     if (context.smooth && context.thick && !SettleUnsharedEdges(context.knifeMask, context.regionMap, width, height)) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     if (!check(50)) {
         return false;
@@ -516,8 +513,7 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
                 return false;
             }
             if (GetPieceCount() > m_pieceLimit) {
-                ShowMessageBox(kTooManyPiecesText, kErrorCaption);
-                return false;
+                return Fail(CutFailure::kTooManyPieces);
             }
         }
     }
@@ -565,6 +561,7 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
                             int32_t right, int32_t bottom, bool clearMap, const uint8_t* const* planes,
                             int32_t planeStride, uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride)
 {
+    m_cutFailure = CutFailure::kNone;
     if (regionMap == nullptr || planes == nullptr || planeCount < 1 || planeCount > kMaxPlanes - 1) {
         return false;
     }
@@ -580,14 +577,12 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
     const uint64_t planeSize = uint64_t(w) * uint64_t(h);
     const uint64_t imageSize = planeSize * (planeCount + 1u);
     if (m_pieces.size() == m_pieces.capacity() && !TryReserve(m_pieces, m_pieces.size() + kPieceGrowth)) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     PieceRecord piece;
     if (w > kMaxSide || h > kMaxSide || imageSize > kMaxBuffer || !piece.mask.Allocate(uint32_t(planeSize)) ||
         !piece.image.Allocate(uint32_t(imageSize))) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     piece.left = left;
     piece.top = top;
@@ -631,11 +626,16 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
     return true;
 }
 
+bool JigsawEngine::Fail(CutFailure failure)
+{
+    m_cutFailure = failure;
+    return false;
+}
+
 bool JigsawEngine::GrowWorkBuffer()
 {
     if (!m_workspaces[0]->Lay(m_maxPieceWidth, m_maxPieceHeight, m_planeCount)) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "jigsaw-plugin/engine/EngineMessages.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 namespace {
@@ -76,8 +75,7 @@ bool JigsawEngine::CloseHoles(ThreadPool& pool, FillContext& context, double fro
     // (which the band above reads as its row below).
     MemoryBuffer edges;
     if (edges.Allocate(uint32_t(uint64_t(2) * uint64_t(bands) * uint64_t(rowBytes))) == nullptr) {
-        ShowMessageBox(kMemoryProblemText, kErrorCaption);
-        return false;
+        return Fail(CutFailure::kOutOfMemory);
     }
     const auto edgeRow = [&](int64_t band, int32_t which) { return edges.GetData() + (2 * band + which) * rowBytes; };
     for (int32_t band = 0; band < bands; ++band) {

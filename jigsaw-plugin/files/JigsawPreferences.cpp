@@ -4,6 +4,7 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
 #include "framework/container/ResourceContainer.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 
 namespace {
 
@@ -67,17 +68,11 @@ bool JigsawPreferences::Write(ResourceContainer& store) const
     return ok;
 }
 
-int32_t JigsawPreferences::OpacityToPercent(uint8_t opacity)
-{
-    const int32_t tenths = int32_t(opacity) * 1000 / 255;
-    return tenths / 10 + (tenths % 10 > 5 ? 1 : 0);
-}
-
 uint8_t JigsawPreferences::PercentToOpacity(int32_t percent)
 {
     if (percent < kMinPercent)
         return kMinOpacity;
     if (percent >= kMaxPercent)
         return kMaxOpacity;
-    return uint8_t(percent * 255 / 100);
+    return uint8_t(OpacityPercent::ToByte(percent));
 }

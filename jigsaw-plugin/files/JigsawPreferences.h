@@ -19,8 +19,6 @@ public:
     // Every key, in the order the table keeps them; false when any fails.
     bool Write(ResourceContainer& store) const;
 
-    // The percent the opacity field shows for a stored opacity (70 -> 27).
-    static int32_t OpacityToPercent(uint8_t opacity);
     // The opacity of a typed percent: below 10 gives 25, 50 or more 127.
     static uint8_t PercentToOpacity(int32_t percent);
 

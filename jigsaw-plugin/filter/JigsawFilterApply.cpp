@@ -1,6 +1,6 @@
 // The three write-backs into the host's work rectangle.
 #include "framework/imaging/PlanarImage.h"
-#include "jigsaw-plugin/engine/EngineMessages.h"
+#include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 
 namespace {
@@ -139,8 +139,10 @@ bool JigsawFilter::ApplyPieces(uint32_t count, const PieceEffects* effects)
             return false;
     }
     Report(7);
-    if (!m_engine.CutPieces(w, m_workHeight, m_coverage, w, planes, w, colours, 7, 60, false))
+    if (!m_engine.CutPieces(w, m_workHeight, m_coverage, w, planes, w, colours, 7, 60, false)) {
+        ShowCutFailure(m_engine.GetCutFailure());
         return false;
+    }
     if (!RunEffects(count, effects))
         return false;
     Report(80);

@@ -6,7 +6,7 @@
 #include "framework/controls/Edit.h"
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
-#include "framework/host/PluginApp.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
 
@@ -15,18 +15,13 @@ namespace {
 constexpr uint8_t kBevelPlanes = 0x0F;
 constexpr uint32_t kBevelSwatchClear = 0x000000FF;
 constexpr int32_t kThumbRepaintMargin = 15;
-constexpr EffectWindow::RowDesc kBevelRows[] = {
+constexpr EffectRows::Desc kBevelRows[] = {
     {"_Size1", "_Size2", "_Size", nullptr, "_RangeSize", 0, {.range = {0.0, 200.0}}, false, 200, 0, 200},
     {"_Depth1", "_Depth2", "_Depth", nullptr, "_RangeDepth", 1, {.range = {0.0, 999.0}}, false, 0, 0, 999},
     {"_Soften1", "_Soften2", "_Soften", nullptr, "_RangeSoften", 2, {.range = {0.0, 20.0}}, false, 20, 0, 20},
 };
 constexpr const char* kBevelBoxes[] = {"_ASize", "_ADepth", "_ASoften"};
 constexpr const char* kZoneNames[] = {"Zone_Bevel_3DLight", "Zone_Bevel_HLSwatch", "Zone_Bevel_SHSwatch"};
-
-bool InsideRect(const ControlRect& r, int32_t x, int32_t y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 }  // namespace
 
@@ -39,7 +34,6 @@ bool BevelWindow::OnCreate(Compositor* compositor, uint16_t width, uint16_t heig
     if (!EffectWindow::OnCreate(compositor, width, height) || !AddRows(kBevelRows, 3, kBevelBoxes, 3) ||
         !AddShadingControls())
         return false;
-    m_frameId = FindControl(ElementName("_GFrm").CStr());
     return FinishCreate();
 }
 
@@ -66,9 +60,9 @@ bool BevelWindow::AddShadingControls()
     m_light.SetZone((zone.left + zone.right) * 0.5 + 1, (zone.top + zone.bottom) * 0.5 + 1,
                     (std::min(zone.right - zone.left, zone.bottom - zone.top) + 3) * 0.5);
     // The skin's name of the thumb has a capital B.
-    if ((m_thumbImageId = AddControl("FXBevel_LightThumb", kControlStaticImage)) < 0)
+    ControlRef<StaticImage> thumbImage;
+    if (!AddControl("FXBevel_LightThumb", kControlStaticImage, thumbImage))
         return false;
-    StaticImage* thumbImage = static_cast<StaticImage*>(GetControl(m_thumbImageId));
     thumbImage->GetSprite().SetVisible(false);
     if (!m_thumb.SetPositionAndImage(0, 0, &thumbImage->GetSprite(), kRgba) || AddSprite(&m_thumb) < 0)
         return false;
@@ -81,18 +75,15 @@ bool BevelWindow::AddShadingControls()
                                  {"_SHOpacity", "_SHOpacity", {.range = {0.0, 100.0}}},
                                  {"_Angle", nullptr, {.range = {0.0, 359.0}}},
                                  {"_Alt", nullptr, {.range = {1.0, 90.0}}}};
-    Edit* edits[kSettingCount] = {};
     for (int k = 0; k < kSettingCount; ++k)
-        if (!AddNumericEdit(settings[k].edit, edits[k], m_settings[k].editId))
+        if (!AddNumericEdit(settings[k].edit, m_settings[k].edit))
             return false;
     for (int k = 0; k < kSettingCount; ++k) {
-        Slider* slider = nullptr;
-        if (settings[k].slider != nullptr) {
-            if ((m_settings[k].sliderId = AddControl(ElementName(settings[k].slider).CStr(), kControlSlider)) < 0)
-                return false;
-            slider = static_cast<Slider*>(GetControl(m_settings[k].sliderId));
-        }
-        m_settings[k].binding.Attach(edits[k], slider, settings[k].options);
+        SettingControls& s = m_settings[k];
+        if (settings[k].slider != nullptr &&
+            !AddControl(ElementName(settings[k].slider).CStr(), kControlSlider, s.slider))
+            return false;
+        s.binding.Attach(s.edit.Get(), s.slider.Get(), settings[k].options);
     }
     return true;
 }
@@ -117,8 +108,10 @@ void BevelWindow::SetParam(EffectBlocks& blocks, int row, int32_t value) const
 
 void BevelWindow::OnLoaded()
 {
-    m_settings[kHighlightOpacity].binding.GetSlider()->SetValue(PercentOfByte(m_start.bevel.highlightOpacity), false);
-    m_settings[kShadowOpacity].binding.GetSlider()->SetValue(PercentOfByte(m_start.bevel.shadowOpacity), false);
+    m_settings[kHighlightOpacity].binding.GetSlider()->SetValue(
+        OpacityPercent::FromByte(m_start.bevel.highlightOpacity), false);
+    m_settings[kShadowOpacity].binding.GetSlider()->SetValue(OpacityPercent::FromByte(m_start.bevel.shadowOpacity),
+                                                             false);
     for (int k : {kHighlightOpacity, kShadowOpacity})
         OnOpacitySlider(k, m_settings[k].binding.GetSlider()->GetValue(), true);
     MoveThumb({m_start.bevel.lightX, m_start.bevel.lightY, m_start.bevel.lightZ});
@@ -129,15 +122,15 @@ void BevelWindow::OnLoaded()
 int BevelWindow::FindSetting(int32_t id, bool slider) const
 {
     for (int k = 0; k < kSettingCount; ++k)
-        if ((slider ? m_settings[k].sliderId : m_settings[k].editId) == id)
+        if (slider ? m_settings[k].slider.Is(id) : m_settings[k].edit.Is(id))
             return k;
     return -1;
 }
 
 void BevelWindow::StoreOpacities()
 {
-    const int32_t highlight = ByteOfPercent(int32_t(m_settings[kHighlightOpacity].binding.SliderValue()));
-    const int32_t shadow = ByteOfPercent(int32_t(m_settings[kShadowOpacity].binding.SliderValue()));
+    const int32_t highlight = OpacityPercent::ToByte(int32_t(m_settings[kHighlightOpacity].binding.SliderValue()));
+    const int32_t shadow = OpacityPercent::ToByte(int32_t(m_settings[kShadowOpacity].binding.SliderValue()));
     for (EffectBlocks* block : {&m_start, &m_end}) {
         block->bevel.highlightOpacity = uint8_t(highlight);
         block->bevel.shadowOpacity = uint8_t(shadow);
@@ -201,7 +194,7 @@ bool BevelWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, u
     if (type == kControlEdit && code == kNotifyTextChanged) {
         const int setting = FindSetting(id, false);
         if (setting >= 0) {
-            CommitSetting(setting, static_cast<Edit*>(GetControl(id))->GetText().CStr());
+            CommitSetting(setting, m_settings[setting].edit->GetText().CStr());
             return true;
         }
     }
@@ -276,9 +269,9 @@ bool BevelWindow::PickColour(bool shadow)
 
 bool BevelWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (InsideRect(m_highlightSwatchRect, x, y))
+    if (m_highlightSwatchRect.Contains(x, y))
         return PickColour(false);
-    if (InsideRect(m_shadowSwatchRect, x, y))
+    if (m_shadowSwatchRect.Contains(x, y))
         return PickColour(true);
     const double dx = x - m_light.CentreX(), dy = y - m_light.CentreY();
     if (std::sqrt(dx * dx + dy * dy) > m_light.Radius() + kGrabMargin)
@@ -321,21 +314,21 @@ void BevelWindow::OnThumbDragged(int16_t x, int16_t y)
 void BevelWindow::OnZoneHover(int16_t x, int16_t y)
 {
     const int32_t hovered = GetHoveredControl();
-    if (hovered >= 0 && hovered != m_frameId) {
+    if (hovered >= 0 && !Frame().Is(hovered)) {
         s_lastZone = kNoZone;
         return;
     }
     uint8_t zone = kNoZone;
-    if (InsideRect(m_lightZoneRect, x, y))
+    if (m_lightZoneRect.Contains(x, y))
         zone = kLightZone;
-    else if (InsideRect(m_highlightSwatchRect, x, y))
+    else if (m_highlightSwatchRect.Contains(x, y))
         zone = kHighlightSwatch;
-    else if (InsideRect(m_shadowSwatchRect, x, y))
+    else if (m_shadowSwatchRect.Contains(x, y))
         zone = kShadowSwatch;
     if (zone == s_lastZone)
         return;
     s_lastZone = zone;
-    SetStatusText(PluginApp::FindHint(kHintWindow, zone == kNoZone ? "" : kZoneNames[zone], 1, 255));
+    ShowZoneHint(zone == kNoZone ? "" : kZoneNames[zone]);
 }
 
 void BevelWindow::RenderPreview()

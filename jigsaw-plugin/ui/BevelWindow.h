@@ -71,8 +71,8 @@ private:
     bool PickColour(bool shadow);
 
     struct SettingControls {
-        int32_t editId = -1;
-        int32_t sliderId = -1;
+        ControlRef<Edit> edit;
+        ControlRef<Slider> slider;
         SliderEditBinding binding;
     };
 
@@ -85,8 +85,6 @@ private:
     ControlRect m_highlightSwatchRect;
     ControlRect m_shadowSwatchRect;
     ControlRect m_lightZoneRect;
-    int32_t m_thumbImageId = -1;
-    int32_t m_frameId = -1;
     BevelLight m_light;
     uint8_t m_draggingLight = 0;
 };

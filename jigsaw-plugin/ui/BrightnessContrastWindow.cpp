@@ -4,7 +4,7 @@ namespace {
 
 constexpr uint8_t kMid = 128;
 constexpr SliderEditBinding::Options kSigned{.range = {-100.0, 100.0}, .offset = -100.0, .negatives = true};
-constexpr EffectWindow::RowDesc kRows[] = {
+constexpr EffectRows::Desc kRows[] = {
     {"_Bright1", "_Bright2", "_Bright", nullptr, "_RangeBright", 0, kSigned, false, 200, -100, 100},
     {"_Contrast1", "_Contrast2", "_Contrast", nullptr, "_RangeContrast", 1, kSigned, false, 200, -100, 100},
 };

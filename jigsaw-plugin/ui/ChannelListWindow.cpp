@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticText.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/host/HostImageInfo.h"
-#include "framework/host/PluginApp.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/windows/ControlCodes.h"
-#include "framework/windows/InputCodes.h"
 #include "framework/windows/SkinApp.h"
 
 namespace {
@@ -40,22 +39,22 @@ bool ChannelListWindow::Run(SkinWindow* owner, HostBridge& bridge, bool modesAll
 {
     ChannelListWindow window;
     window.SetBridge(&bridge, modesAllowed);
-    int32_t x = kUnsetCoord;
-    int32_t y = kUnsetCoord;
-    bridge.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
-    if (!window.CreateFromSkin(kSkinName, x, y, owner))
-        return false;
-    window.ComposeRect();
-    if (window.RunModal() != 1)
+    if (window.RunFromSkin(kSkinName, owner) != 1)
         return false;
     window.TakeChoice(choice);
     return true;
 }
 
+void ChannelListWindow::SetBridge(HostBridge* bridge, bool modesAllowed)
+{
+    m_modesAllowed = modesAllowed ? 1 : 0;
+    KeepPosition(bridge, kPositionName, kOpenerName);
+}
+
 void ChannelListWindow::TakeChoice(ChannelChoice& choice)
 {
     choice.mode = m_mode;
-    choice.invert = m_invert != 0;
+    choice.invert = m_inverted != 0;
     choice.width = m_width;
     choice.height = m_height;
     choice.channel.Swap(m_channel);
@@ -64,20 +63,22 @@ void ChannelListWindow::TakeChoice(ChannelChoice& choice)
 
 bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    if (m_bridge == nullptr ||
-        !GetSkinRect("ChannelList_Preview", m_previewLeft, m_previewTop, m_previewRight, m_previewBottom) ||
-        m_previewRight <= m_previewLeft || m_previewBottom <= m_previewTop)
+    if (Bridge() == nullptr ||
+        !GetSkinRect("ChannelList_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
+                     m_previewRect.bottom) ||
+        m_previewRect.IsEmpty())
         return false;
     m_listFont = LoadFont("List Font");
     m_infoFont = LoadFont("Info Font");
     if (m_listFont < 0 || m_infoFont < 0 || !BuildControls())
         return false;
-    if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgba))
+    const PixelRect& r = m_previewRect;
+    if (!m_preview.CreateRect(r.left, r.top, r.right, r.bottom, kRgba))
         return false;
     m_preview.Fill(0, 0x0F);
     if (AddSprite(&m_preview) < 0)
         return false;
-    const HostRect& rect = m_bridge->GetImageInfo()->filterRect;
+    const HostRect& rect = Bridge()->GetImageInfo()->filterRect;
     m_width = std::max(rect.right - rect.left, 0);
     m_height = std::max(rect.bottom - rect.top, 0);
     const uint64_t size = uint64_t(m_width) * uint64_t(m_height);
@@ -87,52 +88,54 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (!FillList())
         return false;
     m_list->Select(0, 0, true, false, true, true, true);
-    StartStatus();
+    StartStatus(m_statusText.Get());
     return true;
 }
 
 bool ChannelListWindow::BuildControls()
 {
     const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
-    int32_t down = -1, up = -1;
+    ControlRef<Button> down;
+    ControlRef<Button> up;
     const ControlEntry slots[] = {
-        {"ChannelList_CloseX", kControlButton, &m_closeId},
-        {"ChannelList_Cancel", kControlButton, &m_cancelId},
-        {"ChannelList_Ok", kControlButton, &m_okId},
-        {"ChannelList_Help", kControlButton, &m_helpId},
-        {"ChannelList_List", kControlListBox, &m_listId},
-        {"ChannelList_ScrollV_Bottom", kControlButton, &down},
-        {split ? "ChannelList_ScrollV_TopNR" : "ChannelList_ScrollV_TopMAC", kControlButton, &up},
-        {split ? "ChannelList_ScrollV_NR" : "ChannelList_ScrollV_MA", kControlScrollBar, &m_barId},
-        {"ChannelList_SelNew", kControlRadioButton, &m_newId},
-        {"ChannelList_SelAdd", kControlRadioButton, &m_addId},
-        {"ChannelList_SelSub", kControlRadioButton, &m_subId},
-        {"ChannelList_SelInter", kControlRadioButton, &m_interId},
-        {"ChannelList_Status", kControlStaticText, &m_statusId},
-        {"ChannelList_Invert", kControlCheckBox, &m_invertId},
+        {"ChannelList_CloseX", kControlButton, m_close},
+        {"ChannelList_Cancel", kControlButton, m_cancel},
+        {"ChannelList_Ok", kControlButton, m_ok},
+        {"ChannelList_Help", kControlButton, m_help},
+        {"ChannelList_List", kControlListBox, m_list},
+        {"ChannelList_ScrollV_Bottom", kControlButton, down},
+        {split ? "ChannelList_ScrollV_TopNR" : "ChannelList_ScrollV_TopMAC", kControlButton, up},
+        {split ? "ChannelList_ScrollV_NR" : "ChannelList_ScrollV_MA", kControlScrollBar, m_bar},
+        {"ChannelList_SelNew", kControlRadioButton, m_new},
+        {"ChannelList_SelAdd", kControlRadioButton, m_add},
+        {"ChannelList_SelSub", kControlRadioButton, m_sub},
+        {"ChannelList_SelInter", kControlRadioButton, m_inter},
+        {"ChannelList_Status", kControlStaticText, m_statusText},
+        {"ChannelList_Invert", kControlCheckBox, m_invert},
     };
     if (!AddControls(slots))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
-    m_list = static_cast<ListBox*>(GetControl(m_listId));
+    SetRole(m_ok, Role::kOk);
+    SetRole(m_cancel, Role::kCancel);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_barId);
-    static_cast<ScrollBar*>(GetControl(m_barId))->LinkArrowButtons(up, down);
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
-    m_statusText->SetText("", 1, -1, 11);
-    m_status.Attach(m_statusText);
-    GetControl(m_invertId)->SetCheck(m_invert, true);
-    GetControl(m_newId)->SetCheck(1, false);
+    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_bar.Id());
+    m_bar->LinkArrowButtons(up.Id(), down.Id());
+    auto* status = m_statusText.Get();
+    status->SetFont(GetFont(m_infoFont));
+    status->SetText("", 1, -1, 11);
+    m_invert->SetCheck(m_inverted, true);
+    m_new->SetCheck(1, false);
     if (!m_modesAllowed)
-        for (int32_t id : {m_addId, m_subId, m_interId})
-            GetControl(id)->Enable(false);
+        for (RadioButton* radio : {m_add.Get(), m_sub.Get(), m_inter.Get()})
+            radio->Enable(false);
     return true;
 }
 
 bool ChannelListWindow::FillList()
 {
-    const HostImageInfo* info = m_bridge->GetImageInfo();
+    const HostImageInfo* info = Bridge()->GetImageInfo();
     if (info->hasSelection && m_list->AddItem(kSelectionItem, 0, kSelectionValue, true) < 0)
         return false;
     if (info->channelNamesKnown && info->channelCount > 0) {
@@ -159,7 +162,7 @@ bool ChannelListWindow::FillList()
 
 bool ChannelListWindow::ReadChannel(int32_t value)
 {
-    const HostImageInfo* info = m_bridge->GetImageInfo();
+    const HostImageInfo* info = Bridge()->GetImageInfo();
     const HostRect& r = info->filterRect;
     if (r.left < 0 || r.top < 0)
         return false;
@@ -170,15 +173,15 @@ bool ChannelListWindow::ReadChannel(int32_t value)
     if (value == kSelectionValue) {
         if (!info->hostMask)
             return m_channel.Fill(255);
-        return m_bridge->ReadPlane(HostBridge::kMaskPlane, left, top, right, bottom, out, stride);
+        return Bridge()->ReadPlane(HostBridge::kMaskPlane, left, top, right, bottom, out, stride);
     }
     if (value < 0)
         return false;
     if (m_hostNames)
-        return m_bridge->ReadAbsoluteChannel(uint32_t(value), left, top, right, bottom, out, stride);
+        return Bridge()->ReadAbsoluteChannel(uint32_t(value), left, top, right, bottom, out, stride);
     if (value >= info->planeCount)
         return false;
-    return m_bridge->ReadPlane(uint8_t(value), left, top, right, bottom, out, stride);
+    return Bridge()->ReadPlane(uint8_t(value), left, top, right, bottom, out, stride);
 }
 
 void ChannelListWindow::DrawPreview()
@@ -191,12 +194,12 @@ void ChannelListWindow::DrawPreview()
         m_channelReady = ReadChannel(value) ? 1 : 0;
         draw = m_channelReady != 0;
         // OK is refused, and shown as such, until a read succeeds.
-        GetControl(m_okId)->Enable(m_channelReady != 0);
+        m_ok->Enable(m_channelReady != 0);
     }
     if (draw) {
-        m_invert = GetControl(m_invertId)->GetCheck();
+        m_inverted = m_invert->GetCheck();
         ImageResampler resampler;
-        resampler.SetFillValue(m_invert ? 0 : 255);
+        resampler.SetFillValue(m_inverted ? 0 : 255);
         uint8_t* source[PlaneSet::kMaxPlanes] = {m_channel.GetData()};
         uint8_t* target[PlaneSet::kMaxPlanes] = {m_preview.GetPlane(kAlphaPlane)};
         if (!resampler.SetSource(source, m_width, 1, 0, m_width, m_height) ||
@@ -204,23 +207,22 @@ void ChannelListWindow::DrawPreview()
                                       int32_t(m_preview.GetHeight())) ||
             !resampler.Resize(true))
             return;
-        if (!m_invert) {
+        if (!m_inverted) {
             uint8_t* alpha = m_preview.GetPlane(kAlphaPlane);
             for (size_t i = 0; i < m_preview.GetPlaneSize(); ++i)
                 alpha[i] = uint8_t(255 - alpha[i]);
         }
     }
-    ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
-    PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+    const PixelRect& r = m_previewRect;
+    ComposeRect(r.left, r.top, r.right, r.bottom);
+    PaintRect(r.left, r.top, r.right, r.bottom);
 }
 
-void ChannelListWindow::Accept()
+void ChannelListWindow::OnOk()
 {
-    if (!m_channelReady || !GetControl(m_okId)->IsEnabled())
+    if (!m_channelReady || !m_ok->IsEnabled())
         return;
-    RECT rect{};
-    if (GetScreenRect(rect))
-        m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
+    StorePosition();
     EndModal(1);
 }
 
@@ -230,58 +232,32 @@ bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
         m_inPreview = 0;
         return false;
     }
-    const uint8_t inside = x >= m_previewLeft && x < m_previewRight && y >= m_previewTop && y < m_previewBottom ? 1 : 0;
+    const uint8_t inside = m_previewRect.Contains(x, y) ? 1 : 0;
     if (inside != m_inPreview) {
         m_inPreview = inside;
-        m_status.SetText(PluginApp::FindHint(kHintKey, inside ? "Zone_Preview" : "", 0, kZoneType));
+        m_status.ShowHint(inside ? "Zone_Preview" : "", 0, kZoneType);
     }
     return false;
 }
 
-bool ChannelListWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
-    if (key == kKeyEnter) {
-        Accept();
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
-    }
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
-    }
-    return false;
-}
-
-bool ChannelListWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
-{
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
-        return true;
-    }
-    if (type == kControlButton) {
-        if (id == m_cancelId || id == m_closeId)
-            EndModal(0);
-        else if (id == m_okId)
-            Accept();
-        else if (id == m_helpId)
-            HelpMenu::ShowBelow(*this, m_helpId);
-        else
-            return false;
-        return true;
-    }
     if (type == kControlRadioButton) {
         m_mode = ChannelSelectMode::kNew;
-        if (!GetControl(m_newId)->GetCheck()) {
-            if (GetControl(m_addId)->GetCheck())
+        if (!m_new->GetCheck()) {
+            if (m_add->GetCheck())
                 m_mode = ChannelSelectMode::kAdd;
-            else if (GetControl(m_subId)->GetCheck())
+            else if (m_sub->GetCheck())
                 m_mode = ChannelSelectMode::kSubtract;
-            else if (GetControl(m_interId)->GetCheck())
+            else if (m_inter->GetCheck())
                 m_mode = ChannelSelectMode::kIntersect;
         }
         return true;
     }
-    if ((type == kControlCheckBox && id == m_invertId) || (type == kControlListBox && id == m_listId)) {
-        if (m_list != nullptr && m_preview.GetWidth() > 0)
+    if ((type == kControlCheckBox && m_invert.Is(id)) || (type == kControlListBox && m_list.Is(id))) {
+        if (m_list && m_preview.GetWidth() > 0)
             DrawPreview();
         return true;
     }

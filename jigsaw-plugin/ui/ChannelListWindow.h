@@ -2,11 +2,16 @@
 #include <cstdint>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
+#include "framework/controls/ListBox.h"
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
-#include "jigsaw-plugin/ui/HintedDialog.h"
 
+class Button;
+class CheckBox;
 class HostBridge;
-class ListBox;
+class RadioButton;
+class ScrollBar;
 class StaticText;
 
 // How a channel combines with the current selection.
@@ -50,21 +55,16 @@ public:
     // Subtract and Intersect are offered.
     static bool Run(SkinWindow* owner, HostBridge& bridge, bool modesAllowed, ChannelChoice& choice);
 
-    void SetBridge(HostBridge* bridge, bool modesAllowed)
-    {
-        m_bridge = bridge;
-        m_modesAllowed = modesAllowed ? 1 : 0;
-    }
+    void SetBridge(HostBridge* bridge, bool modesAllowed);
     // Moves the window's result out (after OK).
     void TakeChoice(ChannelChoice& choice);
 
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // For tests and screenshots.
-    ListBox* GetList() const { return m_list; }
+    ListBox* GetList() const { return m_list.Get(); }
     const Sprite& GetPreview() const { return m_preview; }
     const uint8_t* GetChannel() const { return m_channel.GetData(); }
     bool IsChannelReady() const { return m_channelReady != 0; }
@@ -75,30 +75,25 @@ private:
     bool FillList();
     bool ReadChannel(int32_t value);
     void DrawPreview();
-    void Accept();
+    // OK: refused while the chosen channel could not be read.
+    void OnOk() override;
 
     int32_t m_listFont = -1;
     int32_t m_infoFont = -1;
-    int32_t m_closeId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_okId = -1;
-    int32_t m_helpId = -1;
-    int32_t m_listId = -1;
-    int32_t m_barId = -1;
-    int32_t m_newId = -1;
-    int32_t m_addId = -1;
-    int32_t m_subId = -1;
-    int32_t m_interId = -1;
-    int32_t m_statusId = -1;
-    int32_t m_invertId = -1;
-    ListBox* m_list = nullptr;
-    StaticText* m_statusText = nullptr;
-    HostBridge* m_bridge = nullptr;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_cancel;
+    ControlRef<Button> m_ok;
+    ControlRef<Button> m_help;
+    ControlRef<ListBox> m_list;
+    ControlRef<ScrollBar> m_bar;
+    ControlRef<RadioButton> m_new;
+    ControlRef<RadioButton> m_add;
+    ControlRef<RadioButton> m_sub;
+    ControlRef<RadioButton> m_inter;
+    ControlRef<StaticText> m_statusText;
+    ControlRef<CheckBox> m_invert;
     uint8_t m_hostNames = 0;
-    int32_t m_previewLeft = 0;
-    int32_t m_previewTop = 0;
-    int32_t m_previewRight = 0;
-    int32_t m_previewBottom = 0;
+    PixelRect m_previewRect;
     Sprite m_preview;
     int32_t m_width = 0;
     int32_t m_height = 0;
@@ -108,6 +103,6 @@ private:
     uint8_t m_channelReady = 0;
     uint8_t m_modesAllowed = 0;
     ChannelSelectMode m_mode = ChannelSelectMode::kNew;
-    uint8_t m_invert = 0;
+    uint8_t m_inverted = 0;
     uint8_t m_inPreview = 0;
 };

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint8_t kSwatchPlanes = 0x0F;
 constexpr uint8_t kDisabledSwatchOpacity = 50;
-constexpr EffectWindow::RowDesc kOverlayRows[] = {
+constexpr EffectRows::Desc kOverlayRows[] = {
     {"_Opacity",
      "_Opacity2",
      "_Opacity",
@@ -22,11 +22,6 @@ constexpr EffectWindow::RowDesc kOverlayRows[] = {
      255},
 };
 constexpr const char* kOverlayBoxes[] = {"_AColor", "_AOpacity"};
-
-bool Inside(const ControlRect& r, int32_t x, int32_t y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 uint8_t* ColourBytes(HostColor& c)
 {
@@ -45,15 +40,16 @@ ColorOverlayWindow::ColorOverlayWindow() : EffectWindow("covr", 8) {}
 bool ColorOverlayWindow::OnCreate(Compositor* compositor, uint16_t width, uint16_t height)
 {
     return EffectWindow::OnCreate(compositor, width, height) && AddRows(kOverlayRows, 1, kOverlayBoxes, 2) &&
-           AddSwatch("_Color1", m_startSwatchId, m_startSwatch, m_startSwatchRect) &&
-           AddSwatch("_Color2", m_endSwatchId, m_endSwatch, m_endSwatchRect) && FinishCreate();
+           AddSwatch("_Color1", m_startSwatchImage, m_startSwatch, m_startSwatchRect) &&
+           AddSwatch("_Color2", m_endSwatchImage, m_endSwatch, m_endSwatchRect) && FinishCreate();
 }
 
-bool ColorOverlayWindow::AddSwatch(const char* suffix, int32_t& controlId, Sprite& swatch, ControlRect& rect)
+bool ColorOverlayWindow::AddSwatch(const char* suffix, ControlRef<StaticImage>& image, Sprite& swatch,
+                                   ControlRect& rect)
 {
-    if ((controlId = AddControl(ElementName(suffix).CStr(), kControlStaticImage)) < 0)
+    if (!AddControl(ElementName(suffix).CStr(), kControlStaticImage, image))
         return false;
-    GetControl(controlId)->SetDisabledOpacity(kDisabledSwatchOpacity);
+    image->SetDisabledOpacity(kDisabledSwatchOpacity);
     if (!GetSkinRect(ElementName(suffix).CStr(), rect.left, rect.top, rect.right, rect.bottom) ||
         !swatch.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba))
         return false;
@@ -80,8 +76,8 @@ void ColorOverlayWindow::DrawSwatches()
 // A swatch shows while its control is enabled.
 void ColorOverlayWindow::ShowSwatches()
 {
-    m_startSwatch.SetVisible(GetControl(m_startSwatchId)->IsEnabled());
-    m_endSwatch.SetVisible(GetControl(m_endSwatchId)->IsEnabled());
+    m_startSwatch.SetVisible(m_startSwatchImage->IsEnabled());
+    m_endSwatch.SetVisible(m_endSwatchImage->IsEnabled());
     DrawSwatches();
 }
 
@@ -89,18 +85,18 @@ void ColorOverlayWindow::OnAutoBoxChanged(int box, bool on)
 {
     if (box != kColourBox)
         return;
-    GetControl(m_startSwatchId)->Enable(on);
-    GetControl(m_endSwatchId)->Enable(on);
+    m_startSwatchImage->Enable(on);
+    m_endSwatchImage->Enable(on);
     ShowSwatches();
 }
 
 void ColorOverlayWindow::OnAutoControlsEnabled(bool on)
 {
-    if (m_startSwatchId < 0)
+    if (!m_startSwatchImage)
         return;
     if (!on) {
-        GetControl(m_startSwatchId)->Enable(true);
-        GetControl(m_endSwatchId)->Enable(false);
+        m_startSwatchImage->Enable(true);
+        m_endSwatchImage->Enable(false);
     }
     ShowSwatches();
 }
@@ -124,9 +120,9 @@ void ColorOverlayWindow::MergeVaried(const EffectBlocks& interpolated, const Eff
 
 bool ColorOverlayWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 {
-    if (Inside(m_startSwatchRect, x, y) && GetControl(m_startSwatchId)->IsEnabled())
+    if (m_startSwatchRect.Contains(x, y) && m_startSwatchImage->IsEnabled())
         return PickColour(false);
-    if (Inside(m_endSwatchRect, x, y) && GetControl(m_endSwatchId)->IsEnabled())
+    if (m_endSwatchRect.Contains(x, y) && m_endSwatchImage->IsEnabled())
         return PickColour(true);
     return false;
 }

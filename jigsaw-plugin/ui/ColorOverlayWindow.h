@@ -36,13 +36,13 @@ protected:
     void OnLoaded() override { DrawSwatches(); }
 
 private:
-    bool AddSwatch(const char* suffix, int32_t& controlId, Sprite& swatch, ControlRect& rect);
+    bool AddSwatch(const char* suffix, ControlRef<StaticImage>& image, Sprite& swatch, ControlRect& rect);
     void FillSwatch(Sprite& swatch, const HostColor& colour);
     void ShowSwatches();
     bool PickColour(bool end);
 
-    int32_t m_startSwatchId = -1;
-    int32_t m_endSwatchId = -1;
+    ControlRef<StaticImage> m_startSwatchImage;
+    ControlRef<StaticImage> m_endSwatchImage;
     Sprite m_startSwatch;
     Sprite m_endSwatch;
     ControlRect m_startSwatchRect;

@@ -18,13 +18,7 @@ bool CutterBase::Open(SkinWindow* /*owner*/, int32_t /*x*/, int32_t /*y*/)
 
 void CutterBase::LoadShape(uint32_t count, const float* u, const float* h, const float* s, bool /*clone*/)
 {
-    shape.count = std::min(count, kMaxAnchors);
-    for (uint32_t i = 0; i < shape.count; ++i) {
-        shape.u[i] = u[i];
-        shape.h[i] = h[i];
-        shape.s[i] = s[i];
-        shape.selected[i] = 1;
-    }
+    shape.Load(count, u, h, s);
 }
 
 void CutterBase::CloseQuietly()
@@ -38,4 +32,13 @@ void CutterBase::SetDefaultShape()
     KnifeSegment knife;
     knife.SetDefaultShape();
     LoadShape(knife.anchorCount, knife.u, knife.h, knife.s, false);
+}
+
+void CutterBase::TakeLayoutSettings(const KnifeLayout& layout)
+{
+    columns = uint16_t(layout.vLineCount + 1);
+    rows = uint16_t(layout.hLineCount + 1);
+    knifeThickness = uint16_t(std::min<uint32_t>(layout.knifeThickness, 0xFFFF));
+    knobSize = uint16_t(std::min<uint32_t>(layout.knobSize, 0xFFFF));
+    antiAliasing = layout.antiAliasing;
 }

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/ui/CutterShape.h"
 
 // The knife-shape editor as the main window drives it: what the main window
 // hands it before it opens (counts, knife settings, the pieces' effects),
@@ -17,7 +19,9 @@
 class CutterBase : public SkinWindow {
 public:
     static constexpr const char* kSkinName = "Cutter";
-    static constexpr uint32_t kMaxAnchors = 64;
+    static constexpr uint32_t kMaxAnchors = CutterShape::kMaxAnchors;
+    // The knife shape as the editor holds it.
+    using Shape = CutterShape;
 
     CutterBase();
     ~CutterBase() override;
@@ -52,15 +56,6 @@ public:
     // cut takes them instead of the opening's, until a reset forgets them.
     std::vector<PieceEffects> documentEffects;
 
-    // A knife shape as the editor holds it: U along the knife, H across
-    // it, S its smoothness, and whether each anchor is selected.
-    struct Shape {
-        uint32_t count = 0;
-        double u[kMaxAnchors] = {};
-        double h[kMaxAnchors] = {};
-        double s[kMaxAnchors] = {};
-        uint8_t selected[kMaxAnchors] = {};
-    };
     // The edited shape.
     Shape shape;
     // Mutation amounts 0..1 and the knots' random displacement.
@@ -75,4 +70,6 @@ public:
 
     // The default knife shape with every anchor selected.
     void SetDefaultShape();
+    // Counts and knife settings as the layout has them.
+    void TakeLayoutSettings(const KnifeLayout& layout);
 };

@@ -1,9 +1,10 @@
-// CutterWindow: creation from the skin, hints and the status fade, the
+// CutterWindow: creation from the skin, hints, the
 // command handler with its menus, accelerators and keys, Clone propagation,
 // and closing with the reset to the layout of the opening.
 #include "jigsaw-plugin/ui/CutterWindow.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "framework/base/Arith.h"
 #include "framework/controls/Button.h"
@@ -15,17 +16,12 @@
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
-#include "framework/host/PluginApp.h"
-#include "framework/windows/AboutWindow.h"
-#include "framework/windows/PopupMenu.h"
-#include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterMenus.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
 
-// The curve's colour: orange, transparent until drawn.
-constexpr uint32_t kCurveColour = 0x001991FF;
 // The layout undo tag of a reset to the opening's layout.
 constexpr uint32_t kTagCutterReset = 4;
 // Room between the main window and the Cutter placed beside it.
@@ -33,7 +29,6 @@ constexpr int32_t kBesideGap = 4;
 
 // The popups open at fixed points beside their buttons.
 constexpr int32_t kCutterHelpX = 305, kCutterHelpY = 47;
-constexpr int32_t kCutterSaveX = 300, kCutterSaveY = 149;
 constexpr int32_t kCutterPresetsX = 301, kCutterPresetsY = 208;
 // An accelerator opens a menu at the preview's corner.
 constexpr int32_t kFromAccelerator = 0x7FFFFFFF;
@@ -59,19 +54,11 @@ const char* const kCutterZoomNames[3] = {"Cutter_1x1", "Cutter_1x2", "Cutter_1x4
 
 }  // namespace
 
-const char* const CutterWindow::kValueNames[kValueCount] = {
-    "Cutter_Smoothness", "Cutter_MutS",    "Cutter_MutU",     "Cutter_MutH",     "Cutter_Rows",
-    "Cutter_Columns",    "Cutter_KnifeTh", "Cutter_TipsSize", "Cutter_RndKnots",
-};
-
 CutterWindow::CutterWindow()
 {
     // The first render of OnCreate comes before the last shape is loaded:
     // it draws a straight knife, never what the base chose.
-    shape = Shape{};
-    std::fill(std::begin(m_buttonIds), std::end(m_buttonIds), -1);
-    std::fill(std::begin(m_sliderIds), std::end(m_sliderIds), -1);
-    std::fill(std::begin(m_editIds), std::end(m_editIds), -1);
+    shape = CutterShape{};
 }
 
 CutterWindow::~CutterWindow() = default;
@@ -121,30 +108,25 @@ void CutterWindow::PlaceBesideOwner(int32_t& x, int32_t& y) const
 
 bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    if (!GetSkinRect("Cutter_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
-                     m_previewRect.bottom) ||
-        m_previewRect.right - m_previewRect.left <= 25 || m_previewRect.bottom - m_previewRect.top <= 25)
+    PixelRect rect;
+    if (!GetSkinRect("Cutter_Preview", rect.left, rect.top, rect.right, rect.bottom) || !m_preview.Create(rect))
         return false;
-    for (Sprite* sprite : {&m_curveSprite, &m_overlaySprite})
-        if (!sprite->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                                kRgba))
-            return false;
-    m_curveSpriteIndex = AddSprite(&m_curveSprite);
-    m_overlaySpriteIndex = AddSprite(&m_overlaySprite);
-    m_curveSprite.Fill(kCurveColour, kAllPlanes);
-    m_overlaySprite.Fill(0, kAllPlanes);
+    AddSprite(&m_preview.CurveSprite());
+    AddSprite(&m_preview.OverlaySprite());
     RenderPreview();
-    if ((m_smallFont = LoadFont("Small Font")) < 0 || (m_infoFont = LoadFont("Info Font")) < 0 ||
-        (m_editFont = LoadFont("Edit Font")) < 0)
+    const int32_t smallFont = LoadFont("Small Font");
+    const int32_t infoFont = LoadFont("Info Font");
+    const int32_t editFont = LoadFont("Edit Font");
+    if (smallFont < 0 || infoFont < 0 || editFont < 0)
         return false;
-    if (!BuildControls())
+    if (!BuildControls(smallFont, editFont))
         return false;
     UpdateControls();
     LoadLastShape();
     RenderPreview();
     ResetUndo();
     m_created = 1;
-    (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
+    m_status.Start(*this);
     UpdateState();
     JigsawMainWindow* main = Main();
     JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
@@ -160,112 +142,79 @@ bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     return true;
 }
 
-bool CutterWindow::BuildControls()
+bool CutterWindow::BuildControls(int32_t smallFont, int32_t editFont)
 {
     for (uint8_t i = 0; i < kButtonCount; ++i)
-        if ((m_buttonIds[i] = AddControl(kCutterButtonNames[i], kControlButton)) < 0)
+        if (!AddControl(kCutterButtonNames[i], kControlButton, m_buttons[i]))
             return false;
     for (ButtonSlot slot : {kButtonSave, kButtonPresets, kButtonHelp})
-        ButtonAt(slot)->SetNotifyOnPress(true);
+        m_buttons[slot]->SetNotifyOnPress(true);
     for (uint8_t i = 0; i < 3; ++i)
-        if ((m_zoomRadioIds[i] = AddControl(kCutterZoomNames[i], kControlRadioButton)) < 0)
+        if (!AddControl(kCutterZoomNames[i], kControlRadioButton, m_zoomRadios[i]))
             return false;
-    GetControl(m_zoomRadioIds[0])->SetCheck(1, false);
-    if (!BuildValueControls())
+    m_zoomRadios[0]->SetCheck(1, false);
+    if (!BuildValueControls(smallFont, editFont))
         return false;
-    if ((m_cloneId = AddControl("Cutter_Clone", kControlCheckBox)) < 0)
+    const ControlEntry controls[] = {
+        {"Cutter_Clone", kControlCheckBox, m_clone},
+        {"Cutter_AntiAliasing", kControlCheckBox, m_antiAliasingBox},
+        {"Cutter_CuttingCover", kControlStaticImage, m_cover},
+        {"Cutter_CuttingAbort", kControlButton, m_abort},
+        {"Cutter_CuttingProgress", kControlProgressBar, m_progressBar},
+    };
+    if (!AddControls(controls))
         return false;
-    GetControl(m_cloneId)->SetCheck(1, true);
-    if ((m_antiAliasingId = AddControl("Cutter_AntiAliasing", kControlCheckBox)) < 0)
-        return false;
-    if ((m_coverId = AddControl("Cutter_CuttingCover", kControlStaticImage)) < 0 ||
-        (m_abortId = AddControl("Cutter_CuttingAbort", kControlButton)) < 0 ||
-        (m_progressId = AddControl("Cutter_CuttingProgress", kControlProgressBar)) < 0)
-        return false;
-    for (int32_t id : {m_coverId, m_abortId}) {
-        GetControl(id)->SetDisabledOpacity(0);
-        GetControl(id)->Enable(false);
+    m_clone->SetCheck(1, true);
+    for (SkinControl* control : std::initializer_list<SkinControl*>{m_cover.Get(), m_abort.Get()}) {
+        control->SetDisabledOpacity(0);
+        control->Enable(false);
     }
-    m_progressBar = static_cast<ProgressBar*>(GetControl(m_progressId));
     (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
     return true;
 }
 
-bool CutterWindow::BuildValueControls()
+bool CutterWindow::BuildValueControls(int32_t smallFont, int32_t editFont)
 {
-    for (uint8_t i = 0; i < kValueCount; ++i)
-        if ((m_sliderIds[i] = AddControl(kValueNames[i], kControlSlider)) < 0)
+    using V = CutterValues;
+    for (uint8_t i = 0; i < V::kCount; ++i)
+        if (!AddControl(V::kNames[i], kControlSlider, m_sliders[i]))
             return false;
-    for (uint8_t slot : {kValueSmoothness, kValueMutS, kValueMutH, kValueMutU})
-        GetControl(m_sliderIds[slot])->SetDisabledOpacity(0);
-    GetControl(m_sliderIds[kValueSmoothness])->Enable(false);
+    for (uint8_t slot : {V::kSmoothness, V::kMutS, V::kMutH, V::kMutU})
+        m_sliders[slot]->SetDisabledOpacity(0);
+    m_sliders[V::kSmoothness]->Enable(false);
 
-    if ((m_statusId = AddControl("Cutter_Status", kControlStaticText)) < 0)
+    ControlRef<StaticText> status;
+    if (!AddControl("Cutter_Status", kControlStaticText, status))
         return false;
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
     // The hints are long for the window: they take the small font.
-    m_statusText->SetFont(GetFont(m_smallFont));
-    m_statusText->SetText("", 1, 0, 11);
-    m_status.Attach(m_statusText);
-    m_status.SetLayout(0, 0, 12);
+    status->SetFont(GetFont(smallFont));
+    status->SetText("", 1, 0, 11);
+    m_status.Attach(status.Get());
+    m_status.Fade().SetLayout(0, 0, 12);
 
-    for (uint8_t i = 0; i < kValueCount; ++i) {
-        if ((m_editIds[i] = AddControl(kValueNames[i], kControlEdit)) < 0)
+    for (uint8_t i = 0; i < V::kCount; ++i) {
+        if (!AddControl(V::kNames[i], kControlEdit, m_edits[i]))
             return false;
-        Edit* edit = static_cast<Edit*>(GetControl(m_editIds[i]));
-        edit->SetFont(GetFont(m_editFont));
-        SliderEditBinding::Options options;
-        const bool count = i == kValueRows || i == kValueColumns;
-        options.range = ValueRange{count ? 1.0 : 0.0, 100.0};
-        options.textOffset = -1;
-        m_values[i].Attach(edit, static_cast<Slider*>(GetControl(m_sliderIds[i])), options);
+        Edit* edit = m_edits[i].Get();
+        edit->SetFont(GetFont(editFont));
+        m_values.Attach(i, edit, m_sliders[i].Get());
         edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
                         0xFFFFFFFF, 0xFFAAC1BF);
     }
-    GetControl(m_editIds[kValueSmoothness])->Enable(false);
+    m_edits[V::kSmoothness]->Enable(false);
     return true;
-}
-
-Button* CutterWindow::ButtonAt(ButtonSlot slot) const
-{
-    return static_cast<Button*>(GetControl(m_buttonIds[slot]));
-}
-
-int32_t CutterWindow::ButtonSlotOf(int32_t id) const
-{
-    for (int32_t i = 0; i < kButtonCount; ++i)
-        if (m_buttonIds[i] == id)
-            return i;
-    return -1;
-}
-
-int32_t CutterWindow::SliderSlotOf(int32_t id) const
-{
-    for (int32_t i = 0; i < kValueCount; ++i)
-        if (m_sliderIds[i] == id)
-            return i;
-    return -1;
-}
-
-int32_t CutterWindow::EditSlotOf(int32_t id) const
-{
-    for (int32_t i = 0; i < kValueCount; ++i)
-        if (m_editIds[i] == id)
-            return i;
-    return -1;
 }
 
 bool CutterWindow::IsCloneChecked() const
 {
-    const SkinControl* clone = GetControl(m_cloneId);
-    return clone != nullptr && clone->GetCheck() != 0;
+    return m_clone && m_clone->GetCheck() != 0;
 }
 
 void CutterWindow::EnableCloseButtons(bool enable)
 {
     for (ButtonSlot slot : {kButtonCancel, kButtonCloseX})
-        if (Button* button = ButtonAt(slot))
-            button->Enable(enable);
+        if (m_buttons[slot])
+            m_buttons[slot]->Enable(enable);
 }
 
 void CutterWindow::SavePosition()
@@ -277,42 +226,25 @@ void CutterWindow::SavePosition()
     main->GetFilter()->WriteWindowPos(String(kSkinName), String(kPositionOpener), rect.left, rect.top);
 }
 
-// --- Hints and the status fade ---
-
-void CutterWindow::SetStatusText(const char* text)
-{
-    if (text != nullptr)
-        m_status.SetText(text);
-}
-
-void CutterWindow::ShowHint(const char* element, uint8_t enabled, uint8_t type)
-{
-    PluginApp* app = PluginApp::GetPluginApp();
-    if (app != nullptr)
-        SetStatusText(app->GetHint(kHintKey, element, enabled, type));
-}
+// --- Hints ---
 
 bool CutterWindow::OnHoverControl(int32_t id)
 {
-    if (id >= 0 && (id == m_coverId || id == m_abortId || id == m_progressId))
+    if (m_cover.Is(id) || m_abort.Is(id) || m_progressBar.Is(id))
         return false;
-    // The hints are asked by the control's enabled state; nothing counts as enabled.
-    const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const uint8_t enabled = control == nullptr || control->IsEnabled() ? 1 : 0;
-    SetStatusText(PluginApp::FindControlHint(kHintKey, control, enabled));
+    m_status.ShowEnabledHint(id >= 0 ? GetControl(id) : nullptr);
     return true;
 }
 
 bool CutterWindow::OnTimer(uint16_t id)
 {
-    if (id == kStatusTimer)
-        (void)m_status.Step();  // a changed look repaints itself
+    (void)m_status.OnTimer(id);  // the window has no other timer
     return false;
 }
 
 bool CutterWindow::UpdateCursor(int16_t x, int16_t y)
 {
-    if (PointInPreview(x, y)) {
+    if (m_preview.Contains(x, y)) {
         SetResourceCursor(kPreviewCursor);
         return true;
     }
@@ -326,7 +258,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     if (!m_created)
         return true;
     if (m_cutting) {
-        if (type == kControlButton && id == m_abortId)
+        if (type == kControlButton && m_abort.Is(id))
             OnEscape();
         return false;
     }
@@ -336,33 +268,31 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     case kControlMenu:
         return code != kNotifyMenuCommand ||
                HandleMenuCommand(extra != nullptr ? *static_cast<const uint16_t*>(extra) : 0);
-    case kControlButton: return HandleButton(ButtonSlotOf(id));
+    case kControlButton: return HandleButton(FindControlRef(m_buttons, id));
     case kControlCheckBox:
-        if (id == m_cloneId) {
+        if (m_clone.Is(id)) {
             OnCloneToggled();
-        } else if (id == m_antiAliasingId) {
-            antiAliasing = GetControl(id)->GetCheck() != 0 ? 1 : 0;
+        } else if (m_antiAliasingBox.Is(id)) {
+            antiAliasing = m_antiAliasingBox->GetCheck() != 0 ? 1 : 0;
             if (JigsawMainWindow* main = Main())
                 main->SetAntiAliasing(antiAliasing);
         }
         return true;
     case kControlRadioButton: OnZoomRadio(); return true;
     case kControlSlider: {
-        const int32_t slot = SliderSlotOf(id);
+        const int slot = FindControlRef(m_sliders, id);
         if (slot < 0 || (code != kNotifyValueChanged && code != kNotifyValueChanging))
             return true;
-        const auto* slider = static_cast<const Slider*>(GetControl(id));
-        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : slider->GetValue();
+        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_sliders[slot]->GetValue();
         OnValueSlider(uint8_t(slot), value, code == kNotifyValueChanging);
         return true;
     }
     case kControlEdit: {
-        const int32_t slot = EditSlotOf(id);
+        const int slot = FindControlRef(m_edits, id);
         if (slot < 0)
             return true;
-        const auto* edit = static_cast<const Edit*>(GetControl(id));
-        const String text =
-            extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra) : edit->GetText();
+        const String text = extra != nullptr && code == kNotifyTextChanged ? *static_cast<const String*>(extra)
+                                                                           : m_edits[slot]->GetText();
         OnValueText(uint8_t(slot), text.CStr());
         return true;
     }
@@ -387,7 +317,7 @@ bool CutterWindow::HandleButton(int32_t slot)
         }
         return true;
     case kButtonHelp: HelpMenu::Show(*this, kCutterHelpX, kCutterHelpY); return true;
-    case kButtonSave: ShowSaveMenu(); return true;
+    case kButtonSave: CutterMenus::ShowSave(*this); return true;
     case kButtonPresets: ShowPresetsMenu(kCutterPresetsX, kCutterPresetsY); return true;
     case kButtonLoad: LoadShapeDialog(); return true;
     case kButtonFlipH: FlipH(); return true;
@@ -406,20 +336,20 @@ bool CutterWindow::HandleButton(int32_t slot)
 
 bool CutterWindow::HandleMenuCommand(uint16_t value)
 {
+    if (HelpMenu::Handle(*this, value))
+        return true;
     switch (value) {
-    case kCommandAbout: AboutWindow::RunOver(this); break;
-    case kCommandHelp: (void)PluginApp::ShowGlobalHelp(); break;  // it tells the user itself when there is no help
-    case kCommandAddToPresets: AddToPresets(); break;
-    case kCommandPresetManager: OpenPresetsManager(); break;
-    case kCommandSaveShape: SaveShapeDialog(); break;
-    case kCommandSaveEps: SaveShapePostScriptDialog(false); break;
-    case kCommandSaveAi: SaveShapePostScriptDialog(true); break;
-    case kCommandSelectAll: SelectAll(); break;
-    case kCommandDeselect: Deselect(); break;
-    case kCommandInverse: InverseSelection(); break;
-    case kCommandDeleteSelected: DeleteSelected(); break;
-    case kCommandExtras: ToggleExtras(); break;
-    case kCommandShowAnchors: ToggleAnchorPoints(); break;
+    case CutterMenus::kAddToPresets: AddToPresets(); break;
+    case CutterMenus::kPresetManager: OpenPresetsManager(); break;
+    case CutterMenus::kSaveShape: SaveShapeDialog(); break;
+    case CutterMenus::kSaveEps: SaveShapePostScriptDialog(false); break;
+    case CutterMenus::kSaveAi: SaveShapePostScriptDialog(true); break;
+    case CutterMenus::kSelectAll: SelectAll(); break;
+    case CutterMenus::kDeselect: Deselect(); break;
+    case CutterMenus::kInverse: InverseSelection(); break;
+    case CutterMenus::kDeleteSelected: DeleteSelected(); break;
+    case CutterMenus::kExtras: ToggleExtras(); break;
+    case CutterMenus::kShowAnchors: ToggleAnchorPoints(); break;
     default: return false;
     }
     return true;
@@ -444,56 +374,24 @@ bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
     }
 }
 
-void CutterWindow::ShowSaveMenu()
-{
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("...as Tarnell Knife Shape 2.0...", kCommandSaveShape, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("...as Encapsulated PostScript [.eps]...", kCommandSaveEps, false, false, nullptr);
-    (void)menu.AddItem("...as Adobe Illustrator [.ai]...", kCommandSaveAi, false, false, nullptr);
-    (void)menu.Track(this, kCutterSaveX, kCutterSaveY, true);
-}
-
 void CutterWindow::ShowPresetsMenu(int32_t x, int32_t y)
 {
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    (void)menu.AddItem("Add to presets...", kCommandAddToPresets, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Preset Manager...", kCommandPresetManager, false, false, nullptr);
-    (void)menu.Track(this, x, y, true);
+    CutterMenus::ShowPresets(*this, x, y);
 }
 
 void CutterWindow::ShowContextMenu(int32_t x, int32_t y)
 {
     const bool fromKey = x == kFromAccelerator && y == kFromAccelerator;
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    const bool extras = m_overlaySprite.IsVisible();
-    (void)menu.AddItemWithShortcut("Select All", kCommandSelectAll, false, false, true, false, false, "A");
-    (void)menu.AddItemWithShortcut("Deselect", kCommandDeselect, false, false, true, false, false, "D");
-    (void)menu.AddItemWithShortcut("Inverse Selection", kCommandInverse, false, false, true, true, false, "I");
-    (void)menu.AddSeparator();
-    (void)menu.AddItem("Delete Selected", kCommandDeleteSelected, false, false, nullptr);
-    (void)menu.AddSeparator();
-    (void)menu.AddItemWithShortcut("Extras", kCommandExtras, extras, false, true, false, false, "H");
-    (void)menu.AddItemWithShortcut("Show Anchor Points", kCommandShowAnchors, extras && m_showAnchors != 0, false,
-                                   false, true, false, "H");
-    if (fromKey)
-        (void)menu.Track(this, m_previewRect.left, m_previewRect.top, true);
-    else
-        (void)menu.Track(this, x, y, false);
+    const PixelRect& corner = m_preview.GetRect();
+    CutterMenus::ShowContext(*this, fromKey ? corner.left : x, fromKey ? corner.top : y, fromKey,
+                             m_preview.IsOverlayShown(), m_preview.AreAnchorsShown());
 }
 
 bool CutterWindow::OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (m_cutting)
         return false;
-    if (!PointInPreview(x, y))
+    if (!m_preview.Contains(x, y))
         return false;
     ShowContextMenu(x, y);
     return true;
@@ -518,10 +416,10 @@ void CutterWindow::OnEscape()
         m_abortRequested = 1;
         return;
     }
-    if (MouseOperationRunning()) {
+    if (m_drag.IsRunning()) {
         // The button's release then finds nothing running and the shape
         // as the history has it.
-        m_dragging = m_bandActive = m_scaling = 0;
+        m_drag.Stop();
         RestoreUndoStep();
         return;
     }
@@ -531,9 +429,8 @@ void CutterWindow::OnEscape()
 void CutterWindow::OnZoomRadio()
 {
     for (uint8_t i = 0; i < 3; ++i) {
-        const SkinControl* radio = GetControl(m_zoomRadioIds[i]);
-        if (radio != nullptr && radio->GetCheck() != 0)
-            m_zoom = i;
+        if (m_zoomRadios[i] && m_zoomRadios[i]->GetCheck() != 0)
+            m_preview.SetZoom(i);
     }
     RenderPreview();
 }
@@ -543,12 +440,11 @@ void CutterWindow::OnZoomRadio()
 void CutterWindow::OnCloneToggled()
 {
     const bool on = IsCloneChecked();
-    for (uint8_t slot : {kValueMutH, kValueMutS, kValueMutU}) {
-        GetControl(m_sliderIds[slot])->Enable(on);
-        GetControl(m_editIds[slot])->Enable(on);
+    for (uint8_t slot : {CutterValues::kMutH, CutterValues::kMutS, CutterValues::kMutU}) {
+        m_sliders[slot]->Enable(on);
+        m_edits[slot]->Enable(on);
     }
-    const bool anySelected = std::any_of(shape.selected, shape.selected + shape.count, [](uint8_t s) { return s; });
-    ButtonAt(kButtonReClone)->Enable(on && (anySelected || shape.count == 0));
+    m_buttons[kButtonReClone]->Enable(on && (shape.AnySelected() || shape.count == 0));
 }
 
 void CutterWindow::CloneToKnives(bool selectedAnchorsOnly)
@@ -583,7 +479,7 @@ void CutterWindow::Destroy()
     if (!cutDone)
         ResetAll();
     SavePosition();
-    StopTimer(kStatusTimer);
+    m_status.Stop(*this);
     SkinWindow::Destroy();
     if (JigsawMainWindow* main = Main())
         main->OnCutterClosed();
@@ -601,12 +497,7 @@ void CutterWindow::ResetAll()
     LoadLastShape();
     RenderPreview();
     ResetUndo();
-    const KnifeLayout& layout = main->Layout();
-    columns = uint16_t(layout.vLineCount + 1);
-    rows = uint16_t(layout.hLineCount + 1);
-    knifeThickness = uint16_t(std::min<uint32_t>(layout.knifeThickness, 0xFFFF));
-    knobSize = uint16_t(std::min<uint32_t>(layout.knobSize, 0xFFFF));
-    antiAliasing = layout.antiAliasing;
+    TakeLayoutSettings(main->Layout());
     mutationS = mutationU = mutationH = 0.0f;
     knotRandomness = 0.0f;
     UpdateControls();

@@ -4,24 +4,25 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/String.h"
-#include "framework/controls/SliderEditBinding.h"
-#include "framework/controls/StatusFade.h"
-#include "framework/host/HelpMenu.h"
-#include "framework/imaging/MaskCanvas.h"
-#include "framework/imaging/Sprite.h"
-#include "jigsaw-plugin/engine/CurveAnchor.h"
-#include "jigsaw-plugin/engine/Geometry2D.h"
+#include "framework/host/HintStatusLine.h"
 #include "jigsaw-plugin/files/KnifeShape.h"
+#include "jigsaw-plugin/ui/AnchorDrag.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/CutterPreview.h"
+#include "jigsaw-plugin/ui/CutterValues.h"
+#include "jigsaw-plugin/ui/ShapeHistory.h"
 #include "jigsaw-plugin/ui/ShapeTarget.h"
 
 class Button;
 class CheckBox;
+class CutProgress;
+class Edit;
+class JigsawEngine;
 class JigsawMainWindow;
 class ProgressBar;
 class RadioButton;
+class Slider;
 class StaticImage;
-class StaticText;
 
 // The knife-shape editor beside the main window in Layout mode (skin window
 // "Cutter"): the user shapes one knife with the mouse in the preview, sets
@@ -30,40 +31,20 @@ class StaticText;
 // into pieces, which closes it and puts the main window into Puzzle mode.
 // Closing without a cut puts back the layout it opened with.
 //
-// Its sources by topic: creation, commands and closing (this header's
-// .cpp), the nine values (Controls), the cut (Cut), shape files and the
-// LastShape settings (Shapes), the preview and the history (Preview), mouse
-// editing and the shape commands (Editing), and the presets' windows
-// (Presets).
+// The window is the face of its parts: the edited shape (CutterShape), its
+// history (ShapeHistory), the preview (CutterPreview), the mouse's drags in
+// it (AnchorDrag), the nine values (CutterValues), the shape files
+// (ShapeFileDialogs), the presets (CutterPresets) and the popup menus
+// (CutterMenus). Its sources by topic:
+// creation, commands and closing (this header's .cpp), the values
+// (Controls), the cut (Cut), and the shape with its preview, history and
+// mouse editing (Editing).
 class CutterWindow : public CutterBase, public ShapeTarget {
 public:
     static constexpr uint16_t kStatusTimer = 1;
-    static constexpr uint32_t kStatusTimerPeriod = 30;
-    static constexpr uint32_t kHistorySteps = 200;
     static constexpr uint16_t kPreviewCursor = 115;
     static constexpr const char* kHintKey = "Cutter";
     static constexpr const char* kPositionOpener = "Main";
-    // Plane masks of the preview's sprites; half the side of a handle.
-    static constexpr uint8_t kAllPlanes = 0x0F;
-    static constexpr uint8_t kAlphaPlaneMask = 0x08;
-    static constexpr int32_t kHandleHalf = 3;
-
-    // The commands of the popup menus.
-    enum CutterCommand : uint16_t {
-        kCommandAbout = HelpMenu::kAbout,
-        kCommandHelp = HelpMenu::kHelp,
-        kCommandAddToPresets = 16,
-        kCommandPresetManager = 17,
-        kCommandSaveShape = 32,
-        kCommandSaveEps = 33,
-        kCommandSaveAi = 34,
-        kCommandSelectAll = 48,
-        kCommandDeselect = 49,
-        kCommandInverse = 50,
-        kCommandDeleteSelected = 51,
-        kCommandExtras = 52,
-        kCommandShowAnchors = 53,
-    };
 
     // The buttons, in the order they are created.
     enum ButtonSlot : uint8_t {
@@ -82,33 +63,6 @@ public:
         kButtonRedo,
         kButtonUndo,
         kButtonCount
-    };
-
-    // The nine values, each a slider and an edit of one name.
-    enum ValueSlot : uint8_t {
-        kValueSmoothness,
-        kValueMutS,
-        kValueMutU,
-        kValueMutH,
-        kValueRows,
-        kValueColumns,
-        kValueKnifeTh,
-        kValueTipsSize,
-        kValueRndKnots,
-        kValueCount
-    };
-    static const char* const kValueNames[kValueCount];
-
-    // A point of the preview (window coordinates less the preview's corner).
-    struct PreviewPoint {
-        double x = 0.0;
-        double y = 0.0;
-    };
-    struct HandleRect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
     };
 
     CutterWindow();
@@ -144,8 +98,6 @@ public:
     void ShowPresetsMenu(int32_t x, int32_t y);
 
     // --- The nine values ---
-    void SetRowsValue(uint32_t count);
-    void SetColumnsValue(uint32_t count);
     void UpdateState();
     void SetSmoothness(double value, bool commit);
 
@@ -161,8 +113,8 @@ public:
     bool LoadShapeDialog();
     bool SaveShapePostScriptDialog(bool illustrator);
     // The edited shape as a record (selection included), and back.
-    KnifeShape CurrentShape() const;
-    void SetCurrentShape(const KnifeShape& record);
+    KnifeShape CurrentShape() const { return shape.ToRecord(); }
+    void SetCurrentShape(const KnifeShape& record) { shape.FromRecord(record); }
 
     // --- Preview and history ---
     void RenderPreview();
@@ -175,8 +127,6 @@ public:
     void Redo();
     void RestoreUndoStep();
     void EnableUndoRedo();
-    // Where an anchor lies in the preview at the current zoom.
-    PreviewPoint AnchorPosition(uint32_t index) const;
 
     // --- Anchor editing ---
     bool InsertNode(double x, double y, bool keepSelection, uint32_t position);
@@ -191,55 +141,23 @@ public:
     void AddToPresets();
     void OpenPresetsManager();
 
-    // --- State the main window and the tests read ---
+    // --- What the main window and the tests read ---
     JigsawMainWindow* Main() const;
-    uint8_t GetZoom() const { return m_zoom; }
-    double GetHLimit() const { return m_hLimit; }
-    const PreviewPoint& GetKnifeStart() const { return m_knifeStart; }
-    const PreviewPoint& GetKnifeEnd() const { return m_knifeEnd; }
-    const HandleRect& GetHandleRect(uint32_t index) const { return m_handleRects[index]; }
-    const ControlRect& GetPreviewRect() const { return m_previewRect; }
-    uint32_t GetHistoryIndex() const { return m_historyIndex; }
-    uint32_t GetHistoryTop() const { return m_historyTop; }
-    bool IsOverlayShown() const { return m_overlaySprite.IsVisible(); }
-    bool AreAnchorsShown() const { return m_showAnchors != 0; }
-    bool IsBoxShown() const { return m_boxShown != 0; }
-    bool IsBoxHandleShown(uint32_t index) const { return m_boxHandleShown[index] != 0; }
-    const HandleRect& GetBoxHandle(uint32_t index) const { return m_boxHandles[index]; }
+    const CutterPreview& GetPreview() const { return m_preview; }
+    const ShapeHistory& GetHistory() const { return m_history; }
     bool IsCancelAllowed() const { return m_cancelAllowed != 0; }
     double GetInsertSmoothness() const { return m_insertSmoothness; }
     const String& GetPendingStatus() const { return m_status.GetPending(); }
-    Sprite& GetCurveSprite() { return m_curveSprite; }
-    Sprite& GetOverlaySprite() { return m_overlaySprite; }
-    uint32_t GetCurvePointCount() const { return m_curvePointCount; }
-    // A point of the flattened curve (preview pixels) and the span it lies
-    // on (0: from the knife's start to the first anchor).
-    PreviewPoint GetCurvePoint(uint32_t index) const
-    {
-        const auto* p = reinterpret_cast<const double*>(m_curvePoints.GetData());
-        return PreviewPoint{p[2 * index], p[2 * index + 1]};
-    }
-    int32_t GetCurveSpan(uint32_t index) const
-    {
-        return reinterpret_cast<const int32_t*>(m_curveSpans.GetData())[index];
-    }
     uint32_t GetSnapshotSize() const { return m_layoutSnapshotSize; }
 
 private:
     // --- Creation ---
     // Created and not yet closed: its controls exist.
     bool IsLive() const;
-    bool BuildControls();
-    bool BuildValueControls();
+    bool BuildControls(int32_t smallFont, int32_t editFont);
+    bool BuildValueControls(int32_t smallFont, int32_t editFont);
     void PlaceBesideOwner(int32_t& x, int32_t& y) const;
-    Button* ButtonAt(ButtonSlot slot) const;
-    SkinControl* ControlAt(int32_t id) const { return GetControl(id); }
-    int32_t ButtonSlotOf(int32_t id) const;
-    int32_t SliderSlotOf(int32_t id) const;
-    int32_t EditSlotOf(int32_t id) const;
     bool IsCloneChecked() const;
-    void SetStatusText(const char* text);
-    void ShowHint(const char* element, uint8_t enabled, uint8_t type);
     void EnableCloseButtons(bool enable);
 
     // --- Dispatch ---
@@ -248,7 +166,6 @@ private:
     bool HandleAccelerator(int32_t id, void* extra);
     void OnCloneToggled();
     void OnZoomRadio();
-    void ShowSaveMenu();
     void CloneFlipH();
     void CloneFlipU();
 
@@ -258,106 +175,48 @@ private:
     void CommitValue(uint8_t slot);
     void OnRowsColumnsSlider(bool rows, int32_t value, bool dragging);
     void CommitRowsColumns(bool rows, int32_t value);
-    // The value a committed float member or main-window setting has now.
+    // The value a committed amount or main-window setting has now.
     double CurrentValue(uint8_t slot) const;
     void StoreValue(uint8_t slot, double value, bool tellMain);
-    void SetCountValue(uint8_t slot, uint32_t count);
-    SliderEditBinding& Binding(uint8_t slot) { return m_values[slot]; }
 
     // --- Cutting ---
+    void StartCutting();
+    bool RenderNewPieces(JigsawEngine& engine, CutProgress& progress);
     void PumpDuringCut(bool cutterInput);
     void SetControlsHidden(bool hidden);
     const std::vector<PieceEffects>* StoredEffects() const;
 
-    // --- Preview ---
-    void ComputeGeometry();
-    void DrawOverlayHandles();
-    void DrawRubberBand();
-    void DrawSelectionBox();
+    // --- The preview, the history and the mouse ---
     void RepaintPreview();
-    void HandleOf(uint32_t index, int32_t& x, int32_t& y) const;
-    bool SameAsRecord(const KnifeShape& record) const;
-
-    // --- Anchor editing ---
-    bool PointInPreview(int32_t x, int32_t y) const;
-    void SelectionBox(int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY, int32_t& lastSelected) const;
+    void ShowHistoryStep(bool stepped);
+    // The shape changed: the preview, the history, the smoothness shown.
+    void ShapeEdited();
+    // The selection changed: shown with its anchors, and a step.
+    void SelectionEdited();
     bool PressOnAnchor(int32_t px, int32_t py, uint8_t flags);
-    bool PressOnBoxHandle(int32_t px, int32_t py, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
     bool PressOnCurve(int32_t px, int32_t py, uint8_t flags);
-    void DragAnchors(int32_t px, int32_t py);
-    void DragRubberBand(int32_t px, int32_t py);
-    void DragBoxScaling(int32_t px, int32_t py);
-    bool MouseOperationRunning() const { return m_dragging != 0 || m_bandActive != 0 || m_scaling != 0; }
+    bool PressInSelection(int32_t px, int32_t py);
 
-    // [Status]
-    StatusFade m_status;
+    HintStatusLine m_status{kHintKey, kStatusTimer};
 
-    // [Fonts and controls]
-    int32_t m_smallFont = -1;
-    int32_t m_infoFont = -1;
-    int32_t m_editFont = -1;
-    int32_t m_buttonIds[kButtonCount] = {};
-    int32_t m_zoomRadioIds[3] = {-1, -1, -1};
-    int32_t m_sliderIds[kValueCount] = {};
-    int32_t m_statusId = -1;
-    StaticText* m_statusText = nullptr;
-    int32_t m_editIds[kValueCount] = {};
-    int32_t m_cloneId = -1;
-    int32_t m_antiAliasingId = -1;
-    int32_t m_coverId = -1;
-    int32_t m_abortId = -1;
-    int32_t m_progressId = -1;
-    ProgressBar* m_progressBar = nullptr;
-    SliderEditBinding m_values[kValueCount];
-    // What the main window last heard of each value that only the Cutter
-    // keeps (mutations, knot randomness).
-    double m_passed[kValueCount] = {};
+    // [Controls]
+    ControlRef<Button> m_buttons[kButtonCount];
+    ControlRef<RadioButton> m_zoomRadios[3];
+    ControlRef<Slider> m_sliders[CutterValues::kCount];
+    ControlRef<Edit> m_edits[CutterValues::kCount];
+    ControlRef<CheckBox> m_clone;
+    ControlRef<CheckBox> m_antiAliasingBox;
+    ControlRef<StaticImage> m_cover;
+    ControlRef<Button> m_abort;
+    ControlRef<ProgressBar> m_progressBar;
 
-    // [Preview]
-    Geometry2D m_geometry;
-    ControlRect m_previewRect;
-    Sprite m_curveSprite;
-    Sprite m_overlaySprite;
-    int32_t m_curveSpriteIndex = -1;
-    int32_t m_overlaySpriteIndex = -1;
-    MaskCanvas m_canvas;
-    PreviewPoint m_knifeStart;
-    PreviewPoint m_knifeEnd;
-    double m_hLimit = 1.0;
-    HandleRect m_handleRects[kMaxAnchors];
-    uint8_t m_zoom = 0;
-    MemoryBuffer m_curvePoints;
-    MemoryBuffer m_curveSpans;
-    uint32_t m_curvePointCount = 0;
-    CurveAnchor m_curveAnchors[kMaxAnchors + 2];
+    // [Parts]
+    CutterValues m_values;
+    CutterPreview m_preview;
+    AnchorDrag m_drag;
+    ShapeHistory m_history;
+    // The S a new anchor takes: the last smoothness set.
     double m_insertSmoothness = 0.5;
-    uint8_t m_showAnchors = 1;
-
-    // [Mouse operations]
-    uint8_t m_dragging = 0;
-    uint8_t m_draggedIndex = 0;
-    int32_t m_grabX = 0;
-    int32_t m_grabY = 0;
-    uint8_t m_bandActive = 0;
-    int32_t m_bandStartX = 0;
-    int32_t m_bandStartY = 0;
-    int32_t m_bandX = 0;
-    int32_t m_bandY = 0;
-    uint8_t m_bandSavedSelection[kMaxAnchors] = {};
-    uint8_t m_boxShown = 0;
-    HandleRect m_boxHandles[8];
-    uint8_t m_boxHandleShown[8] = {};
-    uint8_t m_scaling = 0;
-    uint8_t m_scalingHandle = 0;
-    int32_t m_scaleBox[4] = {};
-    int32_t m_scaleStartX = 0;
-    int32_t m_scaleStartY = 0;
-    PreviewPoint m_scaleRelative[kMaxAnchors];
-
-    // [History]
-    std::vector<KnifeShape> m_history;
-    uint32_t m_historyTop = 0;
-    uint32_t m_historyIndex = 0;
 
     // [State]
     uint8_t m_created = 0;

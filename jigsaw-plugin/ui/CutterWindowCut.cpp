@@ -6,7 +6,10 @@
 // or is aborted leaves the Cutter open without pieces to go back to.
 #include <cmath>
 
+#include "framework/controls/Button.h"
 #include "framework/controls/ProgressBar.h"
+#include "framework/controls/StaticImage.h"
+#include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutProgress.h"
 #include "jigsaw-plugin/ui/CutterWindow.h"
@@ -50,19 +53,16 @@ const std::vector<PieceEffects>* CutterWindow::StoredEffects() const
     return nullptr;
 }
 
-bool CutterWindow::Cut()
+// The controls give way to the bar, the cover and the Abort button.
+void CutterWindow::StartCutting()
 {
-    JigsawMainWindow* main = Main();
-    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
-    if (filter == nullptr || !IsLive())
-        return false;
     m_cancelAllowed = 0;
     EnableCloseButtons(false);
     (void)m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
-    GetControl(m_coverId)->Enable(true);
-    GetControl(m_abortId)->Enable(true);
+    m_cover->Enable(true);
+    m_abort->Enable(true);
     SetControlsHidden(true);
-    SetControlHidden(false, m_abortId);
+    SetControlHidden(false, m_abort.Id());
     m_cutting = 1;
     m_abortRequested = 0;
     m_progressBar->SetRange(0.0, 100.0);
@@ -70,6 +70,15 @@ bool CutterWindow::Cut()
     ComposeRect();
     PaintRect();
     PumpDuringCut(true);
+}
+
+bool CutterWindow::Cut()
+{
+    JigsawMainWindow* main = Main();
+    JigsawFilter* filter = main != nullptr ? main->GetFilter() : nullptr;
+    if (filter == nullptr || !IsLive())
+        return false;
+    StartCutting();
     if (!main->CopyLayoutToEngine()) {
         EndCutting();
         return false;
@@ -92,6 +101,7 @@ bool CutterWindow::Cut()
     }
     const uint8_t* planes[kColourPlanes] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
     if (!engine.CutPieces(w, h, filter->GetCoverage(), w, planes, w, kColourPlanes, kCutFrom, kCutTo, false)) {
+        ShowCutFailure(engine.GetCutFailure());
         // An aborted cut may have found most pieces already: none of a
         // half-cut set is kept.
         engine.FreePieces();
@@ -99,6 +109,21 @@ bool CutterWindow::Cut()
         return false;
     }
     progress.OnProgress(kCutTo, this);
+    if (!RenderNewPieces(engine, progress)) {
+        EndCutting();
+        return false;
+    }
+    progress.OnProgress(100, this);
+    PumpDuringCut(true);
+    SetControlsHidden(false);
+    m_cutting = 0;
+    return true;
+}
+
+// Every new piece takes the effects of the piece of its index, while there
+// is one, and is rendered; the bar runs on to 100 percent.
+bool CutterWindow::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
+{
     const uint32_t n = engine.GetPieceCount();
     const double step = n > 0 ? kEffectsSpan / n : 0.0;
     double percent = kCutTo;
@@ -119,17 +144,11 @@ bool CutterWindow::Cut()
             piece->current = (*stored)[i].blocks;
             piece->shown = (*stored)[i].shown;
         }
-        if (!engine.ApplyPieceEffects(i)) {
-            EndCutting();
+        if (!engine.ApplyPieceEffects(i))
             return false;
-        }
     }
     if (storedCount > 0 && storedCount != n)
         pieceCountChanged = 1;
-    progress.OnProgress(100, this);
-    PumpDuringCut(true);
-    SetControlsHidden(false);
-    m_cutting = 0;
     return true;
 }
 
@@ -137,8 +156,8 @@ void CutterWindow::EndCutting()
 {
     SetControlsHidden(false);
     (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
-    GetControl(m_coverId)->Enable(false);
-    GetControl(m_abortId)->Enable(false);
+    m_cover->Enable(false);
+    m_abort->Enable(false);
     m_cutting = 0;
     ComposeRect();
     PaintRect();

@@ -13,23 +13,19 @@
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/HelpMenu.h"
-#include "framework/host/PluginApp.h"
 #include "framework/windows/InputCodes.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectHost.h"
 
 namespace {
 
-constexpr uint8_t kAlphaPlane = 3;
-constexpr uint32_t kCheckerCell = 4;
+using D = EffectTargets;
 // The direction buttons in the order GetAutoDirection tests them.
 constexpr struct {
     const char* suffix;
     uint8_t direction;
-} kDirections[8] = {{"_AT", EffectWindow::kTop},    {"_ATL", EffectWindow::kTopLeft},
-                    {"_AL", EffectWindow::kLeft},   {"_ABL", EffectWindow::kBottomLeft},
-                    {"_AB", EffectWindow::kBottom}, {"_ABR", EffectWindow::kBottomRight},
-                    {"_AR", EffectWindow::kRight},  {"_ATR", EffectWindow::kTopRight}};
+} kDirections[8] = {{"_AT", D::kTop},    {"_ATL", D::kTopLeft},     {"_AL", D::kLeft},  {"_ABL", D::kBottomLeft},
+                    {"_AB", D::kBottom}, {"_ABR", D::kBottomRight}, {"_AR", D::kRight}, {"_ATR", D::kTopRight}};
 // The host's view accelerators an effect window passes on: Extras and the
 // zoom commands.
 constexpr int32_t kForwardedAccelerators[] = {1, 8, 12, 13, 14, 15, 16, 17};
@@ -74,24 +70,26 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     if (m_host == nullptr || (m_engine = m_host->GetEffectEngine()) == nullptr)
         return false;
     m_imageMode = m_host->GetEffectImageMode();
-    m_host->GetCheckerColors(m_checkerColor1, m_checkerColor2);
-    if ((m_infoFont = LoadFont("Info Font")) < 0 || (m_editFont = LoadFont("Edit Font")) < 0)
+    uint32_t checker1 = 0xFFFFFFFF;
+    uint32_t checker2 = 0xFFC0C0C0;
+    m_host->GetCheckerColors(checker1, checker2);
+    const int32_t infoFont = LoadFont("Info Font");
+    if (infoFont < 0 || (m_editFont = LoadFont("Edit Font")) < 0)
         return false;
-    if (!GetSkinRect(ElementName("_Preview").CStr(), m_previewRect.left, m_previewRect.top, m_previewRect.right,
-                     m_previewRect.bottom))
+    PixelRect rect;
+    if (!GetSkinRect(ElementName("_Preview").CStr(), rect.left, rect.top, rect.right, rect.bottom) ||
+        !m_preview.Create(rect, checker1, checker2))
         return false;
-    if (!m_backdrop.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                               kRgba) ||
-        !m_preview.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgba))
+    if (AddSprite(&m_preview.Backdrop()) < 0 || AddSprite(&m_preview.Picture()) < 0)
         return false;
-    m_backdrop.FillChecker(kCheckerCell, kCheckerCell, m_checkerColor1, m_checkerColor2);
-    m_preview.Fill(0, 1u << kAlphaPlane);
-    if ((m_backdropSprite = AddSprite(&m_backdrop)) < 0 || (m_previewSprite = AddSprite(&m_preview)) < 0)
+    if (!BuildCommonControls(infoFont))
         return false;
-    if (!BuildCommonControls() || !AttachPicture())
+    ControlRect pictureRect;
+    uint8_t* pixels = m_picture->GetStateRect(StaticImage::kStateNormal, pictureRect);
+    if (!m_preview.AttachPicture(pixels, pictureRect))
         return false;
     if (m_imageMode == 0) {
-        if (!m_resampler.AverageToGrey())
+        if (!m_preview.Resampler().AverageToGrey())
             return false;
         m_picture->Reshow();
     }
@@ -101,76 +99,44 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
         m_autoAdjust->Enable(false);
     ReadAutoPreviewFlag();
     (void)StartTimer(kBusyPeriod, kBusyTimer);  // fails only without a window, which has nothing to time then
-    (void)StartTimer(kFadePeriod, kFadeTimer);  // fails only without a window, which has nothing to time then
+    m_status.Start(*this);
     OnHoverControl(-1);
     return true;
 }
 
-bool EffectWindow::BuildCommonControls()
+bool EffectWindow::BuildCommonControls(int32_t infoFont)
 {
-    struct Slot {
-        const char* suffix;
-        uint8_t type;
-        int32_t* id;
+    ControlRef<StaticText> status;
+    const String names[] = {ElementName("_GFrm"),    ElementName("_Object"),  ElementName("_CloseX"),
+                            ElementName("_Cancel"),  ElementName("_Ok"),      ElementName("_Help"),
+                            ElementName("_Reset"),   ElementName("_Preview"), ElementName("_ARND"),
+                            ElementName("_AAdjust"), ElementName("_Status")};
+    const ControlEntry controls[] = {
+        {names[0].CStr(), kControlStaticImage, m_frame}, {names[1].CStr(), kControlStaticImage, m_picture},
+        {names[2].CStr(), kControlButton, m_close},      {names[3].CStr(), kControlButton, m_cancel},
+        {names[4].CStr(), kControlButton, m_ok},         {names[5].CStr(), kControlButton, m_help},
+        {names[6].CStr(), kControlButton, m_reset},      {names[7].CStr(), kControlButton, m_previewButton},
+        {names[8].CStr(), kControlButton, m_random},
     };
-    const Slot slots[] = {
-        {"_GFrm", kControlStaticImage, &m_frameId},  {"_Object", kControlStaticImage, &m_pictureId},
-        {"_CloseX", kControlButton, &m_closeButton}, {"_Cancel", kControlButton, &m_cancelButton},
-        {"_Ok", kControlButton, &m_okButton},        {"_Help", kControlButton, &m_helpButton},
-        {"_Reset", kControlButton, &m_resetButton},  {"_Preview", kControlButton, &m_previewButton},
-        {"_ARND", kControlButton, &m_randomButton},
-    };
-    for (const Slot& slot : slots)
-        if ((*slot.id = AddControl(ElementName(slot.suffix).CStr(), slot.type)) < 0)
-            return false;
-    for (int k = 0; k < 8; ++k)
-        if ((m_directionButtons[k] = AddControl(ElementName(kDirections[k].suffix).CStr(), kControlRadioButton)) < 0)
-            return false;
-    if ((m_autoPreviewId = AddControl(ElementName("_Preview").CStr(), kControlCheckBox)) < 0 ||
-        (m_autoAdjustId = AddControl(ElementName("_AAdjust").CStr(), kControlCheckBox)) < 0 ||
-        (m_statusId = AddControl(ElementName("_Status").CStr(), kControlStaticText)) < 0)
+    if (!AddControls(controls))
         return false;
-    m_frame = static_cast<StaticImage*>(GetControl(m_frameId));
-    m_picture = static_cast<StaticImage*>(GetControl(m_pictureId));
+    for (int k = 0; k < 8; ++k)
+        if (!AddControl(ElementName(kDirections[k].suffix).CStr(), kControlRadioButton, m_directions[k]))
+            return false;
+    const ControlEntry boxes[] = {
+        {names[7].CStr(), kControlCheckBox, m_autoPreview},
+        {names[9].CStr(), kControlCheckBox, m_autoAdjust},
+        {names[10].CStr(), kControlStaticText, status},
+    };
+    if (!AddControls(boxes))
+        return false;
     m_frame->GetSprite().SetVisible(false);
     m_picture->GetSprite().SetVisible(false);
-    static_cast<Button*>(GetControl(m_helpButton))->SetNotifyOnPress(true);
-    m_autoPreview = static_cast<CheckBox*>(GetControl(m_autoPreviewId));
-    m_autoAdjust = static_cast<CheckBox*>(GetControl(m_autoAdjustId));
-    m_statusLine = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusLine->SetFont(GetFont(m_infoFont));
-    m_statusLine->SetText("", 1, -1, 11);
-    m_status.Attach(m_statusLine);
+    m_help->SetNotifyOnPress(true);
+    status->SetFont(GetFont(infoFont));
+    status->SetText("", 1, -1, 11);
+    m_status.Attach(status.Get());
     return true;
-}
-
-// The picture's pixels inside the preview are the source of every built-in
-// preview; the preview sprite's same pixels its destination.
-bool EffectWindow::AttachPicture()
-{
-    ControlRect rect;
-    uint8_t* pixels = m_picture->GetStateRect(StaticImage::kStateNormal, rect);
-    if (pixels == nullptr)
-        return false;
-    const int32_t left = std::max(rect.left, m_previewRect.left);
-    const int32_t top = std::max(rect.top, m_previewRect.top);
-    const int32_t right = std::min(rect.right, m_previewRect.right);
-    const int32_t bottom = std::min(rect.bottom, m_previewRect.bottom);
-    if (left >= right || top >= bottom)
-        return false;
-    const int32_t width = rect.right - rect.left;
-    const size_t planeSize = size_t(width) * (rect.bottom - rect.top);
-    const size_t pictureOffset = size_t(top - rect.top) * width + (left - rect.left);
-    const int32_t spriteWidth = m_preview.GetWidth();
-    const size_t spriteOffset = size_t(top - m_previewRect.top) * spriteWidth + (left - m_previewRect.left);
-    uint8_t* source[PlaneSet::kMaxPlanes] = {};
-    uint8_t* destination[PlaneSet::kMaxPlanes] = {};
-    for (int k = 0; k < 4; ++k) {
-        source[k] = pixels + k * planeSize + pictureOffset;
-        destination[k] = m_preview.GetPlane(k) + spriteOffset;
-    }
-    return m_resampler.SetSource(source, width, 4, 1, right - left, bottom - top) &&
-           m_resampler.SetDestination(destination, spriteWidth, 4, 1, right - left, bottom - top);
 }
 
 void EffectWindow::ReadAutoPreviewFlag()
@@ -181,23 +147,17 @@ void EffectWindow::ReadAutoPreviewFlag()
     if (store == nullptr || !store->GetByte(ConfigKey(), value))
         value = 1;
     m_autoPreview->SetCheck(value == 1 ? 1 : 0, false);
-    GetControl(m_previewButton)->Enable(value != 1);
+    m_previewButton->Enable(value != 1);
 }
 
-bool EffectWindow::AddNumericEdit(const char* suffix, Edit*& edit, int32_t& id)
+bool EffectWindow::AddNumericEdit(const char* suffix, ControlRef<Edit>& edit)
 {
-    if ((id = AddControl(ElementName(suffix).CStr(), kControlEdit)) < 0)
+    if (!AddControl(ElementName(suffix).CStr(), kControlEdit, edit))
         return false;
-    edit = static_cast<Edit*>(GetControl(id));
-    SetUpEdit(edit);
-    return true;
-}
-
-void EffectWindow::SetUpEdit(Edit* edit)
-{
     edit->SetFont(GetFont(m_editFont));
     edit->SetColors(0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1, 0xFF0303B1, 0xFF0303B1, 0xFF000000,
                     0xFFFFFFFF, 0xFFAAC1BF);
+    return true;
 }
 
 bool EffectWindow::FinishCreate()
@@ -228,13 +188,12 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         if (HandleCheckBox(id, GetControl(id)->GetCheck()))
             return true;
         break;
-    case kControlButton: return HandleButton(id);
+    case kControlButton: HandleButton(id); return true;
     case kControlRadioButton:
-        for (int k = 0; k < 8; ++k)
-            if (id == m_directionButtons[k]) {
-                OnDirectionChosen(kDirections[k].direction);
-                return true;
-            }
+        if (const int k = FindControlRef(m_directions, id); k >= 0) {
+            OnDirectionChosen(kDirections[k].direction);
+            return true;
+        }
         break;
     case kControlMenu:
         if (code != kNotifyMenuCommand || extra == nullptr)
@@ -248,37 +207,36 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
 
 bool EffectWindow::HandleCheckBox(int32_t id, uint8_t state)
 {
-    if (id == m_autoAdjustId) {
+    if (m_autoAdjust.Is(id)) {
         OnAutoAdjustToggled(state != 0);
         return true;
     }
-    if (id == m_autoPreviewId) {
-        GetControl(m_previewButton)->Enable(state == 0);
+    if (m_autoPreview.Is(id)) {
+        m_previewButton->Enable(state == 0);
         PushToMainPreview(false);
         return true;
     }
     return false;
 }
 
-bool EffectWindow::HandleButton(int32_t id)
+void EffectWindow::HandleButton(int32_t id)
 {
-    if (id == m_cancelButton || id == m_closeButton) {
+    if (m_cancel.Is(id) || m_close.Is(id)) {
         m_result = 0;
         Destroy();
-    } else if (id == m_okButton) {
+    } else if (m_ok.Is(id)) {
         m_result = 1;
         Destroy();
-    } else if (id == m_resetButton) {
+    } else if (m_reset.Is(id)) {
         OnReset();
-    } else if (id == m_helpButton) {
-        HelpMenu::ShowBelow(*this, m_helpButton);
-    } else if (id == m_randomButton) {
+    } else if (m_help.Is(id)) {
+        HelpMenu::ShowBelow(*this, m_help.Id());
+    } else if (m_random.Is(id)) {
         ResetDirectionButtons();
-        OnDirectionChosen(kRandom);
-    } else if (id == m_previewButton) {
+        OnDirectionChosen(EffectTargets::kRandom);
+    } else if (m_previewButton.Is(id)) {
         PushToMainPreview(true);
     }
-    return true;
 }
 
 bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
@@ -292,27 +250,17 @@ bool EffectWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
 
 bool EffectWindow::OnHoverControl(int32_t id)
 {
-    // The hints are asked by the control's enabled state; nothing counts as enabled.
-    const SkinControl* control = id >= 0 ? GetControl(id) : nullptr;
-    const uint8_t enabled = control == nullptr || control->IsEnabled() ? 1 : 0;
-    SetStatusText(PluginApp::FindControlHint(kHintWindow, control, enabled));
+    m_status.ShowEnabledHint(id >= 0 ? GetControl(id) : nullptr);
     return true;
-}
-
-void EffectWindow::SetStatusText(const char* text)
-{
-    if (text != nullptr)
-        m_status.SetText(text);
 }
 
 // ---- Timers
 
 bool EffectWindow::OnTimer(uint16_t id)
 {
-    switch (id) {
-    case kFadeTimer:
-        (void)m_status.Step();  // a changed look repaints itself
+    if (m_status.OnTimer(id))
         return false;
+    switch (id) {
     case kUpdateTimer:
         StopTimer(kUpdateTimer);
         if (IsAutoPreview()) {
@@ -322,7 +270,7 @@ bool EffectWindow::OnTimer(uint16_t id)
         return true;
     case kBusyTimer: {
         const bool busy = m_host != nullptr && m_host->IsRenderBusy();
-        const bool okEnabled = GetControl(m_okButton)->IsEnabled();
+        const bool okEnabled = m_ok->IsEnabled();
         if (busy == okEnabled)
             EnableOkCancel(!busy);
         return false;
@@ -335,8 +283,7 @@ bool EffectWindow::OnTimer(uint16_t id)
 
 void EffectWindow::EnableOkCancel(bool enable)
 {
-    for (int32_t id : {m_okButton, m_cancelButton, m_closeButton}) {
-        SkinControl* control = GetControl(id);
+    for (Button* control : {m_ok.Get(), m_cancel.Get(), m_close.Get()}) {
         if (control == nullptr)
             continue;
         control->Enable(enable);
@@ -348,14 +295,15 @@ void EffectWindow::EnableOkCancel(bool enable)
 
 void EffectWindow::RedrawPreviewArea()
 {
-    ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
-    PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+    const PixelRect& r = m_preview.GetRect();
+    ComposeRect(r.left, r.top, r.right, r.bottom);
+    PaintRect(r.left, r.top, r.right, r.bottom);
 }
 
 void EffectWindow::SetShowEnd(bool showEnd)
 {
     m_showEnd = showEnd ? 1 : 0;
-    if (m_frame != nullptr) {
+    if (m_frame) {
         m_frame->GetSprite().SetVisible(showEnd);
         m_frame->Reshow();
     }
@@ -372,33 +320,32 @@ void EffectWindow::EnsureShowEnd(bool showEnd)
 uint8_t EffectWindow::GetAutoDirection() const
 {
     for (int k = 0; k < 8; ++k) {
-        SkinControl* button = GetControl(m_directionButtons[k]);
-        if (button != nullptr && button->GetCheck() != 0)
+        if (m_directions[k] && m_directions[k]->GetCheck() != 0)
             return kDirections[k].direction;
     }
-    return kRandom;
+    return EffectTargets::kRandom;
 }
 
 void EffectWindow::ResetDirectionButtons()
 {
-    for (int32_t id : m_directionButtons)
-        if (SkinControl* button = GetControl(id))
+    for (ControlRef<RadioButton>& button : m_directions)
+        if (button)
             button->SetCheck(0, false);
 }
 
 bool EffectWindow::IsAutoAdjust() const
 {
-    return m_autoAdjust != nullptr && m_autoAdjust->GetCheck() != 0;
+    return m_autoAdjust && m_autoAdjust->GetCheck() != 0;
 }
 
 bool EffectWindow::IsAutoPreview() const
 {
-    return m_autoPreview != nullptr && m_autoPreview->GetCheck() != 0;
+    return m_autoPreview && m_autoPreview->GetCheck() != 0;
 }
 
 void EffectWindow::SetAutoAdjust(bool on, bool notify)
 {
-    if (m_autoAdjust != nullptr)
+    if (m_autoAdjust)
         m_autoAdjust->SetCheck(on ? 1 : 0, notify);
 }
 
@@ -408,26 +355,12 @@ void EffectWindow::EnableAutoControls(bool on)
         SetShowEnd(false);
         ResetDirectionButtons();
     }
-    GetControl(m_randomButton)->Enable(on);
-    for (int32_t id : m_directionButtons)
-        GetControl(id)->Enable(on);
-    for (AutoBox& box : m_autoBoxes) {
-        box.box->Enable(on);
-        box.box->SetCheck(on ? 1 : 0, on);
-    }
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        Row& row = m_rows[r];
-        if (on && row.desc.autoBox != kNoAutoBox)
-            continue;  // the box's handler did it
-        if (row.startSlider != nullptr)
-            row.startSlider->Enable(true);
-        if (row.endSlider != nullptr)
-            row.endSlider->Enable(on);
-        if (row.zone)
-            row.zone->SetVisible(on);
-    }
+    m_random->Enable(on);
+    for (ControlRef<RadioButton>& button : m_directions)
+        button->Enable(on);
+    m_rows.EnableAutoControls(on);
     if (!on)
-        DrawRangeZones();
+        m_rows.DrawZones();
     OnAutoControlsEnabled(on);
     RenderPreview();
 }
@@ -461,7 +394,7 @@ void EffectWindow::Destroy()
     if (m_host != nullptr && m_host->IsRenderBusy())
         return;
     m_closing = 1;
-    StopTimer(kFadeTimer);
+    m_status.Stop(*this);
     StopTimer(kUpdateTimer);
     StopTimer(kBusyTimer);
     EnableOkCancel(false);

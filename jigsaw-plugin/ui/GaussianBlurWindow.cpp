@@ -2,13 +2,13 @@
 
 namespace {
 
-constexpr EffectWindow::RowDesc kRadiusRow[] = {
+constexpr EffectRows::Desc kRadiusRow[] = {
     {"_Radius",
      "_Radius2",
      "_Radius",
      nullptr,
      "_RangeRadius",
-     EffectWindow::kNoAutoBox,
+     EffectRows::kNoAutoBox,
      {.range = {0.0, 100.0}},
      false,
      100,

@@ -4,7 +4,7 @@ namespace {
 
 constexpr SliderEditBinding::Options kHueOptions{.range = {-180.0, 180.0}, .offset = -180.0, .negatives = true};
 constexpr SliderEditBinding::Options kSignedOptions{.range = {-100.0, 100.0}, .offset = -100.0, .negatives = true};
-constexpr EffectWindow::RowDesc kHslRows[] = {
+constexpr EffectRows::Desc kHslRows[] = {
     {"_H1", "_H2", "_H", nullptr, "_RangeH", 0, kHueOptions, false, 360, -180, 180},
     {"_S1", "_S2", "_S", nullptr, "_RangeS", 1, kSignedOptions, false, 200, -100, 100},
     {"_L1", "_L2", "_L", nullptr, "_RangeL", 2, kSignedOptions, false, 200, -100, 100},

@@ -122,8 +122,6 @@ public:
         m_horizontalResolution = horizontal;
         m_verticalResolution = vertical;
     }
-    double GetHorizontalResolution() const { return m_horizontalResolution; }
-    double GetVerticalResolution() const { return m_verticalResolution; }
     // A RulerUnit; kRulerPercent measures against the image's own size.
     void SetRulerUnit(uint8_t unit) { m_rulerUnit = unit; }
     // The pixels across a ruler, at its near and its far edge, that the
@@ -140,7 +138,6 @@ public:
     void SetCheckerColors(uint32_t image1, uint32_t image2, uint32_t margin1, uint32_t margin2);
     // 0, 1: under the image; 2, 3: the margin.
     uint32_t GetCheckerColor(int index) const { return m_checker[index & 3]; }
-    void SetOverlayColor(uint32_t colour) { m_overlayColor = colour; }
     uint32_t GetOverlayColor() const { return m_overlayColor; }
 
     // State.
@@ -156,7 +153,6 @@ public:
     int32_t GetZoomedWidth() const;
     int32_t GetZoomedHeight() const;
     PlanarImage* GetImage() const { return m_image; }
-    Sprite* GetTargetSprite() const { return m_targetSprite; }
     const uint8_t* GetSelectionMask() const { return m_mask; }
     int32_t GetSelectionMaskStride() const { return m_maskStride; }
     bool IsNavigatorDragging() const { return m_navigatorDragging != 0; }

@@ -1,38 +1,43 @@
 #pragma once
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "framework/base/MemoryBuffer.h"
-#include "framework/base/String.h"
 #include "framework/base/UInt32Array.h"
 #include "framework/controls/StatusFade.h"
-#include "framework/imaging/MaskCanvas.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/imaging/Sprite.h"
 #include "framework/windows/StatusLine.h"
 #include "framework/windows/WorkPump.h"
-#include "jigsaw-plugin/engine/CurveAnchor.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/EffectType.h"
-#include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
-#include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/Clipboard.h"
+#include "jigsaw-plugin/ui/DragSelection.h"
 #include "jigsaw-plugin/ui/ImageView.h"
+#include "jigsaw-plugin/ui/KnifeLayers.h"
+#include "jigsaw-plugin/ui/KnifeSelection.h"
+#include "jigsaw-plugin/ui/KnotDrag.h"
+#include "jigsaw-plugin/ui/KnotHandles.h"
+#include "jigsaw-plugin/ui/LayoutUndoStep.h"
+#include "jigsaw-plugin/ui/MainControls.h"
+#include "jigsaw-plugin/ui/MainMenus.h"
+#include "jigsaw-plugin/ui/PieceHover.h"
+#include "jigsaw-plugin/ui/PieceSelection.h"
+#include "jigsaw-plugin/ui/PieceUndoStep.h"
+#include "jigsaw-plugin/ui/RenderQueue.h"
+#include "jigsaw-plugin/ui/RulerMarkers.h"
+#include "jigsaw-plugin/ui/ViewScale.h"
 
+class CutterBase;
 class JigsawEngine;
 class JigsawFilter;
-class PopupMenu;
-class Ruler;
-class ScrollBar;
-class Slider;
-class StaticImage;
-class StaticText;
+class LayoutVariation;
+class MemoryBuffer;
+class String;
 struct HostImageInfo;
 
 // Varnix2's main dialog (skin window "Main"). It works on one layout: knife
@@ -45,31 +50,36 @@ struct HostImageInfo;
 // - Puzzle with an effect window open: the window's controls are disabled.
 // On Apply the layout goes to last.data and to the filter's engine.
 //
-// The window's source files by topic: layout state and engine hand-off
-// (this header's .cpp), the grid and splitter calculation (Grid), line
-// editing (Lines), drawing (Drawing), knots and the Cutter's operations
-// (Knots), layout undo (Undo), layout blobs and last.data (Blob), cursor,
-// info and status lines (Status), creation, modes and timers (Create),
-// the notification handler (Notify), the Cutter seam (Cutter), and the
-// layout's files (Files).
+// The window is the face of its commands and handlers; the state and logic
+// of each concern live in parts it holds: the controls (MainControls), the
+// zoom and scroll (ViewScale), the knife layers and splitter calculation
+// (KnifeLayers), the split rulers' markers (RulerMarkers), knot handles and
+// drag (KnotHandles, KnotDrag), the knife selection (KnifeSelection), the
+// Cutter's variation and line changes (LayoutVariation, LineChange), the
+// layout undo (LayoutUndoStep), the clipboards (Clipboard), the piece
+// selection and its rubber band or lasso (PieceSelection, DragSelection),
+// the hovered piece (PieceHover), the piece undo (PieceUndoStep), the
+// rendering queue and effect commands (RenderQueue, EffectCommands), the
+// menus (MainMenus), the info line's texts (InfoText), the file dialogs
+// (MainFileDialogs) and the working image (WorkingImage). Its own source
+// files by topic: layout state and engine hand-off (this header's .cpp),
+// Grid, Lines, Drawing, Knots (the Cutter's operations), Knives, Undo, Blob
+// (layout blobs and last.data), Status (cursor, info and status lines),
+// Create (creation, modes, timers), Notify, Commands, Menus, Mouse,
+// Selection, Pieces, Effects, Cutter (the seam to the windows with units of
+// their own) and Files.
 class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
 public:
     static constexpr const char* kSkinName = "Main";
     static constexpr const char* kOpener = "ROOT";
-    static constexpr const char* kLastDataName = "last.data";
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kErrorCaption = "Error!";
-    static constexpr const char* kSplitterProgressText = "The Splitter's calculation is in progress:";
+    static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
     static constexpr uint16_t kStatusTimer = 1;
     static constexpr uint32_t kStatusTimerPeriod = 30;
-    // A KnifeId: the index among the vertical knives, or this plus the index
-    // among the horizontal ones.
-    static constexpr uint32_t kHorizontalKnifeBase = 1000000;
-    static constexpr uint16_t kMaxMarkers = 100;
+    static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
     // Insert stops below this many lines in a direction.
     static constexpr uint16_t kMaxInsertLines = 99;
-    // Drawing value of a hidden knife until the preferences say otherwise.
-    static constexpr uint8_t kHiddenKnifeAlpha = 70;
     static constexpr int32_t kNoPoint = INT_MAX;
 
     // Cursor resources of the module.
@@ -99,41 +109,8 @@ public:
         kHintAdjust = 5
     };
 
-    // What a partial layout undo step holds.
-    enum LayoutUndoKind : uint32_t {
-        kUndoWhole = 0,
-        kUndoLines = 1,
-        kUndoKnots = 2,
-        kUndoFlags = 3
-    };
-    // Tags of whole-layout steps: changes of one gesture share one step.
-    enum LayoutUndoTag : uint32_t {
-        kTagRowsColumns = 1,
-        kTagLineInsertDelete = 2,
-        kTagCutterShape = 3,
-        kTagPasteShape = 5,
-    };
-
-    // A line marker on a split ruler: its position along the strip and its
-    // half width (x, 3 on the top strip; 3, y on the left one).
-    struct RulerMarker {
-        int32_t x = 0;
-        int32_t y = 0;
-    };
-
-    // A knot's handle square in Adjust mode (view coordinates) and the knot.
-    struct KnotHandle {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        int32_t knot = 0;
-    };
-
-    struct ViewPoint {
-        double x = 0.0;
-        double y = 0.0;
-    };
+    using enum LayoutUndoStep::Kind;
+    using enum LayoutUndoStep::Tag;
 
     JigsawMainWindow();
     ~JigsawMainWindow() override;
@@ -177,8 +154,6 @@ public:
     void EndKnotDrag();
     // The dragged knot's new view position; its knives redrawn.
     void MoveDraggedKnot(double x, double y, bool repaint);
-    const ControlRect& GetKnivesViewRect() const { return m_knivesViewRect; }
-    const ControlRect& GetKnivesImageRect() const { return m_knivesImageRect; }
     void SetKnifeThickness(uint32_t pixels);
     void SetKnobSize(uint32_t percent);
     void SetAntiAliasing(uint8_t on);
@@ -210,8 +185,6 @@ public:
     void PreviewRowsColumns(int32_t rows, int32_t columns);
     void DrawRulerMarkers();
     void ApplyKnifeColours();
-    // The stroke width of the knives at the current zoom.
-    double StrokeWidth() const;
 
     // --- Knots and the Cutter's operations ---
     void RandomizeKnots(bool all);
@@ -237,7 +210,7 @@ public:
     bool SnapshotLayout(uint32_t kind);
     bool CommitLayoutUndo(uint32_t kind, uint32_t tag);
     void LayoutUndo();
-    bool IsLayoutUndoEmpty() const { return m_layoutUndoEmpty != 0; }
+    const LayoutUndoStep& GetLayoutUndo() const { return m_layoutUndo; }
 
     // --- Layout blobs and last.data ---
     bool WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length);
@@ -289,8 +262,7 @@ public:
     void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
                                    bool redraw);
     void SelectKnivesByChannel();
-    bool IsKnifeClipboardEmpty() const { return m_knifeClipboardEmpty != 0; }
-    const KnifeSegment& GetKnifeClipboard() const { return m_knifeClipboard; }
+    const Clipboard<KnifeSegment>& GetKnifeClipboard() const { return m_knifeClipboard; }
 
     // --- Piece display, rendering, effect commands, piece undo ---
     // Targets: the selected pieces, or every piece when none is selected.
@@ -305,7 +277,6 @@ public:
     bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump);
     bool PieceNeedsRender(uint32_t piece);
     void SetExtras(bool on, bool redraw);
-    bool GetExtras() const { return m_extras != 0; }
     void SetPieceShown(uint32_t piece, bool shown, bool redraw);
     void SetPiecesShown(bool shown, bool redraw);
     void ReverseShownPieces(bool redraw);
@@ -324,11 +295,11 @@ public:
     void BeginPieceUndo();
     void EndPieceUndo(bool compare);
     void PieceUndo();
-    bool IsPieceUndoEmpty() const { return m_pieceUndoEmpty != 0; }
-    bool IsRenderBusy() const { return m_renderBusy != 0; }
+    const PieceUndoStep& GetPieceUndo() const { return m_pieceUndo; }
+    const RenderQueue& GetRenderQueue() const { return m_renderQueue; }
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
-    bool IsEffectsClipboardEmpty() const { return m_effectsClipboardEmpty != 0; }
-    int32_t GetAnchorPiece() const { return m_anchorPiece; }
+    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_effectsClipboard; }
+    PieceSelection& GetPieceSelection() { return m_pieceSelection; }
     void SetContextPiece(int32_t piece) { m_contextPiece = piece; }
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
@@ -357,20 +328,20 @@ public:
     void SelectPiecesByChannelData(const uint8_t* channel, uint8_t mode, bool invert, bool redraw);
     void SelectPiecesByChannel(bool redraw);
     uint8_t PieceSelectionState() const;
-    ControlRect PieceBounds(uint32_t piece) const;
     bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height, uint8_t threshold,
                              bool invert) const;
-    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y);
-    bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top, int32_t right,
-                          int32_t bottom) const;
-    // A lasso point as the window stores it, and back (signed halves).
-    static uint32_t PackLassoPoint(int32_t x, int32_t y);
-    static void UnpackLassoPoint(uint32_t packed, int32_t& x, int32_t& y);
+    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y)
+    {
+        return PieceSelection::PointInLasso(xs, ys, count, x, y);
+    }
+    static bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
+                                 int32_t right, int32_t bottom)
+    {
+        return PieceSelection::LassoCrossesRect(xs, ys, count, PixelRect{left, top, right, bottom});
+    }
     void PrepareSelectionOverlay();
     void DrawSelectionOutline(int32_t x, int32_t y);
-    const uint8_t* GetSelectionMask() const { return m_selectionMask; }
-    const UInt32Array& GetLassoPoints() const { return m_lassoPoints; }
-    bool IsDragSelecting() const { return m_dragSelecting != 0; }
+    const DragSelection& GetDragSelection() const { return m_dragSelection; }
 
     // --- Menus ---
     // The preview's context menu at a window point; kNoPoint twice: the
@@ -408,18 +379,11 @@ public:
     ImageView& GetImageView() { return m_imageView; }
     PlanarImage& GetWorkingImage() { return m_workingImage; }
     PlanarImage& GetPuzzleImage() { return m_puzzleImage; }
-    Sprite& GetKnifeLayer() { return m_knifeLayer; }
-    Sprite& GetSelectedKnifeLayer() { return m_selectedKnifeLayer; }
+    KnifeLayers& GetKnifeLayers() { return m_knifeLayers; }
     const ControlRect& GetPreviewRect() const { return m_previewRect; }
-    const ControlRect& GetTopStripRect() const { return m_topStripRect; }
-    const ControlRect& GetLeftStripRect() const { return m_leftStripRect; }
-    uint16_t GetTopMarkerCount() const { return m_topMarkerCount; }
-    uint16_t GetLeftMarkerCount() const { return m_leftMarkerCount; }
-    const RulerMarker& GetTopMarker(uint16_t i) const { return m_topMarkers[i]; }
-    const RulerMarker& GetLeftMarker(uint16_t i) const { return m_leftMarkers[i]; }
-    uint32_t GetKnotHandleCount() const { return m_knotHandleCount; }
-    const KnotHandle& GetKnotHandle(uint32_t i) const { return m_knotHandles[i]; }
-    uint8_t GetZoom() const { return m_zoom; }
+    const RulerMarkers& GetRulerMarkers() const { return m_rulerMarkers; }
+    const KnotHandles& GetKnotHandles() const { return m_knotHandles; }
+    const ViewScale& GetScale() const { return m_scale; }
     uint8_t GetRulerUnit() const { return m_rulerUnit; }
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
@@ -427,13 +391,8 @@ public:
     float GetKnotRandomness() const { return m_knotRandomness; }
     const String& GetStatusText() const { return m_status.GetPending(); }
     StatusFade::State GetStatusFade() const { return m_status.GetState(); }
-    StaticText* GetInfoLine() const { return m_infoLine; }
-    StaticText* GetStatusLine() const { return m_statusLine; }
-    const std::vector<PieceEffects>& GetPendingEffects() const { return m_pendingEffects; }
-    bool IsAnyKnifeSelected() const { return m_anyKnifeSelected != 0; }
-    int32_t GetAnchorKnife() const { return m_anchorKnife; }
-    bool IsAnchorKnifeVertical() const { return m_anchorKnifeVertical != 0; }
-    void SetAnchorKnife(int32_t index, bool vertical);
+    const MainControls& GetControls() const { return m_controls; }
+    KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
 
 protected:
     // The Cutter the window opens in Layout mode.
@@ -447,44 +406,33 @@ protected:
     virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
 
 private:
-    // Zoom scaling: v shifted by zoom - 4 (arithmetic shifts).
-    int32_t Zoomed(int32_t v) const;
-    int32_t Unzoomed(int32_t v) const;
-    int32_t ZoomedWidth() const { return Zoomed(m_workingImage.GetWidth()); }
-    int32_t ZoomedHeight() const { return Zoomed(m_workingImage.GetHeight()); }
     // The visible part of the image in view and image coordinates.
     void VisiblePart(ControlRect& view, ControlRect& image) const;
     void ComposeAndPaint(const ControlRect& rect);
     void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    // Copies a knife without its curve (line insertion and deletion).
-    static void CopyKnife(KnifeSegment& to, const KnifeSegment& from) { to.CopyShape(from); }
     // The knives of one grid rebuilt for new counts, with knots and knives
     // taken from the old grid by the two maps.
     bool RebuildLines(bool vertical, bool insert, uint16_t index, float position);
     void ShowCutterCounts();
-    void DrawMarkersOfStrip(bool left);
-    void AddKnotHandle(uint32_t knot, double x, double y);
-    // The snapshot of a partial kind into the buffer: its size in bytes.
-    uint32_t PartialStateSize(uint32_t kind) const;
-    void WritePartialState(uint32_t kind, uint8_t* out) const;
-    void ReadPartialState(uint32_t kind, const uint8_t* in);
+    KnifeLayers::Context KnifeContext() const;
+    // The Cutter's shape (the default one without a Cutter) with the
+    // mutation amounts.
+    LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
     void ShowNoMemory();
     uint16_t CursorFor(int16_t x, int16_t y);
-    bool PointInRect(int32_t x, int32_t y, const ControlRect& rect) const;
-    int32_t MarkerAt(bool left, int32_t x, int32_t y) const;
     void StartView();
-    bool BuildControls();
+    // The image view over an image with the window's scroll bars, rulers
+    // and navigator.
+    void AttachView(PlanarImage& image);
     void ReadPreferences();
     // "Preferences...": the window over the values in use; after OK they
     // are shown at once and written to plugin.conf.
     void EditPreferences();
     void ApplyViewColours();
-    void FitRulersToCovers();
     void FitZoomOnOpen();
     void TearDownOwnedWindows();
     bool ShowPiecesAgain(uint32_t width, uint32_t height);
     bool ShowCutPieces(uint32_t width, uint32_t height);
-    bool SizePieceUndo();
     // After a cut that changed the number of pieces: every piece back to
     // the default effects as one piece undo step, and the message saying so.
     void ResetEffectsAfterCut();
@@ -499,10 +447,22 @@ private:
     void SetRulerUnitByMenu(uint8_t unit);
     // A layout undo step of the kind around the change; a step that cannot
     // be stored stops it.
-    bool WithLayoutUndo(uint32_t kind, const std::function<void()>& change);
-    void WithPieceUndo(const std::function<void()>& change);
+    template <typename Change>
+    bool WithLayoutUndo(uint32_t kind, Change&& change)
+    {
+        if (!SnapshotLayout(kind))
+            return false;
+        change();
+        return CommitLayoutUndo(kind, 0);
+    }
+    template <typename Change>
+    void WithPieceUndo(Change&& change)
+    {
+        BeginPieceUndo();
+        change();
+        EndPieceUndo(true);
+    }
     uint8_t MenuSelectionState() const;
-    bool InPreview(int32_t x, int32_t y) const;
     void UpdateHoverPiece(int32_t x, int32_t y);
     void EndDragSelection();
     bool PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags);
@@ -512,9 +472,8 @@ private:
     void UpdateZoneHint(int32_t x, int32_t y);
     void DragMarker(int32_t x, int32_t y);
     void DragKnot(int32_t x, int32_t y);
-    double KnotDragAxis(int32_t cursor, uint32_t index, uint32_t count, bool vertical, double& view);
     void ShowRulerMenu(bool left, int32_t x, int32_t y);
-    void AddEnableItems(PopupMenu& menu, uint8_t flags);
+    MainMenus::State MenuState() const;
     void ShowMainMenu();
     void ShowSelectMenu();
     void ShowAdjustMenu();
@@ -523,19 +482,11 @@ private:
     HostImageInfo* ImageInfo() const;
     JigsawFilter* Filter() const { return GetFilter(); }
     JigsawEngine* Engine() const;
-    template <typename F>
-    void ForEachKnife(F f);
-    bool IsKnifeAffected(const KnifeSegment& knife, bool selectedOnly) const;
-    void PasteKnifeShape(KnifeSegment& knife);
     uint32_t PieceCount() const;
     bool IsRgbDocument() const;
     // The selection redraw: stripes on, the view refreshed.
     void RedrawSelection();
-    // The first piece that range, rectangle and lasso selections look at
-    // (the splitter piece 0 is skipped when the knives have a thickness).
-    uint32_t FirstOrdinaryPiece() const { return m_layout.knifeThickness > 0 ? 1u : 0u; }
-    bool WholeTargetState(bool& add, bool& remove);
-    void PackPiece(uint32_t piece, PieceEffects& record) const;
+    PieceSelection::Pieces PieceContext() const;
 
     // [Layout state] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
@@ -543,61 +494,15 @@ private:
     uint8_t m_layoutMode = 0;
 
     // [Controls]
-    int32_t m_smallFont = -1;
-    int32_t m_infoFont = -1;
-    int32_t m_showButton = -1;
-    int32_t m_hideButton = -1;
-    int32_t m_applyButton = -1;
-    int32_t m_cancelButton = -1;
-    int32_t m_relayoutButton = -1;
-    int32_t m_helpButton = -1;
-    int32_t m_closeButton = -1;
-    int32_t m_mainMenuButton = -1;
-    int32_t m_selectMenuButton = -1;
-    int32_t m_adjustMenuButton = -1;
-    int32_t m_rulerButton = -1;
-    int32_t m_infoLineId = -1;
-    StaticText* m_infoLine = nullptr;
-    int32_t m_statusLineId = -1;
-    StaticText* m_statusLine = nullptr;
-    int32_t m_zoomSliderId = -1;
-    Slider* m_zoomSlider = nullptr;
-    int32_t m_rulerCoverTop = -1;
-    int32_t m_rulerCoverLeft = -1;
-    int32_t m_modeImageA = -1;
-    int32_t m_modeImageL = -1;
-    int32_t m_modeImageP = -1;
-    StaticImage* m_modeA = nullptr;
-    StaticImage* m_modeL = nullptr;
-    StaticImage* m_modeP = nullptr;
-    int32_t m_vScrollId = -1;
-    int32_t m_vScrollTopId = -1;
-    int32_t m_vScrollBottomId = -1;
-    ScrollBar* m_vScroll = nullptr;
-    int32_t m_hScrollId = -1;
-    int32_t m_hScrollLeftId = -1;
-    int32_t m_hScrollRightId = -1;
-    ScrollBar* m_hScroll = nullptr;
-    int32_t m_navigatorId = -1;
-    StaticImage* m_navigator = nullptr;
-    int32_t m_topRulerId = -1;
-    Ruler* m_topRuler = nullptr;
-    int32_t m_leftRulerId = -1;
-    Ruler* m_leftRuler = nullptr;
-    int32_t m_imageViewId = -1;
+    MainControls m_controls;
 
     // [The view and the knife layers]
     ImageView m_imageView;
     ControlRect m_previewRect;
-    Sprite m_knifeLayer;
-    Sprite m_selectedKnifeLayer;
-    uint8_t m_zoom = 4;
-    int32_t m_scrollX = 0;
-    int32_t m_scrollY = 0;
+    KnifeLayers m_knifeLayers;
+    ViewScale m_scale;
     uint8_t m_adjustMode = 0;
-    int32_t m_hoverPiece = -1;
-    int32_t m_hoverPieceX = INT_MAX;
-    int32_t m_hoverPieceY = INT_MAX;
+    PieceHover m_hover;
     // The knives and the knot under the point of the last preview menu.
     UInt32Array m_contextKnives;
     int32_t m_contextKnot = -1;
@@ -612,103 +517,34 @@ private:
     // [Images]
     PlanarImage m_puzzleImage;
     PlanarImage m_workingImage;
-    // One byte per work pixel: 255 where the pixel belongs to a selected piece.
-    MemoryBuffer m_selectionMaskBuffer;
-    uint8_t* m_selectionMask = nullptr;
+    PieceSelection m_pieceSelection;
 
     // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
     float m_knotRandomness = 0.0f;
-    RulerMarker m_topMarkers[kMaxMarkers];
-    uint16_t m_topMarkerLines[kMaxMarkers] = {};
-    uint16_t m_topMarkerCount = 0;
-    RulerMarker m_leftMarkers[kMaxMarkers];
-    uint16_t m_leftMarkerLines[kMaxMarkers] = {};
-    uint16_t m_leftMarkerCount = 0;
-    uint8_t m_markerDrag = 0;
-    uint8_t m_markerDragLeft = 0;
-    uint16_t m_markerDragIndex = 0;
-    int16_t m_markerGrabOffset = 0;
-    double m_markerOffsetX = 0.0;
-    double m_markerScaleX = 1.0;
-    double m_markerOffsetY = 0.0;
-    double m_markerScaleY = 1.0;
-    std::vector<KnotHandle> m_knotHandles;
-    uint32_t m_knotHandleCount = 0;
-    // Knot drag: the knives at the dragged knot (above, below, left, right;
-    // -1 none) and the knots' view positions (upper, dragged, lower, left,
-    // right).
-    int32_t m_dragSegments[4] = {-1, -1, -1, -1};
-    uint8_t m_knotDrag = 0;
-    uint32_t m_knotDragIndex = 0;
-    int32_t m_knotGrabX = 0;
-    int32_t m_knotGrabY = 0;
-    ViewPoint m_dragPoints[5];
-    uint8_t m_anyKnifeSelected = 0;
-    ControlRect m_knivesViewRect;
-    ControlRect m_knivesImageRect;
-    MaskCanvas m_knifeCanvas;
-    Geometry2D m_geometry;
-    CurveAnchor m_curveScratch[KnifeSegment::kMaxAnchors + 2];
-    int32_t m_anchorKnife = -1;
-    uint8_t m_anchorKnifeVertical = 1;
-    ControlRect m_topStripRect;
-    ControlRect m_leftStripRect;
-    Sprite m_topStrip;
-    Sprite m_leftStrip;
-    KnifeSegment m_knifeClipboard;
-    uint8_t m_knifeClipboardEmpty = 1;
+    RulerMarkers m_rulerMarkers;
+    KnotHandles m_knotHandles;
+    KnotDrag m_knotDrag;
+    KnifeSelection m_knifeSelection{m_layout};
+    Clipboard<KnifeSegment> m_knifeClipboard;
     uint8_t m_effectWindowOpen = 0;
 
     // [Puzzle mode]
     // Effects read from last.data or a document, for the next cut.
     std::vector<PieceEffects> m_pendingEffects;
-    uint16_t m_rulerMenuLine = 0;
-    uint8_t m_rulerMenuLeft = 0;
-    int32_t m_rulerMenuX = 0;
-    int32_t m_rulerMenuY = 0;
-    EffectBlocks m_effectsClipboard;
-    uint8_t m_effectsClipboardEmpty = 1;
-    int32_t m_anchorPiece = -1;
-    uint8_t m_renderBusy = 0;
-    uint8_t m_renderRestart = 0;
-    uint8_t m_dragSelecting = 0;
-    uint8_t m_dragSelectRect = 0;
-    uint8_t m_buttonDownInPreview = 0;
-    int32_t m_pressX = 0;
-    int32_t m_pressY = 0;
-    UInt32Array m_lassoPoints;
+    Clipboard<EffectBlocks> m_effectsClipboard;
+    DragSelection m_dragSelection;
     uint8_t m_extras = 1;
     std::unique_ptr<SkinWindow> m_effectWindow;
     int16_t m_cachedEffectFlags = -1;
     int32_t m_contextPiece = -1;
-    // Two arrays of one record per piece: the undo records, then the scratch.
-    MemoryBuffer m_pieceUndoBuffer;
-    PieceEffects* m_pieceUndoRecords = nullptr;
-    PieceEffects* m_pieceUndoScratch = nullptr;
-    uint8_t m_pieceUndoEmpty = 1;
-    int32_t m_scratchAnchorPiece = -1;
-    int32_t m_undoAnchorPiece = -1;
-    // Pieces asked for while a rendering ran: the running one takes them up.
-    std::vector<uint32_t> m_renderPending;
+    PieceUndoStep m_pieceUndo;
+    RenderQueue m_renderQueue;
 
     // [Layout undo]
-    uint8_t m_layoutUndoEmpty = 1;
-    uint32_t m_layoutUndoKind = kUndoWhole;
-    uint32_t m_layoutUndoTag = 0;
-    MemoryBuffer m_layoutUndoStore;
-    uint32_t m_layoutUndoLength = 0;
-    uint8_t m_layoutUndoPartial = 1;
-    MemoryBuffer m_layoutUndoScratch;
-    uint32_t m_layoutUndoScratchLength = 0;
-    // The line counts each partial state was taken with: a step applies only
-    // to the grid it came from.
-    uint16_t m_scratchLines[2] = {0, 0};
-    uint16_t m_storedLines[2] = {0, 0};
-    int32_t m_scratchAnchorKnife = -1;
-    uint8_t m_scratchAnchorVertical = 1;
-    int32_t m_storedAnchorKnife = -1;
-    uint8_t m_storedAnchorVertical = 1;
+    LayoutUndoStep m_layoutUndo{m_layout};
+
+    MainMenus m_menus{*this};
 
     // [Timer]: the cursor poll every fifth tick.
     uint8_t m_timerTick = 0;

@@ -39,11 +39,10 @@ bool JigsawMainWindow::ParseLayoutBlob(const uint8_t* data, uint32_t length, std
         contents.layout.vLineCount != m_layout.vLineCount || contents.layout.hLineCount != m_layout.hLineCount;
     ReleaseSegmentCurves();
     m_layout = std::move(contents.layout);
-    if (m_knotHandles.size() < m_layout.knots.size())
-        m_knotHandles.resize(m_layout.knots.size());
-    m_knotHandleCount = 0;
+    m_knotHandles.Reserve(m_layout.knots.size());
+    m_knotHandles.Clear();
     if (countsChanged)
-        m_anchorKnife = -1;
+        m_knifeSelection.Anchor().index = -1;
     UpdateAnyKnifeSelected();
     if (contents.listsPieces && !contents.recordsDropped)
         records = std::move(contents.records);

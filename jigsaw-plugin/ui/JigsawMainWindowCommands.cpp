@@ -5,13 +5,8 @@
 #include "framework/host/HelpMenu.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/host/PluginApp.h"
-#include "framework/windows/FileDialog.h"
-#include "framework/windows/SkinApp.h"
-#include "jigsaw-plugin/files/PiecePsdExport.h"
-#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
-#include "jigsaw-plugin/ui/StatusProgress.h"
 
 namespace {
 
@@ -36,22 +31,6 @@ const EffectCommand kEffectCommands[] = {
 };
 
 }  // namespace
-
-bool JigsawMainWindow::WithLayoutUndo(uint32_t kind, const std::function<void()>& change)
-{
-    // A step that cannot be stored stops the change.
-    if (!SnapshotLayout(kind))
-        return false;
-    change();
-    return CommitLayoutUndo(kind, 0);
-}
-
-void JigsawMainWindow::WithPieceUndo(const std::function<void()>& change)
-{
-    BeginPieceUndo();
-    change();
-    EndPieceUndo(true);
-}
 
 bool JigsawMainWindow::HandleAccelerator(int32_t id)
 {
@@ -81,11 +60,11 @@ bool JigsawMainWindow::HandleAccelerator(int32_t id)
     case kAccelFit: SetZoomSlider(FittingZoom(), true); return true;
     case kAccelZoomIn:
     case kAccelZoomInAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) + 1, true);
+        SetZoomSlider((m_controls.zoom ? m_controls.zoom->GetValue() : m_scale.zoom) + 1, true);
         return true;
     case kAccelZoomOut:
     case kAccelZoomOutAlt:
-        SetZoomSlider((m_zoomSlider != nullptr ? m_zoomSlider->GetValue() : m_zoom) - 1, true);
+        SetZoomSlider((m_controls.zoom ? m_controls.zoom->GetValue() : m_scale.zoom) - 1, true);
         return true;
     case kAccelSave: return HandleMenuCommand(kMenuSave);
     case kAccelLoad: return HandleMenuCommand(kMenuLoad);
@@ -201,7 +180,7 @@ bool JigsawMainWindow::HandleKnifeMenuCommand(uint16_t value)
         }
         return true;
     case kMenuKnifePaste:
-        if (!m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+        if (!m_knifeClipboard.IsEmpty() && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
             PasteKnifeShapes(&m_contextKnives);
         return true;
     default: break;
@@ -256,6 +235,7 @@ bool JigsawMainWindow::HandlePieceMenuCommand(uint16_t value)
 bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
 {
     const bool layout = m_layoutMode != 0;
+    const RulerMarkers::MenuTarget& ruler = m_rulerMarkers.menu;
     switch (value) {
     case kMenuAbout: ShowAbout(); return true;
     case kMenuHelp:
@@ -293,14 +273,13 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuFit: return HandleAccelerator(kAccelFit);
     case kMenuZoomIn: return HandleAccelerator(kAccelZoomIn);
     case kMenuZoomOut: return HandleAccelerator(kAccelZoomOut);
-    case kMenuArrange: ArrangeLines(m_rulerMenuLeft != 0, true); return true;
-    case kMenuCenter: CenterLine(m_rulerMenuLeft != 0, m_rulerMenuLine, true); return true;
-    case kMenuInsert: InsertLineWithUndo(!m_rulerMenuLeft, int16_t(m_rulerMenuX), int16_t(m_rulerMenuY)); return true;
-    case kMenuDelete: DeleteLineWithUndo(!m_rulerMenuLeft, m_rulerMenuLine); return true;
+    case kMenuArrange: ArrangeLines(ruler.left != 0, true); return true;
+    case kMenuCenter: CenterLine(ruler.left != 0, ruler.line, true); return true;
+    case kMenuInsert: InsertLineWithUndo(!ruler.left, int16_t(ruler.x), int16_t(ruler.y)); return true;
+    case kMenuDelete: DeleteLineWithUndo(!ruler.left, ruler.line); return true;
     case kMenuSelectLine:
     case kMenuDeselectLine:
-        WithLayoutUndo(kUndoFlags,
-                       [&] { SelectLine(m_rulerMenuLine, m_rulerMenuLeft != 0, value == kMenuSelectLine, true); });
+        WithLayoutUndo(kUndoFlags, [&] { SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine, true); });
         return true;
     case kMenuUndo:
         if (layout)
@@ -331,9 +310,9 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
         if (!layout && !m_effectWindowOpen)
             SavePiecesPsdDialog();
         return true;
-    case kMenuCancel: return HandleButton(m_cancelButton);
+    case kMenuCancel: return HandleButton(m_controls.cancel.Id());
     case kMenuApplyLayout:
-    case kMenuApply: return HandleButton(m_applyButton);
+    case kMenuApply: return HandleButton(m_controls.apply.Id());
     case kMenuRelayout:
         if (!layout)
             Relayout();
@@ -342,14 +321,14 @@ bool JigsawMainWindow::HandleMenuCommand(uint16_t value)
     case kMenuHide:
         if (m_effectWindowOpen)
             return false;
-        return HandleButton(value == kMenuShow ? m_showButton : m_hideButton);
+        return HandleButton(value == kMenuShow ? m_controls.show.Id() : m_controls.hide.Id());
     case kMenuCopy:
     case kMenuPaste:
         if (m_effectWindowOpen)
             return false;
         if (layout && value == kMenuCopy)
             CopyKnifeShape(-1, true);
-        else if (layout && !m_knifeClipboardEmpty && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+        else if (layout && !m_knifeClipboard.IsEmpty() && CommitLayoutUndo(kUndoWhole, kTagPasteShape))
             PasteKnifeShapes(nullptr);
         else if (!layout && value == kMenuCopy)
             CopyEffects(-1);
@@ -405,103 +384,34 @@ bool JigsawMainWindow::HandleButton(int32_t id)
 {
     if (id < 0)
         return true;
-    if (id == m_cancelButton || id == m_closeButton) {
+    const MainControls& c = m_controls;
+    if (c.cancel.Is(id) || c.close.Is(id)) {
         if (m_effectWindowOpen)
             return false;
         EndDialog();
-    } else if (id == m_applyButton) {
+    } else if (c.apply.Is(id)) {
         if (m_effectWindowOpen)
             return false;
         m_applied = 1;
         EndDialog();
-    } else if (id == m_helpButton) {
+    } else if (c.help.Is(id)) {
         HelpMenu::Show(*this, kHelpMenuX, kHelpMenuY);
-    } else if (id == m_rulerButton) {
+    } else if (c.ruler.Is(id)) {
         ShowPreviewMenu(kNoPoint, kNoPoint);
-    } else if (id == m_relayoutButton) {
+    } else if (c.relayout.Is(id)) {
         Relayout();
-    } else if (id == m_showButton || id == m_hideButton) {
-        const bool show = id == m_showButton;
+    } else if (c.show.Is(id) || c.hide.Is(id)) {
+        const bool show = c.show.Is(id);
         if (m_layoutMode)
             WithLayoutUndo(kUndoFlags, [&] { SetKnivesShown(show, true); });
         else
             WithPieceUndo([&] { SetPiecesShown(show, true); });
-    } else if (id == m_mainMenuButton) {
+    } else if (c.mainMenu.Is(id)) {
         ShowMainMenu();
-    } else if (id == m_selectMenuButton) {
+    } else if (c.selectMenu.Is(id)) {
         ShowSelectMenu();
-    } else if (id == m_adjustMenuButton) {
+    } else if (c.adjustMenu.Is(id)) {
         ShowAdjustMenu();
     }
     return true;
-}
-
-namespace {
-
-struct PsdWrite {
-    JigsawMainWindow* window = nullptr;
-    JigsawEngine* engine = nullptr;
-    PiecePsdDocument document;
-};
-
-bool WritePiecesPsd(File& file, void* user)
-{
-    PsdWrite* job = static_cast<PsdWrite*>(user);
-    JigsawMainWindow* window = job->window;
-    PiecePsdExport psd(*job->engine, window->GetPuzzleImage(), job->document,
-                       [window](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh, uint8_t from,
-                                uint8_t to) { window->RenderRegion(left, top, right, bottom, refresh, from, to); });
-    StatusProgress progress(StatusProgress::kSavingLabel);
-    progress.SetLine(window);
-    progress.SetUserValue(static_cast<StatusLine*>(window));
-    if (psd.Write(file, &progress))
-        return true;
-    if (SkinApp* app = SkinApp::GetGlobal())
-        app->ShowMessage(PiecePsdExport::kErrorText, PiecePsdExport::kErrorCaption, window);
-    return false;
-}
-
-}  // namespace
-
-void JigsawMainWindow::SavePiecesPsdDialog()
-{
-    JigsawEngine* engine = Engine();
-    if (engine == nullptr || m_puzzleImage.IsEmpty())
-        return;
-    SkinApp* app = SkinApp::GetGlobal();
-    switch (PiecePsdExport::CheckSelection(*engine)) {
-    case PiecePsdExport::Check::kNothing: return;
-    case PiecePsdExport::Check::kTooMany:
-        if (app != nullptr)
-            app->ShowMessage(PiecePsdExport::kTooManyText, PiecePsdExport::kTooManyCaption, this);
-        return;
-    case PiecePsdExport::Check::kWarnAndSave:
-        if (app != nullptr)
-            app->ShowMessage(PiecePsdExport::kWarningText, PiecePsdExport::kWarningCaption, this);
-        break;
-    case PiecePsdExport::Check::kSave: break;
-    }
-    PsdWrite job;
-    job.window = this;
-    job.engine = engine;
-    job.document.width = m_puzzleImage.GetWidth();
-    job.document.height = m_puzzleImage.GetHeight();
-    if (const HostImageInfo* info = ImageInfo()) {
-        if (info->horizontalResolution > 0.0)
-            job.document.horizontalResolution = info->horizontalResolution;
-        if (info->verticalResolution > 0.0)
-            job.document.verticalResolution = info->verticalResolution;
-        if (info->iccProfile != nullptr && info->iccProfileSize > 0) {
-            job.document.iccProfile = info->iccProfile;
-            job.document.iccProfileSize = uint32_t(info->iccProfileSize);
-        }
-    }
-    FileDialog dialog;
-    StringArray extensions;
-    extensions.Append(String(PiecePsdExport::kExtension), 0);
-    dialog.AddFilter(String(PiecePsdExport::kFilterText), extensions);
-    dialog.SetFileName(String(PiecePsdExport::kInitialName));
-    dialog.SetTitle(String(PiecePsdExport::kDialogTitle));
-    // The writer says why it failed; a cancelled dialog needs no word.
-    (void)dialog.RunSave(&WritePiecesPsd, &job, this);
 }

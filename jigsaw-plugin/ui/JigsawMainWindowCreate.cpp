@@ -10,8 +10,8 @@
 #include "framework/controls/Slider.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
-#include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/PreferencesWindow.h"
 
@@ -47,123 +47,11 @@ void JigsawMainWindow::EditPreferences()
         m_preferences.Write(*store);
 }
 
-bool JigsawMainWindow::BuildControls()
-{
-    const ControlEntry buttons[] = {
-        {"Main_Show", kControlButton, &m_showButton},         {"Main_Hide", kControlButton, &m_hideButton},
-        {"Main_Apply", kControlButton, &m_applyButton},       {"Main_Cancel", kControlButton, &m_cancelButton},
-        {"Main_Relayout", kControlButton, &m_relayoutButton}, {"Main_Help", kControlButton, &m_helpButton},
-        {"Main_CloseX", kControlButton, &m_closeButton},      {"Main_Main", kControlButton, &m_mainMenuButton},
-        {"Main_Select", kControlButton, &m_selectMenuButton}, {"Main_Adjust", kControlButton, &m_adjustMenuButton},
-        {"Main_Ruler", kControlButton, &m_rulerButton},
-    };
-    if (!AddControls(buttons))
-        return false;
-    // The menu buttons open their menus as they are pressed.
-    for (int32_t id : {m_helpButton, m_rulerButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton})
-        static_cast<Button*>(GetControl(id))->SetNotifyOnPress(true);
-
-    BitmapFont* info = GetFont(m_infoFont);
-    if ((m_infoLineId = AddControl("Main_Info", kControlStaticText)) < 0 ||
-        (m_statusLineId = AddControl("Main_Status", kControlStaticText)) < 0)
-        return false;
-    m_infoLine = static_cast<StaticText*>(GetControl(m_infoLineId));
-    m_statusLine = static_cast<StaticText*>(GetControl(m_statusLineId));
-    m_infoLine->SetFont(info);
-    m_statusLine->SetFont(info);
-    m_status.Attach(m_statusLine);
-    m_status.SetLayout(0, 0, 12);
-
-    if ((m_zoomSliderId = AddControl("Main_Zoom", kControlSlider)) < 0)
-        return false;
-    m_zoomSlider = static_cast<Slider*>(GetControl(m_zoomSliderId));
-
-    BitmapFont* small = GetFont(m_smallFont);
-    if ((m_topRulerId = AddControl("Main_RulerTop", kControlRuler)) < 0 ||
-        (m_leftRulerId = AddControl("Main_RulerLeft", kControlRuler)) < 0)
-        return false;
-    m_topRuler = static_cast<Ruler*>(GetControl(m_topRulerId));
-    m_leftRuler = static_cast<Ruler*>(GetControl(m_leftRulerId));
-    m_topRuler->SetFont(small);
-    m_leftRuler->SetFont(small);
-
-    if ((m_rulerCoverTop = AddControl("Main_RulerCover_Top", kControlStaticImage)) < 0 ||
-        (m_rulerCoverLeft = AddControl("Main_RulerCover_Left", kControlStaticImage)) < 0 ||
-        (m_modeImageA = AddControl("Main_ModeA", kControlStaticImage)) < 0 ||
-        (m_modeImageL = AddControl("Main_ModeL", kControlStaticImage)) < 0 ||
-        (m_modeImageP = AddControl("Main_ModeP", kControlStaticImage)) < 0)
-        return false;
-    FitRulersToCovers();
-    m_modeA = static_cast<StaticImage*>(GetControl(m_modeImageA));
-    m_modeL = static_cast<StaticImage*>(GetControl(m_modeImageL));
-    m_modeP = static_cast<StaticImage*>(GetControl(m_modeImageP));
-    m_modeA->GetSprite().SetVisible(false);
-    m_modeL->GetSprite().SetVisible(false);
-    m_modeP->GetSprite().SetVisible(true);
-
-    const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
-    if ((m_vScrollBottomId = AddControl("Main_ScrollV_Bottom", kControlButton)) < 0 ||
-        (m_vScrollTopId = AddControl(split ? "Main_ScrollV_TopNR" : "Main_ScrollV_TopMAC", kControlButton)) < 0 ||
-        (m_vScrollId = AddControl(split ? "Main_ScrollV_NR" : "Main_ScrollV_MAC", kControlScrollBar)) < 0)
-        return false;
-    m_vScroll = static_cast<ScrollBar*>(GetControl(m_vScrollId));
-    m_vScroll->LinkArrowButtons(m_vScrollTopId, m_vScrollBottomId);
-    if ((m_hScrollRightId = AddControl("Main_ScrollH_Right", kControlButton)) < 0 ||
-        (m_hScrollLeftId = AddControl(split ? "Main_ScrollH_LeftNR" : "Main_ScrollH_LeftMAC", kControlButton)) < 0 ||
-        (m_hScrollId = AddControl(split ? "Main_ScrollH_NR" : "Main_ScrollH_MAC", kControlScrollBar)) < 0)
-        return false;
-    m_hScroll = static_cast<ScrollBar*>(GetControl(m_hScrollId));
-    m_hScroll->LinkArrowButtons(m_hScrollLeftId, m_hScrollRightId);
-    m_hScroll->SetWheelReversed(true);
-
-    if ((m_navigatorId = AddControl("Main_Navigator", kControlStaticImage)) < 0)
-        return false;
-    m_navigator = static_cast<StaticImage*>(GetControl(m_navigatorId));
-    return true;
-}
-
-// The covers over the rulers frame them with lines along their edges; the
-// scales keep clear of those lines, so that no number or tick ends under
-// them. The lines are measured across the middle of each ruler.
-void JigsawMainWindow::FitRulersToCovers()
-{
-    const struct {
-        Ruler* ruler;
-        int32_t cover;
-        bool vertical;
-    } rulers[] = {{m_topRuler, m_rulerCoverTop, false}, {m_leftRuler, m_rulerCoverLeft, true}};
-    for (const auto& r : rulers) {
-        auto* cover = static_cast<StaticImage*>(GetControl(r.cover));
-        ControlRect ruler;
-        ControlRect image;
-        r.ruler->GetRect(ruler);
-        const uint8_t* planes = cover != nullptr ? cover->GetStateRect(StaticImage::kStateNormal, image) : nullptr;
-        if (planes == nullptr)
-            continue;
-        const int32_t width = image.right - image.left;
-        const uint8_t* alpha = planes + 3 * size_t(width) * size_t(image.bottom - image.top);
-        const int32_t middle = r.vertical ? (ruler.top + ruler.bottom) / 2 : (ruler.left + ruler.right) / 2;
-        const int32_t breadth = r.vertical ? ruler.right - ruler.left : ruler.bottom - ruler.top;
-        const auto covered = [&](int32_t across) {
-            const int32_t x = r.vertical ? ruler.left + across : middle;
-            const int32_t y = r.vertical ? middle : ruler.top + across;
-            return x >= image.left && x < image.right && y >= image.top && y < image.bottom &&
-                   alpha[size_t(y - image.top) * width + size_t(x - image.left)] != 0;
-        };
-        int32_t nearEdge = 0;
-        while (nearEdge < breadth && covered(nearEdge))
-            ++nearEdge;
-        int32_t farEdge = 0;
-        while (farEdge < breadth - nearEdge && covered(breadth - 1 - farEdge))
-            ++farEdge;
-        m_imageView.SetRulerInsets(r.vertical, uint16_t(nearEdge), uint16_t(farEdge));
-    }
-}
-
 void JigsawMainWindow::ApplyViewColours()
 {
-    const uint32_t image1 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
-    const uint32_t image2 = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
+    uint32_t image1 = 0;
+    uint32_t image2 = 0;
+    GetImageCheckerColors(image1, image2);
     const uint32_t margin1 =
         m_preferences.extAlphaSolid ? m_preferences.extAlphaColorSolid : m_preferences.extAlphaColor1;
     const uint32_t margin2 =
@@ -171,11 +59,17 @@ void JigsawMainWindow::ApplyViewColours()
     m_imageView.SetCheckerColors(image1, image2, margin1, margin2);
 }
 
+void JigsawMainWindow::AttachView(PlanarImage& image)
+{
+    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &image,
+                       m_controls.vScroll.Get(), m_controls.hScroll.Get(), m_controls.topRuler.Get(),
+                       m_controls.leftRuler.Get(), m_controls.navigator.Get());
+}
+
 void JigsawMainWindow::StartView()
 {
     HostImageInfo* info = ImageInfo();
-    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom,
-                       &m_workingImage, m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
+    AttachView(m_workingImage);
     if (info != nullptr)
         m_imageView.SetResolution(info->horizontalResolution, info->verticalResolution);
     m_imageView.SetRulerUnit(m_rulerUnit);
@@ -201,46 +95,39 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
     if (Filter() == nullptr)
         return false;
     ReadPreferences();
+    PixelRect topStrip;
+    PixelRect leftStrip;
     if (!GetSkinRect("Main_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
                      m_previewRect.bottom) ||
-        !GetSkinRect("Main_HSplitRuler", m_topStripRect.left, m_topStripRect.top, m_topStripRect.right,
-                     m_topStripRect.bottom) ||
-        !GetSkinRect("Main_VSplitRuler", m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
-                     m_leftStripRect.bottom))
+        !GetSkinRect("Main_HSplitRuler", topStrip.left, topStrip.top, topStrip.right, topStrip.bottom) ||
+        !GetSkinRect("Main_VSplitRuler", leftStrip.left, leftStrip.top, leftStrip.right, leftStrip.bottom))
         return false;
     m_imageInfo = Filter()->GetImageInfo();
     const uint8_t units = m_imageInfo != nullptr ? m_imageInfo->rulerUnits : 0;
     m_rulerUnit = units <= 4 ? uint8_t(units + 1) : uint8_t(kRulerPixels);
-    if ((m_smallFont = LoadFont("Small Font")) < 0 || (m_infoFont = LoadFont("Info Font")) < 0)
+    if (!m_controls.Create(*this, m_imageView))
         return false;
-    if (!BuildControls())
+    m_status.Attach(m_controls.status.Get());
+    m_status.SetLayout(0, 0, 12);
+    if (!m_rulerMarkers.Create(topStrip, leftStrip))
         return false;
-    if (!m_topStrip.CreateRect(m_topStripRect.left, m_topStripRect.top, m_topStripRect.right, m_topStripRect.bottom,
-                               kRgba) ||
-        !m_leftStrip.CreateRect(m_leftStripRect.left, m_leftStripRect.top, m_leftStripRect.right,
-                                m_leftStripRect.bottom, kRgba))
-        return false;
-    m_topStrip.Fill(0, kAllPlanes);
-    m_leftStrip.Fill(0, kAllPlanes);
-    AddSprite(&m_topStrip);
-    AddSprite(&m_leftStrip);
-    m_zoomSlider->SetValue(kDefaultZoom, false);
+    AddSprite(&m_rulerMarkers.TopSprite());
+    AddSprite(&m_rulerMarkers.LeftSprite());
+    m_controls.zoom->SetValue(kDefaultZoom, false);
     if (!LoadWorkingImage() || !DrawNavigatorThumbnail())
         return false;
-    if ((m_imageViewId = AddControlObject(&m_imageView)) < 0)
+    if (AddControlObject(&m_imageView) < 0)
         return false;
     ApplyViewColours();
     StartView();
     FitZoomOnOpen();
-    for (Sprite* layer : {&m_knifeLayer, &m_selectedKnifeLayer}) {
-        if (!layer->CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgba))
-            return false;
-        layer->SetVisible(false);
-        AddSprite(layer);
-    }
-    m_knifeLayer.Fill(0, kAllPlanes);
-    m_selectedKnifeLayer.Fill(kRedClear, kAllPlanes);
-    m_knotHandles.resize(std::max<size_t>(m_knotHandles.size(), m_layout.knots.size()));
+    if (!m_knifeLayers.Create(m_previewRect))
+        return false;
+    AddSprite(&m_knifeLayers.GetLayer());
+    AddSprite(&m_knifeLayers.GetSelectedLayer());
+    m_knifeLayers.GetLayer().Fill(0, kAllPlanes);
+    m_knifeLayers.GetSelectedLayer().Fill(kRedClear, kAllPlanes);
+    m_knotHandles.Reserve(m_layout.knots.size());
     LoadLastData();
     (void)StartTimer(kStatusTimerPeriod, kStatusTimer);  // fails only without a window, which has nothing to time then
     Relayout();
@@ -250,8 +137,8 @@ bool JigsawMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, 
 bool JigsawMainWindow::Relayout()
 {
     m_cutter.reset();
-    if (SkinControl* button = GetControl(m_relayoutButton))
-        button->Enable(false);
+    if (m_controls.relayout)
+        m_controls.relayout->Enable(false);
     std::unique_ptr<CutterBase> cutter = NewCutter();
     if (!cutter)
         return false;
@@ -278,16 +165,16 @@ bool JigsawMainWindow::Relayout()
     m_cutter = std::move(cutter);
     if (!m_cutter->Open(this, x, y)) {
         m_cutter.reset();
-        if (SkinControl* button = GetControl(m_relayoutButton))
-            button->Enable(true);
+        if (m_controls.relayout)
+            m_controls.relayout->Enable(true);
         return false;
     }
     m_knotRandomness = 0.0f;
     m_imageView.SetDim(true);
-    m_knifeLayer.SetVisible(true);
-    m_selectedKnifeLayer.Fill(m_adjustMode ? 0 : kRedClear, kAllPlanes);
+    m_knifeLayers.GetLayer().SetVisible(true);
+    m_knifeLayers.GetSelectedLayer().Fill(m_adjustMode ? 0 : kRedClear, kAllPlanes);
     m_layoutMode = 1;
-    m_layoutUndoEmpty = 1;
+    m_layoutUndo.Forget();
     ShowModeIndicator();
     m_imageView.SetSelectionMask(nullptr, 0);
     m_extras = 0;
@@ -299,11 +186,11 @@ void JigsawMainWindow::OnCutterClosed()
 {
     if (!m_cutter || m_tearingDown || IsDestroyed())
         return;
-    if (SkinControl* button = GetControl(m_relayoutButton))
-        button->Enable(true);
+    if (m_controls.relayout)
+        m_controls.relayout->Enable(true);
     m_imageView.SetDim(false);
-    m_knifeLayer.SetVisible(false);
-    m_selectedKnifeLayer.SetVisible(false);
+    m_knifeLayers.GetLayer().SetVisible(false);
+    m_knifeLayers.GetSelectedLayer().SetVisible(false);
     m_layoutMode = 0;
     ShowModeIndicator();
     const uint32_t w = Filter() != nullptr ? uint32_t(Filter()->GetWorkWidth()) : 0;
@@ -312,22 +199,6 @@ void JigsawMainWindow::OnCutterClosed()
     if (!shown)
         return;
     m_imageView.RefreshView(true, false);
-}
-
-bool JigsawMainWindow::SizePieceUndo()
-{
-    const uint32_t pieces = Filter()->GetEngine().GetPieceCount();
-    const uint64_t bytes = uint64_t(pieces) * 2 * sizeof(PieceEffects);
-    if (bytes > 0xFFFFFFFFull)
-        return false;
-    if (m_pieceUndoBuffer.GetSize() < bytes) {
-        m_pieceUndoEmpty = 1;
-        if (m_pieceUndoBuffer.Allocate(uint32_t(bytes)) == nullptr)
-            return false;
-    }
-    m_pieceUndoRecords = reinterpret_cast<PieceEffects*>(m_pieceUndoBuffer.GetData());
-    m_pieceUndoScratch = m_pieceUndoRecords + pieces;
-    return true;
 }
 
 // After a cut: the new pieces composed into the puzzle image and shown with
@@ -343,15 +214,12 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
         EndDialog();
         return false;
     }
-    const uint64_t bytes = uint64_t(width) * height;
-    if (m_selectionMaskBuffer.GetSize() < bytes && m_selectionMaskBuffer.Allocate(uint32_t(bytes)) == nullptr) {
+    if (!m_pieceSelection.Allocate(width, height)) {
         ShowNoMemory();
         EndDialog();
         return false;
     }
-    m_selectionMask = m_selectionMaskBuffer.GetData();
-    std::fill(m_selectionMask, m_selectionMask + bytes, uint8_t(0));
-    m_anchorPiece = -1;
+    m_pieceSelection.SetAnchor(-1);
     JigsawEngine& engine = Filter()->GetEngine();
     uint8_t* planes[4] = {m_puzzleImage.GetPlane(0), m_puzzleImage.GetPlane(1), m_puzzleImage.GetPlane(2),
                           m_puzzleImage.GetPlane(3)};
@@ -359,12 +227,11 @@ bool JigsawMainWindow::ShowCutPieces(uint32_t width, uint32_t height)
     // A failed composite leaves the preview as it was.
     (void)engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, Filter()->GetCoverage(),
                            int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
-    m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
+    m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), int32_t(width));
     m_extras = 1;
-    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &m_puzzleImage,
-                       m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
-    m_pieceUndoEmpty = 1;
-    if (!SizePieceUndo()) {
+    AttachView(m_puzzleImage);
+    m_pieceUndo.Forget();
+    if (!m_pieceUndo.Reserve(Filter()->GetEngine().GetPieceCount())) {
         ShowNoMemory();
         EndDialog();
         return false;
@@ -383,17 +250,16 @@ bool JigsawMainWindow::ShowPiecesAgain(uint32_t width, uint32_t height)
         EndDialog();
         return false;
     }
-    if (m_selectionMaskBuffer.GetSize() < uint64_t(width) * height) {
+    if (!m_pieceSelection.Holds(uint64_t(width) * height)) {
         ShowNoMemory();
         EndDialog();
         return false;
     }
-    m_anchorPiece = -1;
-    m_imageView.SetSelectionMask(m_selectionMask, int32_t(width));
+    m_pieceSelection.SetAnchor(-1);
+    m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), int32_t(width));
     m_extras = 1;
-    m_imageView.Attach(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, &m_puzzleImage,
-                       m_vScroll, m_hScroll, m_topRuler, m_leftRuler, m_navigator);
-    if (!SizePieceUndo()) {
+    AttachView(m_puzzleImage);
+    if (!m_pieceUndo.Reserve(Filter()->GetEngine().GetPieceCount())) {
         ShowNoMemory();
         EndDialog();
         return false;

@@ -3,6 +3,7 @@
 // join in JigsawMainWindowEffects.cpp).
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/ChannelListWindow.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/CutterWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 

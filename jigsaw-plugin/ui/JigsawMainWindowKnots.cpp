@@ -1,79 +1,21 @@
-// JigsawMainWindow: random knot displacement, the default knife shape, and
-// what the window does for the Cutter: the Cutter's shape copied into the
-// knives with random variation, flips, counts, and a knife's shape sent back.
+// JigsawMainWindow: what the window does for the Cutter: the Cutter's shape
+// copied into the knives with random variation, flips, counts, knot
+// randomness, and a knife's shape sent back.
 #include <algorithm>
 
-#include "framework/base/CrtRandom.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/LayoutVariation.h"
 
-namespace {
-
-constexpr float kNoRandomness = 0.001f;
-
-// rand() scaled to 0..1 in the plug-in's extended-precision arithmetic.
-long double RandomUnit()
+LayoutVariation JigsawMainWindow::Variation(float amplitudeS, float amplitudeH, float amplitudeU) const
 {
-    return static_cast<long double>(CrtRandom::Next()) / CrtRandom::kMax;
+    return LayoutVariation(m_cutter ? m_cutter->shape : LayoutVariation::DefaultShape(), amplitudeS, amplitudeH,
+                           amplitudeU);
 }
-
-// The shape knives take when there is no Cutter: the default one, every
-// anchor selected.
-const CutterBase::Shape& DefaultShape()
-{
-    static const CutterBase::Shape shape = [] {
-        CutterBase::Shape s;
-        KnifeSegment knife;
-        knife.SetDefaultShape();
-        s.count = knife.anchorCount;
-        for (uint32_t i = 0; i < s.count; ++i) {
-            s.u[i] = knife.u[i];
-            s.h[i] = knife.h[i];
-            s.s[i] = knife.s[i];
-            s.selected[i] = 1;
-        }
-        return s;
-    }();
-    return shape;
-}
-
-}  // namespace
 
 void JigsawMainWindow::RandomizeKnots(bool all)
 {
-    const uint32_t columns = m_layout.KnotColumns();
-    const uint32_t rows = m_layout.KnotRows();
-    const uint32_t a = m_layout.vLineCount;
-    const uint32_t b = m_layout.hLineCount;
-    const bool every = all || !m_anyKnifeSelected;
-    const long double r = m_knotRandomness;
-    for (uint32_t row = 0; row < rows; ++row) {
-        for (uint32_t column = 0; column < columns; ++column) {
-            const uint32_t index = row * columns + column;
-            if (index >= m_layout.knots.size())
-                return;
-            bool chosen = every;
-            if (!chosen && column >= 1 && column <= a) {
-                const uint32_t line = column - 1;
-                chosen = (row >= 1 && m_layout.vSegments[(row - 1) * a + line].selected) ||
-                         (row <= b && m_layout.vSegments[row * a + line].selected);
-            }
-            if (!chosen && row >= 1 && row <= b) {
-                const uint32_t line = row - 1;
-                chosen = (column >= 1 && m_layout.hSegments[line * (a + 1) + column - 1].selected) ||
-                         (column <= a && m_layout.hSegments[line * (a + 1) + column].selected);
-            }
-            if (!chosen)
-                continue;
-            GridNode& knot = m_layout.knots[index];
-            if (m_knotRandomness > kNoRandomness) {
-                knot.dx = float(RandomUnit() * r * 2 - r);
-                knot.dy = float(RandomUnit() * r * 2 - r);
-            } else {
-                knot.dx = 0.0f;
-                knot.dy = 0.0f;
-            }
-        }
-    }
+    LayoutVariation::ScatterKnots(m_layout, all || !m_knifeSelection.IsAnySelected(), m_knotRandomness);
 }
 
 void JigsawMainWindow::SetKnotRandomness(float value)
@@ -89,76 +31,26 @@ void JigsawMainWindow::SetKnotRandomness(float value)
 void JigsawMainWindow::ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
                                            bool selectedAnchorsOnly, bool flip, bool flipH)
 {
-    const float as = amplitudeS * amplitudeS;
-    const float ah = amplitudeH * amplitudeH;
-    const float au = amplitudeU * amplitudeU;
-    const CutterBase::Shape& cutter = m_cutter ? m_cutter->shape : DefaultShape();
-    const uint32_t n = std::min<uint32_t>(cutter.count, KnifeSegment::kMaxAnchors);
-    if (knife.anchorCount != n) {
-        knife.anchorCount = n;
-        for (uint32_t k = 0; k < n; ++k) {
-            knife.u[k] = float(cutter.u[k]);
-            knife.h[k] = float(cutter.h[k]);
-            knife.s[k] = float(cutter.s[k]);
-        }
-        flip = false;
-    }
-    knife.meanU = 0.0f;
-    if (flip && flipH) {
-        for (uint32_t k = 0; k < n; ++k)
-            knife.h[k] = -knife.h[k];
-    } else if (flip) {
-        for (uint32_t k = 0; k < n; ++k)
-            knife.u[k] = 1.0f - knife.u[k];
-        std::reverse(knife.u, knife.u + n);
-        std::reverse(knife.h, knife.h + n);
-        std::reverse(knife.s, knife.s + n);
-    }
-    for (uint32_t k = 0; k < n; ++k) {
-        if (selectedAnchorsOnly && !cutter.selected[k])
-            continue;
-        const long double s = cutter.s[k] + RandomUnit() * 2 * as - as;
-        knife.s[k] = float(std::clamp<long double>(s, 0, 1));
-        knife.h[k] = float(cutter.h[k] + RandomUnit() * ah - ah / 2);
-        const long double u = cutter.u[k] + RandomUnit() * au - au / 2;
-        knife.u[k] = float(std::clamp<long double>(u, 0, 1));
-    }
-    // The mean as every reader of a stored layout computes it.
-    knife.UpdateMeanU();
+    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnife(knife, selectedAnchorsOnly, flip, flipH);
 }
 
 void JigsawMainWindow::ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
                                           bool selectedAnchorsOnly)
 {
-    const bool every = !selectedOnly || !m_anyKnifeSelected;
-    for (KnifeSegment& knife : m_layout.vSegments)
-        if (every || knife.selected)
-            ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, false, false);
-    for (KnifeSegment& knife : m_layout.hSegments)
-        if (every || knife.selected)
-            ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, false, false);
+    const bool every = !selectedOnly || !m_knifeSelection.IsAnySelected();
+    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnives(m_layout, every, selectedAnchorsOnly, false, false);
 }
 
 void JigsawMainWindow::FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
 {
-    const bool every = !selectedOnly || !m_anyKnifeSelected;
-    for (KnifeSegment& knife : m_layout.vSegments)
-        if (every || knife.selected)
-            ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, true);
-    for (KnifeSegment& knife : m_layout.hSegments)
-        if (every || knife.selected)
-            ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, true);
+    const bool every = !selectedOnly || !m_knifeSelection.IsAnySelected();
+    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnives(m_layout, every, true, true, true);
 }
 
 void JigsawMainWindow::FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
 {
-    const bool every = !selectedOnly || !m_anyKnifeSelected;
-    for (KnifeSegment& knife : m_layout.vSegments)
-        if (every || knife.selected)
-            ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, false);
-    for (KnifeSegment& knife : m_layout.hSegments)
-        if (every || knife.selected)
-            ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, true, true, false);
+    const bool every = !selectedOnly || !m_knifeSelection.IsAnySelected();
+    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnives(m_layout, every, true, true, false);
 }
 
 void JigsawMainWindow::ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly,
@@ -221,21 +113,10 @@ void JigsawMainWindow::CopyShapeToCutter(const KnifeSegment& knife)
 
 KnifeSegment* JigsawMainWindow::KnifeById(uint32_t id)
 {
-    if (id >= kHorizontalKnifeBase) {
-        const uint32_t index = id - kHorizontalKnifeBase;
-        return index < m_layout.hSegments.size() ? &m_layout.hSegments[index] : nullptr;
-    }
-    return id < m_layout.vSegments.size() ? &m_layout.vSegments[id] : nullptr;
+    return m_knifeSelection.KnifeById(id);
 }
 
 void JigsawMainWindow::UpdateAnyKnifeSelected()
 {
-    const auto selected = [](const KnifeSegment& knife) { return knife.selected != 0; };
-    m_anyKnifeSelected = std::any_of(m_layout.vSegments.begin(), m_layout.vSegments.end(), selected) ||
-                                 std::any_of(m_layout.hSegments.begin(), m_layout.hSegments.end(), selected)
-                             ? 1
-                             : 0;
-    // A range needs a selected knife to start from.
-    if (m_anyKnifeSelected == 0)
-        m_anchorKnife = -1;
+    m_knifeSelection.Update();
 }

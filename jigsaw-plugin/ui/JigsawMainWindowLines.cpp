@@ -3,7 +3,10 @@
 // of the split rulers: insert, delete, arrange and centre.
 #include <algorithm>
 
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/LayoutVariation.h"
+#include "jigsaw-plugin/ui/LineChange.h"
 
 bool JigsawMainWindow::DefaultLayout()
 {
@@ -50,15 +53,10 @@ uint32_t JigsawMainWindow::RowsForColumns(uint32_t columns) const
 
 bool JigsawMainWindow::CanInsertLine(bool vertical, int16_t x, int16_t y) const
 {
-    if (vertical) {
-        if (m_layout.vLineCount >= kMaxInsertLines || x <= m_previewRect.left || x >= m_previewRect.right)
-            return false;
-        const double f = (x - m_topStripRect.left + m_markerOffsetX) / m_markerScaleX;
-        return f >= 0.0 && f <= 1.0;
-    }
-    if (m_layout.hLineCount >= kMaxInsertLines || y <= m_previewRect.top || y >= m_previewRect.bottom)
+    if (vertical ? m_layout.vLineCount >= kMaxInsertLines || x <= m_previewRect.left || x >= m_previewRect.right
+                 : m_layout.hLineCount >= kMaxInsertLines || y <= m_previewRect.top || y >= m_previewRect.bottom)
         return false;
-    const double f = (y - m_leftStripRect.top + m_markerOffsetY) / m_markerScaleY;
+    const double f = m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
     return f >= 0.0 && f <= 1.0;
 }
 
@@ -71,96 +69,18 @@ void JigsawMainWindow::ShowCutterCounts()
     m_cutter->UpdateControls();
 }
 
-// Insertion and deletion rebuild the grid for one line more or less and take
-// every knot and knife from the old grid: `from` maps a new column (or row,
-// line, band) to the old one, -1 for a new one.
 bool JigsawMainWindow::RebuildLines(bool vertical, bool insert, uint16_t index, float position)
 {
-    const uint16_t a = m_layout.vLineCount;
-    const uint16_t b = m_layout.hLineCount;
-    const std::vector<GridNode> oldKnots = m_layout.knots;
-    const std::vector<KnifeSegment> oldV = m_layout.vSegments;
-    const std::vector<KnifeSegment> oldH = m_layout.hSegments;
-    float oldPositions[KnifeLayout::kMaxLines];
-    const float* source = vertical ? m_layout.vLinePos : m_layout.hLinePos;
-    const uint16_t oldCount = vertical ? a : b;
-    std::copy(source, source + oldCount, oldPositions);
-
-    const int delta = insert ? 1 : -1;
-    const uint16_t na = uint16_t(vertical ? a + delta : a);
-    const uint16_t nb = uint16_t(vertical ? b : b + delta);
-    if (!SetKnifeCounts(uint16_t(na + 1), uint16_t(nb + 1)))
+    const LineChange change(m_layout, vertical, insert, index, position);
+    if (!SetKnifeCounts(change.Columns(), change.Rows()))
         return false;
-
-    // Lines: the new one at index, or the deleted one left out.
-    float* positions = vertical ? m_layout.vLinePos : m_layout.hLinePos;
-    const uint16_t newCount = vertical ? na : nb;
-    for (uint16_t i = 0; i < newCount; ++i) {
-        if (insert)
-            positions[i] = i == index ? position : oldPositions[i > index ? i - 1 : i];
-        else
-            positions[i] = oldPositions[i >= index ? i + 1 : i];
-    }
-    // A map of one grid direction from new to old: lines (and the knife
-    // bands beside them) shift at the index; knot columns shift one further.
-    const auto fromLine = [&](uint32_t n) -> int32_t {
-        if (insert)
-            return n == index ? -1 : int32_t(n > index ? n - 1 : n);
-        return int32_t(n >= index ? n + 1 : n);
-    };
-    const auto fromKnot = [&](uint32_t n) -> int32_t {
-        if (insert)
-            return n == uint32_t(index) + 1 ? -1 : int32_t(n > uint32_t(index) + 1 ? n - 1 : n);
-        return int32_t(n >= uint32_t(index) + 1 ? n + 1 : n);
-    };
-    const auto same = [](uint32_t n) -> int32_t { return int32_t(n); };
-
-    // Knots.
-    const uint32_t oldColumns = a + 2u;
-    for (uint32_t r = 0; r < nb + 2u; ++r) {
-        for (uint32_t c = 0; c < na + 2u; ++c) {
-            const int32_t oc = vertical ? fromKnot(c) : same(c);
-            const int32_t orow = vertical ? same(r) : fromKnot(r);
-            GridNode& knot = m_layout.knots[m_layout.KnotIndex(c, r)];
-            if (oc < 0 || orow < 0) {
-                knot.dx = knot.dy = 0.0f;
-            } else {
-                const GridNode& old = oldKnots[size_t(orow) * oldColumns + size_t(oc)];
-                knot.dx = old.dx;
-                knot.dy = old.dy;
-            }
-        }
-    }
-    const float ms = m_cutter ? m_cutter->mutationS : 0.0f;
-    const float mh = m_cutter ? m_cutter->mutationH : 0.0f;
-    const float mu = m_cutter ? m_cutter->mutationU : 0.0f;
-    // Vertical knives: band by band, line by line.
-    for (uint32_t band = 0; band <= nb; ++band) {
-        for (uint32_t i = 0; i < na; ++i) {
-            const int32_t ol = vertical ? fromLine(i) : same(i);
-            const int32_t ob = vertical ? same(band) : fromLine(band);
-            KnifeSegment& knife = m_layout.vSegments[band * na + i];
-            if (ol < 0 || ob < 0)
-                ApplyShapeToSegment(knife, ms, mh, mu, false, false, false);
-            else
-                CopyKnife(knife, oldV[size_t(ob) * a + size_t(ol)]);
-        }
-    }
-    // Horizontal knives: line by line, band by band.
-    for (uint32_t j = 0; j < nb; ++j) {
-        for (uint32_t band = 0; band <= na; ++band) {
-            const int32_t oj = vertical ? same(j) : fromLine(j);
-            const int32_t ob = vertical ? fromLine(band) : same(band);
-            KnifeSegment& knife = m_layout.hSegments[j * (na + 1u) + band];
-            if (oj < 0 || ob < 0)
-                ApplyShapeToSegment(knife, ms, mh, mu, false, false, false);
-            else
-                CopyKnife(knife, oldH[size_t(oj) * (a + 1u) + size_t(ob)]);
-        }
-    }
+    if (m_cutter)
+        change.Apply(m_layout, Variation(m_cutter->mutationS, m_cutter->mutationH, m_cutter->mutationU));
+    else
+        change.Apply(m_layout, Variation(0.0f, 0.0f, 0.0f));
     ShowCutterCounts();
     UpdateAnyKnifeSelected();
-    RecomputeSplitter(m_knivesViewRect, m_knivesImageRect, false);
+    RecomputeSplitter(m_knifeLayers.GetViewRect(), m_knifeLayers.GetImageRect(), false);
     DrawRulerMarkers();
     ComposeAndPaintPreview();
     return true;
@@ -170,8 +90,7 @@ bool JigsawMainWindow::InsertLine(bool vertical, int16_t x, int16_t y)
 {
     if (!CanInsertLine(vertical, x, y))
         return false;
-    const double f = vertical ? (x - m_topStripRect.left + m_markerOffsetX) / m_markerScaleX
-                              : (y - m_leftStripRect.top + m_markerOffsetY) / m_markerScaleY;
+    const double f = m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
     const uint16_t count = vertical ? m_layout.vLineCount : m_layout.hLineCount;
     const float* positions = vertical ? m_layout.vLinePos : m_layout.hLinePos;
     uint16_t k = 0;

@@ -7,37 +7,18 @@
 #include <algorithm>
 
 #include "framework/controls/Slider.h"
-#include "framework/host/PluginApp.h"
-#include "framework/windows/PopupMenu.h"
-#include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/MainCommand.h"
-
-namespace {
-
-constexpr int32_t kMaxZoom = 8;
-
-}  // namespace
 
 void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
 {
-    if (m_zoomSlider != nullptr)
-        m_zoomSlider->SetValue(value, notify);
+    if (m_controls.zoom)
+        m_controls.zoom->SetValue(value, notify);
 }
 
 int32_t JigsawMainWindow::FittingZoom() const
 {
-    const int64_t w = m_workingImage.GetWidth();
-    const int64_t h = m_workingImage.GetHeight();
-    const int64_t vw = m_previewRect.right - m_previewRect.left;
-    const int64_t vh = m_previewRect.bottom - m_previewRect.top;
-    for (int32_t n = kMaxZoom; n >= 1; --n) {
-        const bool fits =
-            n >= 4 ? (w << (n - 4)) <= vw && (h << (n - 4)) <= vh : (w >> (4 - n)) <= vw && (h >> (4 - n)) <= vh;
-        if (fits)
-            return n;
-    }
-    return 0;
+    return ViewScale::FittingZoom(m_workingImage.GetWidth(), m_workingImage.GetHeight(), m_previewRect.Width(),
+                                  m_previewRect.Height());
 }
 
 bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
@@ -45,9 +26,9 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
     switch (code) {
     case kNotifyZoomChanged:
         if (extra != nullptr)
-            m_zoom = *static_cast<const uint8_t*>(extra);
-        SetZoomSlider(m_zoom, false);
-        m_hoverPieceX = m_hoverPieceY = kNoPoint;
+            m_scale.zoom = *static_cast<const uint8_t*>(extra);
+        SetZoomSlider(m_scale.zoom, false);
+        m_hover.Forget();
         return true;
     case kNotifyCursorPixel:
         if (extra != nullptr) {
@@ -59,21 +40,21 @@ bool JigsawMainWindow::HandleViewNotify(uint16_t code, void* extra)
     case kNotifyViewScrolling:
         if (extra != nullptr) {
             const ImageViewPoint* scroll = static_cast<const ImageViewPoint*>(extra);
-            m_scrollX = scroll->x;
-            m_scrollY = scroll->y;
+            m_scale.scrollX = scroll->x;
+            m_scale.scrollY = scroll->y;
         }
         if (code == kNotifyViewRedrawn) {
             RefreshKnives();
             int32_t x = 0;
             int32_t y = 0;
-            if (m_dragSelecting && GetCursorPosition(x, y)) {
+            if (m_dragSelection.IsActive() && GetCursorPosition(x, y)) {
                 // The outline sits on the preview as drawn: take it again.
                 PrepareSelectionOverlay();
                 DrawSelectionOutline(x, y);
             }
         } else
             DrawRulerMarkers();
-        m_hoverPieceX = m_hoverPieceY = kNoPoint;
+        m_hover.Forget();
         return true;
     default: return true;
     }
@@ -90,12 +71,12 @@ bool JigsawMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*
     }
     if (type == kControlButton)
         return HandleButton(id);
-    if (type == kControlSlider && id == m_zoomSliderId &&
+    if (type == kControlSlider && m_controls.zoom.Is(id) &&
         (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
-        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_zoomSlider->GetValue();
-        m_zoom = uint8_t(std::clamp(value, 0, kMaxZoom));
+        const int32_t value = extra != nullptr ? *static_cast<const int32_t*>(extra) : m_controls.zoom->GetValue();
+        m_scale.zoom = uint8_t(std::clamp(value, 0, ViewScale::kMaxZoom));
         const bool full = code == kNotifyValueChanged;
-        m_imageView.SetZoom(m_zoom, -1, -1, full, full);
+        m_imageView.SetZoom(m_scale.zoom, -1, -1, full, full);
         return true;
     }
     if (type == kControlImageView && code >= kNotifyZoomChanged && code <= kNotifyViewScrolling)

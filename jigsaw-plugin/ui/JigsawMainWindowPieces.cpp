@@ -3,11 +3,10 @@
 // hiding pieces, the effect commands, the effect windows' bracket and the
 // single-level piece undo.
 #include <algorithm>
-#include <cstring>
 
-#include "framework/controls/Button.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/EffectCommands.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/StatusProgress.h"
 
@@ -45,11 +44,6 @@ struct Region {
     }
 };
 
-bool SameRgb(const HostColor& a, const HostColor& b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 // Reports i x 70 / n when its integer part changes.
 void StepRenderProgress(StatusProgress& progress, StatusLine* line, size_t i, size_t n)
 {
@@ -77,16 +71,8 @@ bool JigsawMainWindow::IsRgbDocument() const
 void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
 {
     out.clear();
-    JigsawEngine* engine = Engine();
-    if (engine == nullptr)
-        return;
-    const uint32_t count = engine->GetPieceCount();
-    for (uint32_t i = 0; i < count; ++i)
-        if (engine->GetPiece(i)->selected)
-            out.push_back(i);
-    if (out.empty())
-        for (uint32_t i = 0; i < count; ++i)
-            out.push_back(i);
+    if (JigsawEngine* engine = Engine())
+        EffectCommands::Targets(*engine, out);
 }
 
 void JigsawMainWindow::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
@@ -126,17 +112,12 @@ bool JigsawMainWindow::RenderPieces(const UInt32Array& pieces, bool redraw, bool
 // rendered keep their place in the region.
 bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
 {
-    if (m_renderBusy) {
-        m_renderRestart = 1;
-        m_renderPending.insert(m_renderPending.end(), pieces.begin(), pieces.end());
+    if (m_renderQueue.Join(pieces))
         return true;
-    }
     JigsawEngine* engine = Engine();
     if (engine == nullptr)
         return false;
-    m_renderBusy = 1;
-    m_renderRestart = 0;
-    m_renderPending.clear();
+    m_renderQueue.Begin();
     StatusLine* line = this;
     StatusProgress progress;
     progress.SetLine(line);
@@ -148,18 +129,7 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
         StepRenderProgress(progress, line, i, work.size());
         if (m_effectWindow && pump) {
             PumpMessages(nullptr, true, true, true, true);
-            if (m_renderRestart) {
-                m_renderRestart = 0;
-                std::vector<uint8_t> listed(engine->GetPieceCount(), 0);
-                std::vector<uint32_t> merged;
-                for (const std::vector<uint32_t>* from : {&m_renderPending, &work})
-                    for (uint32_t piece : *from)
-                        if (piece < listed.size() && !listed[piece]) {
-                            listed[piece] = 1;
-                            merged.push_back(piece);
-                        }
-                m_renderPending.clear();
-                work.swap(merged);
+            if (m_renderQueue.Restart(work, engine->GetPieceCount())) {
                 i = size_t(-1);
                 continue;
             }
@@ -178,8 +148,7 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
         RenderRegion(region.left, region.top, region.right, region.bottom, redraw, kRenderShare, 100);
     }
     progress.OnProgress(100, line);
-    m_renderBusy = 0;
-    m_renderPending.clear();
+    m_renderQueue.End();
     m_status.FadeBack();
     return ok;
 }
@@ -187,39 +156,8 @@ bool JigsawMainWindow::RenderPieces(const std::vector<uint32_t>& pieces, bool re
 bool JigsawMainWindow::PieceNeedsRender(uint32_t index)
 {
     JigsawEngine* engine = Engine();
-    PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
-    if (piece == nullptr)
-        return false;
-    const EffectBlocks& r = piece->rendered;
-    const EffectBlocks& c = piece->current;
-    if (r.opacity.enabled != c.opacity.enabled || (c.opacity.enabled && r.opacity.opacity != c.opacity.opacity))
-        return true;
-    if (r.overlay.enabled != c.overlay.enabled ||
-        (c.overlay.enabled && (r.overlay.opacity != c.overlay.opacity || !SameRgb(r.overlay.color, c.overlay.color))))
-        return true;
-    if (engine->GetImageMode() == kHostColorRgb &&
-        (r.hsl.enabled != c.hsl.enabled ||
-         (c.hsl.enabled &&
-          (r.hsl.hue != c.hsl.hue || r.hsl.saturation != c.hsl.saturation || r.hsl.lightness != c.hsl.lightness))))
-        return true;
-    if (r.blur.enabled != c.blur.enabled || (c.blur.enabled && r.blur.radius != c.blur.radius))
-        return true;
-    const BrightnessContrastParams& rb = r.brightnessContrast;
-    const BrightnessContrastParams& cb = c.brightnessContrast;
-    if (rb.enabled != cb.enabled || (cb.enabled && (rb.brightness != cb.brightness || rb.contrast != cb.contrast)))
-        return true;
-    const MotionBlurParams& rm = r.motionBlur;
-    const MotionBlurParams& cm = c.motionBlur;
-    if (rm.enabled != cm.enabled || (cm.enabled && (rm.radius != cm.radius || rm.angle != cm.angle)))
-        return true;
-    const BevelParams& rv = r.bevel;
-    const BevelParams& cv = c.bevel;
-    if (rv.enabled != cv.enabled)
-        return true;
-    return cv.enabled && (rv.size != cv.size || rv.depth != cv.depth || rv.soften != cv.soften ||
-                          rv.lightX != cv.lightX || rv.lightY != cv.lightY || rv.lightZ != cv.lightZ ||
-                          rv.highlightOpacity != cv.highlightOpacity || rv.shadowOpacity != cv.shadowOpacity ||
-                          !SameRgb(rv.highlight, cv.highlight) || !SameRgb(rv.shadow, cv.shadow));
+    const PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
+    return piece != nullptr && EffectCommands::NeedsRender(*piece, engine->GetImageMode());
 }
 
 void JigsawMainWindow::SetExtras(bool on, bool redraw)
@@ -228,7 +166,7 @@ void JigsawMainWindow::SetExtras(bool on, bool redraw)
         return;
     m_extras = on ? 1 : 0;
     if (on)
-        m_imageView.SetSelectionMask(m_selectionMask, m_puzzleImage.GetWidth());
+        m_imageView.SetSelectionMask(m_pieceSelection.GetMask(), m_puzzleImage.GetWidth());
     else
         m_imageView.SetSelectionMask(nullptr, 0);
     if (redraw)
@@ -275,90 +213,22 @@ void JigsawMainWindow::ReverseShownPieces(bool redraw)
         RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
 }
 
-namespace {
-
-uint8_t RenderedFlags(const EffectBlocks& b)
-{
-    uint8_t flags = 0;
-    flags |= b.blur.enabled ? EffectMask(kEffectBlur) : 0;
-    flags |= b.bevel.enabled ? EffectMask(kEffectBevel) : 0;
-    flags |= b.hsl.enabled ? EffectMask(kEffectHsl) : 0;
-    flags |= b.overlay.enabled ? EffectMask(kEffectColorOverlay) : 0;
-    flags |= b.brightnessContrast.enabled ? EffectMask(kEffectBrightnessContrast) : 0;
-    flags |= b.motionBlur.enabled ? EffectMask(kEffectMotionBlur) : 0;
-    flags |= b.opacity.enabled ? EffectMask(kEffectOpacity) : 0;
-    return flags;
-}
-
-uint8_t& EnableFlag(EffectBlocks& b, EffectType effect)
-{
-    switch (effect) {
-    case kEffectBlur: return b.blur.enabled;
-    case kEffectBevel: return b.bevel.enabled;
-    case kEffectHsl: return b.hsl.enabled;
-    case kEffectColorOverlay: return b.overlay.enabled;
-    case kEffectBrightnessContrast: return b.brightnessContrast.enabled;
-    case kEffectMotionBlur: return b.motionBlur.enabled;
-    case kEffectOpacity:
-    default: return b.opacity.enabled;
-    }
-}
-
-// The current block of one effect set from the rendered one.
-void CopyBlock(EffectBlocks& to, const EffectBlocks& from, EffectType effect)
-{
-    switch (effect) {
-    case kEffectBlur: to.blur = from.blur; break;
-    case kEffectBevel: to.bevel = from.bevel; break;
-    case kEffectHsl: to.hsl = from.hsl; break;
-    case kEffectColorOverlay: to.overlay = from.overlay; break;
-    case kEffectBrightnessContrast: to.brightnessContrast = from.brightnessContrast; break;
-    case kEffectMotionBlur: to.motionBlur = from.motionBlur; break;
-    case kEffectOpacity: to.opacity = from.opacity; break;
-    }
-}
-
-}  // namespace
-
 uint8_t JigsawMainWindow::EffectFlags(int32_t index)
 {
     JigsawEngine* engine = Engine();
-    if (engine == nullptr || engine->GetPieceCount() == 0)
-        return 0;
-    if (index >= 0) {
-        const PieceRecord* piece = engine->GetPiece(uint32_t(index));
-        return piece != nullptr ? RenderedFlags(piece->rendered) : 0;
-    }
-    std::vector<uint32_t> targets;
-    CollectTargets(targets);
-    uint8_t flags = 0;
-    for (uint32_t i : targets)
-        flags |= RenderedFlags(engine->GetPiece(i)->rendered);
-    return flags;
+    return engine != nullptr ? EffectCommands::PieceFlags(*engine, index) : 0;
 }
 
 void JigsawMainWindow::CopyEffects(int32_t index)
 {
     JigsawEngine* engine = Engine();
-    if (engine == nullptr)
-        return;
-    const PieceRecord* piece = nullptr;
-    if (index >= 0) {
-        piece = engine->GetPiece(uint32_t(index));
-    } else {
-        for (uint32_t i = 0; i < engine->GetPieceCount() && piece == nullptr; ++i)
-            if (engine->GetPiece(i)->selected)
-                piece = engine->GetPiece(i);
-    }
-    if (piece == nullptr)
-        return;
-    m_effectsClipboard = piece->rendered;
-    m_effectsClipboardEmpty = 0;
+    if (const PieceRecord* piece = engine != nullptr ? EffectCommands::CopySource(*engine, index) : nullptr)
+        m_effectsClipboard.Set(piece->rendered);
 }
 
 void JigsawMainWindow::PasteEffects(int32_t index)
 {
-    if (m_effectsClipboardEmpty)
+    if (m_effectsClipboard.IsEmpty())
         return;
     m_effectWindow.reset();
     JigsawEngine* engine = Engine();
@@ -373,7 +243,7 @@ void JigsawMainWindow::PasteEffects(int32_t index)
         CollectTargets(list);
     }
     for (uint32_t i : list)
-        engine->GetPiece(i)->current = m_effectsClipboard;
+        engine->GetPiece(i)->current = m_effectsClipboard.Get();
     RenderPieces(list, true, true);
 }
 
@@ -385,16 +255,7 @@ void JigsawMainWindow::ResetEffects()
         return;
     std::vector<uint32_t> targets;
     CollectTargets(targets);
-    for (uint32_t i : targets) {
-        PieceRecord* piece = engine->GetPiece(i);
-        piece->current = engine->DefaultBlocks();
-        if (!piece->shown) {
-            // Hidden pieces come back: a rendered bevel that differs from
-            // the default one makes the piece render and recomposite.
-            piece->shown = 1;
-            piece->rendered.bevel.enabled = 0;
-        }
-    }
+    EffectCommands::Reset(*engine, targets);
     RenderPieces(targets, true, true);
 }
 
@@ -418,14 +279,7 @@ void JigsawMainWindow::EnableEffect(EffectType effect)
     }
     const uint8_t state = (flags & EffectMask(effect)) ? 0 : 1;
     std::vector<uint32_t> list;
-    for (uint32_t i : candidates) {
-        PieceRecord* piece = engine->GetPiece(i);
-        if (EnableFlag(piece->rendered, effect) == state)
-            continue;
-        CopyBlock(piece->current, piece->rendered, effect);
-        EnableFlag(piece->current, effect) = state;
-        list.push_back(i);
-    }
+    EffectCommands::Switch(*engine, candidates, effect, state, list);
     if (!list.empty())
         RenderPieces(list, true, true);
 }
@@ -466,27 +320,11 @@ bool JigsawMainWindow::OpenEffectWindow(EffectType effect)
     return true;
 }
 
-namespace {
-
-template <typename F>
-void ForEffectButtons(const int32_t (&ids)[9], F f)
-{
-    for (int32_t id : ids)
-        f(id);
-}
-
-}  // namespace
-
 void JigsawMainWindow::DisableForEffect()
 {
     m_effectWindowOpen = 1;
     ShowModeIndicator();
-    const int32_t ids[9] = {m_showButton,     m_hideButton,     m_applyButton,      m_cancelButton,    m_closeButton,
-                            m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
-    ForEffectButtons(ids, [this](int32_t id) {
-        if (SkinControl* button = GetControl(id))
-            button->Enable(false);
-    });
+    m_controls.EnableButtons(false);
     BeginPieceUndo();
 }
 
@@ -494,68 +332,25 @@ void JigsawMainWindow::EnableAfterEffect()
 {
     m_effectWindowOpen = 0;
     ShowModeIndicator();
-    const int32_t ids[9] = {m_showButton,     m_hideButton,     m_applyButton,      m_cancelButton,    m_closeButton,
-                            m_relayoutButton, m_mainMenuButton, m_selectMenuButton, m_adjustMenuButton};
-    ForEffectButtons(ids, [this](int32_t id) {
-        if (SkinControl* button = GetControl(id))
-            button->Enable(true);
-    });
+    m_controls.EnableButtons(true);
     EndPieceUndo(true);
-}
-
-void JigsawMainWindow::PackPiece(uint32_t index, PieceEffects& record) const
-{
-    const PieceRecord* piece = Engine()->GetPiece(index);
-    record.blocks = piece->rendered;
-    record.selected = piece->selected;
-    record.shown = piece->shown;
 }
 
 void JigsawMainWindow::BeginPieceUndo()
 {
-    const uint32_t count = PieceCount();
-    if (m_pieceUndoRecords == nullptr || m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects)) {
-        m_pieceUndoEmpty = 1;
-        return;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        PackPiece(i, m_pieceUndoScratch[i]);
-    m_scratchAnchorPiece = m_anchorPiece;
+    m_pieceUndo.Begin(Engine(), m_pieceSelection.GetAnchor());
 }
 
 void JigsawMainWindow::EndPieceUndo(bool compare)
 {
-    const uint32_t count = PieceCount();
-    if (m_pieceUndoRecords == nullptr || m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects)) {
-        m_pieceUndoEmpty = 1;
-        return;
-    }
-    if (compare) {
-        // Compared as stored records: the fields alone, never padding.
-        bool same = true;
-        uint8_t a[PieceEffects::kStoredSize];
-        uint8_t b[PieceEffects::kStoredSize];
-        PieceEffects now;
-        for (uint32_t i = 0; i < count && same; ++i) {
-            PackPiece(i, now);
-            now.Store(a);
-            m_pieceUndoScratch[i].Store(b);
-            same = std::memcmp(a, b, sizeof a) == 0;
-        }
-        if (same)
-            return;
-    }
-    std::copy(m_pieceUndoScratch, m_pieceUndoScratch + count, m_pieceUndoRecords);
-    m_undoAnchorPiece = m_scratchAnchorPiece;
-    m_pieceUndoEmpty = 0;
+    m_pieceUndo.End(Engine(), compare);
 }
 
 // Exchanges every piece with its undo record, so that a second Undo redoes.
 void JigsawMainWindow::PieceUndo()
 {
     const uint32_t count = PieceCount();
-    if (m_pieceUndoEmpty || m_pieceUndoRecords == nullptr ||
-        m_pieceUndoBuffer.GetSize() < uint64_t(count) * 2 * sizeof(PieceEffects))
+    if (m_pieceUndo.IsEmpty() || !m_pieceUndo.Fits(count))
         return;
     JigsawEngine* engine = Engine();
     StatusLine* line = this;
@@ -567,7 +362,7 @@ void JigsawMainWindow::PieceUndo()
     for (uint32_t i = 0; i < count; ++i) {
         StepRenderProgress(progress, line, i, count);
         PieceRecord* piece = engine->GetPiece(i);
-        PieceEffects& record = m_pieceUndoRecords[i];
+        PieceEffects& record = m_pieceUndo.Record(i);
         if (piece->shown != record.shown) {
             std::swap(piece->shown, record.shown);
             region.Join(*piece);
@@ -589,8 +384,8 @@ void JigsawMainWindow::PieceUndo()
             region.Join(*piece);
         }
     }
-    m_anchorPiece = m_undoAnchorPiece;
-    m_pieceUndoEmpty = 0;
+    m_pieceSelection.SetAnchor(m_pieceUndo.GetAnchor());
+    m_pieceUndo.Keep();
     if (region.any) {
         progress.OnProgress(kRenderShare, line);
         RenderRegion(region.left, region.top, region.right, region.bottom, true, kRenderShare, 100);
@@ -608,6 +403,6 @@ void JigsawMainWindow::ResetEffectsAfterCut()
     BeginPieceUndo();
     ResetEffects();
     EndPieceUndo(true);
-    if (!m_pieceUndoEmpty && SkinApp::GetGlobal() != nullptr)
+    if (!m_pieceUndo.IsEmpty() && SkinApp::GetGlobal() != nullptr)
         SkinApp::GetGlobal()->ShowMessage(kPiecesChangedText, kAttentionCaption, this);
 }

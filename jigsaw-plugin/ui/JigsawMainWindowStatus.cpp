@@ -5,34 +5,19 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/controls/RulerViewParams.h"
 #include "framework/controls/ScrollBar.h"
-#include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/AboutWindow.h"
-#include "framework/windows/PopupMenu.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/InfoText.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 namespace {
 
-constexpr double kDefaultResolution = 72.0;
-constexpr double kInchesPerCm = 0.39370078740157477;
-constexpr double kInchesPerMm = 0.03937007874015748;
-constexpr int32_t kOutsideLow = ImageView::kBeforeImage;
-constexpr int32_t kOutsideHigh = ImageView::kBeyondImage;
-constexpr uint16_t kUnitMenuFirst = 16;
 constexpr int32_t kUnitsMenuX = 176;
 constexpr int32_t kUnitsMenuY = 478;
 constexpr int32_t kProgressLineMax = 256;
-
-String Printed(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return String(text);
-}
 
 }  // namespace
 
@@ -43,30 +28,6 @@ uint8_t JigsawMainWindow::CurrentHintMode() const
     return m_effectWindowOpen ? kHintEffectOpen : kHintPuzzle;
 }
 
-bool JigsawMainWindow::PointInRect(int32_t x, int32_t y, const ControlRect& rect) const
-{
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-// The marker under a point of a strip (window coordinates), or -1.
-int32_t JigsawMainWindow::MarkerAt(bool left, int32_t x, int32_t y) const
-{
-    const ControlRect& strip = left ? m_leftStripRect : m_topStripRect;
-    const int32_t px = x - strip.left;
-    const int32_t py = y - strip.top;
-    const uint16_t count = left ? m_leftMarkerCount : m_topMarkerCount;
-    const RulerMarker* markers = left ? m_leftMarkers : m_topMarkers;
-    for (uint16_t i = 0; i < count; ++i) {
-        if (left) {
-            if (px >= 1 && px < 8 && py >= markers[i].y - 2 && py < markers[i].y + 4)
-                return i;
-        } else if (px >= markers[i].x - 2 && px < markers[i].x + 4 && py >= 1 && py < 8) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
 {
     const uint8_t keys = GetModifierKeys();
@@ -74,13 +35,13 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
     const bool shift = keys & kModShift;
     const bool ctrl = keys & kModCtrl;
     if (m_layoutMode) {
-        if (m_markerDrag)
-            return m_markerDragLeft ? kCursorMoveHorizontal : kCursorMoveVertical;
+        if (m_rulerMarkers.IsDragging())
+            return m_rulerMarkers.IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
         for (bool left : {false, true}) {
-            const ControlRect& strip = left ? m_leftStripRect : m_topStripRect;
+            const PixelRect& strip = m_rulerMarkers.Of(left).rect;
             if (!(x >= strip.left && x < strip.right && y >= strip.top && y <= strip.bottom))
                 continue;
-            if (MarkerAt(left, x, y) >= 0) {
+            if (m_rulerMarkers.MarkerAt(left, x, y) >= 0) {
                 if (ctrl && alt)
                     return kCursorDeleteLine;
                 if (shift || ctrl || alt)
@@ -93,22 +54,18 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
         }
     }
     const bool panning = m_imageView.IsPanning();
-    if (!PointInRect(x, y, m_previewRect) && !panning) {
-        ControlRect nav;
-        if (m_navigator != nullptr) {
-            m_navigator->GetRect(nav);
-            if (PointInRect(x, y, nav))
-                return kCursorNavigator;
-        }
+    if (!m_previewRect.Contains(x, y) && !panning) {
+        if (m_controls.navigator && m_controls.NavigatorRect().Contains(x, y))
+            return kCursorNavigator;
         return 0;
     }
-    if (((keys & kModSpace) || panning) && !m_dragSelecting) {
+    if (((keys & kModSpace) || panning) && !m_dragSelection.IsActive()) {
         if (alt)
             return kCursorZoomOut;
         if (ctrl)
             return kCursorZoomIn;
-        const bool horizontal = m_hScroll != nullptr && m_hScroll->IsEnabled();
-        const bool vertical = m_vScroll != nullptr && m_vScroll->IsEnabled();
+        const bool horizontal = m_controls.hScroll && m_controls.hScroll->IsEnabled();
+        const bool vertical = m_controls.vScroll && m_controls.vScroll->IsEnabled();
         if (horizontal && vertical)
             return kCursorPanAll;
         if (horizontal)
@@ -118,16 +75,10 @@ uint16_t JigsawMainWindow::CursorFor(int16_t x, int16_t y)
     if (m_layoutMode)
         return kCursorArrow;
     const ImageViewPoint pixel = m_imageView.ViewToImage(x - m_previewRect.left, y - m_previewRect.top);
-    const int32_t ix = pixel.x;
-    const int32_t iy = pixel.y;
-    if (ix != m_hoverPieceX || iy != m_hoverPieceY) {
-        m_hoverPiece = PieceAtPoint(ix, iy);
-        m_hoverPieceX = ix;
-        m_hoverPieceY = iy;
-    }
-    if (m_hoverPiece < 0 || Filter() == nullptr)
+    const int32_t hover = m_hover.At(pixel.x, pixel.y, [&] { return PieceAtPoint(pixel.x, pixel.y); });
+    if (hover < 0 || Filter() == nullptr)
         return kCursorNoPiece;
-    const PieceRecord* piece = Filter()->GetEngine().GetPiece(uint32_t(m_hoverPiece));
+    const PieceRecord* piece = Filter()->GetEngine().GetPiece(uint32_t(hover));
     if (piece == nullptr)
         return kCursorNoPiece;
     if (!piece->shown)
@@ -165,155 +116,54 @@ int32_t JigsawMainWindow::PieceAtPoint(int32_t x, int32_t y) const
 
 String JigsawMainWindow::InfoLineText(int32_t x, int32_t y, bool imageSize)
 {
-    HostImageInfo* info = ImageInfo();
-    double xRes = info != nullptr ? info->horizontalResolution : 0.0;
-    double yRes = info != nullptr ? info->verticalResolution : 0.0;
-    if (xRes == 0.0)
-        xRes = kDefaultResolution;
-    if (yRes == 0.0)
-        yRes = kDefaultResolution;
-    const double width = m_workingImage.GetWidth();
-    const double height = m_workingImage.GetHeight();
-    const auto convert = [&](double v, bool horizontal) {
-        const double resolution = horizontal ? xRes : yRes;
-        switch (m_rulerUnit) {
-        case kRulerInches: return v / resolution;
-        case kRulerCentimeters: return v / (resolution * kInchesPerCm);
-        case kRulerMillimeters: return v / (resolution * kInchesPerMm);
-        case kRulerPercent: {
-            const double size = horizontal ? width : height;
-            return size > 0.0 ? v * 100.0 / size : 0.0;
-        }
-        default: return v;
-        }
-    };
-
-    if (m_markerDrag) {
-        const bool left = m_markerDragLeft != 0;
-        const uint16_t count = left ? m_layout.hLineCount : m_layout.vLineCount;
-        const float* positions = left ? m_layout.hLinePos : m_layout.vLinePos;
-        const uint16_t marker = m_markerDragIndex;
-        const uint16_t* lines = left ? m_leftMarkerLines : m_topMarkerLines;
-        const uint16_t line = marker < kMaxMarkers ? lines[marker] : 0;
-        const double size = left ? height : width;
-        const double p = line < count ? positions[line] : 0.0;
-        const double before = line == 0 ? p : p - positions[line - 1];
-        const double after = (line + 1 < count ? positions[line + 1] : 1.0) - p;
-        const char* format = "%.1f (px)";
-        switch (m_rulerUnit) {
-        case kRulerInches: format = "%.2f (in)"; break;
-        case kRulerCentimeters: format = "%.2f (cm)"; break;
-        case kRulerMillimeters: format = "%.1f (mm)"; break;
-        case kRulerPercent: format = "%.1f (%%)"; break;
-        default: break;
-        }
-        String text(left ? "Position: " : "Position: ");
-        text += Printed(format, convert(p * size, !left));
-        text += String(left ? " Rows: " : " Columns: ");
-        text += Printed(format, convert(before * size, !left));
-        text += String(" | ");
-        text += Printed(format, convert(after * size, !left));
-        return text;
+    const HostImageInfo* info = ImageInfo();
+    const InfoText text(m_rulerUnit, info != nullptr ? info->horizontalResolution : 0.0,
+                        info != nullptr ? info->verticalResolution : 0.0, m_workingImage.GetWidth(),
+                        m_workingImage.GetHeight());
+    if (m_rulerMarkers.IsDragging()) {
+        const bool left = m_rulerMarkers.IsDraggingLeft();
+        return text.Marker(left, left ? m_layout.hLinePos : m_layout.vLinePos,
+                           left ? m_layout.hLineCount : m_layout.vLineCount, m_rulerMarkers.DraggedLine());
     }
-
-    char buffer[160];
-    if (imageSize) {
-        switch (m_rulerUnit) {
-        case kRulerInches:
-            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %.2f inches x %.2f inches", convert(width, true),
-                          convert(height, false));
-            break;
-        case kRulerCentimeters:
-            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %.2f cm x %.2f cm", convert(width, true),
-                          convert(height, false));
-            break;
-        case kRulerMillimeters:
-            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %.1f mm x %.1f mm", convert(width, true),
-                          convert(height, false));
-            break;
-        default:
-            std::snprintf(buffer, sizeof buffer, "Image Size (W x H): %d pixels x %d pixels", int(width), int(height));
-            break;
-        }
-        return String(buffer);
-    }
-
-    int32_t px = m_infoPoint[0];
-    int32_t py = m_infoPoint[1];
+    if (imageSize)
+        return text.ImageSize();
+    // Without a point: the pixel under the cursor, or the last one shown.
     if (x != kNoPoint || y != kNoPoint) {
-        px = x;
-        py = y;
+        m_infoPoint[0] = x;
+        m_infoPoint[1] = y;
     } else {
         int32_t cx = 0;
         int32_t cy = 0;
-        if (GetCursorPosition(cx, cy) && PointInRect(cx, cy, m_previewRect)) {
+        if (GetCursorPosition(cx, cy) && m_previewRect.Contains(cx, cy)) {
             const ImageViewPoint pixel = m_imageView.ViewToImage(cx - m_previewRect.left, cy - m_previewRect.top);
-            px = pixel.x;
-            py = pixel.y;
+            m_infoPoint[0] = pixel.x;
+            m_infoPoint[1] = pixel.y;
         }
     }
-    m_infoPoint[0] = px;
-    m_infoPoint[1] = py;
-
-    String text;
-    for (bool horizontal : {true, false}) {
-        const int32_t v = horizontal ? px : py;
-        const char* axis = horizontal ? "X:" : "\tY:";
-        if (v == kOutsideLow || v == kOutsideHigh) {
-            text += String(horizontal ? "X: ---" : "\tY: ---");
-            continue;
-        }
-        const char* unit = nullptr;
-        switch (m_rulerUnit) {
-        case kRulerInches: unit = "inches"; break;
-        case kRulerCentimeters: unit = "cm"; break;
-        case kRulerMillimeters: unit = "mm"; break;
-        default: break;
-        }
-        if (m_rulerUnit == kRulerPercent) {
-            // A side of one pixel has its only pixel at 0 percent.
-            const double last = (horizontal ? width : height) - 1.0;
-            const double percent = last > 0.0 ? v / last * 100.0 : 0.0;
-            std::snprintf(buffer, sizeof buffer, "%s%.1f (%%)", axis, percent);
-        } else if (unit != nullptr) {
-            const double value = convert(v, horizontal);
-            const char* format = value < 100.0 ? "%s%.2f %s" : value < 1000.0 ? "%s%.1f %s" : "%s%.0f %s";
-            std::snprintf(buffer, sizeof buffer, format, axis, value, unit);
-        } else {
-            std::snprintf(buffer, sizeof buffer, "%s%d pixels", axis, int(v));
-        }
-        text += String(buffer);
-    }
-    if (!m_layoutMode && Filter() != nullptr) {
-        if (px != m_hoverPieceX || py != m_hoverPieceY) {
-            m_hoverPiece = PieceAtPoint(px, py);
-            m_hoverPieceX = px;
-            m_hoverPieceY = py;
-        }
-        const uint32_t pieces = Filter()->GetEngine().GetPieceCount();
-        if (m_hoverPiece >= 0)
-            std::snprintf(buffer, sizeof buffer, " \tPiece: %d (%u)", int(m_hoverPiece), unsigned(pieces));
-        else
-            std::snprintf(buffer, sizeof buffer, " \tPiece: %s (%u)", "???", unsigned(pieces));
-        text += String(buffer);
-    }
-    return text;
+    const int32_t px = m_infoPoint[0];
+    const int32_t py = m_infoPoint[1];
+    String line = text.Point(px, py);
+    if (!m_layoutMode && Filter() != nullptr)
+        line += InfoText::Piece(m_hover.At(px, py, [&] { return PieceAtPoint(px, py); }),
+                                Filter()->GetEngine().GetPieceCount());
+    return line;
 }
 
 void JigsawMainWindow::UpdateInfoLine(int32_t x, int32_t y, bool imageSize)
 {
-    if (m_infoLine == nullptr)
+    StaticText* line = m_controls.info.Get();
+    if (line == nullptr)
         return;
     const String text = InfoLineText(x, y, imageSize);
-    m_infoLine->ClearTabStops();
-    if (m_markerDrag) {
-        m_infoLine->SetText(text.CStr(), 2, 1, 15);
+    line->ClearTabStops();
+    if (m_rulerMarkers.IsDragging()) {
+        line->SetText(text.CStr(), 2, 1, 15);
     } else {
-        m_infoLine->AddTabStop(93);
-        m_infoLine->AddTabStop(180);
-        m_infoLine->SetText(text.CStr(), 5, 1, 15);
+        line->AddTabStop(93);
+        line->AddTabStop(180);
+        line->SetText(text.CStr(), 5, 1, 15);
     }
-    m_infoLine->Redraw();
+    line->Redraw();
 }
 
 bool JigsawMainWindow::OnHoverControl(int32_t id)
@@ -331,7 +181,7 @@ void JigsawMainWindow::SetStatusText(const char* text)
 
 void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
 {
-    if (m_statusLine == nullptr)
+    if (!m_controls.status)
         return;
     char line[kProgressLineMax];
     int used = std::snprintf(line, sizeof line, "%s %d%%\n", text != nullptr ? text : "", int(percent));
@@ -344,28 +194,19 @@ void JigsawMainWindow::ShowProgressText(const char* text, uint8_t percent)
     m_status.ShowPassing(line, false);
     if (percent % 10 == 0) {
         ControlRect rect;
-        m_statusLine->GetRect(rect);
+        m_controls.status->GetRect(rect);
         ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
         InvalidateArea(rect.left, rect.top, rect.right, rect.bottom);
     }
 }
 
-// Menus are built best-effort: an item that cannot be added (out of memory)
-// is left out, and the chosen command arrives as a command message, so
-// Track's own result is not needed.
 void JigsawMainWindow::ShowUnitsMenu(int32_t x, int32_t y)
 {
-    static const char* const kUnits[] = {"Pixels", "Inches", "Centimeters", "Millimeters", "Percent"};
-    PopupMenu menu;
-    if (!menu.Create())
-        return;
-    for (uint16_t i = 0; i < 5; ++i)
-        (void)menu.AddItem(kUnits[i], uint16_t(kUnitMenuFirst + i), m_rulerUnit == i + 1, false, nullptr);
     if (x == kNoPoint && y == kNoPoint) {
         x = kUnitsMenuX;
         y = kUnitsMenuY;
     }
-    (void)menu.Track(this, x, y, false);
+    m_menus.ShowUnits(x, y, m_rulerUnit);
 }
 
 void JigsawMainWindow::ShowAbout()

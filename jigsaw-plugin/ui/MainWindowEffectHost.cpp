@@ -1,7 +1,5 @@
 #include "jigsaw-plugin/ui/MainWindowEffectHost.h"
 
-#include <vector>
-
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
@@ -29,20 +27,17 @@ void MainWindowEffectHost::GetCheckerColors(uint32_t& first, uint32_t& second) c
 
 int32_t MainWindowEffectHost::GetAnchorPiece() const
 {
-    return m_window.GetAnchorPiece();
+    return m_window.GetPieceSelection().GetAnchor();
 }
 
 bool MainWindowEffectHost::IsRenderBusy() const
 {
-    return m_window.IsRenderBusy();
+    return m_window.GetRenderQueue().IsBusy();
 }
 
 bool MainWindowEffectHost::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
 {
-    std::vector<uint32_t> list(pieces.GetCount());
-    for (uint32_t i = 0; i < pieces.GetCount(); ++i)
-        list[i] = pieces.GetAt(i);
-    return m_window.RenderPieces(list, redraw, pump);
+    return m_window.RenderPieces(pieces, redraw, pump);
 }
 
 void MainWindowEffectHost::EnableAfterEffect()

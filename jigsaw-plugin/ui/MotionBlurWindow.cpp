@@ -12,7 +12,7 @@ constexpr double kDialLineWidth = 4.0;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 constexpr SliderEditBinding::Options kAngleOptions{
     .range = {-90.0, 90.0}, .mapping = SliderEditBinding::kAxisDial, .negatives = true};
-constexpr EffectWindow::RowDesc kMotionRows[] = {
+constexpr EffectRows::Desc kMotionRows[] = {
     {"_Dir1", "_Dir2", "_Dir1", "_Dir2", nullptr, 0, kAngleOptions, false, 0, -90, 90},
     {"_Radius1", "_Radius2", "_Radius", nullptr, "_RangeRadius", 1, {.range = {0.0, 100.0}}, false, 100, 0, 100},
 };

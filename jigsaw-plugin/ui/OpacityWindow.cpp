@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr EffectWindow::RowDesc kOpacityRow[] = {
+constexpr EffectRows::Desc kOpacityRow[] = {
     {"_Opacity",
      "_Opacity2",
      "_Opacity",
      nullptr,
      "_RangeOpacity",
-     EffectWindow::kNoAutoBox,
+     EffectRows::kNoAutoBox,
      {.range = {0.0, 100.0}},
      true,
      100,

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "framework/controls/Button.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Edit.h"
+#include "framework/controls/RadioButton.h"
 #include "framework/controls/StaticText.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
-#include "framework/host/PluginApp.h"
 #include "framework/windows/ControlCodes.h"
-#include "framework/windows/InputCodes.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/ui/ShapeNameDialog.h"
 
 namespace {
@@ -57,10 +57,7 @@ bool PreferencesWindow::Run(SkinWindow* owner, HostBridge& bridge, JigsawPrefere
 {
     PreferencesWindow window;
     window.SetValues(&bridge, values);
-    if (!window.CreateFromSkin(kSkinName, kUnsetCoord, kUnsetCoord, owner))
-        return false;
-    window.ComposeRect();
-    if (window.RunModal() != 1)
+    if (window.RunFromSkin(kSkinName, owner) != 1)
         return false;
     values = window.GetValues();
     return true;
@@ -68,11 +65,11 @@ bool PreferencesWindow::Run(SkinWindow* owner, HostBridge& bridge, JigsawPrefere
 
 bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
-    Box& p = m_previewBox;
+    PixelRect& p = m_previewBox;
     if (!GetSkinRect("Pref_Preview", p.left, p.top, p.right, p.bottom) || p.right <= p.left || p.bottom <= p.top)
         return false;
     for (uint8_t k = 0; k < kSwatchCount; ++k) {
-        Box& s = m_swatchBoxes[k];
+        PixelRect& s = m_swatchBoxes[k];
         if (!GetSkinRect(kSwatchRects[k], s.left, s.top, s.right, s.bottom) || s.right <= s.left || s.bottom <= s.top)
             return false;
     }
@@ -81,58 +78,59 @@ bool PreferencesWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     if (m_editFont < 0 || m_infoFont < 0 || !BuildControls() || !BuildSprites())
         return false;
     DrawPreviews();
-    StartStatus();
+    StartStatus(m_statusText.Get());
     return true;
 }
 
 bool PreferencesWindow::BuildControls()
 {
-    if ((m_opacityId = AddControl("Pref_DisOpacity", kControlEdit)) < 0)
+    if (!AddControl("Pref_DisOpacity", kControlEdit, m_opacity))
         return false;
-    m_opacity = static_cast<Edit*>(GetControl(m_opacityId));
     m_opacity->SetFont(GetFont(m_editFont));
     m_opacity->SetInputMode(true, false, false, false, 0);
     const uint32_t* c = ShapeNameDialog::kEditColors;
     m_opacity->SetColors(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
     char text[16];
-    std::snprintf(text, sizeof text, "%d", int(JigsawPreferences::OpacityToPercent(m_values.delKnifeOpacity)));
+    std::snprintf(text, sizeof text, "%d", int(OpacityPercent::FromByte(m_values.delKnifeOpacity)));
     m_opacity->SetText(text, false);
 
     const ControlEntry slots[] = {
-        {"Pref_CloseX", kControlButton, &m_closeId},
-        {"Pref_Cancel", kControlButton, &m_cancelId},
-        {"Pref_Ok", kControlButton, &m_okId},
-        {"Pref_Help", kControlButton, &m_helpId},
-        {"Pref_FCB", kControlRadioButton, &m_fcbId},
-        {"Pref_FSolid", kControlRadioButton, &m_fSolidId},
-        {"Pref_TCB", kControlRadioButton, &m_tcbId},
-        {"Pref_TSolid", kControlRadioButton, &m_tSolidId},
-        {"Pref_Status", kControlStaticText, &m_statusId},
-        {"Pref_FitOnLoad", kControlCheckBox, &m_fitId},
+        {"Pref_CloseX", kControlButton, m_close},
+        {"Pref_Cancel", kControlButton, m_cancel},
+        {"Pref_Ok", kControlButton, m_ok},
+        {"Pref_Help", kControlButton, m_help},
+        {"Pref_FCB", kControlRadioButton, m_fcb},
+        {"Pref_FSolid", kControlRadioButton, m_fSolid},
+        {"Pref_TCB", kControlRadioButton, m_tcb},
+        {"Pref_TSolid", kControlRadioButton, m_tSolid},
+        {"Pref_Status", kControlStaticText, m_statusText},
+        {"Pref_FitOnLoad", kControlCheckBox, m_fit},
     };
     if (!AddControls(slots))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
-    GetControl(m_values.extAlphaSolid ? m_fSolidId : m_fcbId)->SetCheck(1, false);
-    GetControl(m_values.alphaSolid ? m_tSolidId : m_tcbId)->SetCheck(1, false);
-    GetControl(m_fitId)->SetCheck(m_values.fitOnLoad ? 1 : 0, false);
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
-    m_statusText->SetText("", 2, -1, 11);
-    m_status.Attach(m_statusText);
+    SetRole(m_ok, Role::kOk);
+    SetRole(m_cancel, Role::kCancel);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
+    (m_values.extAlphaSolid ? m_fSolid : m_fcb)->SetCheck(1, false);
+    (m_values.alphaSolid ? m_tSolid : m_tcb)->SetCheck(1, false);
+    m_fit->SetCheck(m_values.fitOnLoad ? 1 : 0, false);
+    auto* status = m_statusText.Get();
+    status->SetFont(GetFont(m_infoFont));
+    status->SetText("", 2, -1, 11);
     return true;
 }
 
 bool PreferencesWindow::BuildSprites()
 {
-    const Box& p = m_previewBox;
+    const PixelRect& p = m_previewBox;
     if (!m_preview.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
         return false;
     m_preview.Fill(0, 0x0F);
     if (AddSprite(&m_preview) < 0)
         return false;
     for (uint8_t k : kSwatchOrder) {
-        const Box& s = m_swatchBoxes[k];
+        const PixelRect& s = m_swatchBoxes[k];
         if (!m_swatches[k].CreateRect(s.left, s.top, s.right, s.bottom, kRgba))
             return false;
         m_swatches[k].Fill(SwatchValue(k), 0x0F);
@@ -166,7 +164,7 @@ void PreferencesWindow::DrawPreviews()
     m_preview.FillChecker(kCheckerCell, kCheckerCell, outer1, outer2);
     m_preview.FillChecker(kCheckerCell, kCheckerCell, inner1, inner2, kPreviewInset, kPreviewInset,
                           width - kPreviewInset, height - kPreviewInset);
-    const Box& p = m_previewBox;
+    const PixelRect& p = m_previewBox;
     ComposeRect(p.left, p.top, p.right, p.bottom);
     PaintRect(p.left, p.top, p.right, p.bottom);
 }
@@ -175,10 +173,10 @@ void PreferencesWindow::DrawSwatches()
 {
     for (uint8_t k = 0; k < kSwatchCount; ++k)
         m_swatches[k].Fill(SwatchValue(k), 0x0F);
-    const Box& p = m_previewBox;
+    const PixelRect& p = m_previewBox;
     ComposeRect(p.left, p.top, p.right, p.bottom);
     PaintRect(p.left, p.top, p.right, p.bottom);
-    for (const Box& s : m_swatchBoxes) {
+    for (const PixelRect& s : m_swatchBoxes) {
         ComposeRect(s.left, s.top, s.right, s.bottom);
         PaintRect(s.left, s.top, s.right, s.bottom);
     }
@@ -191,14 +189,14 @@ void PreferencesWindow::PickSwatch(uint8_t swatch)
         return;
     SwatchValue(swatch) = colour | 0xFF000000u;
     DrawSwatches();
-    int32_t radio = m_tcbId;
+    RadioButton* radio = m_tcb.Get();
     if (swatch == kFCB1 || swatch == kFCB2)
-        radio = m_fcbId;
+        radio = m_fcb.Get();
     else if (swatch == kFSolid)
-        radio = m_fSolidId;
+        radio = m_fSolid.Get();
     else if (swatch == kTSolid)
-        radio = m_tSolidId;
-    GetControl(radio)->SetCheck(1, true);
+        radio = m_tSolid.Get();
+    radio->SetCheck(1, true);
     DrawPreviews();
 }
 
@@ -215,7 +213,7 @@ bool PreferencesWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 void PreferencesWindow::ShowZoneHint(uint8_t zone)
 {
     const char* name = zone == kZonePreview ? "Zone_Preview" : zone == kZoneSwatch ? "Zone_Swatch" : "";
-    m_status.SetText(PluginApp::FindHint(kHintKey, name, 0, kZoneType));
+    m_status.ShowHint(name, 0, kZoneType);
 }
 
 bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
@@ -227,25 +225,12 @@ bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     uint8_t zone = kZoneElsewhere;
     if (m_previewBox.Contains(x, y))
         zone = kZonePreview;
-    for (const Box& s : m_swatchBoxes)
+    for (const PixelRect& s : m_swatchBoxes)
         if (s.Contains(x, y))
             zone = kZoneSwatch;
     if (zone != m_zone) {
         m_zone = zone;
         ShowZoneHint(zone);
-    }
-    return false;
-}
-
-bool PreferencesWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
-{
-    if (key == kKeyEnter) {
-        EndModal(1);
-        return true;
-    }
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
     }
     return false;
 }
@@ -260,7 +245,7 @@ void PreferencesWindow::ReadOpacityField()
 void PreferencesWindow::ClearFocusedControl(int32_t id)
 {
     SkinWindow::ClearFocusedControl(id);
-    if (id != m_opacityId || m_opacity == nullptr)
+    if (!m_opacity.Is(id))
         return;
     const int32_t percent = std::clamp(LeadingValue(m_opacity->GetText().CStr()), kMinPercent, kMaxPercent);
     char text[16];
@@ -268,34 +253,21 @@ void PreferencesWindow::ClearFocusedControl(int32_t id)
     m_opacity->SetText(text, true);
 }
 
-bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+bool PreferencesWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
-    }
-    if (type == kControlButton) {
-        if (id == m_cancelId || id == m_closeId)
-            EndModal(0);
-        else if (id == m_okId)
-            EndModal(1);
-        else if (id == m_helpId)
-            HelpMenu::ShowBelow(*this, m_helpId);
-        else
-            return false;
-        return true;
-    }
     if (type == kControlRadioButton) {
-        m_values.extAlphaSolid = GetControl(m_fSolidId)->GetCheck() ? 1 : 0;
-        m_values.alphaSolid = GetControl(m_tSolidId)->GetCheck() ? 1 : 0;
+        m_values.extAlphaSolid = m_fSolid->GetCheck() ? 1 : 0;
+        m_values.alphaSolid = m_tSolid->GetCheck() ? 1 : 0;
         DrawPreviews();
         return true;
     }
-    if (type == kControlCheckBox && id == m_fitId) {
-        m_values.fitOnLoad = GetControl(m_fitId)->GetCheck() ? 1 : 0;
+    if (type == kControlCheckBox && m_fit.Is(id)) {
+        m_values.fitOnLoad = m_fit->GetCheck() ? 1 : 0;
         return true;
     }
-    if (type == kControlEdit && id == m_opacityId) {
+    if (type == kControlEdit && m_opacity.Is(id)) {
         ReadOpacityField();
         return true;
     }

@@ -1,12 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/PixelRect.h"
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
-#include "jigsaw-plugin/ui/HintedDialog.h"
 
+class Button;
+class CheckBox;
 class Edit;
 class HostBridge;
+class RadioButton;
 class StaticText;
 
 // The preferences as a modal window over a copy of the values: the
@@ -49,7 +53,6 @@ public:
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override;
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
     bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
     void ClearFocusedControl(int32_t id) override;
 
@@ -57,14 +60,6 @@ public:
     const Sprite& GetPreview() const { return m_preview; }
 
 private:
-    struct Box {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-    };
-
     bool BuildControls();
     bool BuildSprites();
     uint32_t& SwatchValue(uint8_t swatch);
@@ -76,21 +71,19 @@ private:
 
     int32_t m_editFont = -1;
     int32_t m_infoFont = -1;
-    int32_t m_opacityId = -1;
-    int32_t m_closeId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_okId = -1;
-    int32_t m_helpId = -1;
-    int32_t m_fcbId = -1;
-    int32_t m_fSolidId = -1;
-    int32_t m_tcbId = -1;
-    int32_t m_tSolidId = -1;
-    int32_t m_statusId = -1;
-    int32_t m_fitId = -1;
-    Edit* m_opacity = nullptr;
-    StaticText* m_statusText = nullptr;
-    Box m_previewBox;
-    Box m_swatchBoxes[kSwatchCount];
+    ControlRef<Edit> m_opacity;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_cancel;
+    ControlRef<Button> m_ok;
+    ControlRef<Button> m_help;
+    ControlRef<RadioButton> m_fcb;
+    ControlRef<RadioButton> m_fSolid;
+    ControlRef<RadioButton> m_tcb;
+    ControlRef<RadioButton> m_tSolid;
+    ControlRef<StaticText> m_statusText;
+    ControlRef<CheckBox> m_fit;
+    PixelRect m_previewBox;
+    PixelRect m_swatchBoxes[kSwatchCount];
     Sprite m_preview;
     Sprite m_swatches[kSwatchCount];
     uint8_t m_zone = 0;

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/RadioButton.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticImage.h"
 #include "framework/controls/StaticText.h"
-#include "framework/host/HelpMenu.h"
 #include "framework/host/HostBridge.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
@@ -35,13 +33,14 @@ void PresetsManagerWindow::Run(SkinWindow* owner, HostBridge& bridge, ShapeTarge
 {
     PresetsManagerWindow window;
     window.SetBridge(&bridge, target);
-    int32_t x = kUnsetCoord;
-    int32_t y = kUnsetCoord;
-    bridge.ReadWindowPos(String(kPositionName), String(kOpenerName), x, y);
-    if (!window.CreateFromSkin(kSkinName, x, y, owner))
-        return;
-    window.ComposeRect();
-    window.RunModal();
+    (void)window.RunFromSkin(kSkinName, owner);  // the library is kept on every way out
+}
+
+void PresetsManagerWindow::SetBridge(HostBridge* bridge, ShapeTarget* target)
+{
+    m_bridge = bridge;
+    m_target = target;
+    KeepPosition(bridge, kPositionName, kOpenerName);
 }
 
 String PresetsManagerWindow::Folder() const
@@ -53,9 +52,7 @@ String PresetsManagerWindow::Folder() const
 // then ckss.data from memory.
 void PresetsManagerWindow::Destroy()
 {
-    RECT rect{};
-    if (m_bridge != nullptr && GetHwnd() != nullptr && GetScreenRect(rect))
-        m_bridge->WriteWindowPos(String(kPositionName), String(kOpenerName), rect.left, rect.top);
+    StorePosition();
     HintedDialog::Destroy();
     if (m_bridge != nullptr && !m_libraryUnread)
         (void)m_library.WriteFile(Folder());  // the window is gone: nobody is left to tell
@@ -71,69 +68,64 @@ bool PresetsManagerWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width
     if (m_infoFont < 0 || m_listFont < 0 || m_smallFont < 0 || !BuildControls() || !BuildLayers())
         return false;
     ReloadList();
-    StartStatus();
+    StartStatus(m_statusText.Get());
     return true;
 }
 
 bool PresetsManagerWindow::BuildControls()
 {
     const bool split = SkinApp::GetGlobal() == nullptr || SkinApp::GetGlobal()->UseSplitScrollArrows();
-    int32_t vDown = -1, vUp = -1, hRight = -1, hLeft = -1, smallBg = -1, bigBg = -1, name1 = -1, name2 = -1;
+    ControlRef<Button> vDown, vUp, hRight, hLeft;
     const ControlEntry slots[] = {
-        {"PresMng_Help", kControlButton, &m_helpId},
-        {"PresMng_CloseX", kControlButton, &m_closeId},
-        {"PresMng_SaveSet", kControlButton, &m_saveSetId},
-        {"PresMng_ReplaceSet", kControlButton, &m_replaceSetId},
-        {"PresMng_LoadSet", kControlButton, &m_loadSetId},
-        {"PresMng_LoadShape", kControlButton, &m_loadShapeId},
-        {"PresMng_RenShape", kControlButton, &m_renameId},
-        {"PresMng_DelShape", kControlButton, &m_deleteId},
-        {"PresMng_Sort", kControlButton, &m_sortId},
-        {"PresMng_ToCutter", kControlButton, &m_toCutterId},
-        {"PresMng_Done", kControlButton, &m_doneId},
-        {"PresMng_Sico", kControlRadioButton, &m_smallId},
-        {"PresMng_Lico", kControlRadioButton, &m_largeId},
-        {"PresMng_List", kControlListBox, &m_listId},
-        {"PresMng_ScrollV_Bottom", kControlButton, &vDown},
-        {split ? "PresMng_ScrollV_TopNR" : "PresMng_ScrollV_TopMAC", kControlButton, &vUp},
-        {split ? "PresMng_ScrollV_NR" : "PresMng_ScrollV_MAC", kControlScrollBar, &m_vBarId},
-        {"PresMng_ScrollH_Right", kControlButton, &hRight},
-        {split ? "PresMng_ScrollH_LeftNR" : "PresMng_ScrollH_LeftMAC", kControlButton, &hLeft},
-        {split ? "PresMng_ScrollH_NR" : "PresMng_ScrollH_MAC", kControlScrollBar, &m_hBarId},
-        {"PresMng_Status", kControlStaticText, &m_statusId},
-        {"PresMng_BigIcoBg", kControlStaticImage, &bigBg},
-        {"PresMng_SmallIcoBg", kControlStaticImage, &smallBg},
-        {"PresMng_BigIcoName1", kControlStaticText, &name1},
-        {"PresMng_BigIcoName2", kControlStaticText, &name2},
+        {"PresMng_Help", kControlButton, m_help},
+        {"PresMng_CloseX", kControlButton, m_close},
+        {"PresMng_SaveSet", kControlButton, m_saveSet},
+        {"PresMng_ReplaceSet", kControlButton, m_replaceSet},
+        {"PresMng_LoadSet", kControlButton, m_loadSet},
+        {"PresMng_LoadShape", kControlButton, m_loadShape},
+        {"PresMng_RenShape", kControlButton, m_rename},
+        {"PresMng_DelShape", kControlButton, m_delete},
+        {"PresMng_Sort", kControlButton, m_sort},
+        {"PresMng_ToCutter", kControlButton, m_toCutter},
+        {"PresMng_Done", kControlButton, m_done},
+        {"PresMng_Sico", kControlRadioButton, m_small},
+        {"PresMng_Lico", kControlRadioButton, m_large},
+        {"PresMng_List", kControlListBox, m_list},
+        {"PresMng_ScrollV_Bottom", kControlButton, vDown},
+        {split ? "PresMng_ScrollV_TopNR" : "PresMng_ScrollV_TopMAC", kControlButton, vUp},
+        {split ? "PresMng_ScrollV_NR" : "PresMng_ScrollV_MAC", kControlScrollBar, m_vBar},
+        {"PresMng_ScrollH_Right", kControlButton, hRight},
+        {split ? "PresMng_ScrollH_LeftNR" : "PresMng_ScrollH_LeftMAC", kControlButton, hLeft},
+        {split ? "PresMng_ScrollH_NR" : "PresMng_ScrollH_MAC", kControlScrollBar, m_hBar},
+        {"PresMng_Status", kControlStaticText, m_statusText},
+        {"PresMng_BigIcoBg", kControlStaticImage, m_bigBackground},
+        {"PresMng_SmallIcoBg", kControlStaticImage, m_smallBackground},
+        {"PresMng_BigIcoName1", kControlStaticText, m_bigNames[0]},
+        {"PresMng_BigIcoName2", kControlStaticText, m_bigNames[1]},
     };
     if (!AddControls(slots))
         return false;
-    static_cast<Button*>(GetControl(m_helpId))->SetNotifyOnPress(true);
-    for (int32_t id : {m_saveSetId, m_renameId, m_deleteId, m_toCutterId})
-        GetControl(id)->SetDisabledOpacity(kDisabledOpacity);
-    static_cast<RadioButton*>(GetControl(m_smallId))->SetCheck(1, false);
+    SetRole(m_done, Role::kOk);
+    SetRole(m_close, Role::kClose);
+    SetRole(m_help, Role::kHelp);
+    for (Button* button : {m_saveSet.Get(), m_rename.Get(), m_delete.Get(), m_toCutter.Get()})
+        button->SetDisabledOpacity(kDisabledOpacity);
+    m_small.Get()->SetCheck(1, false);
 
-    m_list = static_cast<ListBox*>(GetControl(m_listId));
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(true, true, kItemHeight, kTextX, kTextY, m_vBarId);
-    static_cast<ScrollBar*>(GetControl(m_vBarId))->LinkArrowButtons(vUp, vDown);
-    m_hBar = static_cast<ScrollBar*>(GetControl(m_hBarId));
-    m_hBar->LinkArrowButtons(hLeft, hRight);
+    m_list->Configure(true, true, kItemHeight, kTextX, kTextY, m_vBar.Id());
+    m_vBar->LinkArrowButtons(vUp.Id(), vDown.Id());
+    m_hBar->LinkArrowButtons(hLeft.Id(), hRight.Id());
     m_hBar->SetWheelReversed(true);
 
-    m_statusText = static_cast<StaticText*>(GetControl(m_statusId));
-    m_statusText->SetFont(GetFont(m_infoFont));
-    m_statusText->SetText("", 3, 0, 12);
-    m_status.Attach(m_statusText);
-    const int32_t names[kLargePage] = {name1, name2};
+    auto* status = m_statusText.Get();
+    status->SetFont(GetFont(m_infoFont));
+    status->SetText("", 3, 0, 12);
     for (uint32_t k = 0; k < kLargePage; ++k) {
-        m_bigNames[k] = static_cast<StaticText*>(GetControl(names[k]));
         m_bigNames[k]->SetFont(GetFont(m_smallFont));
         m_bigNames[k]->SetText("", 0, 0, 10);
         m_bigNames[k]->SetTextOpacity(0);
     }
-    m_bigBackground = static_cast<StaticImage*>(GetControl(bigBg));
-    m_smallBackground = static_cast<StaticImage*>(GetControl(smallBg));
     m_bigBackground->GetSprite().SetOpacity(0);
     m_bigBackground->Redraw();
     return true;
@@ -141,7 +133,7 @@ bool PresetsManagerWindow::BuildControls()
 
 bool PresetsManagerWindow::ReadRects()
 {
-    const auto read = [this](const char* name, Box& box) {
+    const auto read = [this](const char* name, PixelRect& box) {
         return GetSkinRect(name, box.left, box.top, box.right, box.bottom) && box.right > box.left &&
                box.bottom > box.top;
     };
@@ -169,7 +161,7 @@ bool PresetsManagerWindow::ReadRects()
 
 bool PresetsManagerWindow::BuildLayers()
 {
-    const Box& p = m_preview;
+    const PixelRect& p = m_preview;
     if (!m_selectionLayer.CreateRect(p.left, p.top, p.right, p.bottom, kRgba) ||
         !m_iconLayer.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
         return false;
@@ -180,23 +172,20 @@ bool PresetsManagerWindow::BuildLayers()
     return m_selectionIndex >= 0 && m_iconIndex >= 0;
 }
 
-bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t /*flags*/)
+// Enter sends the shape to the Cutter rather than ending the window.
+bool PresetsManagerWindow::OnKeyDown(uint8_t key, uint8_t flags)
 {
     if (key == kKeyEnter) {
-        if (GetControl(m_toCutterId)->IsEnabled())
+        if (m_toCutter->IsEnabled())
             SendToCutter();
         return true;
     }
-    if (key == kKeyEscape) {
-        EndModal(0);
-        return true;
-    }
     if (key == kKeyDelete) {
-        if (GetControl(m_deleteId)->IsEnabled())
+        if (m_delete->IsEnabled())
             DeleteShapes();
         return true;
     }
-    return false;
+    return HintedDialog::OnKeyDown(key, flags);
 }
 
 void PresetsManagerWindow::ShowError(const char* text) const
@@ -205,7 +194,7 @@ void PresetsManagerWindow::ShowError(const char* text) const
         MessageBoxA(GetHwnd(), text, PresetLibrary::kMessageCaption, MB_OK);
 }
 
-bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
     if (type == kControlNone && code == kNotifyAccelerator) {
         if (id == kAccelSelectAll)
@@ -214,33 +203,25 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
             InvertSelection();
         return true;
     }
-    if (type == kControlMenu && code == kNotifyMenuCommand && extra != nullptr) {
-        (void)HelpMenu::Handle(*this, *static_cast<const uint16_t*>(extra));  // the window has no other menu
+    if (HintedDialog::OnControlNotify(code, id, name, type, extra))
         return true;
-    }
     if (type == kControlButton) {
-        if (id == m_sortId)
+        if (m_sort.Is(id))
             SortShapes();
-        else if (id == m_toCutterId)
+        else if (m_toCutter.Is(id))
             SendToCutter();
-        else if (id == m_renameId)
+        else if (m_rename.Is(id))
             RenameShape(-1);
-        else if (id == m_deleteId)
+        else if (m_delete.Is(id))
             DeleteShapes();
-        else if (id == m_doneId)
-            EndModal(1);
-        else if (id == m_closeId)
-            EndModal(0);
-        else if (id == m_loadShapeId)
+        else if (m_loadShape.Is(id))
             LoadShapeFile();
-        else if (id == m_loadSetId)
+        else if (m_loadSet.Is(id))
             LoadSetFile(false);
-        else if (id == m_replaceSetId)
+        else if (m_replaceSet.Is(id))
             LoadSetFile(true);
-        else if (id == m_saveSetId)
+        else if (m_saveSet.Is(id))
             SaveSetDialog();
-        else if (id == m_helpId)
-            HelpMenu::ShowBelow(*this, m_helpId);
         else
             return false;
         return true;
@@ -254,7 +235,7 @@ bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char
         RefreshIcons();
         return true;
     }
-    if (type == kControlScrollBar && id == m_hBarId && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
+    if (type == kControlScrollBar && m_hBar.Is(id) && (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         m_first = m_hBar->GetPosition();
         ClampFirst();
         RefreshIcons();

@@ -3,15 +3,18 @@
 #include <vector>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
+#include "framework/controls/ListBox.h"
+#include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
-#include "jigsaw-plugin/ui/HintedDialog.h"
 
+class Button;
 class File;
 class HostBridge;
-class ListBox;
+class RadioButton;
 class ScrollBar;
 class ShapeTarget;
 class StaticImage;
@@ -42,11 +45,7 @@ public:
     // shapes sent from it go to the target (may be null).
     static void Run(SkinWindow* owner, HostBridge& bridge, ShapeTarget* target);
 
-    void SetBridge(HostBridge* bridge, ShapeTarget* target)
-    {
-        m_bridge = bridge;
-        m_target = target;
-    }
+    void SetBridge(HostBridge* bridge, ShapeTarget* target);
 
     void Destroy() override;
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
@@ -69,33 +68,28 @@ public:
 
     // For tests and screenshots.
     const PresetLibrary& GetLibrary() const { return m_library; }
-    ListBox* GetList() const { return m_list; }
+    ListBox* GetList() const { return m_list.Get(); }
     uint32_t GetFirst() const { return m_first; }
     bool IsSmallView() const { return m_smallIcons != 0; }
     const Sprite& GetIconLayer() const { return m_iconLayer; }
     const Sprite& GetSelectionLayer() const { return m_selectionLayer; }
     // The icon rectangle of a place (0-based) in the current view, in
     // window coordinates.
-    bool GetIconRect(uint32_t place, int32_t rect[4]) const;
+    bool GetIconRect(uint32_t place, PixelRect& rect) const;
     // The knife length in pixels that DrawShapeIcon gives a shape in an
     // icon of that width.
     static double IconKnifeLength(int32_t iconWidth, const ShapePreset& preset);
 
 private:
-    struct Box {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-    };
-
     bool ReadRects();
     bool BuildControls();
     bool BuildLayers();
     uint32_t Page() const { return m_smallIcons ? kSmallPage : kLargePage; }
-    const Box& IconBox(uint32_t place) const { return m_smallIcons ? m_smallIco[place] : m_bigIco[place]; }
-    const Box& SelectionBox(uint32_t place) const { return m_smallIcons ? m_selSmallIco[place] : m_selBigIco[place]; }
+    const PixelRect& IconBox(uint32_t place) const { return m_smallIcons ? m_smallIco[place] : m_bigIco[place]; }
+    const PixelRect& SelectionBox(uint32_t place) const
+    {
+        return m_smallIcons ? m_selSmallIco[place] : m_selBigIco[place];
+    }
     void RebuildList(const std::vector<uint8_t>& selected);
     std::vector<uint8_t> SelectedFlags() const;
     uint32_t SelectedCount() const;
@@ -104,7 +98,7 @@ private:
     void EnsureVisible();
     void UpdateButtons();
     void RefreshIcons();
-    void DrawShapeIcon(const Box& box, const ShapePreset& preset);
+    void DrawShapeIcon(const PixelRect& box, const ShapePreset& preset);
     int32_t PlaceAt(int32_t x, int32_t y) const;
     void SwitchView();
     void ShowError(const char* text) const;
@@ -115,35 +109,32 @@ private:
     int32_t m_infoFont = -1;
     int32_t m_listFont = -1;
     int32_t m_smallFont = -1;
-    int32_t m_helpId = -1;
-    int32_t m_closeId = -1;
-    int32_t m_saveSetId = -1;
-    int32_t m_replaceSetId = -1;
-    int32_t m_loadSetId = -1;
-    int32_t m_loadShapeId = -1;
-    int32_t m_renameId = -1;
-    int32_t m_deleteId = -1;
-    int32_t m_sortId = -1;
-    int32_t m_toCutterId = -1;
-    int32_t m_doneId = -1;
-    int32_t m_smallId = -1;
-    int32_t m_largeId = -1;
-    int32_t m_listId = -1;
-    int32_t m_vBarId = -1;
-    int32_t m_hBarId = -1;
-    int32_t m_statusId = -1;
-    ListBox* m_list = nullptr;
-    ScrollBar* m_hBar = nullptr;
-    StaticText* m_statusText = nullptr;
-    StaticImage* m_bigBackground = nullptr;
-    StaticImage* m_smallBackground = nullptr;
-    StaticText* m_bigNames[kLargePage] = {};
+    ControlRef<Button> m_help;
+    ControlRef<Button> m_close;
+    ControlRef<Button> m_saveSet;
+    ControlRef<Button> m_replaceSet;
+    ControlRef<Button> m_loadSet;
+    ControlRef<Button> m_loadShape;
+    ControlRef<Button> m_rename;
+    ControlRef<Button> m_delete;
+    ControlRef<Button> m_sort;
+    ControlRef<Button> m_toCutter;
+    ControlRef<Button> m_done;
+    ControlRef<RadioButton> m_small;
+    ControlRef<RadioButton> m_large;
+    ControlRef<ListBox> m_list;
+    ControlRef<ScrollBar> m_vBar;
+    ControlRef<ScrollBar> m_hBar;
+    ControlRef<StaticText> m_statusText;
+    ControlRef<StaticImage> m_bigBackground;
+    ControlRef<StaticImage> m_smallBackground;
+    ControlRef<StaticText> m_bigNames[kLargePage];
 
-    Box m_preview;
-    Box m_smallIco[kSmallPage];
-    Box m_selSmallIco[kSmallPage];
-    Box m_bigIco[kLargePage];
-    Box m_selBigIco[kLargePage];
+    PixelRect m_preview;
+    PixelRect m_smallIco[kSmallPage];
+    PixelRect m_selSmallIco[kSmallPage];
+    PixelRect m_bigIco[kLargePage];
+    PixelRect m_selBigIco[kLargePage];
     Sprite m_iconLayer;
     Sprite m_selectionLayer;
     int32_t m_iconIndex = -1;

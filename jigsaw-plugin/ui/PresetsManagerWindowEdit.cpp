@@ -197,7 +197,7 @@ void PresetsManagerWindow::LoadSetFile(bool replace)
 void PresetsManagerWindow::ShowWriteStatus(const String& text, void* user)
 {
     PresetsManagerWindow* window = static_cast<PresetsManagerWindow*>(user);
-    window->m_status.ShowNow(text.CStr());
+    window->m_status.Fade().ShowNow(text.CStr());
 }
 
 bool PresetsManagerWindow::WriteSet(File& file, void* user)

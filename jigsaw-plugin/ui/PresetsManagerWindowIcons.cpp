@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/controls/Button.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/RadioButton.h"
 #include "framework/controls/ScrollBar.h"
@@ -25,15 +26,11 @@ constexpr uint8_t kOpaque = 255;
 
 }  // namespace
 
-bool PresetsManagerWindow::GetIconRect(uint32_t place, int32_t rect[4]) const
+bool PresetsManagerWindow::GetIconRect(uint32_t place, PixelRect& rect) const
 {
     if (place >= Page())
         return false;
-    const Box& box = IconBox(place);
-    rect[0] = box.left;
-    rect[1] = box.top;
-    rect[2] = box.right;
-    rect[3] = box.bottom;
+    rect = IconBox(place);
     return true;
 }
 
@@ -81,14 +78,13 @@ void PresetsManagerWindow::UpdateButtons()
 {
     const uint32_t n = SelectedCount();
     const struct {
-        int32_t id;
+        Button* button;
         bool enabled;
-    } states[] = {{m_saveSetId, n >= 1}, {m_deleteId, n >= 1}, {m_renameId, n == 1}, {m_toCutterId, n == 1}};
-    for (const auto& state : states) {
-        SkinControl* control = GetControl(state.id);
-        if (control->IsEnabled() != state.enabled)
-            control->Enable(state.enabled);
-    }
+    } states[] = {
+        {m_saveSet.Get(), n >= 1}, {m_delete.Get(), n >= 1}, {m_rename.Get(), n == 1}, {m_toCutter.Get(), n == 1}};
+    for (const auto& state : states)
+        if (state.button->IsEnabled() != state.enabled)
+            state.button->Enable(state.enabled);
 }
 
 void PresetsManagerWindow::RefreshIcons()
@@ -110,8 +106,8 @@ void PresetsManagerWindow::RefreshIcons()
                 m_bigNames[k]->UpdateText("");
             continue;
         }
-        const Box& icon = IconBox(k);
-        const Box local{icon.left - ox, icon.top - oy, icon.right - ox, icon.bottom - oy};
+        const PixelRect& icon = IconBox(k);
+        const PixelRect local{icon.left - ox, icon.top - oy, icon.right - ox, icon.bottom - oy};
         ShapePreset preset;
         if (m_library.GetAt(i, preset))
             DrawShapeIcon(local, preset);
@@ -119,7 +115,7 @@ void PresetsManagerWindow::RefreshIcons()
         // Indices inside the count: the flag stays 0 otherwise.
         (void)m_list->GetItem(int32_t(i), nullptr, &selected, nullptr);
         if (selected) {
-            const Box& frame = SelectionBox(k);
+            const PixelRect& frame = SelectionBox(k);
             const int32_t l = frame.left - ox, t = frame.top - oy, r = frame.right - ox, b = frame.bottom - oy;
             m_selectionLayer.Fill(kSelectionColour, 0x0F, l, t, r, b);
             m_selectionLayer.Fill(0, kAlphaPlane, l + kFrameWidth, t + kFrameWidth, r - kFrameWidth, b - kFrameWidth);
@@ -129,7 +125,7 @@ void PresetsManagerWindow::RefreshIcons()
             m_bigNames[k]->UpdateText(m_library.NameAt(i));
     }
     if (!small)
-        for (StaticText* name : m_bigNames)
+        for (ControlRef<StaticText>& name : m_bigNames)
             name->Redraw();
     ComposeRect(m_preview.left, m_preview.top, m_preview.right, m_preview.bottom);
     PaintRect(m_preview.left, m_preview.top, m_preview.right, m_preview.bottom);
@@ -143,7 +139,7 @@ double PresetsManagerWindow::IconKnifeLength(int32_t iconWidth, const ShapePrese
     return double(iconWidth / 2) / most;
 }
 
-void PresetsManagerWindow::DrawShapeIcon(const Box& box, const ShapePreset& preset)
+void PresetsManagerWindow::DrawShapeIcon(const PixelRect& box, const ShapePreset& preset)
 {
     const int32_t half = (box.right - box.left) / 2;
     const double cx = box.left + half;
@@ -210,16 +206,16 @@ bool PresetsManagerWindow::OnDoubleClick(int16_t x, int16_t y, uint8_t /*flags*/
     ControlRect list;
     m_list->GetRect(list);
     const bool inList = x >= list.left && x < list.right && y >= list.top && y < list.bottom;
-    if ((PlaceAt(x, y) >= 0 || inList) && GetControl(m_renameId)->IsEnabled())
+    if ((PlaceAt(x, y) >= 0 || inList) && m_rename->IsEnabled())
         RenameShape(-1);
     return true;
 }
 
 void PresetsManagerWindow::SwitchView()
 {
-    m_smallIcons = static_cast<RadioButton*>(GetControl(m_smallId))->GetCheck() ? 1 : 0;
+    m_smallIcons = m_small.Get()->GetCheck() ? 1 : 0;
     UpdateScrollRange();
-    for (StaticText* name : m_bigNames)
+    for (ControlRef<StaticText>& name : m_bigNames)
         name->SetTextOpacity(m_smallIcons ? 0 : kOpaque);
     EnsureVisible();
     RefreshIcons();

@@ -2,15 +2,15 @@
 #include <cstdint>
 
 #include "framework/base/String.h"
-#include "framework/windows/SkinWindow.h"
+#include "framework/controls/Edit.h"
+#include "framework/host/HintedDialog.h"
 
-class Edit;
 class HostBridge;
 
 // The small modal dialog that names a preset knife shape: one edit field,
 // OK and Cancel. The Cutter's "Add to presets..." and the Presets Manager's
 // rename and shape loading open it; it remembers its place per opener.
-class ShapeNameDialog : public SkinWindow {
+class ShapeNameDialog : public HintedDialog {
 public:
     static constexpr const char* kSkinName = "ShapeName";
     static constexpr const char* kPositionName = "Shape Name";
@@ -19,12 +19,11 @@ public:
     static constexpr uint32_t kEditColors[10] = {0xFFCBE3E1, 0xFFC1F7FA, 0xFFE4F7F5, 0xFF0A6CBA, 0xFFCBE3E1,
                                                  0xFF0303B1, 0xFF0303B1, 0xFF000000, 0xFFFFFFFF, 0xFFAAC1BF};
 
-    ShapeNameDialog() = default;
+    // The dialog shows no hints.
+    ShapeNameDialog() : HintedDialog(nullptr) {}
     ~ShapeNameDialog() override = default;
 
     bool OnCreate(Compositor* compositor, uint16_t width, uint16_t height) override;
-    bool OnKeyDown(uint8_t key, uint8_t flags) override;
-    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
     // Asks for a name, starting from `name`; true with the entered text in
     // `name` after OK (the caller cuts it to its length), false when
@@ -34,19 +33,14 @@ public:
 
     void SetName(const String& name) { m_name.Assign(name); }
     const String& GetNameText() const { return m_name; }
-    void SetOpener(HostBridge* bridge, const char* opener);
-    Edit* GetEdit() const { return m_edit; }
+    void SetOpener(HostBridge* bridge, const char* opener) { KeepPosition(bridge, kPositionName, opener); }
+    Edit* GetEdit() const { return m_edit.Get(); }
 
 private:
-    void Accept();
+    // OK: the name is taken and the place kept.
+    void OnOk() override;
 
     int32_t m_listFont = -1;
-    int32_t m_closeId = -1;
-    int32_t m_okId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_nameId = -1;
-    Edit* m_edit = nullptr;
+    ControlRef<Edit> m_edit;
     String m_name;
-    String m_opener;
-    HostBridge* m_bridge = nullptr;
 };

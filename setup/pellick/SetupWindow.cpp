@@ -1,5 +1,7 @@
 #include "setup/pellick/SetupWindow.h"
 
+#include <utility>
+
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/ProgressBar.h"
 #include "framework/controls/ScrollBar.h"
@@ -62,30 +64,18 @@ const TextDesc kTexts[] = {
 
 }  // namespace
 
-SetupWindow::SetupWindow(SetupApp& app) : m_app(app), m_destination("C:\\")
-{
-    for (int32_t& id : m_ids)
-        id = -1;
-}
+SetupWindow::SetupWindow(SetupApp& app) : m_app(app), m_destination("C:\\") {}
 
 SetupWindow::~SetupWindow()
 {
     HWND hwnd = GetHwnd();
     if (hwnd && m_previousProc)
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-    if (m_clipRegion)
-        DeleteObject(m_clipRegion);
-    if (m_editFont)
-        DeleteObject(m_editFont);
-    if (m_editBrush)
-        DeleteObject(m_editBrush);
-    if (m_greyedBrush)
-        DeleteObject(m_greyedBrush);
 }
 
 SkinControl* SetupWindow::GetControlOf(Control control) const
 {
-    return control < kControlCount ? GetControl(m_ids[control]) : nullptr;
+    return control < kControlCount ? m_controls[control].Get() : nullptr;
 }
 
 bool SetupWindow::IsEnabled(Control control) const
@@ -126,6 +116,13 @@ void SetupWindow::ShowControl(Control control)
     }
 }
 
+void SetupWindow::HideProgressBar()
+{
+    if (auto* progress = ControlAs<ProgressBar>(kProgress))
+        (void)progress->SetVisible(false);  // showing or hiding the bar cannot fail
+    HideControl(kProgress);
+}
+
 // ---- The native edit ----
 
 bool SetupWindow::CreateEdit()
@@ -134,24 +131,18 @@ bool SetupWindow::CreateEdit()
     m_edit = CreateWindowExA(0, "EDIT", "EditCtrl", WS_CHILD | ES_AUTOHSCROLL | ES_OEMCONVERT | ES_WANTRETURN, kEditX,
                              kEditY, kEditWidth, kEditHeight, GetHwnd(), nullptr, instance, nullptr);
     // Everything but the edit: the window's blits leave the edit's pixels alone.
-    HRGN whole = CreateRectRgn(0, 0, 700, 600);
-    HRGN hole = CreateRectRgn(kEditX, kEditY, kEditX + kEditWidth, kEditY + kEditHeight);
-    if (whole && hole && CombineRgn(whole, whole, hole, RGN_XOR) != ERROR) {
-        m_clipRegion = whole;
-        whole = nullptr;
-    }
-    if (whole)
-        DeleteObject(whole);
-    if (hole)
-        DeleteObject(hole);
-    m_editBrush = CreateSolidBrush(kEditBack);
-    m_greyedBrush = CreateSolidBrush(kGreyedBack);
+    GdiHandle<HRGN> whole(CreateRectRgn(0, 0, 700, 600));
+    const GdiHandle<HRGN> hole(CreateRectRgn(kEditX, kEditY, kEditX + kEditWidth, kEditY + kEditHeight));
+    if (whole && hole && CombineRgn(whole.Get(), whole.Get(), hole.Get(), RGN_XOR) != ERROR)
+        m_clipRegion = std::move(whole);
+    m_editBrush.Reset(CreateSolidBrush(kEditBack));
+    m_greyedBrush.Reset(CreateSolidBrush(kGreyedBack));
     m_previousProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SetupWindow::EditColorProc)));
-    m_editFont = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
-                             VARIABLE_PITCH | FF_SWISS, nullptr);
+    m_editFont.Reset(CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                                 VARIABLE_PITCH | FF_SWISS, nullptr));
     if (m_edit && m_editFont)
-        SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_editFont), FALSE);
+        SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_editFont.Get()), FALSE);
     return m_edit != nullptr;
 }
 
@@ -170,13 +161,13 @@ LRESULT CALLBACK SetupWindow::EditColorProc(HWND hwnd, UINT message, WPARAM wPar
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, kEditText);
         SetBkColor(dc, kEditBack);
-        return reinterpret_cast<LRESULT>(window->m_editBrush);
+        return reinterpret_cast<LRESULT>(window->m_editBrush.Get());
     }
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, kGreyedText);
         SetBkColor(dc, kGreyedBack);
-        return reinterpret_cast<LRESULT>(window->m_greyedBrush);
+        return reinterpret_cast<LRESULT>(window->m_greyedBrush.Get());
     }
     default: break;
     }
@@ -215,37 +206,35 @@ void SetupWindow::CreateControls()
     m_fontRegular = LoadFont("Vdn_10_Regular");
     m_fontBold = LoadFont("Vdn_10_Bold");
     const int32_t fonts[3] = {m_fontHeader, m_fontRegular, m_fontBold};
+    // A control the skin lacks stays unbound; the wizard runs without it.
     for (int i = 0; i < kControlCount; ++i)
-        m_ids[i] = AddControl(kControls[i].name, kControls[i].type);
-    m_bigText = static_cast<StaticText*>(GetControlOf(kBigText));
-    m_scroll = static_cast<ScrollBar*>(GetControlOf(kAgreementScroll));
-    m_progress = static_cast<ProgressBar*>(GetControlOf(kProgress));
+        AddControl(kControls[i].name, kControls[i].type, m_controls[i]);
 
     if (skin)
         (void)skin->GetString("Product>FullSetupName", m_setupName);  // a missing key keeps the value set before
     for (const TextDesc& desc : kTexts) {
-        auto* text = static_cast<StaticText*>(GetControlOf(desc.control));
+        auto* text = ControlAs<StaticText>(desc.control);
         if (!text)
             continue;
         text->SetFont(GetFont(fonts[desc.fontSlot]));
         text->SetText("", desc.marginX, desc.marginY, desc.lineHeight);
     }
-    if (auto* header = static_cast<StaticText*>(GetControlOf(kHeader)))
+    if (auto* header = ControlAs<StaticText>(kHeader))
         header->SetText(m_setupName.CStr(), 8, 10, 20);
-    if (auto* dest = static_cast<StaticText*>(GetControlOf(kSetupTxtDest)))
+    if (auto* dest = ControlAs<StaticText>(kSetupTxtDest))
         dest->SetText("Destination Folder:", 5, 15, 20);
-    if (auto* icons = static_cast<StaticText*>(GetControlOf(kSetupTxtAddIcons)))
+    if (auto* icons = ControlAs<StaticText>(kSetupTxtAddIcons))
         icons->SetText("Add Start Menu Icons", 4, 6, 20);
-    if (auto* notes = static_cast<StaticText*>(GetControlOf(kSetupTxtNotes))) {
+    if (auto* notes = ControlAs<StaticText>(kSetupTxtNotes)) {
         String text;
         if (skin)
             (void)skin->GetString("Product>Notes", text);  // a missing key keeps the value set before
         notes->SetText(text.CStr(), 5, 15, 14);
     }
-    if (m_progress) {
-        m_progress->SetRange(0.0, 100.0);
-        m_progress->SetValue(0.0);
-        (void)m_progress->SetVisible(false);  // showing or hiding the bar cannot fail
+    if (auto* progress = ControlAs<ProgressBar>(kProgress)) {
+        progress->SetRange(0.0, 100.0);
+        progress->SetValue(0.0);
+        (void)progress->SetVisible(false);  // showing or hiding the bar cannot fail
     }
     // The check first: a check box that changes shows itself (enabled)
     // again, so the box is set before everything is hidden.
@@ -302,7 +291,7 @@ bool SetupWindow::HitDragArea(int16_t x, int16_t y)
 bool SetupWindow::Paint(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     if (m_edit && m_editShown && m_clipRegion)
-        SelectClipRgn(dc, m_clipRegion);
+        SelectClipRgn(dc, m_clipRegion.Get());
     return SkinWindow::Paint(dc, left, top, right, bottom);
 }
 
@@ -320,8 +309,9 @@ bool SetupWindow::OnLButtonDown(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
 
 bool SetupWindow::OnMouseWheel(int16_t x, int16_t y, uint8_t flags, int16_t notches)
 {
-    if (m_scroll && m_scroll->IsEnabled())
-        return m_scroll->OnMouseWheel(x, y, flags, notches);
+    ScrollBar* scroll = ControlAs<ScrollBar>(kAgreementScroll);
+    if (scroll && scroll->IsEnabled())
+        return scroll->OnMouseWheel(x, y, flags, notches);
     return false;
 }
 
@@ -329,27 +319,28 @@ bool SetupWindow::OnKeyDown(uint8_t key, uint8_t flags)
 {
     if (flags != 0)
         return false;
-    const bool scrolling = m_scroll && m_scroll->IsEnabled();
+    ScrollBar* scroll = ControlAs<ScrollBar>(kAgreementScroll);
+    const bool scrolling = scroll && scroll->IsEnabled();
     switch (key) {
     case kKeyUp:
         if (!scrolling)
             return false;
-        m_scroll->LineUp();
+        scroll->LineUp();
         return true;
     case kKeyDown:
         if (!scrolling)
             return false;
-        m_scroll->LineDown();
+        scroll->LineDown();
         return true;
     case kKeyPageUp:
         if (!scrolling)
             return false;
-        m_scroll->PageUp();
+        scroll->PageUp();
         return true;
     case kKeyPageDown:
         if (!scrolling)
             return false;
-        m_scroll->PageDown();
+        scroll->PageDown();
         return true;
     case kKeyBackspace:
         if (!IsEnabled(kBack))
@@ -376,21 +367,19 @@ bool SetupWindow::OnKeyDown(uint8_t key, uint8_t flags)
 
 bool SetupWindow::OnControlNotify(uint16_t /*code*/, int32_t id, const char* /*name*/, uint8_t /*type*/, void* extra)
 {
-    if (id < 0)
-        return true;
-    if (id == m_ids[kCancel] || id == m_ids[kFinish]) {
+    if (m_controls[kCancel].Is(id) || m_controls[kFinish].Is(id)) {
         Destroy();
-    } else if (id == m_ids[kAgree]) {
+    } else if (m_controls[kAgree].Is(id)) {
         OnAgree();
-    } else if (id == m_ids[kReadMe]) {
+    } else if (m_controls[kReadMe].Is(id)) {
         ShowReadMe();
-    } else if (id == m_ids[kBack]) {
+    } else if (m_controls[kBack].Is(id)) {
         ShowDestinationPage();
-    } else if (id == m_ids[kInstall]) {
+    } else if (m_controls[kInstall].Is(id)) {
         OnInstallClicked();
-    } else if (id == m_ids[kBrowse]) {
+    } else if (m_controls[kBrowse].Is(id)) {
         OnBrowse();
-    } else if (id == m_ids[kAgreementScroll] && extra) {
+    } else if (m_controls[kAgreementScroll].Is(id) && extra) {
         ShowBigText(*static_cast<uint32_t*>(extra));
     }
     return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/base/String.h"
+#include "framework/imaging/GdiHandle.h"
 #include "framework/windows/SkinWindow.h"
 #include "setup/pellick/SetupDefaults.h"
 #include "setup/pellick/TextLineTable.h"
@@ -15,10 +16,7 @@
 class File;
 class MemoryBuffer;
 class SetupApp;
-class StaticText;
 class UninstallRecord;
-class ScrollBar;
-class ProgressBar;
 
 // What SetupWindow::Install answers.
 enum InstallResult : uint8_t {
@@ -102,7 +100,7 @@ public:
     String GetEditText() const;
     HWND GetEditWindow() const { return m_edit; }
     // What the window's own painting leaves out: everything but the edit.
-    HRGN GetClipRegion() const { return m_clipRegion; }
+    HRGN GetClipRegion() const { return m_clipRegion.Get(); }
 
     // Pages.
     void ShowAgreement();
@@ -143,12 +141,22 @@ private:
 
     bool CreateEdit();
     void CreateControls();
+    // The control as its own class; null when it is missing or of another class.
+    template <class T>
+    T* ControlAs(Control control) const
+    {
+        ControlRef<T> typed;
+        typed.Bind(GetControlOf(control));
+        return typed.Get();
+    }
     bool IsEnabled(Control control) const;
     // hide: disabled opacity 0, disabled, redrawn; grey: disabled opacity
     // 80, disabled; show: enabled.
     void HideControl(Control control);
     void GreyControl(Control control);
     void ShowControl(Control control);
+    // The progress bar's own sprite hides with the control.
+    void HideProgressBar();
     void Redraw(Control control);
     void ShowEdit(bool show);
     void SetStatus(const char* text);
@@ -175,19 +183,16 @@ private:
     void RegisterUninstaller(const String& product, const String& uninstaller);
 
     SetupApp& m_app;
-    int32_t m_ids[kControlCount];
-    StaticText* m_bigText = nullptr;
-    ScrollBar* m_scroll = nullptr;
-    ProgressBar* m_progress = nullptr;
+    ControlRef<SkinControl> m_controls[kControlCount];
     int32_t m_fontHeader = -1;
     int32_t m_fontRegular = -1;
     int32_t m_fontBold = -1;
 
     HWND m_edit = nullptr;
-    HFONT m_editFont = nullptr;
-    HRGN m_clipRegion = nullptr;
-    HBRUSH m_editBrush = nullptr;
-    HBRUSH m_greyedBrush = nullptr;
+    GdiHandle<HFONT> m_editFont;
+    GdiHandle<HRGN> m_clipRegion;
+    GdiHandle<HBRUSH> m_editBrush;
+    GdiHandle<HBRUSH> m_greyedBrush;
     WNDPROC m_previousProc = nullptr;
     uint8_t m_editShown = 0;
 

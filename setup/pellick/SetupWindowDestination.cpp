@@ -164,7 +164,7 @@ String SetupWindow::FormatRequired(uint32_t kilobytes)
 
 void SetupWindow::UpdateSpaceInfo()
 {
-    auto* space = static_cast<StaticText*>(GetControlOf(kSetupTxtSpace));
+    auto* space = ControlAs<StaticText>(kSetupTxtSpace);
     if (!m_spaceDirty || !space || !space->IsEnabled())
         return;
     PathUtils paths;

@@ -89,8 +89,8 @@ InstallResult SetupWindow::InternalError()
 
 void SetupWindow::SetProgress(double value)
 {
-    if (m_progress)
-        m_progress->SetValue(value);
+    if (auto* progress = ControlAs<ProgressBar>(kProgress))
+        progress->SetValue(value);
 }
 
 // Opens the file for writing, asking Abort, Retry or Ignore while that

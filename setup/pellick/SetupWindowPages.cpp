@@ -24,11 +24,12 @@ void SetupWindow::SplitTextLines()
 
 void SetupWindow::ShowBigText(uint32_t firstLine)
 {
-    if (!m_bigText)
+    auto* text = ControlAs<StaticText>(kBigText);
+    if (!text)
         return;
     const uint32_t start = m_lines.GetLineStart(firstLine < m_lines.GetLineCount() ? firstLine : 0);
-    m_bigText->SetText(m_pageText.CStr() + start, 0, 0, 14);
-    m_bigText->Redraw();
+    text->SetText(m_pageText.CStr() + start, 0, 0, 14);
+    text->Redraw();
 }
 
 // Reads a page's text and shows it from its first line, with the scroll
@@ -40,10 +41,10 @@ void SetupWindow::LoadPage(const char* key)
         (void)skin->GetString(key, m_pageText);  // a missing key keeps the value set before
     SplitTextLines();
     ShowBigText(0);
-    if (m_scroll) {
-        m_scroll->SetRange(m_lines.GetLineCount(), uint32_t(kLinesPerPage));
-        m_scroll->SetPosition(0);
-        m_scroll->Redraw();
+    if (auto* scroll = ControlAs<ScrollBar>(kAgreementScroll)) {
+        scroll->SetRange(m_lines.GetLineCount(), uint32_t(kLinesPerPage));
+        scroll->SetPosition(0);
+        scroll->Redraw();
     }
 }
 
@@ -94,7 +95,7 @@ void SetupWindow::ShowReadMe()
 
 void SetupWindow::SetStatus(const char* text)
 {
-    if (auto* status = static_cast<StaticText*>(GetControlOf(kInstStatus))) {
+    if (auto* status = ControlAs<StaticText>(kInstStatus)) {
         status->SetText(text, 7, 1, 15);
         status->Redraw();
     }
@@ -115,9 +116,9 @@ void SetupWindow::OnInstallClicked()
     GreyControl(kBrowse);
     GreyControl(kFinish);
     ShowControl(kProgCover);
-    if (m_progress) {
-        m_progress->SetValue(0.0);
-        (void)m_progress->SetVisible(true);  // showing or hiding the bar cannot fail
+    if (auto* progress = ControlAs<ProgressBar>(kProgress)) {
+        progress->SetValue(0.0);
+        (void)progress->SetVisible(true);  // showing or hiding the bar cannot fail
         ShowControl(kProgress);
     }
     ShowControl(kInstStatus);
@@ -127,9 +128,7 @@ void SetupWindow::OnInstallClicked()
     if (result == kInstallFolderFailed) {
         HideControl(kFinish);
         HideControl(kProgCover);
-        if (m_progress)
-            (void)m_progress->SetVisible(false);  // showing or hiding the bar cannot fail
-        HideControl(kProgress);
+        HideProgressBar();
         HideControl(kInstStatus);
         ShowControl(kInstall);
         ShowControl(kReadMe);
@@ -160,9 +159,7 @@ void SetupWindow::StartExit()
     ShowEdit(false);
     HideControl(kBrowse);
     HideControl(kFinish);
-    if (m_progress)
-        (void)m_progress->SetVisible(false);  // showing or hiding the bar cannot fail
-    HideControl(kProgress);
+    HideProgressBar();
     HideControl(kProgCover);
     HideControl(kInstStatus);
     (void)StartTimer(700, kTimerCoolerOff);  // fails only without a window, which has nothing to time then
@@ -206,7 +203,7 @@ void SetupWindow::TickLogo()
         return;
     }
     m_logoOpacity = uint8_t(m_logoOpacity - 20);
-    if (auto* logo = static_cast<StaticImage*>(GetControlOf(kLogo))) {
+    if (auto* logo = ControlAs<StaticImage>(kLogo)) {
         logo->GetSprite().SetOpacity(m_logoOpacity);
         logo->Redraw();
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/base/ErrorCode.h"
+#include "framework/controls/Button.h"
 #include "framework/controls/StaticText.h"
 #include "setup/InstallPaths.h"
 #include "setup/RegistryAccess.h"
@@ -65,7 +66,7 @@ bool UninstallWindow::FindRecord(String& path)
 
 void UninstallWindow::ShowText(const char* text)
 {
-    if (!m_text)
+    if (!m_text.IsBound())
         return;
     m_text->SetText(text, 3, 3, 15);
     m_text->Redraw();
@@ -74,11 +75,9 @@ void UninstallWindow::ShowText(const char* text)
 bool UninstallWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint16_t /*height*/)
 {
     m_fontId = LoadFont("Font");
-    m_textId = AddControl("Info_Text", kControlStaticText);
-    m_text = static_cast<StaticText*>(GetControl(m_textId));
-    if (m_text)
+    if (AddControl("Info_Text", kControlStaticText, m_text))
         m_text->SetFont(GetFont(m_fontId));
-    m_cancelId = AddControl("Info_Cancel", kControlButton);
+    AddControl("Info_Cancel", kControlButton, m_cancel);
     String path;
     if (!FindRecord(path)) {
         ShowText(kNoRecordText);
@@ -97,7 +96,7 @@ bool UninstallWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, u
     String question;
     question.Format("Do you want to uninstall\n%s?", m_record.HasProduct() ? m_record.GetProduct().CStr() : "program");
     ShowText(question.CStr());
-    m_yesId = AddControl("Info_YES", kControlButton);
+    AddControl("Info_YES", kControlButton, m_yes);
     return true;
 }
 
@@ -113,8 +112,7 @@ bool UninstallWindow::OnTimer(uint16_t /*id*/)
 
 bool UninstallWindow::HitDragArea(int16_t x, int16_t y)
 {
-    for (int32_t id : {m_cancelId, m_yesId}) {
-        SkinControl* button = GetControl(id);
+    for (SkinControl* button : {m_cancel.Get(), m_yes.Get()}) {
         if (!button)
             continue;
         ControlRect rect;
@@ -128,11 +126,11 @@ bool UninstallWindow::HitDragArea(int16_t x, int16_t y)
 bool UninstallWindow::OnControlNotify(uint16_t /*code*/, int32_t id, const char* /*name*/, uint8_t /*type*/,
                                       void* /*extra*/)
 {
-    if (id >= 0 && id == m_cancelId) {
+    if (m_cancel.Is(id)) {
         Destroy();
         return true;
     }
-    if (id >= 0 && id == m_yesId) {
+    if (m_yes.Is(id)) {
         if (Uninstall())
             Destroy();
         return true;
@@ -286,10 +284,10 @@ bool UninstallWindow::Uninstall()
         report = Report(left);
     }
     ShowText(report.CStr());
-    if (SkinControl* yes = GetControl(m_yesId)) {
-        yes->SetDisabledOpacity(0);
-        yes->Enable(false);
-        yes->Redraw();
+    if (m_yes.IsBound()) {
+        m_yes->SetDisabledOpacity(0);
+        m_yes->Enable(false);
+        m_yes->Redraw();
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "framework/windows/SkinWindow.h"
 #include "setup/UninstallRecord.h"
 
+class Button;
 class StaticText;
 
 class UninstallWindow : public SkinWindow {
@@ -48,10 +49,9 @@ private:
     String RemoveShortcutsAndEntry();
     String Report(const String& left) const;
 
-    int32_t m_textId = -1;
-    int32_t m_cancelId = -1;
-    int32_t m_yesId = -1;
-    StaticText* m_text = nullptr;
+    ControlRef<StaticText> m_text;
+    ControlRef<Button> m_cancel;
+    ControlRef<Button> m_yes;
     int32_t m_fontId = -1;
     UninstallRecord m_record;
     uint8_t m_recordRead = 0;

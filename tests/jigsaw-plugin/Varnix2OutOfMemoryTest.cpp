@@ -1,6 +1,7 @@
 // Varnix2 when the heap runs out while its knife grid or its piece list
-// grows: the engine answers false (with "Memory allocation problem..." where
-// the cut fails), keeps what it had, and no exception reaches the host.
+// grows: the engine answers false (out of memory, where the cut fails: the
+// filter then shows "Memory allocation problem..."), keeps what it had, and
+// no exception reaches the host.
 // This program's operator new can be told to fail one large allocation, as
 // an exhausted heap would; the module loaded into it allocates through it
 // too.
@@ -66,6 +67,22 @@ void* operator new(size_t size)
     return AllocateOrFail(size);
 }
 
+// The framework's buffers ask without exceptions; they must come from the
+// same heap as the plain form, since the deletes below free both.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return AllocateOrFail(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
@@ -102,12 +119,8 @@ TEST(JigsawEngineMemory, AGridThatCannotGrowIsRefusedAndTheOldOneKept)
     }
 }
 
-TEST(JigsawEngineMemory, APieceListThatCannotGrowFailsTheCutWithTheMessage)
+TEST(JigsawEngineMemory, APieceListThatCannotGrowFailsTheCutAsOutOfMemory)
 {
-    qx::driver::Reset();
-    qx::driver::Answer ok;
-    ok.result = IDOK;
-    qx::driver::SetDefaultAnswer(qx::driver::kMessageBox, ok);
     JigsawEngine engine;
     ASSERT_TRUE(engine.SetLayout(jigsaw_test::StraightGrid(3, 3)));
     std::vector<uint8_t> plane(size_t(24) * 18, 100);
@@ -116,10 +129,8 @@ TEST(JigsawEngineMemory, APieceListThatCannotGrowFailsTheCutWithTheMessage)
     LargeAllocationFails fails(0, sizeof(PieceRecord) * 1000);
     EXPECT_FALSE(engine.CutPieces(24, 18, nullptr, 0, planes, 24, 1, 0, 100, false));
     EXPECT_TRUE(fails.Failed());
-    EXPECT_EQ(MemoryBoxes(), (std::vector<std::string>{"Error!: Memory allocation problem..."}));
+    EXPECT_EQ(engine.GetCutFailure(), JigsawEngine::CutFailure::kOutOfMemory);
     EXPECT_EQ(engine.GetPieceCount(), 0u);
-    qx::driver::ClearDefaultAnswer(qx::driver::kMessageBox);
-    qx::driver::Reset();
 }
 
 // The repeat of a layout of 101 x 101 pieces, with each large allocation of

@@ -3,14 +3,15 @@
 // Photoshop it finds in the registry, filterhost runs the installed
 // Quendle2 from there, and Tobrin and its batch remove exactly the
 // installation again.
-#ifdef QX_PELLICK
+#ifndef QX_PELLICK
+#error "QX_PELLICK is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -19,18 +20,13 @@
 #include "platform/sys_fixture.h"
 #include "setup/RegistryAccess.h"
 #include "setup/UninstallRecord.h"
+#include "support/FileContents.h"
+#include "tests/setup/InstalledProduct.h"
 
 namespace {
 
 const char* const kPlugins = "C:\\Program Files\\Adobe\\Photoshop 7.0\\Plug-Ins";
 const std::string kInstalled = "C/Program Files/Adobe/Photoshop 7.0/Plug-Ins/Tarnell Quendle 2.0";
-const char* const kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnell Quendle 2.0";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class EndToEndTest : public SysTest {
 protected:
@@ -40,7 +36,7 @@ protected:
         const int status = std::system((command + " > " + Disk("out.txt") + " 2>&1").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Output() { return ReadFile(Disk("out.txt")); }
+    std::string Output() { return FileText(Disk("out.txt")); }
 
     std::string Script(const std::string& name, const std::string& text)
     {
@@ -77,14 +73,14 @@ TEST_F(EndToEndTest, InstallRunAndUninstall)
                                        {"resource.qxs4", QX_QUENDLE2_SKIN},
                                        {"Tobrin.exe", QX_TOBRIN},
                                        {"help.pdf", QX_PELLICK_FILES "/help.pdf"}})
-        EXPECT_EQ(Get(kInstalled + "/" + name), ReadFile(source)) << name;
+        EXPECT_EQ(Get(kInstalled + "/" + name), FileText(source)) << name;
     UninstallRecord record;
     ASSERT_TRUE(record.Read((std::string(kPlugins) + "\\Tarnell Quendle 2.0\\Uninstall.conf").c_str()));
     EXPECT_EQ(record.GetFileCount(), 8u);
     EXPECT_EQ(record.GetFolderCount(), 1u);  // only the product folder was new
     char text[300] = "";
-    ASSERT_TRUE(registry.ReadString(kRegistryLocalMachine, (std::string(kEntry) + "\\UninstallString").c_str(), text,
-                                    sizeof text));
+    ASSERT_TRUE(
+        registry.ReadString(kRegistryLocalMachine, (kUninstallEntry + "\\UninstallString").c_str(), text, sizeof text));
     EXPECT_EQ(std::string(text), std::string("\"") + kPlugins + "\\Tarnell Quendle 2.0\\Tobrin.exe\"");
     EXPECT_TRUE(std::filesystem::exists(
         Disk("C/Documents and Settings/User/Start Menu/Programs/Tarnell Quendle 2.0/Uninstall.lnk")));
@@ -129,8 +125,8 @@ TEST_F(EndToEndTest, InstallRunAndUninstall)
     EXPECT_EQ(Files(), expected);
     EXPECT_FALSE(
         std::filesystem::exists(Disk("C/Documents and Settings/User/Start Menu/Programs/Tarnell Quendle 2.0")));
-    EXPECT_FALSE(registry.ReadString(kRegistryLocalMachine, (std::string(kEntry) + "\\UninstallString").c_str(), text,
-                                     sizeof text));
+    EXPECT_FALSE(
+        registry.ReadString(kRegistryLocalMachine, (kUninstallEntry + "\\UninstallString").c_str(), text, sizeof text));
     EXPECT_TRUE(
         registry.ReadString(kRegistryLocalMachine, "SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", text, sizeof text));
 
@@ -161,7 +157,7 @@ TEST_F(EndToEndTest, ALongDestinationIsUninstalledEntryAndAll)
         HKEY key = nullptr;
         char text[1000] = "";
         DWORD size = sizeof text;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallEntry.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
             return std::string("(none)");
         RegQueryValueExA(key, "UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
         RegCloseKey(key);
@@ -182,8 +178,8 @@ TEST_F(EndToEndTest, ALongDestinationIsUninstalledEntryAndAll)
 // A setup whose container was damaged in transit says so and ends with -1.
 TEST_F(EndToEndTest, ADamagedSetupFileSaysSoAndEnds)
 {
-    std::string program = ReadFile(QX_PELLICK);
-    const std::string container = ReadFile(QX_PELLICK_CONTAINER);
+    std::string program = FileText(QX_PELLICK);
+    const std::string container = FileText(QX_PELLICK_CONTAINER);
     const size_t at = program.find(container.substr(container.size() / 2, 64));
     ASSERT_NE(at, std::string::npos);
     program[at + 10] ^= 0x01;
@@ -197,5 +193,3 @@ TEST_F(EndToEndTest, ADamagedSetupFileSaysSoAndEnds)
 }
 
 }  // namespace
-
-#endif

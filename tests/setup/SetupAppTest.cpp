@@ -1,6 +1,8 @@
 // Pellick's application object: the container in its own resources, the
 // payload list, and the documents the build made for the payload.
-#ifdef QX_PELLICK_CONTAINER
+#ifndef QX_PELLICK_CONTAINER
+#error "QX_PELLICK_CONTAINER is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -165,5 +167,3 @@ TEST(SetupDocuments, ThePdfFilesReadInAPdfReader)
 }
 
 }  // namespace
-
-#endif

@@ -1,21 +1,21 @@
 // Pellick's install through the wizard: what it writes, how it paces
 // itself, and every way it can fail.
-#ifdef QX_PELLICK_CONTAINER
+#ifndef QX_PELLICK_CONTAINER
+#error "QX_PELLICK_CONTAINER is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
-#include <fstream>
-#include <iterator>
 
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/ProgressBar.h"
 #include "setup/RegistryAccess.h"
 #include "setup/UninstallRecord.h"
+#include "support/FileContents.h"
+#include "tests/setup/InstalledProduct.h"
 #include "tests/setup/WizardFixture.h"
 
 namespace {
 
-const char* const kFolder = "C:\\Tarnell Quendle 2.0\\";
-const char* const kGroup = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Tarnell Quendle 2.0";
-const char* const kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnell Quendle 2.0";
+const char* const kDefaultFolder = "C:\\Tarnell Quendle 2.0\\";
 
 struct PayloadFile {
     const char* name;
@@ -32,22 +32,11 @@ const PayloadFile kPayload[] = {
     {"Quendle2.8bf", QX_QUENDLE2},
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string RegistryText(const char* value)
 {
     RegistryAccess registry;
     char text[1000] = "";
-    if (!registry.ReadString(kRegistryLocalMachine, (std::string(kEntry) + "\\" + value).c_str(), text, sizeof text))
+    if (!registry.ReadString(kRegistryLocalMachine, (kUninstallEntry + "\\" + value).c_str(), text, sizeof text))
         return "(none)";
     return text;
 }
@@ -122,7 +111,7 @@ TEST_F(InstallTest, WritesThePayloadShortcutsTheRecordAndThenTheEntry)
     uint32_t chunks = 0;
     uint32_t sum = 0;
     for (const PayloadFile& file : kPayload) {
-        const uint32_t size = uint32_t(ReadFile(file.source).size());
+        const uint32_t size = uint32_t(FileText(file.source).size());
         sum += size;
         chunks += size == 0 ? 1 : (size + chunk - 1) / chunk;
     }
@@ -139,23 +128,23 @@ TEST_F(InstallTest, WritesThePayloadShortcutsTheRecordAndThenTheEntry)
                 EXPECT_EQ(InstalledCount(), 7u);
             });
     for (const PayloadFile& file : kPayload)
-        EXPECT_EQ(ReadFile(Disk(std::string("C/Tarnell Quendle 2.0/") + file.name)), ReadFile(file.source))
+        EXPECT_EQ(FileText(Disk(std::string("C/Tarnell Quendle 2.0/") + file.name)), FileText(file.source))
             << file.name;
 
     UninstallRecord record;
-    ASSERT_TRUE(record.Read((std::string(kFolder) + "Uninstall.conf").c_str()));
+    ASSERT_TRUE(record.Read((std::string(kDefaultFolder) + "Uninstall.conf").c_str()));
     EXPECT_STREQ(record.GetProduct().CStr(), "Tarnell Quendle 2.0");
     ASSERT_EQ(record.GetFileCount(), 8u);
     for (uint32_t i = 0; i < 7; ++i)
-        EXPECT_STREQ(record.GetFile(i).CStr(), (std::string(kFolder) + kPayload[i].name).c_str());
+        EXPECT_STREQ(record.GetFile(i).CStr(), (std::string(kDefaultFolder) + kPayload[i].name).c_str());
     ASSERT_EQ(record.GetFolderCount(), 1u);
-    EXPECT_STREQ(record.GetFolder(0).CStr(), kFolder);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), kDefaultFolder);
     ASSERT_TRUE(record.HasShortcutGroup());
     EXPECT_STREQ(record.GetShortcutGroup().CStr(), "Tarnell Quendle 2.0");
     ASSERT_EQ(record.GetShortcutCount(), 4u);
     for (const char* link :
          {"Quendle 2.0 User Guide.lnk", "Tarnell License Agreement.lnk", "Read Me.lnk", "Uninstall.lnk"})
-        EXPECT_TRUE(Exists(std::string(kGroup) + "\\" + link)) << link;
+        EXPECT_TRUE(PathExists(kShortcutGroup + "\\" + link)) << link;
 
     EXPECT_EQ(RegistryText("DisplayName"), "Tarnell Quendle 2.0 (Remove Only)");
     EXPECT_EQ(RegistryText("DisplayIcon"), "C:\\Tarnell Quendle 2.0\\Tobrin.exe,0");
@@ -168,9 +157,9 @@ TEST_F(InstallTest, WithoutIconsThereAreNoShortcutsAndNoGroup)
     // The box's click is handled before the Install button's.
     Install([&] { Click(SetupWindow::kAddIcons); }, [&] { EXPECT_EQ(Control(SetupWindow::kAddIcons)->GetCheck(), 0); });
     UninstallRecord record;
-    ASSERT_TRUE(record.Read((std::string(kFolder) + "Uninstall.conf").c_str()));
+    ASSERT_TRUE(record.Read((std::string(kDefaultFolder) + "Uninstall.conf").c_str()));
     EXPECT_FALSE(record.HasShortcutGroup());
-    EXPECT_FALSE(Exists(kGroup));
+    EXPECT_FALSE(PathExists(kShortcutGroup));
 }
 
 // Abort, Retry and Ignore when a file cannot be created.
@@ -199,11 +188,11 @@ TEST_F(InstallTest, AFileThatCannotBeCreatedIsRetriedSkippedOrEndsTheInstall)
                               "Abort,Retry,Ignore");
                 },
                 {Expect("Error!", text, c.button, [] { qx_sys_fail_create(nullptr); })});
-        EXPECT_EQ(Exists("C:\\Tarnell Quendle 2.0\\help.pdf"), c.helpWritten);
-        EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\resource.qxs4"));  // written before: it stays
-        EXPECT_EQ(Exists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"), c.recorded);
+        EXPECT_EQ(PathExists("C:\\Tarnell Quendle 2.0\\help.pdf"), c.helpWritten);
+        EXPECT_TRUE(PathExists("C:\\Tarnell Quendle 2.0\\resource.qxs4"));  // written before: it stays
+        EXPECT_EQ(PathExists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"), c.recorded);
         EXPECT_EQ(RegistryText("DisplayName") != "(none)", c.recorded);
-        EXPECT_EQ(Exists(std::string(kGroup) + "\\Quendle 2.0 User Guide.lnk"), c.helpWritten);
+        EXPECT_EQ(PathExists(kShortcutGroup + "\\Quendle 2.0 User Guide.lnk"), c.helpWritten);
         if (c.recorded) {
             UninstallRecord record;
             ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
@@ -235,7 +224,7 @@ TEST_F(InstallTest, AFailedWriteOrCloseEndsTheInstall)
                 EXPECT_EQ(InstalledCount(), 0u);
             },
             {Expect("Error!", "Error!\n\nError writing to file \"C:\\Tarnell Quendle 2.0\\resource.qxs4\"", "OK")});
-        EXPECT_FALSE(Exists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+        EXPECT_FALSE(PathExists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
         EXPECT_EQ(RegistryText("DisplayName"), "(none)");
         m_app.reset();
     }
@@ -260,10 +249,10 @@ TEST_F(InstallTest, AnUnwrittenRecordIsReportedAndRegistersNothing)
                         "2.0\\Uninstall.conf\".\n"
                         "The files are installed, but the uninstaller will not be able to remove them.",
                         "OK")});
-        EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Quendle2.8bf"));
+        EXPECT_TRUE(PathExists("C:\\Tarnell Quendle 2.0\\Quendle2.8bf"));
         EXPECT_EQ(RegistryText("UninstallString"), "(none)");
-        EXPECT_FALSE(Exists(std::string(kGroup) + "\\Uninstall.lnk"));
-        EXPECT_TRUE(Exists(std::string(kGroup) + "\\Read Me.lnk"));
+        EXPECT_FALSE(PathExists(kShortcutGroup + "\\Uninstall.lnk"));
+        EXPECT_TRUE(PathExists(kShortcutGroup + "\\Read Me.lnk"));
         m_app.reset();
     }
 }
@@ -286,7 +275,7 @@ TEST_F(InstallTest, AReadOnlyFileInTheDestinationIsAskedAbout)
                                 SetFileAttributesA("C:\\Tarnell Quendle 2.0\\ReadMe.txt", FILE_ATTRIBUTE_NORMAL);
                         })});
         EXPECT_EQ(Get("C/Tarnell Quendle 2.0/ReadMe.txt"),
-                  retry ? ReadFile(QX_PELLICK_FILES "/ReadMe.txt") : "the user's");
+                  retry ? FileText(QX_PELLICK_FILES "/ReadMe.txt") : "the user's");
         UninstallRecord record;
         ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
         EXPECT_EQ(record.GetFileCount(), retry ? 8u : 7u);
@@ -321,7 +310,7 @@ TEST_F(InstallTest, AFolderThatCannotBeMadeReturnsToTheDestinationPage)
                          Click(SetupWindow::kFinish);
                      }});
     Run(steps);
-    EXPECT_TRUE(Exists("C:\\Good\\Quendle2.8bf"));
+    EXPECT_TRUE(PathExists("C:\\Good\\Quendle2.8bf"));
 }
 
 // Destinations the uninstaller could not serve are refused before anything
@@ -367,15 +356,15 @@ TEST_F(InstallTest, ADestinationTheUninstallerCannotServeIsRefused)
                          }});
         Run(steps);
         EXPECT_EQ(InstalledCount(), 0u);
-        EXPECT_FALSE(Exists("C:\\Quendle2.8bf"));
-        EXPECT_FALSE(Exists("C:\\Uninstall.conf"));
+        EXPECT_FALSE(PathExists("C:\\Quendle2.8bf"));
+        EXPECT_FALSE(PathExists("C:\\Uninstall.conf"));
         EXPECT_FALSE(
-            Exists("C:\\Price \x80"
-                   "5"));
+            PathExists("C:\\Price \x80"
+                       "5"));
         EXPECT_FALSE(
-            Exists("C:\\C\x9C"
-                   "ur"));
-        EXPECT_FALSE(Exists(kGroup));
+            PathExists("C:\\C\x9C"
+                       "ur"));
+        EXPECT_FALSE(PathExists(kShortcutGroup));
         EXPECT_EQ(RegistryText("UninstallString"), "(none)");
         m_app.reset();
     }
@@ -415,7 +404,7 @@ TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
     ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
     EXPECT_EQ(record.GetFileCount(), 8u);
     ASSERT_EQ(record.GetFolderCount(), 1u);
-    EXPECT_STREQ(record.GetFolder(0).CStr(), kFolder);
+    EXPECT_STREQ(record.GetFolder(0).CStr(), kDefaultFolder);
     EXPECT_EQ(record.GetShortcutCount(), 4u);
 
     Control(SetupWindow::kAddIcons)->SetCheck(0, false);
@@ -433,8 +422,8 @@ TEST_F(InstallTest, APayloadWithoutTheUninstallerRegistersNothing)
         Container([](ResourceContainer& c) { EXPECT_TRUE(c.SetString("Product>Deploy>name_06", "Remover.exe")); })));
     ASSERT_TRUE(CreateWindowOnly());
     EXPECT_EQ(Window().Install(), kInstallDone);
-    EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Remover.exe"));
-    EXPECT_TRUE(Exists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+    EXPECT_TRUE(PathExists("C:\\Tarnell Quendle 2.0\\Remover.exe"));
+    EXPECT_TRUE(PathExists("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
     EXPECT_EQ(RegistryText("DisplayName"), "(none)");
 }
 
@@ -457,7 +446,7 @@ TEST_F(InstallTest, AZeroPayloadSizeStillShowsProgress)
     ASSERT_TRUE(CreateWindowOnly());
     EXPECT_EQ(Window().Install(), kInstallDone);
     EXPECT_DOUBLE_EQ(Progress(), 100.0);
-    EXPECT_EQ(ReadFile(Disk("C/Tarnell Quendle 2.0/ReadMe.txt")), ReadFile(QX_PELLICK_FILES "/ReadMe.txt"));
+    EXPECT_EQ(FileText(Disk("C/Tarnell Quendle 2.0/ReadMe.txt")), FileText(QX_PELLICK_FILES "/ReadMe.txt"));
 }
 
 // The second of two quick clicks would land on Finish, which takes Install's
@@ -480,5 +469,3 @@ TEST_F(InstallTest, AClickQueuedDuringTheInstallIsDropped)
 }
 
 }  // namespace
-
-#endif

@@ -1,23 +1,18 @@
 // Pellick's wizard through the stand-in's driver: the intro, the pages, the
 // keys, the destination it proposes and the space line.
-#ifdef QX_PELLICK_CONTAINER
+#ifndef QX_PELLICK_CONTAINER
+#error "QX_PELLICK_CONTAINER is not defined: the build packed no Pellick container (groff, python3)"
+#endif
 
-#include <fstream>
-#include <iterator>
 
 #include "framework/controls/ScrollBar.h"
 #include "setup/RegistryAccess.h"
+#include "support/FileContents.h"
 #include "tests/setup/WizardFixture.h"
 
 namespace {
 
 constexpr uint64_t kMegabyte = 1024 * 1024;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t LinesOf(const std::string& text)
 {
@@ -35,7 +30,7 @@ size_t Beeps()
 TEST_F(WizardTest, IntroThenAgreementThenExit)
 {
     ASSERT_TRUE(MakeApp(Container()));
-    const std::string agreement = ReadFile(QX_PELLICK_FILES "/Agreement.txt");
+    const std::string agreement = FileText(QX_PELLICK_FILES "/Agreement.txt");
     uint32_t escapedAt = 0;
     size_t beeps = 0;
     Run({
@@ -107,7 +102,7 @@ TEST_F(WizardTest, IntroThenAgreementThenExit)
 TEST_F(WizardTest, WheelScrollsOnlyTheTextPagesAndEnterAgrees)
 {
     ASSERT_TRUE(MakeApp(Container()));
-    const std::string readme = ReadFile(QX_PELLICK_FILES "/ReadMe.txt");
+    const std::string readme = FileText(QX_PELLICK_FILES "/ReadMe.txt");
     POINT centre{};
     Run({
         {4600,
@@ -336,5 +331,3 @@ TEST_F(WizardTest, ClipHoleIsTheEditsRectangle)
 }
 
 }  // namespace
-
-#endif

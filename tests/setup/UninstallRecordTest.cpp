@@ -13,7 +13,7 @@ namespace {
 
 using UninstallRecordTest = SysTest;
 
-const char* const kFolder = "C:\\Program Files\\Tarnell Quendle 2.0\\";
+const char* const kRecordedFolder = "C:\\Program Files\\Tarnell Quendle 2.0\\";
 const char* const kConf = "C:\\Program Files\\Tarnell Quendle 2.0\\Uninstall.conf";
 
 void WriteShipped(UninstallRecord& record)
@@ -21,7 +21,7 @@ void WriteShipped(UninstallRecord& record)
     record.SetProduct("Tarnell Quendle 2.0");
     record.SetPathLog("C:\\Program Files\\Tarnell Quendle 2.0\\\n");
     for (const char* name : {"resource.qxs4", "help.pdf", "Tobrin.exe"})
-        record.AddFile((std::string(kFolder) + name).c_str());
+        record.AddFile((std::string(kRecordedFolder) + name).c_str());
     record.SetShortcutGroup("Tarnell Quendle 2.0");
     record.AddShortcut("Uninstall.lnk");
 }
@@ -59,12 +59,12 @@ TEST_F(UninstallRecordTest, WrittenRecordReadsBackInItsOrder)
 
     UninstallRecord read;
     ASSERT_TRUE(read.Read(kConf));
-    EXPECT_STREQ(read.GetInstalledFolder().CStr(), kFolder);
+    EXPECT_STREQ(read.GetInstalledFolder().CStr(), kRecordedFolder);
     EXPECT_STREQ(read.GetProduct().CStr(), "Tarnell Quendle 2.0");
     ASSERT_EQ(read.GetFileCount(), 4u);
     EXPECT_STREQ(read.GetFile(2).CStr(), "C:\\Program Files\\Tarnell Quendle 2.0\\Tobrin.exe");
     ASSERT_EQ(read.GetFolderCount(), 1u);
-    EXPECT_STREQ(read.GetFolder(0).CStr(), kFolder);
+    EXPECT_STREQ(read.GetFolder(0).CStr(), kRecordedFolder);
     ASSERT_TRUE(read.HasShortcutGroup());
     ASSERT_EQ(read.GetShortcutCount(), 1u);
     EXPECT_STREQ(read.GetShortcut(0).CStr(), "Uninstall.lnk");

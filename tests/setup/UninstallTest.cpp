@@ -1,7 +1,9 @@
 // Tobrin through the stand-in's driver: the question, where Uninstall.conf
 // is found, and what Yes removes at once and through the batch after the
 // program has ended.
-#ifdef QX_TOBRIN_CONTAINER
+#ifndef QX_TOBRIN_CONTAINER
+#error "QX_TOBRIN_CONTAINER is not defined: the build packed no Tobrin container (skin builder)"
+#endif
 
 #include <memory>
 #include <string>
@@ -17,19 +19,13 @@
 #include "setup/UninstallRecord.h"
 #include "setup/tobrin/UninstallApp.h"
 #include "support/IdleSteps.h"
+#include "tests/setup/InstalledProduct.h"
 
 namespace {
 
-const std::string kFolder = "C:\\Program Files\\Tarnell Quendle 2.0\\";
-const std::string kGroup = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Tarnell Quendle 2.0";
-const std::string kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnell Quendle 2.0";
+const std::string kInstalledFolder = "C:\\Program Files\\Tarnell Quendle 2.0\\";
 const std::string kOther = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other";
 const char* const kFiles[] = {"resource.qxs4", "help.pdf", "Tobrin.exe", "Quendle2.8bf"};
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 bool HasKey(const std::string& key)
 {
@@ -80,9 +76,9 @@ protected:
         record.SetShortcutGroup("Tarnell Quendle 2.0");
         ASSERT_TRUE(record.Write((folder + "Uninstall.conf").c_str()));
         RegistryAccess registry;
-        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\DisplayName").c_str(),
+        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kUninstallEntry + "\\DisplayName").c_str(),
                                          "Tarnell Quendle 2.0 (Remove Only)"));
-        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kEntry + "\\UninstallString").c_str(),
+        ASSERT_TRUE(registry.WriteString(kRegistryLocalMachine, (kUninstallEntry + "\\UninstallString").c_str(),
                                          ("\"" + folder + "Tobrin.exe\"").c_str()));
         ASSERT_TRUE(
             registry.WriteString(kRegistryLocalMachine, (kOther + "\\UninstallString").c_str(), "C:\\Other\\un.exe"));
@@ -110,7 +106,8 @@ protected:
     std::string Text()
     {
         UninstallWindow& window = m_app->GetWindow();
-        auto* text = static_cast<StaticText*>(window.GetControl(window.FindControl("Info_Text")));
+        ControlRef<StaticText> text;
+        text.Bind(window.GetControl(window.FindControl("Info_Text")));
         return text ? text->GetText().CStr() : "";
     }
     bool YesShown()
@@ -147,10 +144,10 @@ TEST_F(UninstallTest, YesRemovesTheShortcutsAndTheEntryAndTheBatchTheRest)
           }}});
     EXPECT_TRUE(m_app->GetWindow().IsDestroyed());
     // At once: the shortcuts the setup made, their group, the entry.
-    EXPECT_FALSE(Exists(kGroup));
-    EXPECT_FALSE(HasKey(kEntry));
+    EXPECT_FALSE(PathExists(kShortcutGroup));
+    EXPECT_FALSE(HasKey(kUninstallEntry));
     EXPECT_TRUE(HasKey(kOther));
-    EXPECT_TRUE(Exists("C:\\Documents and Settings\\User\\Start Menu\\Programs\\Photo\\Photo.lnk"));
+    EXPECT_TRUE(PathExists("C:\\Documents and Settings\\User\\Start Menu\\Programs\\Photo\\Photo.lnk"));
     // Started hidden, suspended and idle, the uninstaller raised; the batch
     // waits for the program's end.
     const auto calls = qx::driver::JournalOf(qx::driver::kProcess);
@@ -159,15 +156,15 @@ TEST_F(UninstallTest, YesRemovesTheShortcutsAndTheEntryAndTheBatchTheRest)
     EXPECT_EQ(calls[0].Field("flags"), "0x44");
     EXPECT_EQ(calls[0].Field("currentDirectory"), "\\");
     EXPECT_EQ(calls[0].Field("showWindow"), "0");
-    EXPECT_TRUE(Exists(kFolder + "Tobrin.exe"));
+    EXPECT_TRUE(PathExists(kInstalledFolder + "Tobrin.exe"));
     EXPECT_EQ(qx_sys_end_program(), 1);
     for (const char* name : kFiles)
-        EXPECT_FALSE(Exists(kFolder + name)) << name;
-    EXPECT_FALSE(Exists(kFolder + "Uninstall.conf"));
-    EXPECT_FALSE(Exists("C:\\QXRemover.bat"));
+        EXPECT_FALSE(PathExists(kInstalledFolder + name)) << name;
+    EXPECT_FALSE(PathExists(kInstalledFolder + "Uninstall.conf"));
+    EXPECT_FALSE(PathExists("C:\\QXRemover.bat"));
     // The user's file keeps the folder; everything else outside stays.
     EXPECT_EQ(Get("C/Program Files/Tarnell Quendle 2.0/mine.txt"), "the user's");
-    EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
+    EXPECT_TRUE(PathExists("C:\\WINDOWS\\win.ini"));
 }
 
 TEST_F(UninstallTest, WithoutAReadableRecordOnlyCancelIsOffered)
@@ -200,8 +197,8 @@ TEST_F(UninstallTest, WithoutAReadableRecordOnlyCancelIsOffered)
                   Click("Info_Cancel");
               }}});
         EXPECT_EQ(qx_sys_end_program(), 0);
-        EXPECT_TRUE(Exists(kFolder + "help.pdf"));
-        EXPECT_TRUE(HasKey(kEntry));
+        EXPECT_TRUE(PathExists(kInstalledFolder + "help.pdf"));
+        EXPECT_TRUE(HasKey(kUninstallEntry));
         m_app.reset();
     }
 }
@@ -227,7 +224,7 @@ TEST_F(UninstallTest, TheRecordBesideTheProgramComesBeforeTheCurrentFolders)
 
     qx_sys_start_program("C:\\Elsewhere\\Tobrin.exe");
     std::filesystem::remove(Disk("C/Elsewhere/Uninstall.conf"));
-    SetCurrentDirectoryA(kFolder.c_str());
+    SetCurrentDirectoryA(kInstalledFolder.c_str());
     MakeApp();
     Run({{100, [&] {
               EXPECT_EQ(Text(), "Do you want to uninstall\nTarnell Quendle 2.0?");
@@ -242,9 +239,9 @@ TEST_F(UninstallTest, ATamperedRecordRemovesNothingOutsideTheInstallation)
     Installed();
     {
         ResourceContainer container;
-        ASSERT_TRUE(container.Open((kFolder + "Uninstall.conf").c_str(), kReadWrite));
+        ASSERT_TRUE(container.Open((kInstalledFolder + "Uninstall.conf").c_str(), kReadWrite));
         ASSERT_TRUE(container.SetString("File_0", "C:\\WINDOWS\\win.ini"));
-        ASSERT_TRUE(container.SetString("File_1", (kFolder + "..\\..\\WINDOWS\\win.ini").c_str()));
+        ASSERT_TRUE(container.SetString("File_1", (kInstalledFolder + "..\\..\\WINDOWS\\win.ini").c_str()));
         ASSERT_TRUE(container.SetString("PathLog", "C:\\WINDOWS\\\nC:\\Photo\\\n"));
         ASSERT_TRUE(container.SetString("ShortcutGroup", "Photo"));
         ASSERT_TRUE(container.SetString("Shortcut_0", "Photo.lnk"));
@@ -266,13 +263,13 @@ TEST_F(UninstallTest, ATamperedRecordRemovesNothingOutsideTheInstallation)
               Click("Info_Cancel");
           }}});
     qx_sys_end_program();
-    EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
-    EXPECT_TRUE(Exists("C:\\WINDOWS"));
-    EXPECT_TRUE(Exists("C:\\Photo"));
-    EXPECT_TRUE(Exists("C:\\Documents and Settings\\User\\Start Menu\\Programs\\Photo\\Photo.lnk"));
+    EXPECT_TRUE(PathExists("C:\\WINDOWS\\win.ini"));
+    EXPECT_TRUE(PathExists("C:\\WINDOWS"));
+    EXPECT_TRUE(PathExists("C:\\Photo"));
+    EXPECT_TRUE(PathExists("C:\\Documents and Settings\\User\\Start Menu\\Programs\\Photo\\Photo.lnk"));
     EXPECT_TRUE(HasKey(kOther));  // its uninstaller is not one of the record's files
-    EXPECT_TRUE(Exists(kFolder + "resource.qxs4"));  // File_0 was replaced
-    EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+    EXPECT_TRUE(PathExists(kInstalledFolder + "resource.qxs4"));  // File_0 was replaced
+    EXPECT_FALSE(PathExists(kInstalledFolder + "Tobrin.exe"));
 }
 
 // Entries naming a folder inside the installation, with or without a
@@ -283,9 +280,9 @@ TEST_F(UninstallTest, ARecordedFolderIsNotEmptied)
     Put("C/Program Files/Tarnell Quendle 2.0/Presets/mine.cfg", "the user's");
     {
         ResourceContainer container;
-        ASSERT_TRUE(container.Open((kFolder + "Uninstall.conf").c_str(), kReadWrite));
-        ASSERT_TRUE(container.SetString("File_5", (kFolder + "Presets").c_str()));
-        ASSERT_TRUE(container.SetString("File_6", (kFolder + "Presets\\").c_str()));
+        ASSERT_TRUE(container.Open((kInstalledFolder + "Uninstall.conf").c_str(), kReadWrite));
+        ASSERT_TRUE(container.SetString("File_5", (kInstalledFolder + "Presets").c_str()));
+        ASSERT_TRUE(container.SetString("File_6", (kInstalledFolder + "Presets\\").c_str()));
         ASSERT_TRUE(container.SetInt("TotalFiles", 7));
         ASSERT_TRUE(container.Close());
     }
@@ -293,7 +290,7 @@ TEST_F(UninstallTest, ARecordedFolderIsNotEmptied)
     Run({{100, [&] { Click("Info_YES"); }}});
     EXPECT_EQ(qx_sys_end_program(), 1);
     EXPECT_EQ(Get("C/Program Files/Tarnell Quendle 2.0/Presets/mine.cfg"), "the user's");
-    EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+    EXPECT_FALSE(PathExists(kInstalledFolder + "Tobrin.exe"));
 }
 
 // The batch is read in the OEM code page: a folder name it can hold goes
@@ -327,11 +324,11 @@ TEST_F(UninstallTest, AFolderNameTheBatchCannotHoldRemovesNothing)
         Run(steps);
         EXPECT_EQ(BatchesStarted(), c.held ? 1u : 0u);
         EXPECT_EQ(qx_sys_end_program(), c.held ? 1 : 0);
-        EXPECT_EQ(Exists(folder + "Tobrin.exe"), !c.held);
-        EXPECT_EQ(Exists(folder + "Uninstall.conf"), !c.held);
-        EXPECT_EQ(HasKey(kEntry), !c.held);
-        EXPECT_EQ(Exists(kGroup), !c.held);
-        EXPECT_TRUE(Exists(folder + "mine.txt"));
+        EXPECT_EQ(PathExists(folder + "Tobrin.exe"), !c.held);
+        EXPECT_EQ(PathExists(folder + "Uninstall.conf"), !c.held);
+        EXPECT_EQ(HasKey(kUninstallEntry), !c.held);
+        EXPECT_EQ(PathExists(kShortcutGroup), !c.held);
+        EXPECT_TRUE(PathExists(folder + "mine.txt"));
         m_app.reset();
     }
 }
@@ -352,11 +349,11 @@ TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
                                              }}});
     EXPECT_EQ(BatchesStarted(), 0u);
     EXPECT_EQ(qx_sys_end_program(), 0);
-    EXPECT_FALSE(Exists("C:\\QXRemover.bat"));  // the stale one went first
-    EXPECT_TRUE(Exists("C:\\WINDOWS\\win.ini"));
-    EXPECT_TRUE(Exists(kGroup));
-    EXPECT_TRUE(HasKey(kEntry));
-    EXPECT_TRUE(Exists(kFolder + "Tobrin.exe"));
+    EXPECT_FALSE(PathExists("C:\\QXRemover.bat"));  // the stale one went first
+    EXPECT_TRUE(PathExists("C:\\WINDOWS\\win.ini"));
+    EXPECT_TRUE(PathExists(kShortcutGroup));
+    EXPECT_TRUE(HasKey(kUninstallEntry));
+    EXPECT_TRUE(PathExists(kInstalledFolder + "Tobrin.exe"));
 }
 
 // A record in a drive's root would make the whole drive the installation:
@@ -371,7 +368,7 @@ TEST_F(UninstallTest, ARecordInADriveRootIsNotUsed)
     planted.SetProduct("Tarnell Quendle 2.0");
     planted.SetPathLog("C:\\EmptyDir\\\n");
     for (const std::string& file :
-         {std::string("C:\\WINDOWS\\sys.dll"), std::string("C:\\other.txt"), kFolder + "Quendle2.8bf"})
+         {std::string("C:\\WINDOWS\\sys.dll"), std::string("C:\\other.txt"), kInstalledFolder + "Quendle2.8bf"})
         planted.AddFile(file.c_str());
     ASSERT_TRUE(planted.Write("C:\\Uninstall.conf"));
     qx_sys_start_program("C:\\Tobrin.exe");
@@ -385,9 +382,9 @@ TEST_F(UninstallTest, ARecordInADriveRootIsNotUsed)
     EXPECT_EQ(qx_sys_end_program(), 0);
     EXPECT_EQ(Get("C/WINDOWS/sys.dll"), "system");
     EXPECT_EQ(Get("C/other.txt"), "other");
-    EXPECT_TRUE(Exists(kFolder + "Quendle2.8bf"));
-    EXPECT_TRUE(Exists("C:\\EmptyDir"));
-    EXPECT_TRUE(HasKey(kEntry));
+    EXPECT_TRUE(PathExists(kInstalledFolder + "Quendle2.8bf"));
+    EXPECT_TRUE(PathExists("C:\\EmptyDir"));
+    EXPECT_TRUE(HasKey(kUninstallEntry));
     EXPECT_FALSE(UninstallRecord().Read("C:\\Uninstall.conf"));
 }
 
@@ -418,10 +415,10 @@ TEST_F(UninstallTest, AMovedInstallationSaysItsEntriesWereRefused)
                                              }}});
     qx_sys_end_program();
     for (const char* name : kFiles)
-        EXPECT_TRUE(Exists(moved + name)) << name;
-    EXPECT_TRUE(Exists(moved + "Uninstall.conf"));
-    EXPECT_TRUE(Exists(kGroup + "\\Uninstall.lnk"));
-    EXPECT_TRUE(HasKey(kEntry));
+        EXPECT_TRUE(PathExists(moved + name)) << name;
+    EXPECT_TRUE(PathExists(moved + "Uninstall.conf"));
+    EXPECT_TRUE(PathExists(kShortcutGroup + "\\Uninstall.lnk"));
+    EXPECT_TRUE(HasKey(kUninstallEntry));
 }
 
 // The quoted path of an uninstaller in a folder of 243 characters passes
@@ -434,9 +431,9 @@ TEST_F(UninstallTest, TheEntryOfALongInstallationPathIsRemoved)
     MakeApp();
     Run({{100, [&] { Click("Info_YES"); }}});
     EXPECT_TRUE(m_app->GetWindow().IsDestroyed());
-    EXPECT_FALSE(HasKey(kEntry));
+    EXPECT_FALSE(HasKey(kUninstallEntry));
     EXPECT_EQ(qx_sys_end_program(), 1);
-    EXPECT_FALSE(Exists(folder + "Tobrin.exe"));
+    EXPECT_FALSE(PathExists(folder + "Tobrin.exe"));
 }
 
 TEST_F(UninstallTest, WhatCouldNotBeRemovedIsReported)
@@ -450,12 +447,10 @@ TEST_F(UninstallTest, WhatCouldNotBeRemovedIsReported)
               EXPECT_FALSE(YesShown());
               Click("Info_Cancel");
           }}});
-    EXPECT_FALSE(Exists(kGroup));
-    EXPECT_TRUE(HasKey(kEntry));
+    EXPECT_FALSE(PathExists(kShortcutGroup));
+    EXPECT_TRUE(HasKey(kUninstallEntry));
     EXPECT_EQ(qx_sys_end_program(), 1);
-    EXPECT_FALSE(Exists(kFolder + "Tobrin.exe"));
+    EXPECT_FALSE(PathExists(kInstalledFolder + "Tobrin.exe"));
 }
 
 }  // namespace
-
-#endif

@@ -123,6 +123,23 @@ inline bool WriteRgbaPng(const std::string& path, int width, int height, const u
     return std::fclose(out) == 0 && written;
 }
 
+// "WIDTH x HEIGHT" from a PNG file's header, or "none" without one.
+inline std::string PngFileSize(const std::string& path)
+{
+    unsigned char header[24] = {};
+    FILE* in = std::fopen(path.c_str(), "rb");
+    const bool read = in != nullptr && std::fread(header, 1, sizeof header, in) == sizeof header;
+    if (in != nullptr)
+        std::fclose(in);
+    if (!read || header[1] != 'P' || header[12] != 'I')
+        return "none";
+    auto number = [&](int at) {
+        return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
+               header[at + 3];
+    };
+    return std::to_string(number(16)) + " x " + std::to_string(number(20));
+}
+
 // Quality 100 without chroma subsampling; samples interleaved per pixel.
 inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
                                        const std::vector<uint8_t>& samples, bool progressive = false)

@@ -88,8 +88,8 @@ TEST_F(FilterHostCommandTest, TimingsAndTheSmallestPng)
 {
     ASSERT_EQ(Run({"--in", input, "--out", output, "--timings"}), 0) << err.str();
     const std::string printed = out.str();
-    for (const char* line :
-         {"Finish: 0\n", "time read: ", "time Prepare: ", "time Start: ", "time Finish: ", "time write: "}) {
+    for (const char* line : {"Finish: 0\n", "threads: ", "time read: ", "time Prepare: ", "time Start: ",
+                             "time Finish: ", "time write: "}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
     }
     const HostImage fast = ReadOutput();
@@ -108,6 +108,7 @@ TEST_F(FilterHostCommandTest, TimingsAndTheSmallestPng)
     ASSERT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--timings"), std::string::npos);
     EXPECT_NE(out.str().find("--smallest-png"), std::string::npos);
+    EXPECT_NE(out.str().find("--threads N"), std::string::npos);
 }
 
 TEST_F(FilterHostCommandTest, DocumentVariationsFromOptions)
@@ -232,6 +233,9 @@ TEST_F(FilterHostCommandTest, BadArgumentsAndFilesHaveClearMessages)
         {{"--in", input, "--out", (folder / "no" / "out.png").string()}, "cannot write"},
         {{"--in", input, "--out", output, "--play", "loud"}, "--play takes display, dont or silent"},
         {{"--in", input, "--out", output, "--fault", "slow"}, "--fault takes null-data or short-rows"},
+        {{"--in", input, "--out", output, "--threads", "0"}, "--threads needs a whole number from 1 to 256, not '0'"},
+        {{"--in", input, "--out", output, "--threads", "2x"}, "--threads needs a whole number from 1 to 256"},
+        {{"--in", input, "--out", output, "--threads"}, "--threads needs a value"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), 2) << c.message;

@@ -16,10 +16,12 @@ TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
                      "drag Main_Level 120 -4\ndrag Main_Level +10 +0\nkey Ctrl+Shift+S\nkey F1\nkey Shift\n"
                      "type 12.5\r\nmenu 3\nmenu Help...\nmenu none\nanswer message OK\nanswer open /tmp/a.png\n"
                      "answer save cancel\nanswer save C:\\x.qdst 2\nanswer color 1,2,3\nanswer folder cancel\n"
-                     "wait 250\nshot out.png\n",
+                     "wait 250\nshot out.png\nclick Main_Apply Ctrl\nclick Layers_List right shift+Alt\n"
+                     "drag Main_Preview 10 10 +20 -20 30 10 Ctrl+Shift\nanswer open \"/tmp/my photos/a.png\"\n"
+                     "type \"  two  words \"\nshot \"a b.png\" Main\nmenu \"Save As...\"\n",
                      error))
         << error;
-    EXPECT_EQ(script.ActionsLeft(), 20u);
+    EXPECT_EQ(script.ActionsLeft(), 27u);
 
     const struct {
         const char* text;
@@ -40,6 +42,16 @@ TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
         {"wait -5", "line 1: wait takes milliseconds"},
         {"type", "line 1: type takes"},
         {"shot", "line 1: shot takes"},
+        {"shot a.png Main extra", "line 1: shot takes FILE [WINDOW]"},
+        {"click A Hyper", "line 1: click takes"},
+        {"click A right right", "line 1: click takes"},
+        {"drag A 10 20 30", "line 1: drag takes"},
+        {"drag A 10 20 Ctrl 5", "line 1: drag takes"},
+        {"answer open \"/tmp/a", "line 1: a quoted word has no closing quote"},
+        {"answer open \"/tmp/a\"b", "line 1: a closing quote must end its word"},
+        {"type \"a\" b", "line 1: type takes the text to type (in quotes"},
+        {"type \xFF\xFE", "line 1: '\xFF\xFE' is no UTF-8 text"},
+        {"type \xC4\x81", "line 1: '\xC4\x81' is no UTF-8 text, or has a character"},
     };
     for (const auto& mistake : mistakes) {
         EXPECT_FALSE(script.Parse(mistake.text, error)) << mistake.text;

@@ -15,7 +15,9 @@
 #include "framework/imaging/BitmapFont.h"
 #include "tools/skinbuilder_blob.h"
 
-#ifdef QX_QUENDLE2_SKIN
+#ifndef QX_QUENDLE2_SKIN
+#error "QX_QUENDLE2_SKIN is not defined: the build drew no Quendle2 skin (skin builder, FreeType)"
+#endif
 
 namespace {
 
@@ -415,5 +417,3 @@ TEST_F(QuendleSkin, MainControlsDoNotOverlapEachOtherOrTheDragArea)
 }
 
 }  // namespace
-
-#endif

@@ -23,7 +23,9 @@
 #include "platform/win32.h"
 #include "support/ShotFolder.h"
 
-#ifdef QX_QUENDLE2_SKIN
+#ifndef QX_QUENDLE2_SKIN
+#error "QX_QUENDLE2_SKIN is not defined: the build drew no Quendle2 skin (skin builder, FreeType)"
+#endif
 
 namespace {
 
@@ -209,7 +211,7 @@ TEST_F(QuendleSkinWindow, MainTakesItsShapeCaptionAndDragAreaFromTheSkin)
     EXPECT_FALSE(window.HitDragArea(674, 23));  // Main_Help
     EXPECT_FALSE(window.HitDragArea(530, 22));  // Main_MnMain
     EXPECT_FALSE(window.HitDragArea(200, 200));
-    Shoot(window, "quendle2_skin_main.png");
+    Shoot(window, "quendle2-skin-main.png");
     // The rounded corner lies outside the window's region.
     const qx::driver::Image own = qx::driver::CaptureWindow(window.GetHwnd());
     EXPECT_EQ(own.Alpha(0, 0), 0);
@@ -227,7 +229,7 @@ TEST_F(QuendleSkinWindow, AboutAndLayersOpen)
     ASSERT_TRUE(about.CreateFromSkin("About", 40, 40, nullptr)) << about.GetError();
     EXPECT_EQ(about.GetCaptionSprite(), nullptr);
     EXPECT_FALSE(about.HitDragArea(100, 20));
-    Shoot(about, "quendle2_skin_about.png");
+    Shoot(about, "quendle2-skin-about.png");
     about.Destroy();
 
     SkinWindow layers;
@@ -239,7 +241,7 @@ TEST_F(QuendleSkinWindow, AboutAndLayersOpen)
     ASSERT_TRUE(layers.GetSkinRect("Layers_Preview", l, t, r, b));
     EXPECT_EQ(r - l, 92);
     EXPECT_EQ(b - t, 92);
-    Shoot(layers, "quendle2_skin_layers.png");
+    Shoot(layers, "quendle2-skin-layers.png");
 }
 
 TEST_F(QuendleSkinWindow, MainBuildsEveryControlFromTheSkin)
@@ -247,9 +249,9 @@ TEST_F(QuendleSkinWindow, MainBuildsEveryControlFromTheSkin)
     MainControls window;
     ASSERT_TRUE(window.CreateFromSkin("Main", 40, 40, nullptr)) << window.failure;
     EXPECT_EQ(window.GetControlCount(), 44);
-    Shoot(window, "quendle2_main_curl.png");
+    Shoot(window, "quendle2-skin-controls-curl.png");
     window.FoldMode();
-    Shoot(window, "quendle2_main_fold.png");
+    Shoot(window, "quendle2-skin-controls-fold.png");
     // In fold mode the radius slider is gone; the fold angle's thumb is where
     // the radius' was.
     EXPECT_FALSE(window.Slider(3)->IsEnabled());
@@ -261,9 +263,7 @@ TEST_F(QuendleSkinWindow, LayersBuildsItsListAndScrollBar)
     LayersControls window;
     ASSERT_TRUE(window.CreateFromSkin("Layers", 40, 40, nullptr)) << window.GetError();
     EXPECT_EQ(window.GetControlCount(), 8);
-    Shoot(window, "quendle2_layers.png");
+    Shoot(window, "quendle2-skin-layers-list.png");
 }
 
 }  // namespace
-
-#endif

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "tools/cursorbuilder/CursorSheet.h"
 
@@ -16,12 +17,24 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return bool(out);
 }
 
+const char* const kUsage = "usage: cursorbuilder SHEET FOLDER\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "cursorbuilder: unknown option '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: cursorbuilder SHEET FOLDER\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);

@@ -214,20 +214,19 @@ ReadLayerDesc* ChannelPortsServer::AddLayer(const HostImage& image, const std::s
     return m_layers.back().get();
 }
 
-bool ChannelPortsServer::Build(const HostDocument& document)
+bool ChannelPortsServer::Build(const HostDocument& document, const HostImage& shownTarget)
 {
     m_built = false;
     m_ports.clear();
     m_channels.clear();
     m_layers.clear();
     m_names.clear();
-    if (!document.BuildMerged(m_merged)) {
+    m_target = shownTarget;
+    if (document.MergedIsTarget()) {
+        m_merged = m_target;
+    } else if (!document.BuildMerged(m_merged)) {
         return false;
     }
-    // The target as the host shows it to other readers: always with its
-    // transparency plane.
-    m_target = document.target;
-    m_target.AddAlpha(255);
 
     m_document = {};
     m_document.minVersion = 0;

@@ -25,8 +25,9 @@ struct HostChannelPort {
 class ChannelPortsServer {
 public:
     // Describes the document: the merged composite and transparency, and
-    // every layer bottom to top (the target layer at its place).
-    [[nodiscard]] bool Build(const HostDocument& document);
+    // every layer bottom to top (the target layer at its place, as
+    // shownTarget: the document's target with its transparency plane).
+    [[nodiscard]] bool Build(const HostDocument& document, const HostImage& shownTarget);
     ReadImageDocumentDesc* DocumentInfo() { return m_built ? &m_document : nullptr; }
 
     static const ChannelPortsSuite2* Suite();

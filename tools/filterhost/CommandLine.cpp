@@ -3,9 +3,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "framework/driver/UiScript.h"
 #include "hostapi/FilterRecord.h"
 
 namespace {
+
+// More workers than the thread pool starts would change nothing.
+constexpr int64_t kMaxThreads = 256;
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -43,53 +47,60 @@ bool ToDouble(const std::string& text, double& value)
 
 }  // namespace
 
-const char* CommandLine::Usage()
+std::string CommandLine::Usage()
 {
-    return "usage: filterhost PLUGIN --in FILE --out FILE [options]\n"
-           "       filterhost PLUGIN --about\n"
-           "Runs a filter plug-in module on an image (PNG, JPEG or PSD) and writes the result as PNG.\n"
-           "Document:\n"
-           "  --mode grey|rgb|cmyk        document mode (rgb)\n"
-           "  --case N                    filter case 0-7 (4: editable transparency)\n"
-           "  --select L,T,R,B            rectangular selection\n"
-           "  --selection FILE            selection mask from a grey image of the layer's size\n"
-           "  --float X,Y --whole W,H     the layer floats at X,Y over a W x H document (case 3)\n"
-           "  --resolution H[,V]          dots per inch (72)\n"
-           "  --fore R,G,B  --back R,G,B  foreground and background colours\n"
-           "  --icc FILE                  ICC profile handed to the plug-in\n"
-           "  --channel-names A,B,...     channel names; !NAME is a name the host cannot deliver\n"
-           "  --extra-channel NAME=FILE   a saved channel from a grey image\n"
-           "  --layer FILE [--at X,Y] [--name NAME]   another layer of the document\n"
-           "  --non-pixel-layer NAME      a layer without pixels\n"
-           "  --target-index N            layers below the filtered one (0)\n"
-           "Host:\n"
-           "  --host-sig CODE             host signature (8BIM)\n"
-           "  --report-mode N             image mode reported in place of the document's\n"
-           "  --transparency-masks I,O    inTransparencyMask and outTransparencyMask\n"
-           "  --no-whole-size             report no wholeSize and floatCoord\n"
-           "  --max-space N               bytes per request (8388608)\n"
-           "  --row-padding N             bytes added to each buffer row (3)\n"
-           "  --ruler N | --no-ruler      ruler unit property\n"
-           "  --no-absolute  --no-channel-count  --no-handles  --no-properties  --no-descriptors\n"
-           "  --no-basic-suite  --no-channel-ports  --no-icc-use\n"
-           "  --no-color-services  --color-conversion-fails\n"
-           "  --pick R,G,B | --pick cancel   queue an answer of the colour picker\n"
-           "  --script FILE               scripting descriptor kept between runs\n"
-           "  --play display|dont|silent  how the host plays the descriptor (dont)\n"
-           "  --parameters                call Parameters first (the filter with its dialog)\n"
-           "  --abort-after N             abortProc answers yes from its Nth call\n"
-           "  --advance-fail-after N      advanceState fails from its Nth call\n"
-           "  --fault null-data|short-rows   serve faulty buffers\n"
-           "  --progress                  print the progress reports\n"
-           "  --timings                   print the milliseconds of reading, each selector and writing\n"
-           "  --smallest-png              write the smallest PNG (slow) in place of a fast one\n"
-           "  --force                     run even where the plug-in's property list says no\n"
-           "Windows:\n"
-           "  --dialog                    Parameters first, and the plug-in's window driven by the UI script\n"
-           "  --ui-script FILE            actions, one a line: click NAME [right], move NAME, drag NAME X Y,\n"
-           "                              key KEYS, type TEXT, menu N|TEXT|none, answer KIND VALUE,\n"
-           "                              wait MS, shot FILE (with --dialog or --about)\n"
-           "  --screenshot FILE           the plug-in's window as it last looked, as PNG\n";
+    return std::string(
+               "usage: filterhost PLUGIN --in FILE --out FILE [options]\n"
+               "       filterhost PLUGIN --about\n"
+               "Runs a filter plug-in module on an image (PNG, JPEG or PSD) and writes the result as PNG.\n"
+               "Document:\n"
+               "  --mode grey|rgb|cmyk        document mode (rgb)\n"
+               "  --case N                    filter case 0-7 (4: editable transparency)\n"
+               "  --select L,T,R,B            rectangular selection\n"
+               "  --selection FILE            selection mask from a grey image of the layer's size\n"
+               "  --float X,Y --whole W,H     the layer floats at X,Y over a W x H document (case 3)\n"
+               "  --resolution H[,V]          dots per inch (72)\n"
+               "  --fore R,G,B  --back R,G,B  foreground and background colours\n"
+               "  --icc FILE                  ICC profile handed to the plug-in\n"
+               "  --channel-names A,B,...     channel names; !NAME is a name the host cannot deliver\n"
+               "  --extra-channel NAME=FILE   a saved channel from a grey image\n"
+               "  --layer FILE [--at X,Y] [--name NAME]   another layer of the document\n"
+               "  --non-pixel-layer NAME      a layer without pixels\n"
+               "  --target-index N            layers below the filtered one (0)\n"
+               "Host:\n"
+               "  --host-sig CODE             host signature (8BIM)\n"
+               "  --report-mode N             image mode reported in place of the document's\n"
+               "  --transparency-masks I,O    inTransparencyMask and outTransparencyMask\n"
+               "  --no-whole-size             report no wholeSize and floatCoord\n"
+               "  --max-space N               bytes per request (8388608)\n"
+               "  --row-padding N             bytes added to each buffer row (3)\n"
+               "  --ruler N | --no-ruler      ruler unit property\n"
+               "  --no-absolute  --no-channel-count  --no-handles  --no-properties  --no-descriptors\n"
+               "  --no-basic-suite  --no-channel-ports  --no-icc-use\n"
+               "  --no-color-services  --color-conversion-fails\n"
+               "  --pick R,G,B | --pick cancel   queue an answer of the colour picker\n"
+               "  --script FILE               scripting descriptor kept between runs\n"
+               "  --play display|dont|silent  how the host plays the descriptor (dont)\n"
+               "  --parameters                call Parameters first (the filter with its dialog)\n"
+               "  --abort-after N             abortProc answers yes from its Nth call\n"
+               "  --advance-fail-after N      advanceState fails from its Nth call\n"
+               "  --fault null-data|short-rows   serve faulty buffers\n"
+               "  --progress                  print the progress reports\n"
+               "  --threads N                 workers for the pixel work of the host and the plug-in, 1 to\n"
+               "                              256 (one per processor); every count gives the same result\n"
+               "  --timings                   print the worker count and the milliseconds of reading,\n"
+               "                              each selector and writing\n"
+               "  --smallest-png              write the smallest PNG in place of a fast one: on a photograph\n"
+               "                              20 to 100 times as long, for a file 20 to 30 % smaller\n"
+               "  --force                     run even where the plug-in's property list says no\n"
+               "Windows:\n"
+               "  --dialog                    Parameters first, and the plug-in's window driven by the UI script\n"
+               "  --ui-script FILE            works the windows by the actions of FILE (below; with --dialog or\n"
+               "                              --about); without one, the windows are closed at once\n"
+               "  --screenshot FILE           the plug-in's top window as it last looked, as PNG\n"
+               "The plug-in keeps its settings (plugin.conf, last.data) beside its module: a copy in a folder\n"
+               "of its own starts from its defaults. Its skin, resource.qxs4, lies beside the module.\n") +
+           UiScript::Help();
 }
 
 bool CommandLine::Fail(const std::string& message)
@@ -100,7 +111,8 @@ bool CommandLine::Fail(const std::string& message)
 
 bool CommandLine::Next(const std::string& option, std::string& value)
 {
-    if (m_next >= m_args.size()) {
+    // The next option is never taken as a value (a file named "--out").
+    if (m_next >= m_args.size() || m_args[m_next].rfind("--", 0) == 0) {
         return Fail(option + " needs a value");
     }
     value = m_args[m_next++];
@@ -149,9 +161,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandOptions& op
     m_args = args;
     m_next = 0;
     m_error.clear();
+    m_unknownOption = false;
     while (m_next < m_args.size()) {
         const std::string arg = m_args[m_next++];
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+        if (arg.size() > 1 && arg[0] == '-') {
             if (!Option(arg, options)) {
                 error = m_error;
                 return false;
@@ -201,7 +214,8 @@ bool CommandLine::Option(const std::string& option, CommandOptions& options)
     if (!known && !DialogOption(option, options, known)) {
         return false;
     }
-    return known || Fail("unknown option '" + option + "' (see --help)");
+    m_unknownOption = !known;
+    return known || Fail("unknown option '" + option + "'");
 }
 
 bool CommandLine::DocumentOption(const std::string& option, CommandOptions& options, bool& known)
@@ -220,7 +234,7 @@ bool CommandLine::DocumentOption(const std::string& option, CommandOptions& opti
         options.about = true;
         return true;
     }
-    if (option == "--help") {
+    if (option == "--help" || option == "-h") {
         options.help = true;
         return true;
     }
@@ -417,6 +431,13 @@ bool CommandLine::HostOption(const std::string& option, CommandOptions& options,
         for (char c : text) {
             s.hostSig = (s.hostSig << 8) | static_cast<uint8_t>(c);
         }
+        return true;
+    }
+    if (option == "--threads") {
+        if (!Number(option, 1, kMaxThreads, value)) {
+            return false;
+        }
+        options.threads = static_cast<int32_t>(value);
         return true;
     }
     if (option == "--report-mode") {

@@ -9,7 +9,9 @@
 class CommandLine {
 public:
     [[nodiscard]] bool Parse(const std::vector<std::string>& args, CommandOptions& options, std::string& error);
-    static const char* Usage();
+    static std::string Usage();
+    // Whether Parse failed on an option it does not know.
+    bool UnknownOption() const { return m_unknownOption; }
 
 private:
     [[nodiscard]] bool Next(const std::string& option, std::string& value);
@@ -25,4 +27,5 @@ private:
     std::vector<std::string> m_args;
     size_t m_next = 0;
     std::string m_error;
+    bool m_unknownOption = false;
 };

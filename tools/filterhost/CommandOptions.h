@@ -51,6 +51,9 @@ struct CommandOptions {
     std::vector<LayerOption> layers;
     int32_t targetIndex = 0;
 
+    // Workers of the thread pool (the processors the system reports);
+    // 0: as many as the machine has.
+    int32_t threads = 0;
     bool printProgress = false;
     bool printTimings = false;
     bool force = false;

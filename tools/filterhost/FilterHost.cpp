@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include <filesystem>
+#include <utility>
 
 #include "tools/filterhost/HostColorMath.h"
+#include "tools/filterhost/RowBands.h"
 
 // Sessions: the selectors in a host's order around the document served.
 
@@ -126,7 +128,7 @@ bool FilterHost::BeginSession()
     if (!PrepareSource()) {
         return false;
     }
-    if (settings.channelPorts && !m_ports.Build(document)) {
+    if (settings.channelPorts && !m_ports.Build(document, ShownTarget())) {
         m_error = "cannot describe the document's layers";
         return false;
     }
@@ -161,6 +163,8 @@ bool FilterHost::PrepareSource()
     m_alphaEditable = caseEditable || (otherHost && m_alphaServed && settings.outTransparencyMask > 0);
     m_maskServed = caseSelection;
 
+    // Copies share the target's planes: only a flattened plane, an added
+    // transparency plane and the planes the plug-in writes take memory.
     m_source = document.target;
     if (!m_alphaServed && m_source.HasAlpha()) {
         const uint8_t white[3] = {255, 255, 255};
@@ -181,6 +185,16 @@ bool FilterHost::PrepareSource()
     }
     m_dest = m_source;
     return true;
+}
+
+HostImage FilterHost::ShownTarget() const
+{
+    if (m_alphaServed) {
+        return m_source;
+    }
+    HostImage shown = document.target;
+    shown.AddAlpha(255);
+    return shown;
 }
 
 bool FilterHost::LoadScriptDescriptor()
@@ -235,6 +249,10 @@ bool FilterHost::EndSession(bool success)
     m_writers.clear();
     m_readers.clear();
     ClearBuffers();
+    m_inBuffer.Release();
+    m_outBuffer.Release();
+    m_maskBuffer.Release();
+    m_bandPool.reset();
     m_pending = {};
     m_inSession = false;
     return saved;
@@ -242,15 +260,21 @@ bool FilterHost::EndSession(bool success)
 
 void FilterHost::ApplyOutput()
 {
-    if (m_maskServed) {
-        for (int k = 0; k < m_dest.PlaneCount(); ++k) {
-            const uint8_t* source = m_source.Plane(k);
-            uint8_t* dest = m_dest.Plane(k);
-            for (size_t i = 0; i < m_dest.PixelCount(); ++i) {
-                const int delta = int(dest[i]) - int(source[i]);
-                dest[i] = static_cast<uint8_t>(source[i] + (delta * int(m_mask[i]) + (delta >= 0 ? 127 : -127)) / 255);
-            }
+    for (int k = 0; m_maskServed && k < m_dest.PlaneCount(); ++k) {
+        if (m_dest.SharesPlane(k, m_source, k)) {
+            continue;  // not written
         }
+        const uint8_t* source = std::as_const(m_source).Plane(k);
+        uint8_t* dest = m_dest.Plane(k);
+        const uint8_t* mask = m_mask.data();
+        const size_t width = size_t(m_dest.Width());
+        RowBands::Run(m_bandPool, m_dest.Height(), width * 2, [&](int32_t top, int32_t bottom) {
+            for (size_t i = size_t(top) * width; i < size_t(bottom) * width; ++i) {
+                const int delta = int(dest[i]) - int(source[i]);
+                dest[i] = static_cast<uint8_t>(source[i] + (delta * int(mask[i]) + (delta >= 0 ? 127 : -127)) / 255);
+            }
+        });
     }
-    document.target = m_dest;
+    document.target = std::move(m_dest);
+    m_dest = HostImage();
 }

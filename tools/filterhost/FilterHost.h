@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/ThreadPool.h"
 #include "hostapi/FilterRecord.h"
 #include "tools/filterhost/ChannelPortsServer.h"
 #include "tools/filterhost/HandleTable.h"
@@ -127,6 +128,28 @@ public:
     static int64_t SuitesReleased();
 
 private:
+    // A buffer handed to the plug-in: grown as requests need and never
+    // cleared, since every byte is written before it is served.
+    struct BandBuffer {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t capacity = 0;
+
+        uint8_t* Reserve(size_t size)
+        {
+            if (size > capacity) {
+                bytes.reset();
+                bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+                capacity = size;
+            }
+            return bytes.get();
+        }
+        void Release()
+        {
+            bytes.reset();
+            capacity = 0;
+        }
+    };
+
     struct PendingOutput {
         bool active = false;
         HostRect16 rect = {};
@@ -138,6 +161,8 @@ private:
     // The basic suite the host offers (one table for every host).
     static BasicSuite* BasicSuiteTable();
     [[nodiscard]] bool PrepareSource();
+    // The target as other readers see it: with its transparency plane.
+    HostImage ShownTarget() const;
     void FillRecord();
     void FillDescriptorParameters();
     [[nodiscard]] bool LoadScriptDescriptor();
@@ -179,10 +204,12 @@ private:
     bool m_alphaEditable = false;
     bool m_maskServed = false;
 
-    std::vector<uint8_t> m_inBuffer;
-    std::vector<uint8_t> m_outBuffer;
-    std::vector<uint8_t> m_maskBuffer;
+    BandBuffer m_inBuffer;
+    BandBuffer m_outBuffer;
+    BandBuffer m_maskBuffer;
     PendingOutput m_pending;
+    // Workers for the session's band copies, kept from request to request.
+    std::unique_ptr<ThreadPool> m_bandPool;
 
     std::vector<SelectorCall> m_calls;
     std::vector<ProgressReport> m_progress;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "tools/filterhost/PixelRows.h"
+#include "tools/filterhost/RowBands.h"
 
 // Band transfers: the input, output and mask requests served in advanceState
 // and the output written back into the layer.
@@ -22,6 +26,49 @@ int32_t RectHeight(const HostRect16& rect)
 {
     return int32_t(rect.bottom) - rect.top;
 }
+
+// The rectangle of planes `planeWidth` pixels wide, interleaved into a
+// buffer of `rowBytes` a row: the first `copyBytes` of a row are pixels
+// (fewer than a whole row's for the short-row fault), the rest zeros.
+struct BandCopy {
+    BandCopy(const HostRect16& rect, int32_t planeWidth, int32_t rowBytes, int32_t copyBytes)
+        : planeWidth(size_t(planeWidth)), left(size_t(rect.left)), top(size_t(rect.top)),
+          width(size_t(RectWidth(rect))), height(RectHeight(rect)), rowBytes(size_t(rowBytes)),
+          copyBytes(size_t(copyBytes))
+    {}
+
+    std::vector<const uint8_t*> planes;
+    size_t planeWidth;
+    size_t left;
+    size_t top;
+    size_t width;
+    int32_t height;
+    size_t rowBytes;
+    size_t copyBytes;
+
+    void Serve(std::unique_ptr<ThreadPool>& pool, uint8_t* buffer) const
+    {
+        const int count = int(planes.size());
+        RowBands::Run(pool, height, rowBytes, [&](int32_t first, int32_t end) {
+            std::vector<const uint8_t*> row(planes.size());
+            for (int32_t y = first; y < end; ++y) {
+                const size_t offset = (top + size_t(y)) * planeWidth + left;
+                uint8_t* out = buffer + size_t(y) * rowBytes;
+                for (int p = 0; p < count; ++p) {
+                    row[size_t(p)] = planes[size_t(p)] + offset;
+                }
+                if (copyBytes == width * size_t(count)) {
+                    PixelRows::Interleave(row.data(), count, width, out);
+                } else {
+                    for (size_t i = 0; i < copyBytes; ++i) {
+                        out[i] = row[i % size_t(count)][i / size_t(count)];
+                    }
+                }
+                std::memset(out + copyBytes, 0, rowBytes - copyBytes);
+            }
+        });
+    }
+};
 
 }  // namespace
 
@@ -69,9 +116,6 @@ void FilterHost::ClearBuffers()
     m_record.inData = nullptr;
     m_record.outData = nullptr;
     m_record.maskData = nullptr;
-    m_inBuffer.clear();
-    m_outBuffer.clear();
-    m_maskBuffer.clear();
 }
 
 bool FilterHost::CheckRect(const HostRect16& rect, int32_t width, int32_t height) const
@@ -129,26 +173,16 @@ int16_t FilterHost::ServeInput()
         return kHostNoError;
     }
     const int32_t rowBytes = RowBytesFor(width, planes);
-    const int32_t copyBytes = std::min(rowBytes, width * planes);
-    m_inBuffer.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
+    BandCopy copy(rect, m_source.Width(), rowBytes, std::min(rowBytes, width * planes));
     for (int p = 0; p < planes; ++p) {
-        const uint8_t* plane = absolute ? AbsoluteChannel(lo + p) : m_source.Plane(lo + p);
+        const uint8_t* plane = absolute ? AbsoluteChannel(lo + p) : std::as_const(m_source).Plane(lo + p);
         if (plane == nullptr) {
             return Refuse("absolute channel without data", kHostBadParameters);
         }
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* row = plane + static_cast<size_t>(rect.top + y) * static_cast<size_t>(m_source.Width());
-            uint8_t* out = m_inBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
-            if (planes == 1) {
-                std::memcpy(out, row + rect.left, static_cast<size_t>(copyBytes));
-                continue;
-            }
-            for (int32_t x = 0; x * planes + p < copyBytes; ++x) {
-                out[x * planes + p] = row[rect.left + x];
-            }
-        }
+        copy.planes.push_back(plane);
     }
-    m_record.inData = m_inBuffer.data();
+    copy.Serve(m_bandPool, m_inBuffer.Reserve(size_t(rowBytes) * size_t(height)));
+    m_record.inData = m_inBuffer.bytes.get();
     m_record.inRowBytes = rowBytes;
     return kHostNoError;
 }
@@ -178,22 +212,17 @@ int16_t FilterHost::ServeOutput()
         return kHostNoError;
     }
     const int32_t rowBytes = RowBytesFor(width, planes);
-    m_outBuffer.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
-    for (int p = 0; p < planes && settings.bufferFault == BufferFault::kNone; ++p) {
-        const uint8_t* plane = m_dest.Plane(lo + p);
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* row = plane + static_cast<size_t>(rect.top + y) * static_cast<size_t>(m_dest.Width());
-            uint8_t* out = m_outBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
-            if (planes == 1) {
-                std::memcpy(out, row + rect.left, static_cast<size_t>(width));
-                continue;
-            }
-            for (int32_t x = 0; x < width; ++x) {
-                out[x * planes + p] = row[rect.left + x];
-            }
+    uint8_t* buffer = m_outBuffer.Reserve(size_t(rowBytes) * size_t(height));
+    if (settings.bufferFault != BufferFault::kNone) {
+        std::memset(buffer, 0, size_t(rowBytes) * size_t(height));
+    } else {
+        BandCopy copy(rect, m_dest.Width(), rowBytes, width * planes);
+        for (int p = 0; p < planes; ++p) {
+            copy.planes.push_back(std::as_const(m_dest).Plane(lo + p));
         }
+        copy.Serve(m_bandPool, buffer);
     }
-    m_record.outData = m_outBuffer.data();
+    m_record.outData = buffer;
     m_record.outRowBytes = rowBytes;
     m_pending = {true, rect, lo, hi, rowBytes};
     return kHostNoError;
@@ -218,43 +247,46 @@ int16_t FilterHost::ServeMask()
         return kHostNoError;
     }
     const int32_t rowBytes = RowBytesFor(width, 1);
-    const int32_t copyBytes = std::min(rowBytes, width);
-    m_maskBuffer.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = m_mask.data() + static_cast<size_t>(rect.top + y) * static_cast<size_t>(m_source.Width());
-        std::copy(row + rect.left, row + rect.left + copyBytes,
-                  m_maskBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes));
-    }
-    m_record.maskData = m_maskBuffer.data();
+    BandCopy copy(rect, m_source.Width(), rowBytes, std::min(rowBytes, width));
+    copy.planes.push_back(m_mask.data());
+    copy.Serve(m_bandPool, m_maskBuffer.Reserve(size_t(rowBytes) * size_t(height)));
+    m_record.maskData = m_maskBuffer.bytes.get();
     m_record.maskRowBytes = rowBytes;
     return kHostNoError;
 }
 
 void FilterHost::FlushOutput()
 {
-    if (!m_pending.active || m_outBuffer.empty() || settings.bufferFault != BufferFault::kNone) {
+    if (!m_pending.active || settings.bufferFault != BufferFault::kNone) {
         m_pending = {};
         return;
     }
     const PendingOutput out = m_pending;
     m_pending = {};
     const int planes = out.hiPlane - out.loPlane + 1;
+    // Plane pointers are taken here, on the calling thread: taking one gives
+    // the output planes of their own.
+    std::vector<uint8_t*> targets(size_t(planes), nullptr);
     for (int p = 0; p < planes; ++p) {
         const int plane = out.loPlane + p;
-        if (plane >= m_dest.ColorPlanes() && !m_alphaEditable) {
-            continue;
-        }
-        uint8_t* dest = m_dest.Plane(plane);
-        for (int32_t y = 0; y < RectHeight(out.rect); ++y) {
-            const uint8_t* row = m_outBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(out.rowBytes);
-            uint8_t* target = dest + static_cast<size_t>(out.rect.top + y) * static_cast<size_t>(m_dest.Width());
-            if (planes == 1) {
-                std::memcpy(target + out.rect.left, row, static_cast<size_t>(RectWidth(out.rect)));
-                continue;
-            }
-            for (int32_t x = 0; x < RectWidth(out.rect); ++x) {
-                target[out.rect.left + x] = row[x * planes + p];
-            }
+        if (plane < m_dest.ColorPlanes() || m_alphaEditable) {
+            targets[size_t(p)] = m_dest.Plane(plane);
         }
     }
+    if (std::all_of(targets.begin(), targets.end(), [](const uint8_t* plane) { return plane == nullptr; })) {
+        return;  // protected transparency alone
+    }
+    const size_t destWidth = size_t(m_dest.Width());
+    const size_t width = size_t(RectWidth(out.rect));
+    const uint8_t* buffer = m_outBuffer.bytes.get();
+    RowBands::Run(m_bandPool, RectHeight(out.rect), size_t(out.rowBytes), [&](int32_t first, int32_t end) {
+        std::vector<uint8_t*> row(targets.size());
+        for (int32_t y = first; y < end; ++y) {
+            const size_t offset = size_t(out.rect.top + y) * destWidth + size_t(out.rect.left);
+            for (size_t p = 0; p < targets.size(); ++p) {
+                row[p] = targets[p] != nullptr ? targets[p] + offset : nullptr;
+            }
+            PixelRows::Deinterleave(buffer + size_t(y) * size_t(out.rowBytes), planes, width, row.data());
+        }
+    });
 }

@@ -1,10 +1,14 @@
 #include "tools/filterhost/FilterHostCommand.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "framework/base/ThreadPool.h"
 #include "framework/driver/MessageBoxEcho.h"
+#include "framework/host/PluginApp.h"
+#include "platform/sys_control.h"
 #include "platform/win32.h"
 #include "tools/filterhost/CommandLine.h"
 #include "tools/filterhost/HostWindow.h"
@@ -66,6 +70,46 @@ void PrintMilliseconds(std::ostream& out, const std::string& what, double millis
 {
     out << "time " << what << ": " << static_cast<long long>(milliseconds + 0.5) << " ms\n";
 }
+
+// The plug-ins of this system read their skin from this file beside their
+// module; without it their windows cannot open and each call is cancelled.
+// A module that names the file and finds none is told of.
+void ReportMissingSkin(const std::string& plugin, std::ostream& err)
+{
+    std::error_code failure;
+    const std::filesystem::path module = std::filesystem::absolute(plugin, failure).lexically_normal();
+    if (failure || std::filesystem::exists(module.parent_path() / PluginApp::kSkinFile, failure))
+        return;
+    std::ifstream in(module, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(PluginApp::kSkinFile) == std::string::npos)
+        return;
+    err << "filterhost: the plug-in's skin " << PluginApp::kSkinFile << " is missing beside its module in '"
+        << module.parent_path().string() << "': copy it there from the folder the module was built in\n";
+}
+
+// The processors the stand-in reports, and so the workers of every thread
+// pool, for one run; afterwards the machine's own count again.
+class ProcessorCount {
+public:
+    explicit ProcessorCount(int32_t count) : m_set(count > 0)
+    {
+        if (m_set) {
+            qx_sys_set_processor_count(static_cast<uint32_t>(count));
+        }
+    }
+    ~ProcessorCount()
+    {
+        if (m_set) {
+            qx_sys_set_processor_count(0);
+        }
+    }
+    ProcessorCount(const ProcessorCount&) = delete;
+    ProcessorCount& operator=(const ProcessorCount&) = delete;
+
+private:
+    bool m_set;
+};
 
 bool CaseHasSelection(int16_t filterCase)
 {
@@ -208,13 +252,19 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     CommandLine commandLine;
     std::string error;
     if (!commandLine.Parse(args, options, error)) {
-        err << "filterhost: " << error << "\n(filterhost --help lists the options)\n";
+        err << "filterhost: " << error << "\n";
+        if (commandLine.UnknownOption()) {
+            err << CommandLine::Usage();
+        } else {
+            err << "(filterhost --help lists the options)\n";
+        }
         return kBadArguments;
     }
     if (options.help) {
         out << CommandLine::Usage();
         return kDone;
     }
+    const ProcessorCount processors(options.threads);
     PluginModule module;
     if (!module.Load(options.plugin, error)) {
         err << "filterhost: " << error << "\n";
@@ -238,6 +288,8 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         Report(host, options, out);
         boxes.Report(err, "filterhost: the plug-in says ");
         const bool scripted = FinishScript(script, options, out, err);
+        if (result != kHostNoError || !scripted)
+            ReportMissingSkin(options.plugin, err);
         return result == kHostNoError && scripted ? kDone : kPluginFailed;
     }
     const Stopwatch reading;
@@ -259,6 +311,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     Report(host, options, out);
     boxes.Report(err, "filterhost: the plug-in says ");
     if (options.dialog && !FinishScript(script, options, out, err)) {
+        ReportMissingSkin(options.plugin, err);
         return kPluginFailed;
     }
     if (result != kHostNoError) {
@@ -267,6 +320,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
             err << ": " << host.LastError();
         }
         err << "; nothing written\n";
+        ReportMissingSkin(options.plugin, err);
         return kPluginFailed;
     }
     const Stopwatch writing;
@@ -276,6 +330,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         return kBadArguments;
     }
     if (options.printTimings) {
+        out << "threads: " << ThreadPool::GetWorkerCount() << "\n";
         PrintMilliseconds(out, "read", readMilliseconds);
         for (const SelectorCall& call : host.Calls()) {
             PrintMilliseconds(out, SelectorName(call.selector), call.milliseconds);

@@ -1,8 +1,10 @@
 #include "tools/filterhost/HostDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/imaging/OpaqueBounds.h"
+#include "tools/filterhost/RowBands.h"
 
 namespace {
 
@@ -10,30 +12,60 @@ const char* const kGreyNames[] = {"Gray"};
 const char* const kRgbNames[] = {"Red", "Green", "Blue"};
 const char* const kCmykNames[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
-// Source-over of one layer onto the merged planes, in the mode's bytes.
+// Source-over of one layer onto the merged planes, in the mode's bytes, in
+// bands of the merged image's rows.
 void CompositeLayer(HostImage& merged, const HostImage& layer, int32_t left, int32_t top)
 {
     const int colorPlanes = merged.ColorPlanes();
-    uint8_t* mergedAlpha = merged.Alpha();
-    for (int32_t y = std::max(0, -top); y < layer.Height() && y + top < merged.Height(); ++y) {
-        for (int32_t x = std::max(0, -left); x < layer.Width() && x + left < merged.Width(); ++x) {
-            const size_t src = static_cast<size_t>(y) * static_cast<size_t>(layer.Width()) + static_cast<size_t>(x);
-            const size_t dst =
-                static_cast<size_t>(y + top) * static_cast<size_t>(merged.Width()) + static_cast<size_t>(x + left);
-            const unsigned a = layer.HasAlpha() ? layer.Alpha()[src] : 255u;
-            const unsigned b = mergedAlpha[dst];
-            const unsigned outAlpha = a + b * (255u - a) / 255u;
-            if (outAlpha == 0) {
-                continue;
-            }
-            for (int k = 0; k < colorPlanes; ++k) {
-                const unsigned over = layer.Plane(k)[src] * a;
-                const unsigned under = merged.Plane(k)[dst] * b * (255u - a) / 255u;
-                merged.Plane(k)[dst] = static_cast<uint8_t>((over + under + outAlpha / 2) / outAlpha);
-            }
-            mergedAlpha[dst] = static_cast<uint8_t>(outAlpha);
-        }
+    const int32_t firstX = std::max(0, -left);
+    const int32_t endX = std::min(layer.Width(), merged.Width() - left);
+    const int32_t firstY = std::max(0, -top);
+    const int32_t endY = std::min(layer.Height(), merged.Height() - top);
+    if (firstX >= endX || firstY >= endY) {
+        return;
     }
+    uint8_t* to[4] = {};
+    const uint8_t* from[4] = {};
+    for (int k = 0; k < colorPlanes; ++k) {
+        to[k] = merged.Plane(k);
+        from[k] = layer.Plane(k);
+    }
+    uint8_t* mergedAlpha = merged.Alpha();
+    const uint8_t* layerAlpha = layer.Alpha();
+    const size_t layerWidth = size_t(layer.Width());
+    const size_t mergedWidth = size_t(merged.Width());
+    RowBands::Run(endY - firstY, mergedWidth * size_t(colorPlanes + 1), [&](int32_t bandTop, int32_t bandBottom) {
+        for (int32_t y = firstY + bandTop; y < firstY + bandBottom; ++y) {
+            const size_t srcRow = size_t(y) * layerWidth;
+            const size_t dstRow = size_t(y + top) * mergedWidth + size_t(left);
+            for (int32_t x = firstX; x < endX; ++x) {
+                const size_t src = srcRow + size_t(x);
+                const size_t dst = dstRow + size_t(x);
+                const unsigned a = layerAlpha != nullptr ? layerAlpha[src] : 255u;
+                if (a == 0) {
+                    continue;  // leaves the pixel as it is
+                }
+                if (a == 255) {
+                    for (int k = 0; k < colorPlanes; ++k) {
+                        to[k][dst] = from[k][src];
+                    }
+                    mergedAlpha[dst] = 255;
+                    continue;
+                }
+                const unsigned b = mergedAlpha[dst];
+                const unsigned outAlpha = a + b * (255u - a) / 255u;
+                if (outAlpha == 0) {
+                    continue;
+                }
+                for (int k = 0; k < colorPlanes; ++k) {
+                    const unsigned over = from[k][src] * a;
+                    const unsigned under = to[k][dst] * b * (255u - a) / 255u;
+                    to[k][dst] = static_cast<uint8_t>((over + under + outAlpha / 2) / outAlpha);
+                }
+                mergedAlpha[dst] = static_cast<uint8_t>(outAlpha);
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -101,12 +133,28 @@ int HostDocument::DocumentChannelCount() const
     return target.ColorPlanes() + static_cast<int>(extraChannels.size());
 }
 
-bool HostDocument::BuildMerged(HostImage& merged) const
+bool HostDocument::MergedIsTarget() const
 {
-    if (!merged.Create(Mode(), DocumentWidth(), DocumentHeight(), true)) {
+    if (TargetLeft() != 0 || TargetTop() != 0 || DocumentWidth() != target.Width() ||
+        DocumentHeight() != target.Height()) {
         return false;
     }
-    std::fill(merged.Alpha(), merged.Alpha() + merged.PixelCount(), 0);
+    for (const DocumentLayer& layer : layers) {
+        if (layer.pixelBased && !layer.image.IsEmpty()) {
+            return false;
+        }
+    }
+    // Fully transparent pixels of the merged image are white.
+    const uint8_t* alpha = target.Alpha();
+    return alpha == nullptr || std::memchr(alpha, 0, target.PixelCount()) == nullptr;
+}
+
+bool HostDocument::BuildMerged(HostImage& merged) const
+{
+    if (!merged.Create(Mode(), DocumentWidth(), DocumentHeight(), false)) {
+        return false;
+    }
+    merged.AddAlpha(0);
     for (size_t i = 0; i <= layers.size(); ++i) {
         if (i == targetIndex) {
             CompositeLayer(merged, target, TargetLeft(), TargetTop());

@@ -89,4 +89,8 @@ public:
     // Composites the layers (target included, at its place) into the
     // merged image of the document's size, with its transparency.
     [[nodiscard]] bool BuildMerged(HostImage& merged) const;
+    // Whether the merged image is the target with its transparency plane:
+    // no other layer holds pixels, the target covers the document at 0, 0
+    // and none of its pixels is fully transparent.
+    bool MergedIsTarget() const;
 };

@@ -1,8 +1,14 @@
 #include "tools/filterhost/HostImage.h"
 
-#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
+#include "framework/imaging/ImageDocument.h"
 #include "tools/filterhost/HostColorMath.h"
+#include "tools/filterhost/PixelRows.h"
+#include "tools/filterhost/RowBands.h"
 
 namespace {
 
@@ -13,9 +19,44 @@ uint8_t Blend(uint8_t over, uint8_t under, uint8_t alpha)
     return static_cast<uint8_t>((over * alpha + under * (255u - alpha) + 127u) / 255u);
 }
 
+// Plane pointers (null ones stay null) advanced to the pixel `first`.
+template <typename Pointer>
+void Advance(const Pointer (&planes)[4], size_t first, Pointer (&out)[4])
+{
+    for (int k = 0; k < 4; ++k) {
+        out[k] = planes[k] != nullptr ? planes[k] + first : nullptr;
+    }
+}
+
 }  // namespace
 
-bool HostImage::Create(int16_t imageMode, int32_t width, int32_t height, bool withAlpha)
+HostImage::PlaneBytes HostImage::NewPlane() const
+{
+    // malloc leaves a large block as the kernel's zero pages until written,
+    // where a vector would clear it first.
+    auto* bytes = static_cast<uint8_t*>(std::malloc(PixelCount()));
+    return bytes != nullptr ? PlaneBytes(bytes, std::free) : PlaneBytes();
+}
+
+HostImage::PlaneBytes HostImage::FilledPlane(uint8_t value) const
+{
+    if (value == 0) {
+        // calloc skips clearing the pages the kernel hands out cleared.
+        auto* bytes = static_cast<uint8_t*>(std::calloc(PixelCount(), 1));
+        return bytes != nullptr ? PlaneBytes(bytes, std::free) : PlaneBytes();
+    }
+    PlaneBytes plane = NewPlane();
+    if (plane != nullptr) {
+        uint8_t* bytes = plane.get();
+        const size_t width = size_t(m_width);
+        RowBands::Run(m_height, width, [&](int32_t top, int32_t bottom) {
+            std::memset(bytes + size_t(top) * width, value, size_t(bottom - top) * width);
+        });
+    }
+    return plane;
+}
+
+bool HostImage::Shape(int16_t imageMode, int32_t width, int32_t height)
 {
     const int colorPlanes = ColorPlaneCount(imageMode);
     if (colorPlanes == 0 || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
@@ -25,28 +66,89 @@ bool HostImage::Create(int16_t imageMode, int32_t width, int32_t height, bool wi
     m_width = width;
     m_height = height;
     m_colorPlanes = colorPlanes;
-    m_planes.assign(static_cast<size_t>(colorPlanes + (withAlpha ? 1 : 0)), std::vector<uint8_t>(PixelCount(), 255));
+    m_planes.clear();
+    return true;
+}
+
+bool HostImage::CreateUnset(int16_t imageMode, int32_t width, int32_t height, bool withAlpha)
+{
+    if (!Shape(imageMode, width, height)) {
+        return false;
+    }
+    for (int k = 0; k < m_colorPlanes + (withAlpha ? 1 : 0); ++k) {
+        m_planes.push_back(NewPlane());
+        if (m_planes.back() == nullptr) {
+            m_planes.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostImage::Create(int16_t imageMode, int32_t width, int32_t height, bool withAlpha)
+{
+    if (!Shape(imageMode, width, height)) {
+        return false;
+    }
+    for (int k = 0; k < m_colorPlanes + (withAlpha ? 1 : 0); ++k) {
+        m_planes.push_back(FilledPlane(255));
+        if (m_planes.back() == nullptr) {
+            m_planes.clear();
+            return false;
+        }
+    }
     return true;
 }
 
 bool HostImage::CreateFromRgba(int16_t imageMode, int32_t width, int32_t height, const uint8_t* red,
                                const uint8_t* green, const uint8_t* blue, const uint8_t* alpha, bool withAlpha)
 {
-    if (!Create(imageMode, width, height, withAlpha)) {
+    if (!CreateUnset(imageMode, width, height, withAlpha)) {
         return false;
     }
-    for (size_t i = 0; i < PixelCount(); ++i) {
-        const uint8_t rgb[3] = {red[i], green[i], blue[i]};
-        uint8_t mode[4];
-        RgbToModeColor(imageMode, rgb, mode);
-        for (int k = 0; k < m_colorPlanes; ++k) {
-            m_planes[static_cast<size_t>(k)][i] = mode[k];
+    uint8_t* colour[4] = {};
+    for (int k = 0; k < m_colorPlanes; ++k) {
+        colour[k] = Plane(k);
+    }
+    uint8_t* const transparency = Alpha();
+    const size_t w = size_t(width);
+    RowBands::Run(height, w * size_t(PlaneCount()), [&](int32_t top, int32_t bottom) {
+        const size_t first = size_t(top) * w;
+        const size_t count = size_t(bottom - top) * w;
+        const uint8_t* const from[3] = {red + first, green + first, blue + first};
+        uint8_t* to[4];
+        Advance(colour, first, to);
+        PixelRows::FileToMode(kColorModeRgb, from, imageMode, to, count);
+        if (transparency != nullptr) {
+            PixelRows::Spread(alpha != nullptr ? alpha + first : nullptr, count, transparency + first, 1);
         }
-    }
-    if (withAlpha && alpha != nullptr) {
-        std::copy(alpha, alpha + PixelCount(), Alpha());
-    }
+    });
     return true;
+}
+
+uint8_t* HostImage::Plane(int index)
+{
+    PlaneBytes& plane = m_planes[static_cast<size_t>(index)];
+    if (plane.use_count() > 1) {
+        PlaneBytes own = NewPlane();
+        if (own == nullptr) {
+            throw std::bad_alloc();
+        }
+        const uint8_t* from = plane.get();
+        uint8_t* to = own.get();
+        const size_t width = size_t(m_width);
+        RowBands::Run(m_height, width, [&](int32_t top, int32_t bottom) {
+            const size_t first = size_t(top) * width;
+            std::memcpy(to + first, from + first, size_t(bottom - top) * width);
+        });
+        plane = std::move(own);
+    }
+    return plane.get();
+}
+
+bool HostImage::SharesPlane(int index, const HostImage& other, int otherIndex) const
+{
+    return Plane(index) == other.Plane(otherIndex);
 }
 
 uint8_t HostImage::Pixel(int plane, int32_t x, int32_t y) const
@@ -59,12 +161,23 @@ void HostImage::Flatten(const uint8_t modeColor[4])
     if (!HasAlpha()) {
         return;
     }
-    const uint8_t* alpha = Alpha();
+    // Each plane is blended into a new one: the old may be shared.
+    const uint8_t* alpha = std::as_const(*this).Alpha();
+    const size_t width = size_t(m_width);
     for (int k = 0; k < m_colorPlanes; ++k) {
-        uint8_t* plane = Plane(k);
-        for (size_t i = 0; i < PixelCount(); ++i) {
-            plane[i] = Blend(plane[i], modeColor[k], alpha[i]);
+        PlaneBytes flat = NewPlane();
+        if (flat == nullptr) {
+            throw std::bad_alloc();
         }
+        const uint8_t* from = std::as_const(*this).Plane(k);
+        uint8_t* to = flat.get();
+        const uint8_t under = modeColor[k];
+        RowBands::Run(m_height, width, [&](int32_t top, int32_t bottom) {
+            for (size_t i = size_t(top) * width; i < size_t(bottom) * width; ++i) {
+                to[i] = Blend(from[i], under, alpha[i]);
+            }
+        });
+        m_planes[size_t(k)] = std::move(flat);
     }
     m_planes.pop_back();
 }
@@ -72,7 +185,11 @@ void HostImage::Flatten(const uint8_t modeColor[4])
 void HostImage::AddAlpha(uint8_t value)
 {
     if (!HasAlpha() && !IsEmpty()) {
-        m_planes.emplace_back(PixelCount(), value);
+        PlaneBytes alpha = FilledPlane(value);
+        if (alpha == nullptr) {
+            throw std::bad_alloc();
+        }
+        m_planes.push_back(std::move(alpha));
     }
 }
 
@@ -83,20 +200,19 @@ void HostImage::ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, s
     red.resize(count);
     green.resize(count);
     blue.resize(count);
-    alpha.assign(count, 255);
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t mode[4] = {0, 0, 0, 0};
-        for (int k = 0; k < m_colorPlanes; ++k) {
-            mode[k] = m_planes[static_cast<size_t>(k)][i];
-        }
-        uint8_t rgb[3] = {0, 0, 0};
-        // The host makes only grey, RGB and CMYK images; any other stays black.
-        (void)ModeColorToRgb(m_mode, mode, rgb);
-        red[i] = rgb[0];
-        green[i] = rgb[1];
-        blue[i] = rgb[2];
+    alpha.resize(count);
+    const uint8_t* colour[4] = {};
+    for (int k = 0; k < m_colorPlanes; ++k) {
+        colour[k] = Plane(k);
     }
-    if (HasAlpha()) {
-        std::copy(Alpha(), Alpha() + count, alpha.begin());
-    }
+    const uint8_t* const transparency = Alpha();
+    const size_t width = size_t(m_width);
+    RowBands::Run(m_height, width * 4, [&](int32_t top, int32_t bottom) {
+        const size_t first = size_t(top) * width;
+        const size_t n = size_t(bottom - top) * width;
+        const uint8_t* from[4];
+        Advance(colour, first, from);
+        PixelRows::ModeToRgb(m_mode, from, n, red.data() + first, green.data() + first, blue.data() + first, 1);
+        PixelRows::Spread(transparency != nullptr ? transparency + first : nullptr, n, alpha.data() + first, 1);
+    });
 }

@@ -2,15 +2,24 @@
 // The pixels of one layer as a host keeps them: the colour planes of the
 // document's mode, then an optional transparency plane, 8 bits, rows
 // top-down and tightly packed.
+//
+// Copies share their planes, so the layer, the copy served to a plug-in and
+// the copies shown through other interfaces cost one picture. An image gets a
+// plane of its own when it writes to it: Plane() and Alpha() of a non-const
+// image, and the changing calls below. A pointer from them stays the image's
+// own until the image is copied again; read through a const image to share.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class HostImage {
 public:
     // Every plane filled with 255 (white, opaque). False for an unserved
-    // mode or a size outside 1..30000.
+    // mode, a size outside 1..30000 or no memory.
     [[nodiscard]] bool Create(int16_t imageMode, int32_t width, int32_t height, bool withAlpha);
+    // As Create with the planes' bytes unset, for a caller that writes them all.
+    [[nodiscard]] bool CreateUnset(int16_t imageMode, int32_t width, int32_t height, bool withAlpha);
 
     // Builds the image from RGBA planes (width x height each); alpha may be
     // null for opaque input.
@@ -26,10 +35,12 @@ public:
     bool HasAlpha() const { return PlaneCount() > m_colorPlanes; }
     bool IsEmpty() const { return m_planes.empty(); }
 
-    uint8_t* Plane(int index) { return m_planes[static_cast<size_t>(index)].data(); }
-    const uint8_t* Plane(int index) const { return m_planes[static_cast<size_t>(index)].data(); }
+    uint8_t* Plane(int index);
+    const uint8_t* Plane(int index) const { return m_planes[static_cast<size_t>(index)].get(); }
     uint8_t* Alpha() { return HasAlpha() ? Plane(m_colorPlanes) : nullptr; }
     const uint8_t* Alpha() const { return HasAlpha() ? Plane(m_colorPlanes) : nullptr; }
+    // Whether two images hold the same plane (for checks of the sharing).
+    bool SharesPlane(int index, const HostImage& other, int otherIndex) const;
 
     uint8_t Pixel(int plane, int32_t x, int32_t y) const;
 
@@ -43,9 +54,16 @@ public:
                 std::vector<uint8_t>& alpha) const;
 
 private:
+    using PlaneBytes = std::shared_ptr<uint8_t[]>;
+
+    // width x height bytes, unset; null without memory.
+    PlaneBytes NewPlane() const;
+    PlaneBytes FilledPlane(uint8_t value) const;
+    [[nodiscard]] bool Shape(int16_t imageMode, int32_t width, int32_t height);
+
     int16_t m_mode = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
     int m_colorPlanes = 0;
-    std::vector<std::vector<uint8_t>> m_planes;
+    std::vector<PlaneBytes> m_planes;
 };

@@ -1,9 +1,5 @@
 #include "tools/filterhost/ImageFiles.h"
 
-#include <png.h>
-#include <zlib.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,63 +8,10 @@
 #include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PngReader.h"
 #include "framework/imaging/PsdCodec.h"
-#include "tools/filterhost/HostColorMath.h"
+#include "tools/filterhost/PixelRows.h"
+#include "tools/filterhost/RowBands.h"
 
 namespace {
-
-// zlib's fastest level and its best one.
-constexpr int kFastZlibLevel = 1;
-constexpr int kSmallestZlibLevel = 9;
-
-struct PngWriteError {
-    char message[256] = "out of memory";
-};
-
-void OnPngError(png_structp png, png_const_charp message)
-{
-    auto* failure = static_cast<PngWriteError*>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// libpng leaves this frame by longjmp on an error, so only plain data lives here.
-bool WritePngRows(FILE* file, const uint8_t* pixels, uint32_t width, uint32_t height, bool grey,
-                  PngCompression compression, PngWriteError& failure)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
-    if (png == nullptr) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    const bool fast = compression == PngCompression::kFast;
-    png_set_compression_level(png, fast ? kFastZlibLevel : kSmallestZlibLevel);
-    // Runs only: on a photograph's noise longer matches are rare, and looking
-    // for them is most of deflate's time.
-    if (fast)
-        png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, fast ? PNG_FILTER_SUB : PNG_ALL_FILTERS);
-    png_set_IHDR(png, info, width, height, 8, grey ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    const size_t rowBytes = size_t(width) * (grey ? 2 : 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        png_write_row(png, pixels + rowBytes * y);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 
 // Input files beyond this are refused before they are read.
 constexpr std::streamoff kMaxFileSize = std::streamoff(1) << 30;
@@ -148,42 +91,34 @@ bool ImageFiles::Load(const std::string& path, int16_t imageMode, HostImage& ima
     }
     const uint8_t fileMode = reader->GetColorMode();
     const uint8_t* alpha = reader->GetChannelData(kAlphaChannel);
-    if (!image.Create(imageMode, width, height, alpha != nullptr)) {
+    if (!image.CreateUnset(imageMode, width, height, alpha != nullptr)) {
         error = "'" + path + "' is larger than the host's 30000 x 30000 documents";
         return false;
     }
-    const size_t count = image.PixelCount();
-    const uint8_t* planes[4] = {};
+    const uint8_t* from[4] = {};
     for (int8_t k = 0; k < 4; ++k) {
-        planes[k] = reader->GetChannelData(k);
+        from[k] = reader->GetChannelData(k);
     }
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t rgb[3];
-        uint8_t mode[4];
-        if (fileMode == kColorModeCmyk && imageMode == 4) {
-            for (int k = 0; k < 4; ++k) {
-                mode[k] = planes[k][i];
-            }
-        } else {
-            if (fileMode == kColorModeGrey) {
-                rgb[0] = rgb[1] = rgb[2] = planes[0][i];
-            } else if (fileMode == kColorModeCmyk) {
-                const uint8_t cmyk[4] = {planes[0][i], planes[1][i], planes[2][i], planes[3][i]};
-                CmykToRgb(cmyk, rgb);
-            } else {
-                rgb[0] = planes[0][i];
-                rgb[1] = planes[1][i];
-                rgb[2] = planes[2][i];
-            }
-            RgbToModeColor(imageMode, rgb, mode);
+    uint8_t* to[4] = {};
+    for (int k = 0; k < image.ColorPlanes(); ++k) {
+        to[k] = image.Plane(k);
+    }
+    uint8_t* const transparency = image.Alpha();
+    const size_t w = size_t(width);
+    RowBands::Run(height, w * size_t(image.PlaneCount()), [&](int32_t top, int32_t bottom) {
+        const size_t first = size_t(top) * w;
+        const size_t count = size_t(bottom - top) * w;
+        const uint8_t* source[4];
+        uint8_t* target[4];
+        for (int k = 0; k < 4; ++k) {
+            source[k] = from[k] != nullptr ? from[k] + first : nullptr;
+            target[k] = to[k] != nullptr ? to[k] + first : nullptr;
         }
-        for (int k = 0; k < image.ColorPlanes(); ++k) {
-            image.Plane(k)[i] = mode[k];
+        PixelRows::FileToMode(fileMode, source, imageMode, target, count);
+        if (transparency != nullptr) {
+            std::memcpy(transparency + first, alpha + first, count);
         }
-    }
-    if (alpha != nullptr) {
-        std::memcpy(image.Alpha(), alpha, count);
-    }
+    });
     return true;
 }
 
@@ -206,41 +141,5 @@ bool ImageFiles::LoadGreyPlane(const std::string& path, int32_t width, int32_t h
 bool ImageFiles::SavePng(const std::string& path, const HostImage& image, PngCompression compression,
                          std::string& error)
 {
-    if (image.IsEmpty()) {
-        error = "nothing to write to '" + path + "'";
-        return false;
-    }
-    std::vector<uint8_t> red, green, blue, alpha;
-    image.ToRgba(red, green, blue, alpha);
-    const bool grey = image.Mode() == 1;
-    const size_t count = image.PixelCount();
-    const size_t channels = grey ? 2 : 4;
-    std::vector<uint8_t> pixels(count * channels);
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t* pixel = pixels.data() + i * channels;
-        if (grey) {
-            pixel[0] = red[i];
-            pixel[1] = alpha[i];
-        } else {
-            pixel[0] = red[i];
-            pixel[1] = green[i];
-            pixel[2] = blue[i];
-            pixel[3] = alpha[i];
-        }
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write '" + path + "'";
-        return false;
-    }
-    PngWriteError failure;
-    const bool written = WritePngRows(file, pixels.data(), static_cast<uint32_t>(image.Width()),
-                                      static_cast<uint32_t>(image.Height()), grey, compression, failure);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "cannot write '" + path + "': " + (written ? "the file cannot be closed" : failure.message);
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return PngFileWriter::Write(path, image, compression, error);
 }

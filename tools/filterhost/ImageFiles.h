@@ -7,14 +7,7 @@
 #include <vector>
 
 #include "tools/filterhost/HostImage.h"
-
-// How hard the PNG writer compresses: kFast (zlib level 1, the Sub filter on
-// every row) writes a photograph several times faster than libpng's default;
-// kSmallest (level 9, the best filter per row) gives the smallest file.
-enum class PngCompression {
-    kFast,
-    kSmallest
-};
+#include "tools/filterhost/PngFileWriter.h"
 
 class ImageFiles {
 public:

@@ -11,11 +11,13 @@
 
 namespace {
 
-int Usage()
+// The usage on standard output for --help (exit 0), else on the error
+// output with exit 2.
+int Usage(bool asked = false)
 {
-    std::fprintf(stderr,
-                 "usage: fontbuilder --size PX [--font FILE.ttf] [--first N] [--last N] [--compressed] --out FILE\n");
-    return 2;
+    std::fputs("usage: fontbuilder --size PX [--font FILE.ttf] [--first N] [--last N] [--compressed] --out FILE\n",
+               asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 bool WriteFile(const std::string& path, const uint8_t* data, uint32_t size)
@@ -39,7 +41,10 @@ int main(int argc, char** argv)
     bool compressed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
+        // A value never starts with '-': that is the next option.
+        const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
+        if (arg == "--help" || arg == "-h")
+            return Usage(true);
         if (arg == "--compressed")
             compressed = true;
         else if (arg == "--size" && hasValue)

@@ -19,15 +19,17 @@
 
 namespace {
 
-int Usage()
+// The usage on standard output for --help (exit 0), else on the error
+// output with exit 2.
+int Usage(bool asked = false)
 {
     std::fputs(
         "usage: qx_jigsawlayout FOLDER [--rows N] [--columns N] [--layout] [--straight]\n"
         "                       [--thickness PX] [--knob PERCENT] [--aliased]\n"
         "  rows and columns 1-101 (6 x 8); thickness 0-100 pixels (1, 0 = hairline);\n"
         "  knob size 0-100 percent (100)\n",
-        stderr);
-    return 2;
+        asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 bool ReadNumber(const char* text, long low, long high, long& value)
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
         const bool valued = arg == "--rows" || arg == "--columns" || arg == "--thickness" || arg == "--knob";
         if (valued && i + 1 >= argc)
             return Usage();
+        if (arg == "--help" || arg == "-h")
+            return Usage(true);
         if (arg == "--rows") {
             if (!ReadNumber(argv[++i], 1, 101, rows))
                 return Usage();

@@ -9,13 +9,21 @@
 
 namespace {
 
-int Usage()
+// The usage on standard output for --help (exit 0), else on the error
+// output with exit 2.
+int Usage(bool asked = false)
 {
     std::fputs(
         "usage: qxpack build DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]\n"
         "       qxpack list|dump|verify CONTAINER\n",
-        stderr);
-    return 2;
+        asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+// An option's value, never the next option.
+bool HasValue(int i, int argc, char** argv)
+{
+    return i + 1 < argc && argv[i + 1][0] != '-';
 }
 
 int Build(int argc, char** argv)
@@ -24,13 +32,13 @@ int Build(int argc, char** argv)
     bool indexed = false;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc)
+        if (arg == "-o" && HasValue(i, argc, argv))
             output = argv[++i];
-        else if (arg == "--depfile" && i + 1 < argc)
+        else if (arg == "--depfile" && HasValue(i, argc, argv))
             depfile = argv[++i];
         else if (arg == "--indexed")
             indexed = true;
-        else if (description.empty() && arg[0] != '-')
+        else if (description.empty() && !arg.empty() && arg[0] != '-')
             description = arg;
         else
             return Usage();
@@ -58,12 +66,14 @@ int Build(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return Usage(true);
     if (argc < 3)
         return Usage();
     std::string command = argv[1];
     if (command == "build")
         return Build(argc, argv);
-    if (argc != 3)
+    if (argc != 3 || argv[2][0] == '-')
         return Usage();
     ContainerPacker packer;
     std::string out;

@@ -7,10 +7,26 @@
 
 #include "tools/piplc/ResourceCompiler.h"
 
+namespace {
+
+const char* const kUsage = "usage: qx_piplc pipl|aete INPUT OUTPUT\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "qx_piplc: unknown option '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     if (argc != 4 || (std::string(argv[1]) != "pipl" && std::string(argv[1]) != "aete")) {
-        std::fprintf(stderr, "usage: qx_piplc pipl|aete INPUT OUTPUT\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream in(argv[2], std::ios::binary);

@@ -76,24 +76,28 @@ png_byte Level(double value, int grain)
     return static_cast<png_byte>(level < 0 ? 0 : (level > 255 ? 255 : level));
 }
 
-}  // namespace
+const char* const kUsage =
+    "usage: qx_samplepage OUT.png [WIDTH HEIGHT [--grain]]\n"
+    "  draws the sample picture (800 x 600 by default, each side 1-30000) as a PNG file;\n"
+    "  --grain adds a camera's sensor noise\n";
 
-int main(int argc, char** argv)
+// Whole pixels from 1 to 30000, the whole text.
+bool ReadSide(const std::string& text, int& side)
 {
-    const bool grainy = argc == 5 && std::string(argv[4]) == "--grain";
-    if (argc != 2 && argc != 4 && !grainy) {
-        std::fprintf(stderr, "usage: qx_samplepage OUT.png [WIDTH HEIGHT [--grain]]\n");
-        return 2;
-    }
-    const int width = argc >= 4 ? std::atoi(argv[2]) : 800;
-    const int height = argc >= 4 ? std::atoi(argv[3]) : 600;
-    if (width < 1 || height < 1 || width > 30000 || height > 30000) {
-        std::fprintf(stderr, "qx_samplepage: size must be 1..30000\n");
-        return 2;
-    }
-    FILE* out = std::fopen(argv[1], "wb");
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 30000)
+        return false;
+    side = int(value);
+    return true;
+}
+
+// Writes the picture; 0, or 1 with a message.
+int WritePicture(const std::string& path, const int width, const int height, const bool grainy)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
-        std::fprintf(stderr, "qx_samplepage: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "qx_samplepage: cannot write %s\n", path.c_str());
         return 1;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -122,4 +126,38 @@ int main(int argc, char** argv)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(out) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> positional;
+    bool grainy = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--grain") {
+            grainy = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "qx_samplepage: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            return 2;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if ((positional.size() != 1 && positional.size() != 3) || (grainy && positional.size() != 3)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    int width = 800;
+    int height = 600;
+    if (positional.size() == 3 && (!ReadSide(positional[1], width) || !ReadSide(positional[2], height))) {
+        std::fprintf(stderr, "qx_samplepage: width and height are whole pixels from 1 to 30000\n%s", kUsage);
+        return 2;
+    }
+    return WritePicture(positional[0], width, height, grainy);
 }

@@ -13,13 +13,24 @@
 
 namespace {
 
-int Usage()
+// The usage on standard output for --help (exit 0), else on the error
+// output with exit 2.
+int Usage(bool asked = false)
 {
     std::fputs(
         "usage: skinbuilder DESCRIPTION [-o OUTPUT] [--indexed] [--depfile FILE] [--fonts FOLDER]\n"
         "                   [--preview WINDOW FILE.png]...\n",
-        stderr);
-    return 2;
+        asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+// Whether the `count` arguments after i are values, none of them an option.
+bool HasValues(int i, int count, int argc, char** argv)
+{
+    for (int k = 1; k <= count; ++k)
+        if (i + k >= argc || argv[i + k][0] == '-')
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -31,15 +42,17 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> previews;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc)
+        if (arg == "--help" || arg == "-h")
+            return Usage(true);
+        if (arg == "-o" && HasValues(i, 1, argc, argv))
             output = argv[++i];
-        else if (arg == "--depfile" && i + 1 < argc)
+        else if (arg == "--depfile" && HasValues(i, 1, argc, argv))
             depfile = argv[++i];
-        else if (arg == "--fonts" && i + 1 < argc)
+        else if (arg == "--fonts" && HasValues(i, 1, argc, argv))
             fonts = argv[++i];
         else if (arg == "--indexed")
             indexed = true;
-        else if (arg == "--preview" && i + 2 < argc) {
+        else if (arg == "--preview" && HasValues(i, 2, argc, argv)) {
             previews.emplace_back(argv[i + 1], argv[i + 2]);
             i += 2;
         } else if (description.empty() && !arg.empty() && arg[0] != '-')

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Turns the plain text documents of the setup into what it ships.
+"""usage: textdoc.py crlf|pdf IN OUT
+
+Turns the plain text documents of the setup into what it ships.
 
   textdoc.py crlf IN OUT   the text with CR LF line ends (Windows text files)
   textdoc.py pdf IN OUT    a PDF typeset by groff: the first line is the
@@ -74,7 +76,10 @@ def pdf(source, target):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("crlf", "pdf"):
+    if argv[1:] in (["--help"], ["-h"]):
+        sys.stdout.write(__doc__)
+        return 0
+    if len(argv) != 4 or argv[1] not in ("crlf", "pdf") or any(a.startswith("-") for a in argv[2:]):
         sys.stderr.write(__doc__)
         return 2
     if argv[1] == "crlf":

@@ -98,11 +98,11 @@ TEST_F(MainWindowTest, AcceleratorsToggleTheClippingZoneAndOpenTheFileDialogs)
 {
     MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_TRUE(w.IsClippingShown());
+        EXPECT_TRUE(w.GetOptions().showClipping);
         qx::driver::Key('H', false, true);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_FALSE(w.IsClippingShown());
+        EXPECT_FALSE(w.GetOptions().showClipping);
         for (const char* kind : {qx::driver::kSaveFile, qx::driver::kOpenFile, qx::driver::kSaveFile})
             qx::driver::QueueAnswer(kind, qx::driver::Answer{});
         qx::driver::Key('S', false, true);
@@ -165,14 +165,14 @@ TEST_F(MainWindowTest, ContentMenuSetsColoursLayerAndFiles)
         ASSERT_FALSE(opens.empty());
         EXPECT_EQ(opens.back().Field("title"), "Load Image File...");
         // A cancelled dialog leaves the side and renders anew.
-        renders = w.GetRenderCount();
+        renders = w.GetLivePreview().GetRenderCount();
         qx::driver::QueueAnswer(qx::driver::kOpenFile, qx::driver::Answer{});
         ChooseFromMenu("From File - Resize To Fit...");
         ClickControl(w, "Main_DefineFS");
     });
     steps.Add([&](CurlMainWindow& w) {
         EXPECT_EQ(w.GetPlugin()->GetParams().frontContent.kind, kContentFileTile);
-        EXPECT_GT(w.GetRenderCount(), renders);
+        EXPECT_GT(w.GetLivePreview().GetRenderCount(), renders);
         AnswerFile(qx::driver::kOpenFile, folder / "dot.png");
         AnswerMessage();
         ChooseFromMenu("From File - Tile...");
@@ -236,20 +236,20 @@ TEST_F(MainWindowTest, BackdropCommandsSwitchTheBackdropAndItsOpacitySlider)
         ClickControl(w, "Main_Options");
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_TRUE(w.IsActiveLayerBackdrop());
+        EXPECT_TRUE(w.GetOptions().activeLayerBackdrop);
         EXPECT_TRUE(SliderOf(w, "Main_BDOpacity")->IsEnabled());
         DragSlider(w, "Main_BDOpacity", 100);
     });
     steps.Add([&](CurlMainWindow& w) {
-        EXPECT_EQ(w.GetBackdropOpacity(), 100);
+        EXPECT_EQ(w.GetOptions().backdropOpacity, 100);
         ChooseFromMenu("Choose Solid Color for Backdrop...");
         ClickControl(w, "Main_Options");
     });
     steps.Add([&](CurlMainWindow& w) {
-        EXPECT_TRUE(w.IsSolidBackdrop());
-        EXPECT_FALSE(w.IsActiveLayerBackdrop());
+        EXPECT_TRUE(w.GetOptions().solidBackdrop);
+        EXPECT_FALSE(w.GetOptions().activeLayerBackdrop);
         EXPECT_FALSE(SliderOf(w, "Main_BDOpacity")->IsEnabled());
-        EXPECT_EQ(w.GetSolidColor(), 0xFFFF0000u);
+        EXPECT_EQ(w.GetOptions().solidColor, 0xFFFF0000u);
         // The clipping zone around the layer stays.
         const qx::driver::Image shot = qx::driver::CaptureWindow(w.GetHwnd());
         EXPECT_EQ(shot.Pixel(46, 50) & 0xFFFFFF, plain.Pixel(46, 50) & 0xFFFFFF);
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, BackdropCommandsSwitchTheBackdropAndItsOpacitySlider)
         ClickControl(w, "Main_Options");
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_FALSE(w.IsSolidBackdrop());
+        EXPECT_FALSE(w.GetOptions().solidBackdrop);
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);
@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, QualityModeAndDirectionCommands)
         qx::driver::MouseMove(thumb.x, thumb.y);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()),
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()),
                   "Click and drag to specify the desired value of the folding angle. The greater the value, the "
                   "greater the fold is obtained.");
         TypeInto(w, "Main_RadAngle", "170");
@@ -444,13 +444,13 @@ TEST_F(MainWindowTest, DocumentLayersComeThroughTheLayersWindow)
         qx::driver::Key(VK_RETURN);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_TRUE(w.IsDocumentLayerBackdrop());
+        EXPECT_TRUE(w.GetOptions().documentLayerBackdrop);
         EXPECT_TRUE(SliderOf(w, "Main_BDOpacity")->IsEnabled());
         ChooseFromMenu("Use Document Layer as Backdrop");
         ClickControl(w, "Main_Options");
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_FALSE(w.IsDocumentLayerBackdrop());
+        EXPECT_FALSE(w.GetOptions().documentLayerBackdrop);
         EXPECT_FALSE(SliderOf(w, "Main_BDOpacity")->IsEnabled());
         ChooseFromMenu("Use Document Layer as Backdrop");
         ClickControl(w, "Main_Options");
@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, DocumentLayersComeThroughTheLayersWindow)
     // The layer chosen before is used again without asking.
     steps.Add([](CurlMainWindow& w) {
         EXPECT_FALSE(LayersWindowShown());
-        EXPECT_TRUE(w.IsDocumentLayerBackdrop());
+        EXPECT_TRUE(w.GetOptions().documentLayerBackdrop);
         ClickControl(w, "Main_Apply");
     });
     EXPECT_EQ(Run(steps), kHostNoError);

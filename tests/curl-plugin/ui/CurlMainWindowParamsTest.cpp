@@ -81,14 +81,14 @@ TEST_F(MainWindowTest, TypedValuesAreClampedStoredAndRewrittenOnCommit)
             EXPECT_NEAR(Value(p, c.field), c.whileTyping, 1e-4);
             EXPECT_EQ(TextOf(w, c.edit), c.shown);
             EXPECT_EQ(SliderOf(w, c.slider)->GetValue(), c.sliderValue);
-            rendersBefore = w.GetRenderCount();
+            rendersBefore = w.GetLivePreview().GetRenderCount();
             qx::driver::Key(VK_RETURN);
         });
         steps.Add([&c, &rendersBefore](CurlMainWindow& w) {
             SCOPED_TRACE(c.edit + std::string(" ") + c.typed);
             EXPECT_EQ(TextOf(w, c.edit), c.committed);
             EXPECT_NEAR(Value(w.GetPlugin()->GetParams(), c.field), c.afterCommit, 1e-4);
-            EXPECT_GT(w.GetRenderCount(), rendersBefore);
+            EXPECT_GT(w.GetLivePreview().GetRenderCount(), rendersBefore);
         });
     }
     // An empty radius box reads 0, which gives the smallest radius.
@@ -112,30 +112,30 @@ TEST_F(MainWindowTest, SliderDragRendersOnReleaseUnlessThePreviewIsRealTime)
     uint32_t renders = 0;
     uint32_t meshes = 0;
     steps.Add([&](CurlMainWindow& w) {
-        renders = w.GetRenderCount();
-        meshes = w.GetMeshBuildCount();
+        renders = w.GetLivePreview().GetRenderCount();
+        meshes = w.GetLivePreview().GetMeshBuildCount();
         DragSlider(w, "Main_Shading", 20, 6);
     });
     steps.Add([&](CurlMainWindow& w) {
         EXPECT_EQ(TextOf(w, "Main_Shading"), "20");
         EXPECT_EQ(w.GetPlugin()->GetParams().shading, 20.0f);
-        EXPECT_EQ(w.GetRenderCount(), renders + 1);
+        EXPECT_EQ(w.GetLivePreview().GetRenderCount(), renders + 1);
         // Shading alone keeps the mesh.
-        EXPECT_EQ(w.GetMeshBuildCount(), meshes);
+        EXPECT_EQ(w.GetLivePreview().GetMeshBuildCount(), meshes);
         ChooseFromMenu("Real-Time Preview");
         ClickControl(w, "Main_Options");
     });
     steps.Add([&](CurlMainWindow& w) {
-        ASSERT_TRUE(w.IsAutoPreview());
-        renders = w.GetRenderCount();
-        meshes = w.GetMeshBuildCount();
+        ASSERT_TRUE(w.GetOptions().autoPreview);
+        renders = w.GetLivePreview().GetRenderCount();
+        meshes = w.GetLivePreview().GetMeshBuildCount();
         DragSlider(w, "Main_Level", 120, 6);
     });
     steps.Add([&](CurlMainWindow& w) {
         EXPECT_EQ(TextOf(w, "Main_Level"), "60.0");
         EXPECT_EQ(w.GetPlugin()->GetParams().level, 60.0f);
-        EXPECT_GE(w.GetRenderCount(), renders + 4);
-        EXPECT_GT(w.GetMeshBuildCount(), meshes);
+        EXPECT_GE(w.GetLivePreview().GetRenderCount(), renders + 4);
+        EXPECT_GT(w.GetLivePreview().GetMeshBuildCount(), meshes);
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);

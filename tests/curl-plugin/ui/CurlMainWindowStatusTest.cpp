@@ -43,8 +43,8 @@ TEST_F(MainWindowTest, AHintFadesOutTheOldTextAndFadesInTheNew)
         qx::driver::MouseMove(p.x, p.y);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kApplyHint);
-        EXPECT_EQ(w.GetFadeState(), 2);
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()), kApplyHint);
+        EXPECT_EQ(w.GetStatusLine().GetFadeState(), 2);
         EXPECT_EQ(Status(w)->GetTextOpacity(), 255);
         qx::driver::AdvanceClock(30);
     });
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, AHintFadesOutTheOldTextAndFadesInTheNew)
         });
     }
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(w.GetFadeState(), 1);
+        EXPECT_EQ(w.GetStatusLine().GetFadeState(), 1);
         EXPECT_EQ(std::string(Status(w)->GetText().CStr()), kApplyHint);
     });
     AddTicks(steps, 7);
@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, AHintFadesOutTheOldTextAndFadesInTheNew)
         qx::driver::AdvanceClock(30);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(w.GetFadeState(), 0);
+        EXPECT_EQ(w.GetStatusLine().GetFadeState(), 0);
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);
@@ -78,37 +78,37 @@ TEST_F(MainWindowTest, ZonesAndControlsGiveTheirHints)
     MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) { MoveTo(w, 60, 500); });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kFrontHint);
-        EXPECT_EQ(CurlMainWindow::GetRememberedZone(), 1);
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()), kFrontHint);
+        EXPECT_EQ(CurlStatusLine::GetRememberedZone(), 1);
     });
     AddTicks(steps, 13);
     steps.Add([](CurlMainWindow& w) {
         // Moving within the zone starts no new fade.
-        EXPECT_EQ(w.GetFadeState(), 0);
+        EXPECT_EQ(w.GetStatusLine().GetFadeState(), 0);
         MoveTo(w, 70, 510);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(w.GetFadeState(), 0);
+        EXPECT_EQ(w.GetStatusLine().GetFadeState(), 0);
         MoveTo(w, 350, 520);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kBackHint);
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()), kBackHint);
         const POINT p = CentreOf(w, "Main_Shading", kControlEdit);
         qx::driver::MouseMove(p.x, p.y);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kEditHint);
-        EXPECT_EQ(CurlMainWindow::GetRememberedZone(), 255);
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()), kEditHint);
+        EXPECT_EQ(CurlStatusLine::GetRememberedZone(), 255);
         // An empty place, then the same edit again.
         MoveTo(w, 440, 640);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()), "Ready...");
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()), "Ready...");
         const POINT p = CentreOf(w, "Main_Shading", kControlEdit);
         qx::driver::MouseMove(p.x, p.y);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(std::string(w.GetStatusText().CStr()), kEditHint);
+        EXPECT_EQ(std::string(w.GetStatusLine().GetText().CStr()), kEditHint);
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);
@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, ProgressLineShowsThePercentAndItsBar)
         EXPECT_EQ(line.rfind("HQ Rendering... 50%\t->", 0), 0u) << line;
         EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 50);
         EXPECT_EQ(Status(w)->GetTextOpacity(), 255);
-        EXPECT_EQ(w.GetFadeState(), 2);
+        EXPECT_EQ(w.GetStatusLine().GetFadeState(), 2);
         w.ShowProgressText("HQ Rendering...", 0);
         EXPECT_EQ(std::string(Status(w)->GetText().CStr()), "HQ Rendering... 0%\t->");
         ClickControl(w, "Main_Cancel");
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
         ClickControl(w, "Main_Preview");
     });
     steps.Add([&](CurlMainWindow& w) {
-        EXPECT_TRUE(w.IsHqShown());
+        EXPECT_TRUE(w.GetLivePreview().IsHqShown());
         EXPECT_FALSE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
         // The supersampled sheet differs from the quick one along its edges.
         const qx::driver::Image hq = qx::driver::CaptureWindow(w.GetHwnd());
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, HighQualityPreviewReplacesTheQuickOneUntilTheNextChange)
         DragSlider(w, "Main_Shading", 60);
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_FALSE(w.IsHqShown());
+        EXPECT_FALSE(w.GetLivePreview().IsHqShown());
         EXPECT_TRUE(Find(w, "Main_Preview", kControlButton)->IsEnabled());
         ClickControl(w, "Main_Cancel");
     });

@@ -110,8 +110,8 @@ TEST_F(MainWindowTest, WindowPlaceAndViewSettingsAreRememberedAfterApply)
         ClickControl(w, "Main_Options");
     });
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_FALSE(w.IsClippingShown());
-        EXPECT_TRUE(w.IsAutoPreview());
+        EXPECT_FALSE(w.GetOptions().showClipping);
+        EXPECT_TRUE(w.GetOptions().autoPreview);
         // Move the window by its caption.
         const POINT grip = ToScreen(w, 300, 20);
         qx::driver::Drag(grip.x, grip.y, grip.x - 100, grip.y - 40);
@@ -124,9 +124,9 @@ TEST_F(MainWindowTest, WindowPlaceAndViewSettingsAreRememberedAfterApply)
     MainWindowSteps again;
     again.Add([&](CurlMainWindow& w) {
         w.GetScreenRect(first);
-        EXPECT_FALSE(w.IsClippingShown());
-        EXPECT_TRUE(w.IsAutoPreview());
-        EXPECT_EQ(w.GetBackdropOpacity(), 50);
+        EXPECT_FALSE(w.GetOptions().showClipping);
+        EXPECT_TRUE(w.GetOptions().autoPreview);
+        EXPECT_EQ(w.GetOptions().backdropOpacity, 50);
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(host.RunFilter(), kHostUserCanceled);
@@ -160,12 +160,12 @@ TEST_F(MainWindowTest, StoredViewSettingsAreReadAndAnOverlargeOpacityIsHeld)
     }
     MainWindowSteps steps;
     steps.Add([](CurlMainWindow& w) {
-        EXPECT_EQ(w.GetBackdropOpacity(), 100);
+        EXPECT_EQ(w.GetOptions().backdropOpacity, 100);
         EXPECT_EQ(SliderOf(w, "Main_BDOpacity")->GetValue(), 100);
-        EXPECT_TRUE(w.IsSolidBackdrop());
-        EXPECT_FALSE(w.IsClippingShown());
-        EXPECT_EQ(w.GetSolidColor(), 0xFFFFFF0Au);
-        EXPECT_EQ(w.GetClippingColor(), 0xFFE4E4FFu);
+        EXPECT_TRUE(w.GetOptions().solidBackdrop);
+        EXPECT_FALSE(w.GetOptions().showClipping);
+        EXPECT_EQ(w.GetOptions().solidColor, 0xFFFFFF0Au);
+        EXPECT_EQ(w.GetOptions().clippingColor, 0xFFE4E4FFu);
         ClickControl(w, "Main_Cancel");
     });
     EXPECT_EQ(Run(steps), kHostUserCanceled);

@@ -346,7 +346,7 @@ TEST_F(LayersWindowTest, ScreenshotOfTheChooser)
     IdleSteps steps;
     steps.Add([] { Layers()->GetList()->Select(2, 2, true, false, true, true, true); });
     steps.Add([&] {
-        written = WindowShot::WritePng((shots / "quendle2_layers.png").string(),
+        written = WindowShot::WritePng((shots / "quendle2-layers.png").string(),
                                        qx::driver::CaptureWindow(FindVisible("Layers")), error);
         qx::driver::Key(VK_ESCAPE);
     });

@@ -33,7 +33,7 @@ class UiScriptRun : public Quendle2Dialog {};
 TEST_F(UiScriptRun, AboutRunWritesItsPicturesAndEndsOnTheScriptsKey)
 {
     const std::filesystem::path shots = ShotFolder();
-    const std::string shot = (shots / "quendle2_about.png").string();
+    const std::string shot = (shots / "quendle2-about.png").string();
     const std::string last = Path("about-last.png");
     const std::string script = WriteScript("key Shift\nkey Ctrl\nshot " + shot + "\nwait 100\nkey Space\n");
     EXPECT_EQ(Run({"--about", "--ui-script", script, "--screenshot", last, "--progress"}), 0) << err.str();

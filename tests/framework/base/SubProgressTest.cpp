@@ -3,20 +3,9 @@
 #include <vector>
 
 #include "framework/base/SubProgress.h"
+#include "support/RecordingSink.h"
 
 namespace {
-
-class RecordingSink : public ProgressSink {
-public:
-    bool OnProgress(uint8_t percent, void* userValue) override
-    {
-        reports.push_back(percent);
-        users.push_back(userValue);
-        return true;
-    }
-    std::vector<int> reports;
-    std::vector<void*> users;
-};
 
 TEST(SubProgress, MapsOntoTheParentsRange)
 {

@@ -138,9 +138,9 @@ protected:
     template <class T>
     T* Add(const char* name, uint8_t type)
     {
-        const int32_t id = window->AddControl(name, type);
-        EXPECT_GE(id, 0) << name << " error " << window->GetError();
-        return id < 0 ? nullptr : static_cast<T*>(window->GetControl(id));
+        ControlRef<T> control;
+        EXPECT_TRUE(window->AddControl(name, type, control)) << name << " error " << window->GetError();
+        return control.Get();
     }
 
     // Input in window coordinates.

@@ -191,7 +191,8 @@ TEST_F(ScrollBarTest, OddGuidesAndShortTracksStayInsideTheImages)
                                                                : odd->GetTrack().right - odd->GetTrack().left);
         }
     }
-    ScrollBar* noTile = static_cast<ScrollBar*>(window->GetControl(window->FindControl("NoTile")));
+    ControlRef<ScrollBar> noTile;
+    ASSERT_TRUE(noTile.Bind(window->GetControl(window->FindControl("NoTile"))));
     noTile->SetRange(100, 50);
     EXPECT_EQ(noTile->GetThumbLength(), 70);
     EXPECT_EQ(PixelOf(noTile->GetThumbSprite(), 3, 5), kCapStart);

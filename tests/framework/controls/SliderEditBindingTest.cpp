@@ -85,9 +85,9 @@ protected:
     T* Add(const char* name)
     {
         const uint8_t type = std::is_same_v<T, Edit> ? kControlEdit : kControlSlider;
-        const int32_t id = owner->AddControl(name, type);
-        EXPECT_GE(id, 0) << name;
-        return id < 0 ? nullptr : static_cast<T*>(owner->GetControl(id));
+        ControlRef<T> control;
+        EXPECT_TRUE(owner->AddControl(name, type, control)) << name;
+        return control.Get();
     }
     void Bind(const char* sliderName, const Binding::Options& options)
     {

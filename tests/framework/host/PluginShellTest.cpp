@@ -38,7 +38,6 @@ public:
     int16_t startResult = kHostNoError;
 };
 
-RecordingBridge* g_bridge = nullptr;
 PluginShell* g_shell = nullptr;
 
 void Entry(int16_t selector, void* record, intptr_t* data, int16_t* result)
@@ -50,7 +49,6 @@ class PluginShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_bridge = &bridge;
         g_shell = &shell;
         host.SetEntry(&Entry);
         ASSERT_TRUE(host.document.target.Create(kHostModeRGB, 8, 6, false));

@@ -81,3 +81,24 @@ TEST_F(DibSurfaceTest, BlitsRectanglesAndIgnoresOnesOutside)
     EXPECT_FALSE(surface.BlitToDC(nullptr, 0, 0));
     EXPECT_EQ(surface.GetError(), kErrorBadArgument);
 }
+
+TEST_F(DibSurfaceTest, FailuresLeaveNoGdiHandleBehind)
+{
+    const size_t before = qx::driver::LiveGdiHandles();
+    {
+        DibSurface huge;
+        EXPECT_FALSE(huge.Create(65535, 65535));  // more than the system gives one bitmap
+        EXPECT_EQ(huge.GetError(), kErrorOutOfMemory);
+        EXPECT_EQ(qx::driver::LiveGdiHandles(), before);
+
+        DibSurface surface;
+        ASSERT_TRUE(surface.Create(8, 8));
+        EXPECT_EQ(qx::driver::LiveGdiHandles(), before + 1);  // its bitmap
+        EXPECT_FALSE(surface.BlitToDC(reinterpret_cast<HDC>(uintptr_t(0x7777)), 0, 0));  // no such context
+        EXPECT_EQ(surface.GetError(), kErrorBlitFailed);
+        EXPECT_EQ(qx::driver::LiveGdiHandles(), before + 1);
+        ASSERT_TRUE(surface.Create(4, 4));  // the old bitmap goes
+        EXPECT_EQ(qx::driver::LiveGdiHandles(), before + 1);
+    }
+    EXPECT_EQ(qx::driver::LiveGdiHandles(), before);
+}

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "framework/imaging/ImageWriter.h"
 #include "framework/imaging/PngReader.h"
 #include "support/EncodedImages.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -18,12 +18,6 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 class PlainWriter : public ImageWriter {};
@@ -89,6 +83,6 @@ TEST(ImageDocumentTest, WriterPositionedWritesComeBack)
     EXPECT_EQ(writer.SeekOutput(2), 9);
     ASSERT_TRUE(writer.WriteBytes("?", 1));
     EXPECT_TRUE(out.Close());
-    const std::vector<uint8_t> bytes = ReadFile(folder.LinuxPath("out.bin"));
+    const std::vector<uint8_t> bytes = FileBytes(folder.LinuxPath("out.bin"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("\0L?Nbody!", 9));
 }

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "support/RecordingSink.h"
+
 namespace {
 
 // A single plane of caller memory.
@@ -27,20 +29,6 @@ void Describe(ImageResampler& resampler, Plane& source, Plane& destination)
     ASSERT_TRUE(resampler.SetDestinationPlanes(destination.bytes.data(), destination.width, 1, 0,
                                                uint16_t(destination.width), uint16_t(destination.height)));
 }
-
-class RecordingSink : public ProgressSink {
-public:
-    bool OnProgress(uint8_t percent, void*) override
-    {
-        reports.push_back(percent);
-        if (cancelAt >= 0 && int(reports.size()) == cancelAt) {
-            Cancel();
-        }
-        return true;
-    }
-    std::vector<int> reports;
-    int cancelAt = -1;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/EncodedImages.h"
+#include "support/RecordingSink.h"
 
 using encoded::PngDesc;
 
@@ -96,20 +97,6 @@ void FixCrc(std::vector<uint8_t>& file, size_t chunkStart)
         file[chunkStart + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
     }
 }
-
-class RecordingSink : public ProgressSink {
-public:
-    bool OnProgress(uint8_t percent, void*) override
-    {
-        reports.push_back(percent);
-        if (cancelAt >= 0 && int(reports.size()) >= cancelAt) {
-            Cancel();
-        }
-        return true;
-    }
-    std::vector<int> reports;
-    int cancelAt = -1;
-};
 
 }  // namespace
 

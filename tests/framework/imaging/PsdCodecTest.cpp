@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,16 +13,11 @@
 
 #include "framework/base/Md5Digest.h"
 #include "framework/base/String.h"
+#include "support/FileContents.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t Big32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -128,7 +122,7 @@ Written WritePsd(const TempFolder& folder, const std::string& name, const PsdDoc
     }
     EXPECT_TRUE(codec.Write()) << codec.GetError();
     EXPECT_TRUE(file.Close());
-    return {folder.LinuxPath(name), ReadFile(folder.LinuxPath(name))};
+    return {folder.LinuxPath(name), FileBytes(folder.LinuxPath(name))};
 }
 
 PsdDocumentInfo Document(int16_t width, int16_t height, uint8_t mode)
@@ -537,7 +531,7 @@ TEST(PsdCodecTest, ImageLayersTakeTheImagesOwnPlanes)
     ASSERT_TRUE(codec.AddImageLayer(fits, image));
     ASSERT_TRUE(codec.Write());
     ASSERT_TRUE(file.Close());
-    const std::vector<uint8_t> bytes = ReadFile(folder.LinuxPath("image.psd"));
+    const std::vector<uint8_t> bytes = FileBytes(folder.LinuxPath("image.psd"));
     PsdCodec reader;
     ASSERT_TRUE(reader.ReadLayers(bytes.data(), uint32_t(bytes.size())));
     ASSERT_EQ(reader.GetLayerCount(), 1);
@@ -584,7 +578,7 @@ TEST(PsdCodecTest, WriteOutOfMemoryFailsOrWritesTheSameBytes)
         MemoryBuffer::FailAllocations(0);
         ASSERT_TRUE(file.Close());
         if (written) {
-            EXPECT_EQ(ReadFile(folder.LinuxPath("oom.psd")), expected.bytes) << skip;
+            EXPECT_EQ(FileBytes(folder.LinuxPath("oom.psd")), expected.bytes) << skip;
         } else {
             EXPECT_EQ(codec.GetError(), kErrorOutOfMemory) << skip;
             ++failures;
@@ -899,7 +893,7 @@ print("ok")
     ASSERT_EQ(RunCommand("/usr/bin/python3 " + script + " " + ours.path + " " + changed + " " + flat + " 2>&1"),
               "ok\n");
 
-    std::vector<uint8_t> bytes = ReadFile(changed);
+    std::vector<uint8_t> bytes = FileBytes(changed);
     PsdCodec codec;
     ASSERT_TRUE(codec.ReadLayers(bytes.data(), uint32_t(bytes.size()))) << codec.GetError();
     ASSERT_EQ(codec.GetLayerCount(), 2);
@@ -914,7 +908,7 @@ print("ok")
     EXPECT_EQ(Bytes(layer->Channel(-1)), PlaneOf(second, 3));
     EXPECT_STREQ(codec.GetLayer(0)->name, "First");
 
-    bytes = ReadFile(flat);
+    bytes = FileBytes(flat);
     std::vector<uint8_t> red, green;
     for (int i = 0; i < 12; ++i) {
         red.push_back(uint8_t(10 * i));
@@ -963,7 +957,7 @@ TEST(PsdCodecTest, ImageMagickReadsAndWrites)
         "/usr/bin/convert -size 6x4 xc:'rgb(10,20,30)' \\( -size 3x2 xc:'rgb(200,100,50)' -page +2+1 \\) "
         "-depth 8 " +
         made + " 2>&1");
-    const std::vector<uint8_t> bytes = ReadFile(made);
+    const std::vector<uint8_t> bytes = FileBytes(made);
     PsdCodec codec;
     ASSERT_TRUE(codec.Decode(bytes.data(), uint32_t(bytes.size()))) << codec.GetError();
     uint16_t width = 0, height = 0;

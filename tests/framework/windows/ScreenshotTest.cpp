@@ -1,5 +1,5 @@
 // Draws a test window with its shadow, caption and text and writes it as a
-// PNG (build/screenshots/test_window.png) so that a person can look at it.
+// PNG (build/screenshots/test-window.png) so that a person can look at it.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -97,5 +97,5 @@ TEST_F(ScreenshotTest, WritesAPictureOfATestWindow)
     EXPECT_LT(shot.Pixel(30 + kW + 1, 30 + kH / 2) & 0xFF, desktop);
 
     const std::filesystem::path folder = ShotFolder();
-    EXPECT_TRUE(WritePng(folder / "test_window.png", shot));
+    EXPECT_TRUE(WritePng(folder / "test-window.png", shot));
 }

@@ -44,6 +44,9 @@ public:
 };
 int SkinnedButton::live = 0;
 
+// A control class the factory never makes.
+class OtherControl : public SkinControl {};
+
 }  // namespace
 
 class SkinWindowSkinTest : public WindowTest {
@@ -305,6 +308,58 @@ TEST_F(SkinWindowSkinTest, ControlsFontsAndRectsComeFromTheSkin)
     ASSERT_TRUE(SkinElementLocator::FindScreenCentre(window, "Main_Apply", centre));
     EXPECT_EQ(centre.x, frame.left + 32);
     EXPECT_FALSE(SkinElementLocator::FindClientRect(window, "Nothing", where));
+}
+
+TEST_F(SkinWindowSkinTest, ControlTableBindsRefsOfTheControlsClassOnly)
+{
+    ASSERT_TRUE(skin->Window("Main", 100, 60, [](int, int) { return kGrey; }));
+    for (const char* name : {"Main_Apply", "Main_Cancel"})
+        ASSERT_TRUE(skin->Image(std::string("UIResources>Buttons>") + name + ">Normal", {20, 30, 44, 54}, 4,
+                                [](int, int) { return 0xFF00FF00u; }));
+    OpenSkin();
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateFromSkin("Main", 0, 0, nullptr));
+
+    ControlRef<SkinnedButton> apply;
+    ControlRef<TestControl> cancel;  // a base class of the made control binds too
+    EXPECT_EQ(apply.Get(), nullptr);
+    EXPECT_FALSE(apply.Is(-1));
+    EXPECT_EQ(apply.Id(), -1);
+    const SkinWindow::ControlEntry table[] = {
+        {"Main_Apply", kControlButton, apply},
+        {"Main_Cancel", kControlButton, cancel},
+    };
+    ASSERT_TRUE(window.AddControls(table));
+    EXPECT_EQ(apply.Get(), window.GetControl(0));
+    EXPECT_TRUE(apply.Is(0));
+    EXPECT_FALSE(apply.Is(1));
+    EXPECT_EQ(cancel.Id(), 1);
+    const ControlRef<TestControl> both[] = {cancel, cancel};
+    EXPECT_EQ(FindControlRef(both, 1), 0);
+    EXPECT_EQ(FindControlRef(both, 0), -1);
+
+    // A kind that is not the ref's class fails before the control is made,
+    // and leaves the ref unbound.
+    const int32_t sprites = window.GetCompositor().GetSpriteCount();
+    ControlRef<OtherControl> other;
+    EXPECT_FALSE(window.AddControl("Main_Apply", kControlButton, other));
+    EXPECT_EQ(window.GetError(), kErrorBadArgument);
+    EXPECT_FALSE(other.IsBound());
+    EXPECT_FALSE(other.Is(-1));
+    EXPECT_EQ(window.GetControlCount(), 2);
+    EXPECT_EQ(window.GetCompositor().GetSpriteCount(), sprites);
+    // A control the skin lacks unbinds a bound ref.
+    EXPECT_FALSE(window.AddControl("Main_Missing", kControlButton, apply));
+    EXPECT_EQ(apply.Get(), nullptr);
+
+    // Controls made another way bind by class as well.
+    TestControl made(0, 0, 5, 5);
+    const int32_t id = window.AddControlObject(&made);
+    EXPECT_FALSE(other.Bind(window.GetControl(id)));
+    EXPECT_FALSE(cancel.Bind(nullptr));
+    ASSERT_TRUE(cancel.Bind(window.GetControl(id)));
+    EXPECT_EQ(cancel.Get(), &made);
+    EXPECT_TRUE(cancel.Is(id));
 }
 
 TEST_F(SkinWindowSkinTest, WindowWithoutSkinGetsNoControls)

@@ -154,6 +154,30 @@ TEST_F(SkinWindowTest, NoShadowWithoutLayeredWindowsOrTheSwitch)
     EXPECT_FALSE(third.SetShadowBlur(0));
 }
 
+TEST_F(SkinWindowTest, LeavesNoGdiHandleBehindWhetherMadeOrNot)
+{
+    app->SetShadowSwitch(true);
+    const size_t before = qx::driver::LiveGdiHandles();
+    {
+        RecordingWindow window;
+        Sprite background;
+        ASSERT_TRUE(MakeWindow(window, background, 100, 100, 300, 200, nullptr, true));
+        ASSERT_TRUE(window.HasShadow());
+        PlanarImage picture;
+        ASSERT_TRUE(picture.Create(300, 200, kRgb));
+        ASSERT_TRUE(window.PaintImageNow(picture, 0, 0, 50, 50));
+        ASSERT_TRUE(window.PaintRect(0, 0, 300, 200));
+    }
+    EXPECT_EQ(qx::driver::LiveGdiHandles(), before);
+    {
+        SkinWindow orphan;  // its host window is gone: no system window
+        orphan.SetHostWindow(reinterpret_cast<HWND>(uintptr_t(0x7777)));
+        EXPECT_FALSE(orphan.Create("Orphan", 10, 10, 120, 80, true, nullptr, false));
+        EXPECT_EQ(orphan.GetError(), kErrorWindowCreateFailed);
+    }
+    EXPECT_EQ(qx::driver::LiveGdiHandles(), before);
+}
+
 TEST(WindowShadowTest, KernelAndDarkestAlpha)
 {
     MemoryBuffer kernel;

@@ -8,10 +8,7 @@
 
 #include "LayoutSamples.h"
 #include "RecordingProgress.h"
-#include "jigsaw-plugin/engine/EngineMessages.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
-#include "platform/driver.h"
-#include "platform/win32.h"
 
 using jigsaw_test::EvenLayout;
 using jigsaw_test::RecordingProgress;
@@ -100,24 +97,8 @@ uint64_t PiecesChecksum(JigsawEngine& engine)
 
 class CutPiecesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qx::driver::ClearJournal();
-        qx::driver::SetDefaultAnswer(qx::driver::kMessageBox, qx::driver::Answer{IDOK, "", 0, 0, false});
-    }
-    void TearDown() override
-    {
-        MemoryBuffer::FailAllocations(0);
-        qx::driver::ClearDefaultAnswer(qx::driver::kMessageBox);
-    }
-    static std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const qx::driver::JournalEntry& e : qx::driver::JournalOf(qx::driver::kMessageBox)) {
-            texts.push_back(e.Field("caption") + ": " + e.Field("text"));
-        }
-        return texts;
-    }
+    void TearDown() override { MemoryBuffer::FailAllocations(0); }
+    using Failure = JigsawEngine::CutFailure;
 };
 
 }  // namespace
@@ -402,7 +383,7 @@ TEST_F(CutPiecesTest, ProgressRunsThroughTheRangeAndCancelStops)
         EXPECT_FALSE(engine.CutPieces(120, 90, nullptr, 0, image.pointers.data(), 120, 3, 0, 100, false)) << stop;
         EXPECT_EQ(int(cancel.reports.size()), stop) << "stops at the first check after the cancel";
     }
-    EXPECT_TRUE(Messages().empty()) << "a cancelled cut shows nothing";
+    EXPECT_EQ(engine.GetCutFailure(), Failure::kNone) << "a cancelled cut has nothing to tell";
 }
 
 TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
@@ -416,7 +397,6 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     // buffer.
     int failures = 0;
     for (uint32_t skip : {0u, 1u, 2u, 3u, 5u, 6u, 50u}) {
-        qx::driver::ClearJournal();
         engine.FreePieces();
         MemoryBuffer::FailAllocations(1, skip);
         const bool cut = engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false);
@@ -425,20 +405,19 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
             continue;  // the failure fell outside the cut
         }
         ++failures;
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."})) << skip;
+        EXPECT_EQ(engine.GetCutFailure(), Failure::kOutOfMemory) << skip;
     }
     EXPECT_GE(failures, 6);
     // The fine mask of the largest work area needs more than 32 bits of
-    // bytes: refused with the message, never a wrapped size.
-    qx::driver::ClearJournal();
+    // bytes: refused as out of memory, never a wrapped size.
     EXPECT_FALSE(engine.CutPieces(65535, 65535, nullptr, 0, image.pointers.data(), 65535, 3, 0, 100, false));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Memory allocation problem..."}));
+    EXPECT_EQ(engine.GetCutFailure(), Failure::kOutOfMemory);
     // Sizes beyond the 16-bit sides the effects take are refused before anything is allocated.
-    qx::driver::ClearJournal();
     EXPECT_FALSE(engine.CutPieces(70000, 2, nullptr, 0, image.pointers.data(), 70000, 3, 0, 100, false));
+    EXPECT_EQ(engine.GetCutFailure(), Failure::kNone);
     EXPECT_FALSE(engine.CutPieces(0, 10, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false));
     EXPECT_FALSE(engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 5, 0, 100, false));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(engine.GetCutFailure(), Failure::kNone);
 }
 
 TEST_F(CutPiecesTest, CutBeyondThePieceLimitFails)
@@ -450,11 +429,11 @@ TEST_F(CutPiecesTest, CutBeyondThePieceLimitFails)
     engine.SetPieceLimit(9);
     ASSERT_TRUE(Cut(engine, image));
     EXPECT_EQ(engine.GetPieceCount(), 9u) << "exactly the limit is allowed";
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(engine.GetCutFailure(), Failure::kNone);
     engine.SetPieceLimit(5);
     EXPECT_FALSE(Cut(engine, image));
     EXPECT_EQ(engine.GetPieceCount(), 6u) << "the pieces cut so far stay";
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error!: Too many (>100'000!) pieces..."}));
+    EXPECT_EQ(engine.GetCutFailure(), Failure::kTooManyPieces);
 }
 
 TEST_F(CutPiecesTest, AddPieceClipsCopiesAndClearsTheRegion)

@@ -17,6 +17,7 @@
 #include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/files/PostScriptText.h"
 #include "platform/sys_control.h"
+#include "support/RecordingSink.h"
 #include "support/RunCommand.h"
 
 using namespace jigsaw_files_test;
@@ -84,16 +85,6 @@ KnifeLayout OneKnife(std::vector<float> u, std::vector<float> h, uint8_t flipU)
     knife.UpdateMeanU();
     return layout;
 }
-
-class RecordingSink : public ProgressSink {
-public:
-    bool OnProgress(uint8_t percent, void*) override
-    {
-        seen.push_back(percent);
-        return true;
-    }
-    std::vector<uint8_t> seen;
-};
 
 }  // namespace
 
@@ -262,11 +253,11 @@ TEST(KnifePostScriptTest, ProgressCountsTheKnivesVisited)
     RecordingSink sink;
     KnifePostScript writer;
     ASSERT_EQ(writer.BuildLayout(layout, 400, 300, 72.0, Format::kEps, &sink), KnifePostScript::Result::kOk);
-    ASSERT_FALSE(sink.seen.empty());
-    EXPECT_LE(sink.seen.size(), 100u);
-    EXPECT_EQ(sink.seen.back(), 100);
-    for (size_t i = 1; i < sink.seen.size(); ++i) {
-        EXPECT_GT(sink.seen[i], sink.seen[i - 1]);
+    ASSERT_FALSE(sink.reports.empty());
+    EXPECT_LE(sink.reports.size(), 100u);
+    EXPECT_EQ(sink.reports.back(), 100);
+    for (size_t i = 1; i < sink.reports.size(); ++i) {
+        EXPECT_GT(sink.reports[i], sink.reports[i - 1]);
     }
 }
 

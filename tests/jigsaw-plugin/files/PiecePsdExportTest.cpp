@@ -11,6 +11,7 @@
 
 #include "../engine/LayoutSamples.h"
 #include "FilesTestSupport.h"
+#include "support/RecordingSink.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -25,16 +26,6 @@ struct RenderCall {
     bool refresh;
     uint8_t from, to;
     bool operator==(const RenderCall&) const = default;
-};
-
-class RecordingSink : public ProgressSink {
-public:
-    bool OnProgress(uint8_t percent, void* /*userValue*/) override
-    {
-        reports.push_back(percent);
-        return true;
-    }
-    std::vector<int> reports;
 };
 
 std::string Hex(const std::vector<uint8_t>& bytes)

@@ -16,7 +16,7 @@ using namespace jigsaw_files_test;
 
 namespace {
 
-ShapePreset Preset(const std::string& name, uint8_t count)
+ShapePreset SamplePreset(const std::string& name, uint8_t count)
 {
     ShapePreset preset;
     preset.SetName(name.c_str());
@@ -92,7 +92,7 @@ TEST_F(ShapeSetFileTest, TheSelectedShapesTravelInOrder)
 {
     PresetLibrary library;
     for (int i = 0; i < 4; ++i) {
-        AddRecord(library, Preset("shape " + std::to_string(i), uint8_t(i == 1 ? 5 : 64)));
+        AddRecord(library, SamplePreset("shape " + std::to_string(i), uint8_t(i == 1 ? 5 : 64)));
     }
     std::vector<std::string> shown;
     ASSERT_TRUE(WriteSet(library, {0, 1, 0, 1}, &shown));
@@ -141,8 +141,8 @@ TEST_F(ShapeSetFileTest, TheSelectedShapesTravelInOrder)
 
 TEST_F(ShapeSetFileTest, SetsAreCheckedBeforeAnythingIsTaken)
 {
-    const Bytes five = Blob(Preset("five", 5));
-    Bytes sixtyFive = Blob(Preset("big", 64));
+    const Bytes five = Blob(SamplePreset("five", 5));
+    Bytes sixtyFive = Blob(SamplePreset("big", 64));
     sixtyFive[64] = 65;
     sixtyFive.resize(ShapePreset::BlobSize(65), 0);
     Bytes sealedDamage = SetContainer(folder, ShapeSetFile::kVersion, {five}, 1);
@@ -172,7 +172,7 @@ TEST_F(ShapeSetFileTest, SetsAreCheckedBeforeAnythingIsTaken)
     };
     for (const Case& c : cases) {
         PresetLibrary shapes;
-        AddRecord(shapes, Preset("kept", 2));
+        AddRecord(shapes, SamplePreset("kept", 2));
         const R result = ReadSet(c.bytes, shapes);
         EXPECT_EQ(result, c.result) << c.name;
         if (result != R::kOk) {
@@ -205,9 +205,9 @@ TEST_F(ShapeSetFileTest, SetsAreCheckedBeforeAnythingIsTaken)
 TEST_F(ShapeSetFileTest, DamagedSetsNeverGiveBadRecords)
 {
     PresetLibrary library;
-    AddRecord(library, Preset("a", 3));
-    AddRecord(library, Preset("b", 0));
-    AddRecord(library, Preset("c", 7));
+    AddRecord(library, SamplePreset("a", 3));
+    AddRecord(library, SamplePreset("b", 0));
+    AddRecord(library, SamplePreset("c", 7));
     ASSERT_TRUE(WriteSet(library, {1, 1, 1}, nullptr));
     const Bytes good = ReadLinux(folder.LinuxPath("set.vxsk"));
     int taken = 0;

@@ -240,7 +240,7 @@ TEST_F(ChannelListTest, ModesAreOfferedOnlyOverASelectionAndCancelKeepsNoPlace)
     });
     sub.Add([] { qx::driver::RunFor(600); });
     sub.Add([this] {
-        Shot(*Window(), "varnix2_channel_list.png");
+        Shot(*Window(), "varnix2-channel-list.png");
         ClickIn(kSkin, "ChannelList_Ok");
     });
     Outcome subtract;

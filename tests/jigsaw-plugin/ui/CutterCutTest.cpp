@@ -94,6 +94,31 @@ TEST_F(CutterTest, EscapeWhileTheImageIsCutStopsTheCutAndLeavesTheCutterOpen)
     }
 }
 
+// A cut the engine gives up (more pieces than it allows) is told in the
+// engine's box and leaves the Cutter open without pieces.
+TEST_F(CutterTest, ACutBeyondThePieceLimitShowsTheEnginesBoxAndKeepsTheCutterOpen)
+{
+    Steps steps;
+    steps.Add([this](JigsawMainWindow& w) {
+        filter.GetEngine().SetPieceLimit(4);
+        qx::driver::ClearJournal();
+        AnswerMessage();
+        ClickControl(CutterOf(w), "Cutter_Cut");
+    });
+    steps.Add([this](JigsawMainWindow& w) {
+        const std::vector<qx::driver::JournalEntry> boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Field("caption"), "Error!");
+        EXPECT_EQ(boxes[0].Field("text"), "Too many (>100'000!) pieces...");
+        CutterWindow& c = CutterOf(w);
+        EXPECT_FALSE(c.IsDestroyed());
+        EXPECT_FALSE(c.IsCutting());
+        EXPECT_TRUE(w.IsLayoutMode());
+        EXPECT_EQ(filter.GetEngine().GetPieceCount(), 0u);
+    });
+    Run(steps);
+}
+
 TEST_F(CutterTest, EscapeAndTheAbortButtonAreLostWhileThePiecesRender)
 {
     Steps steps;

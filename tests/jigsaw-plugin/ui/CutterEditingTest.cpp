@@ -9,8 +9,8 @@ namespace {
 uint32_t CurvePointOnSpan(CutterWindow& c, int32_t span)
 {
     uint32_t first = 0, count = 0;
-    for (uint32_t i = 0; i + 1 < c.GetCurvePointCount(); ++i) {
-        if (c.GetCurveSpan(i) == span) {
+    for (uint32_t i = 0; i + 1 < c.GetPreview().GetCurvePointCount(); ++i) {
+        if (c.GetPreview().GetCurveSpan(i) == span) {
             if (count++ == 0)
                 first = i;
         }
@@ -24,26 +24,26 @@ TEST_F(CutterTest, ThePreviewGeometryFollowsTheZoom)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        ASSERT_EQ(c.GetPreviewRect().right - c.GetPreviewRect().left, 250);
-        ASSERT_EQ(c.GetPreviewRect().bottom - c.GetPreviewRect().top, 250);
-        EXPECT_DOUBLE_EQ(c.GetKnifeStart().x, 125.0);
-        EXPECT_DOUBLE_EQ(c.GetKnifeStart().y, 12.5);
-        EXPECT_DOUBLE_EQ(c.GetKnifeEnd().y, 237.5);
-        EXPECT_DOUBLE_EQ(c.GetHLimit(), 0.5);
+        ASSERT_EQ(c.GetPreview().GetRect().right - c.GetPreview().GetRect().left, 250);
+        ASSERT_EQ(c.GetPreview().GetRect().bottom - c.GetPreview().GetRect().top, 250);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetKnifeStart().x, 125.0);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetKnifeStart().y, 12.5);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetKnifeEnd().y, 237.5);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetHLimit(), 0.5);
         ClickControl(c, "Cutter_1x4", kControlRadioButton);
     });
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        EXPECT_EQ(c.GetZoom(), 2);
-        EXPECT_DOUBLE_EQ(c.GetKnifeStart().y, 96.875);
-        EXPECT_DOUBLE_EQ(c.GetKnifeEnd().y, 153.125);
-        EXPECT_DOUBLE_EQ(c.GetHLimit(), 2.0);
+        EXPECT_EQ(c.GetPreview().GetZoom(), 2);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetKnifeStart().y, 96.875);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetKnifeEnd().y, 153.125);
+        EXPECT_DOUBLE_EQ(c.GetPreview().GetHLimit(), 2.0);
         // The knife's ends are marked across the overlay.
-        const Sprite& overlay = c.GetOverlaySprite();
+        const Sprite& overlay = c.GetPreview().OverlaySprite();
         EXPECT_EQ(overlay.GetPlane(3)[size_t(96) * overlay.GetWidth() + 2], 200);
         // Without anchors the knife is a straight line down the middle.
         c.LoadShape(KnifeShape{}, false);
-        const Sprite& curve = c.GetCurveSprite();
+        const Sprite& curve = c.GetPreview().CurveSprite();
         EXPECT_GT(curve.GetPlane(3)[size_t(125) * curve.GetWidth() + 125], 0);
         EXPECT_EQ(curve.GetPlane(3)[size_t(125) * curve.GetWidth() + 140], 0);
     });
@@ -96,7 +96,7 @@ TEST_F(CutterTest, DraggingMovesTheSelectionTogetherAndStopsAtTheLimits)
         EXPECT_DOUBLE_EQ(c.shape.h[1], 0.5);
         EXPECT_NEAR(c.shape.u[1] - c.shape.u[0], 1.0 / 3.0, 1e-9);
         EXPECT_GT(c.shape.u[0], 1.0 / 3.0);
-        EXPECT_EQ(c.GetHistoryIndex(), 2u);
+        EXPECT_EQ(c.GetHistory().GetIndex(), 2u);
         // Down past the end: U stops at 1 for the lower one.
         const POINT p = AnchorOnScreen(c, 0);
         qx::driver::Drag(p.x, p.y, p.x, p.y + 240, 5);
@@ -136,7 +136,7 @@ TEST_F(CutterTest, AClickOnTheCurveInsertsAnAnchorThereAndDragsIt)
         CutterWindow& c = CutterOf(w);
         c.Deselect();
         // Between the second and the third anchor of the default knob.
-        const CutterWindow::PreviewPoint p = c.GetCurvePoint(CurvePointOnSpan(c, 2));
+        const CutterPreview::Point p = c.GetPreview().GetCurvePoint(CurvePointOnSpan(c, 2));
         at = POINT{int32_t(p.x), int32_t(p.y)};
         const POINT s = PreviewOnScreen(c, at.x, at.y);
         qx::driver::MouseDown(s.x, s.y);
@@ -153,7 +153,7 @@ TEST_F(CutterTest, AClickOnTheCurveInsertsAnAnchorThereAndDragsIt)
         // Dragged at once: 10 pixels to the left is higher in H.
         EXPECT_NEAR(c.shape.h[2], (125.0 - (at.x - 10)) / 225.0, 1e-9);
         EXPECT_NEAR(c.shape.u[2], (at.y - 12.5) / 225.0, 1e-9);
-        EXPECT_EQ(c.GetHistoryIndex(), 3u) << "the deselection, the insert and the drag";
+        EXPECT_EQ(c.GetHistory().GetIndex(), 3u) << "the deselection, the insert and the drag";
     });
     Run(steps);
 }
@@ -170,7 +170,7 @@ TEST_F(CutterTest, TheSixtyFifthAnchorIsRefusedWithABeep)
         c.LoadShape(full, false);
         c.Deselect();
         // The straight stretch before the first anchor.
-        const POINT s = PreviewOnScreen(c, int32_t(c.GetKnifeStart().x), 60);
+        const POINT s = PreviewOnScreen(c, int32_t(c.GetPreview().GetKnifeStart().x), 60);
         qx::driver::MouseDown(s.x, s.y);
         qx::driver::MouseMove(s.x + 5, s.y + 2);
         qx::driver::MouseUp(s.x + 5, s.y + 2);
@@ -195,7 +195,7 @@ TEST_F(CutterTest, ARubberBandSelectsWhatItTouchesFromEitherSide)
         c.Deselect();
         // Around the two upper anchors, from the upper left.
         const POINT a = PreviewOnScreen(c, 30, 20);
-        const POINT b = PreviewOnScreen(c, 124, c.GetHandleRect(1).bottom + 1);
+        const POINT b = PreviewOnScreen(c, 124, c.GetPreview().GetHandleRect(1).bottom + 1);
         qx::driver::Drag(a.x, a.y, b.x, b.y, 4);
     });
     steps.Add([&leftToRight](JigsawMainWindow& w) {
@@ -203,7 +203,7 @@ TEST_F(CutterTest, ARubberBandSelectsWhatItTouchesFromEitherSide)
         leftToRight.assign(c.shape.selected, c.shape.selected + 4);
         EXPECT_EQ(leftToRight, (std::vector<int>{1, 1, 0, 0}));
         c.Deselect();
-        const POINT a = PreviewOnScreen(c, 124, c.GetHandleRect(1).bottom + 1);
+        const POINT a = PreviewOnScreen(c, 124, c.GetPreview().GetHandleRect(1).bottom + 1);
         const POINT b = PreviewOnScreen(c, 30, 20);
         qx::driver::Drag(a.x, a.y, b.x, b.y, 4);
     });
@@ -225,12 +225,12 @@ TEST_F(CutterTest, TheBoxHandleCollapsesTheSelectionThenTurnsItInsideOut)
         two.points[0].h = 0.2;  // left of the knife
         two.points[1].h = -0.2;  // right of it
         c.LoadShape(two, false);
-        ASSERT_TRUE(c.IsBoxShown());
+        ASSERT_TRUE(c.GetPreview().IsBoxShown());
         for (uint32_t k = 0; k < 8; ++k)
-            EXPECT_TRUE(c.IsBoxHandleShown(k)) << k;
-        left = c.GetHandleRect(0).left + 3;
-        right = c.GetHandleRect(1).left + 3;
-        const CutterWindow::HandleRect& h = c.GetBoxHandle(3);
+            EXPECT_TRUE(c.GetPreview().IsBoxHandleShown(k)) << k;
+        left = c.GetPreview().GetHandleRect(0).left + 3;
+        right = c.GetPreview().GetHandleRect(1).left + 3;
+        const PixelRect& h = c.GetPreview().GetBoxHandle(3);
         press = PreviewOnScreen(c, (h.left + h.right) / 2, (h.top + h.bottom) / 2);
         qx::driver::MouseDown(press.x, press.y);
         qx::driver::MouseMove(press.x - (right - left) - 10, press.y);
@@ -238,22 +238,22 @@ TEST_F(CutterTest, TheBoxHandleCollapsesTheSelectionThenTurnsItInsideOut)
     steps.Add([&](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
         // Less than 14 pixels past the left edge: the two meet there.
-        EXPECT_NEAR(c.GetHandleRect(0).left + 3, left, 1);
-        EXPECT_NEAR(c.GetHandleRect(1).left + 3, left, 1);
+        EXPECT_NEAR(c.GetPreview().GetHandleRect(0).left + 3, left, 1);
+        EXPECT_NEAR(c.GetPreview().GetHandleRect(1).left + 3, left, 1);
         qx::driver::MouseMove(press.x - (right - left) - 30, press.y);
         qx::driver::MouseUp(press.x - (right - left) - 30, press.y);
     });
     steps.Add([&](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
         // 30 past it: mirrored, 16 pixels the other way.
-        EXPECT_NEAR(c.GetHandleRect(0).left + 3, left, 1);
-        EXPECT_NEAR(c.GetHandleRect(1).left + 3, left - 16, 1);
+        EXPECT_NEAR(c.GetPreview().GetHandleRect(0).left + 3, left, 1);
+        EXPECT_NEAR(c.GetPreview().GetHandleRect(1).left + 3, left - 16, 1);
         EXPECT_GT(c.shape.h[1], c.shape.h[0]);
         // Both in one column: only the top and bottom handles remain.
         c.shape.h[1] = c.shape.h[0];
         c.RenderPreview();
         for (uint32_t k = 0; k < 8; ++k)
-            EXPECT_EQ(c.IsBoxHandleShown(k), k == 1 || k == 5) << k;
+            EXPECT_EQ(c.GetPreview().IsBoxHandleShown(k), k == 1 || k == 5) << k;
     });
     Run(steps);
 }
@@ -309,11 +309,11 @@ TEST_F(CutterTest, FlipsDeleteAndTheSelectionCommands)
     });
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        EXPECT_FALSE(c.IsOverlayShown());
+        EXPECT_FALSE(c.GetPreview().IsOverlayShown());
         const POINT m = PreviewOnScreen(c, 200, 200);
         qx::driver::Click(m.x, m.y);
     });
-    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(CutterOf(w).IsOverlayShown()); });
+    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(CutterOf(w).GetPreview().IsOverlayShown()); });
     Run(steps);
 }
 
@@ -330,17 +330,17 @@ TEST_F(CutterTest, TheHistoryKeeps200StepsAndANewEditDropsTheRedoSteps)
         // flipped, the shape the Cutter opened with is not.
         for (int i = 0; i < 251; ++i)
             c.FlipH();
-        EXPECT_EQ(c.GetHistoryIndex(), 200u);
+        EXPECT_EQ(c.GetHistory().GetIndex(), 200u);
         EXPECT_DOUBLE_EQ(c.shape.h[2], 0.297);
         const size_t beeps = Beeps();
         for (int i = 0; i < 200; ++i)
             c.Undo();
         EXPECT_EQ(Beeps(), beeps);
-        EXPECT_EQ(c.GetHistoryIndex(), 0u);
+        EXPECT_EQ(c.GetHistory().GetIndex(), 0u);
         EXPECT_DOUBLE_EQ(c.shape.h[2], 0.297) << "the 201st step dropped the oldest";
         c.Undo();
         EXPECT_EQ(Beeps(), beeps + 1) << "no step before the first";
-        EXPECT_EQ(c.GetHistoryIndex(), 0u);
+        EXPECT_EQ(c.GetHistory().GetIndex(), 0u);
         EXPECT_DOUBLE_EQ(c.shape.h[2], 0.297);
         EXPECT_FALSE(Find(c, "Cutter_Undo", kControlButton)->IsEnabled());
         EXPECT_TRUE(Find(c, "Cutter_Redo", kControlButton)->IsEnabled());
@@ -349,15 +349,15 @@ TEST_F(CutterTest, TheHistoryKeeps200StepsAndANewEditDropsTheRedoSteps)
     });
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        EXPECT_EQ(c.GetHistoryIndex(), 1u) << "a disabled Undo does nothing; Redo steps forward";
+        EXPECT_EQ(c.GetHistory().GetIndex(), 1u) << "a disabled Undo does nothing; Redo steps forward";
         // A new edit drops the redo steps; an edit that changes nothing adds none.
         c.FlipH();
-        EXPECT_EQ(c.GetHistoryTop(), 2u);
+        EXPECT_EQ(c.GetHistory().GetTop(), 2u);
         const size_t beeps = Beeps();
         c.Redo();
         EXPECT_EQ(Beeps(), beeps + 1);
         c.SelectAll();
-        EXPECT_EQ(c.GetHistoryIndex(), 2u);
+        EXPECT_EQ(c.GetHistory().GetIndex(), 2u);
         c.Undo();
         c.Undo();
         c.Undo();

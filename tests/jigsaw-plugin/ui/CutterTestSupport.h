@@ -22,14 +22,14 @@ inline CutterWindow& CutterOf(JigsawMainWindow& w)
 // A point of the preview on the screen.
 inline POINT PreviewOnScreen(CutterWindow& c, int32_t x, int32_t y)
 {
-    return ToScreen(c, c.GetPreviewRect().left + x, c.GetPreviewRect().top + y);
+    return ToScreen(c, c.GetPreview().GetRect().left + x, c.GetPreview().GetRect().top + y);
 }
 
 // The centre of an anchor's handle on the screen.
 inline POINT AnchorOnScreen(CutterWindow& c, uint32_t index)
 {
-    const CutterWindow::HandleRect& r = c.GetHandleRect(index);
-    return PreviewOnScreen(c, r.left + CutterWindow::kHandleHalf, r.top + CutterWindow::kHandleHalf);
+    const PixelRect& r = c.GetPreview().GetHandleRect(index);
+    return PreviewOnScreen(c, r.left + CutterPreview::kHandleHalf, r.top + CutterPreview::kHandleHalf);
 }
 
 inline size_t Beeps()

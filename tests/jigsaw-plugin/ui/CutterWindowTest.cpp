@@ -48,7 +48,7 @@ TEST_F(CutterTest, OpensBesideTheMainWindowWithEveryElementAndOnlyCutLeavesItAtT
         };
         for (const auto& e : elements)
             EXPECT_NE(Find(c, e.name, e.type), nullptr) << e.name;
-        for (const char* name : CutterWindow::kValueNames) {
+        for (const char* name : CutterValues::kNames) {
             EXPECT_NE(SliderOf(c, name), nullptr) << name;
             EXPECT_NE(EditOf(c, name), nullptr) << name;
         }
@@ -103,7 +103,7 @@ TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        ASSERT_NE(w.GetZoom(), 4);
+        ASSERT_NE(w.GetScale().zoom, 4);
         const POINT title = ToScreen(c, 30, 20);
         qx::driver::Click(title.x, title.y);
     });
@@ -114,7 +114,7 @@ TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
         qx::driver::KeyUp(VK_MENU);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.GetZoom(), 4);
+        EXPECT_EQ(w.GetScale().zoom, 4);
         EXPECT_EQ(GetActiveWindow(), CutterOf(w).GetHwnd());
         qx::driver::Key('K', false, true);  // Knots Manual Adjustment
     });
@@ -199,7 +199,7 @@ TEST_F(CutterTest, RowsDraggedWithShiftKeepThePiecesNearSquareAndRebuildOnceOnRe
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(w.Layout().hLineCount, 3u);
         EXPECT_EQ(w.Layout().vLineCount + 1, w.ColumnsForRows(4));
-        EXPECT_FALSE(w.IsLayoutUndoEmpty());
+        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
     });
     Run(steps);
 }

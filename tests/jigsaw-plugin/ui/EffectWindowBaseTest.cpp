@@ -7,6 +7,7 @@
 
 #include "EffectWindowTestSupport.h"
 #include "framework/base/CrtRandom.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/ui/BrightnessContrastWindow.h"
 
 namespace jigsawui {
@@ -393,11 +394,11 @@ TEST(EffectWindowMerge, InterpolationTruncatesThroughSinglePrecisionAndClamps)
     EXPECT_EQ(EffectWindow::Interpolate(80, -80, 0.5, -90, 90), 0);
     EXPECT_EQ(EffectWindow::Interpolate(-100, 100, 0.999, -100, 100), 99);
     EXPECT_EQ(EffectWindow::Interpolate(0, 300, 1.0, 0, 255), 255);
-    EXPECT_EQ(EffectWindow::PercentOfByte(255), 100);
-    EXPECT_EQ(EffectWindow::PercentOfByte(128), 50);
-    EXPECT_EQ(EffectWindow::PercentOfByte(191), 75);
-    EXPECT_EQ(EffectWindow::PercentOfByte(27), 10);  // 10.5 tenths stay 10
-    EXPECT_EQ(EffectWindow::ByteOfPercent(50), 127);
+    EXPECT_EQ(OpacityPercent::FromByte(255), 100);
+    EXPECT_EQ(OpacityPercent::FromByte(128), 50);
+    EXPECT_EQ(OpacityPercent::FromByte(191), 75);
+    EXPECT_EQ(OpacityPercent::FromByte(27), 10);  // 10.5 tenths stay 10
+    EXPECT_EQ(OpacityPercent::ToByte(50), 127);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(EffectMainTest, ABlurOverTheSelectedPiecesReachesThePuzzleAndIsOneUndoSte
         const PieceRecord& piece = *filter.GetEngine().GetPiece(1);
         EXPECT_EQ(piece.rendered.blur.enabled, 1);
         EXPECT_EQ(piece.rendered.blur.radius, 12);
-        EXPECT_FALSE(w.IsPieceUndoEmpty());
+        EXPECT_FALSE(w.GetPieceUndo().IsEmpty());
         w.PieceUndo();
         EXPECT_EQ(filter.GetEngine().GetPiece(1)->rendered.blur.enabled, 0);
     });

@@ -46,7 +46,7 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{4}));
-        EXPECT_EQ(w.GetAnchorPiece(), 4);
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), 4);
         // A rubber band from piece 0 into piece 1 adds both.
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(0));
         const POINT b = CentreOf(w, *filter.GetEngine().GetPiece(1));
@@ -54,26 +54,26 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1}));
-        EXPECT_FALSE(w.IsDragSelecting());
-        EXPECT_EQ(w.GetAnchorPiece(), -1) << "a band replaces the range's start";
+        EXPECT_FALSE(w.GetDragSelection().IsActive());
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), -1) << "a band replaces the range's start";
         qx::driver::Key('Z', false, true);  // Undo the band
     });
     steps.Add([this](JigsawMainWindow& w) {
         // Back to the press's selection, with its range start.
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0}));
-        EXPECT_EQ(w.GetAnchorPiece(), 0);
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), 0);
         // Escape in the middle of a band selects nothing.
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseDown(a.x, a.y);
         qx::driver::MouseMove(a.x + 30, a.y + 10);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_TRUE(w.IsDragSelecting());
+        EXPECT_TRUE(w.GetDragSelection().IsActive());
         qx::driver::KeyDown(VK_ESCAPE);
         qx::driver::KeyUp(VK_ESCAPE);
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_FALSE(w.IsDragSelecting());
+        EXPECT_FALSE(w.GetDragSelection().IsActive());
         const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseUp(a.x + 30, a.y + 10);
         // The press selected piece 3 alone; the abandoned band added nothing.
@@ -107,7 +107,7 @@ TEST_F(CommandsTest, ARubberBandStartsBeyondFivePixels)
             qx::driver::MouseMove(a.x + c.dx, a.y + c.dy);
         });
         steps.Add([&a, c](JigsawMainWindow& w) {
-            EXPECT_EQ(w.IsDragSelecting(), c.band) << c.dx << "," << c.dy;
+            EXPECT_EQ(w.GetDragSelection().IsActive(), c.band) << c.dx << "," << c.dy;
             qx::driver::KeyDown(VK_ESCAPE);
             qx::driver::KeyUp(VK_ESCAPE);
             qx::driver::MouseUp(a.x + c.dx, a.y + c.dy);
@@ -148,7 +148,7 @@ TEST_F(CommandsTest, PieceItemsAreRefusedWhileAnEffectWindowIsOpen)
         CutInto(w, filter, 3, 2);
         w.SetContextPiece(2);
         EXPECT_TRUE(Menu(w, 276));  // copy effects of piece 2
-        EXPECT_FALSE(w.IsEffectsClipboardEmpty());
+        EXPECT_FALSE(w.GetEffectsClipboard().IsEmpty());
         w.DisableForEffect();
         for (uint16_t value : {272, 273, 274, 275, 276, 277, 32, 126, 119})
             EXPECT_FALSE(Menu(w, value)) << value;
@@ -171,24 +171,24 @@ TEST_F(CommandsTest, LayoutKnifeCommandsAndAnEmptyClipboard)
     steps.Add([](JigsawMainWindow& w) {
         ASSERT_TRUE(w.IsLayoutMode());
         ASSERT_TRUE(w.SetKnifeCounts(4, 2));  // 3 vertical lines, 1 horizontal: 6 + 4 knives
-        EXPECT_TRUE(w.IsKnifeClipboardEmpty());
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetKnifeClipboard().IsEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         qx::driver::Key('V', false, true);  // Paste with nothing copied
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         EXPECT_TRUE(Menu(w, 104));  // Interleaved H over every knife
         const std::vector<uint8_t> expected = {0, 1, 0, 1, 0, 1};
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(w.Layout().vSegments[i].flipH, expected[i]) << i;
-        EXPECT_FALSE(w.IsLayoutUndoEmpty());
+        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
         EXPECT_TRUE(Menu(w, 80));
         EXPECT_EQ(w.Layout().vSegments[1].flipH, 0);
         // Copy takes the shape, never the curve.
         w.Layout().vSegments[2].flipU = 1;
         w.CopyKnifeShape(2, true);
-        EXPECT_EQ(w.GetKnifeClipboard().curve, nullptr);
-        EXPECT_EQ(w.GetKnifeClipboard().flipU, 1);
+        EXPECT_EQ(w.GetKnifeClipboard().Get().curve, nullptr);
+        EXPECT_EQ(w.GetKnifeClipboard().Get().flipU, 1);
         w.SelectLine(0, true, true, false);
         EXPECT_EQ(w.KnifeSelectionState(), 2);
         EXPECT_TRUE(Menu(w, 111));

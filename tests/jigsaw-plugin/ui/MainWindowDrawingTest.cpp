@@ -138,7 +138,7 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
         for (const Case& c : cases) {
             w.Layout().knifeThickness = c.thickness;
             w.SetZoomSlider(c.zoom, true);
-            EXPECT_EQ(w.StrokeWidth(), c.width) << c.thickness << " at " << c.zoom;
+            EXPECT_EQ(w.GetScale().StrokeWidth(w.Layout().knifeThickness), c.width) << c.thickness << " at " << c.zoom;
         }
         w.Layout().knifeThickness = 0;
     });
@@ -154,22 +154,23 @@ TEST_F(DrawingTest, HiddenKnivesAreFaintAndSelectedOnesGoToTheirOwnLayer)
         ASSERT_TRUE(w.SetKnifeCounts(2, 1));  // one straight vertical knife
         layout.vSegments[0].hidden = 1;
         w.RefreshKnives();
-        const ControlRect view = w.GetKnivesViewRect();
+        KnifeLayers& layers = w.GetKnifeLayers();
+        const PixelRect view = layers.GetViewRect();
         const int32_t x = TruncToInt(layout.knots[1].x);
         const int32_t y = (view.top + view.bottom) / 2;
-        const size_t width = w.GetKnifeLayer().GetWidth();
+        const size_t width = layers.GetLayer().GetWidth();
         uint8_t strongest = 0;
         for (int32_t dx = -1; dx <= 1; ++dx)
-            strongest = std::max(strongest, w.GetKnifeLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)]);
+            strongest = std::max(strongest, layers.GetLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)]);
         const uint8_t hidden = strongest;
         layout.vSegments[0].hidden = 0;
         layout.vSegments[0].selected = 1;
         w.RefreshKnives();
-        EXPECT_TRUE(w.GetSelectedKnifeLayer().IsVisible());
+        EXPECT_TRUE(layers.GetSelectedLayer().IsVisible());
         strongest = 0;
         for (int32_t dx = -1; dx <= 1; ++dx) {
-            strongest = std::max(strongest, w.GetSelectedKnifeLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)]);
-            EXPECT_EQ(w.GetKnifeLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)], 0);
+            strongest = std::max(strongest, layers.GetSelectedLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)]);
+            EXPECT_EQ(layers.GetLayer().GetPlane(3)[size_t(y) * width + size_t(x + dx)], 0);
         }
         // A hidden knife is drawn at 70 where a shown one is drawn at 255.
         EXPECT_GT(strongest, 100);
@@ -190,14 +191,14 @@ TEST_F(DrawingTest, MarkersShowTheVisibleLinesAndVanishDuringThePreviewOfCounts)
         layout.vLinePos[0] = 0.01f;  // far left of the visible part
         layout.vLinePos[1] = 0.5f;
         w.RefreshKnives();
-        EXPECT_EQ(w.GetTopMarkerCount(), 1);  // only the line in the middle shows
-        EXPECT_EQ(w.GetLeftMarkerCount(), 1);
+        EXPECT_EQ(w.GetRulerMarkers().Top().count, 1);  // only the line in the middle shows
+        EXPECT_EQ(w.GetRulerMarkers().Left().count, 1);
         w.PreviewRowsColumns(5, -1);
-        EXPECT_EQ(w.GetTopMarkerCount(), 0);
-        EXPECT_EQ(w.GetLeftMarkerCount(), 0);
+        EXPECT_EQ(w.GetRulerMarkers().Top().count, 0);
+        EXPECT_EQ(w.GetRulerMarkers().Left().count, 0);
         EXPECT_EQ(layout.hLineCount, 1);  // the preview changes nothing
         w.RefreshKnives();
-        EXPECT_EQ(w.GetTopMarkerCount(), 1);
+        EXPECT_EQ(w.GetRulerMarkers().Top().count, 1);
     });
     Run(steps);
 }

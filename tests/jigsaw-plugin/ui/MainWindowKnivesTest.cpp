@@ -32,16 +32,17 @@ TEST_F(KnivesTest, AMarkerStopsBeforeItsNeighbourAndTakesAnUndoStep)
     steps.Add([&press](JigsawMainWindow& w) {
         ASSERT_TRUE(w.SetKnifeCounts(3, 1));
         w.RefreshKnives();
-        ASSERT_EQ(w.GetTopMarkerCount(), 2);
-        const JigsawMainWindow::RulerMarker& m = w.GetTopMarker(0);
-        press = OnScreen(w, w.GetTopStripRect().left + m.x, w.GetTopStripRect().top + m.y);
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
+        ASSERT_EQ(top.count, 2);
+        const RulerMarkers::Marker& m = top.markers[0];
+        press = OnScreen(w, top.rect.left + m.x, top.rect.top + m.y);
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         qx::driver::Drag(press.x, press.y, press.x + 250, press.y, 5);
     });
     steps.Add([&press](JigsawMainWindow& w) {
         const KnifeLayout& layout = w.Layout();
         EXPECT_NEAR(layout.vLinePos[0], layout.vLinePos[1] - 3.0 / 600.0, 1e-5);
-        EXPECT_FALSE(w.IsLayoutUndoEmpty());
+        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
         w.LayoutUndo();
         EXPECT_NEAR(layout.vLinePos[0], 1.0 / 3.0, 1e-5);
         // The first line goes to the image's edge, not past it.
@@ -99,7 +100,7 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
     steps.Add([&at](JigsawMainWindow& w) {
         EXPECT_EQ(w.Layout().vSegments[1].selected, 1);
         EXPECT_EQ(SelectedKnives(w), 1u);
-        EXPECT_EQ(w.GetAnchorKnife(), 1);
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, 1);
         qx::driver::KeyDown(VK_CONTROL);
         qx::driver::KeyDown(VK_SHIFT);
         qx::driver::Click(at.x, at.y);
@@ -152,18 +153,18 @@ TEST_F(KnivesTest, AShiftClickAfterTheLastKnifeWasDeselectedSelectsOnlyTheClicke
         qx::driver::Click(first.x, first.y);
     });
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_EQ(w.GetAnchorKnife(), 0);
+        ASSERT_EQ(w.GetKnifeSelection().Anchor().index, 0);
         ClickWith(first, VK_CONTROL);
     });
     steps.Add([&](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedKnives(w), 0u);
-        EXPECT_EQ(w.GetAnchorKnife(), -1);
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
         ClickWith(fourth, VK_SHIFT);
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedKnives(w), 1u);
         EXPECT_EQ(w.Layout().vSegments[3].selected, 1);
-        EXPECT_EQ(w.GetAnchorKnife(), 3);
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, 3);
     });
     Run(steps);
 }
@@ -190,7 +191,7 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
         {"undo of flags",
          [](JigsawMainWindow& w) {
              w.SelectKnives(false, false, true, true);
-             w.SetAnchorKnife(0, true);
+             w.GetKnifeSelection().SetAnchor(0, true);
              ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
              UInt32Array second;
              second.Append(1);
@@ -210,10 +211,10 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
         for (const Road& road : roads) {
             SCOPED_TRACE(road.name);
             w.SelectKnivesById(false, false, false, first, false, false, false);
-            ASSERT_EQ(w.GetAnchorKnife(), 0);
+            ASSERT_EQ(w.GetKnifeSelection().Anchor().index, 0);
             road.deselect(w);
             EXPECT_EQ(SelectedKnives(w), 0u);
-            EXPECT_EQ(w.GetAnchorKnife(), -1);
+            EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
             w.SelectKnivesById(false, true, false, fourth, false, false, false);
             EXPECT_EQ(SelectedKnives(w), 1u);
         }

@@ -47,7 +47,7 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         // A right click on a piece: its own menu; Hide from it hides it.
         const PieceRecord* piece = w.GetFilter()->GetEngine().GetPiece(4);
         const ImageViewPoint origin = w.GetImageView().ViewToImageRaw(0, 0);
-        const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetZoom(), 4));
+        const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetScale().zoom, 4));
         const POINT at = OnScreen(w, w.GetPreviewRect().left + ((piece->left + piece->right) / 2 - origin.x) / scale,
                                   w.GetPreviewRect().top + ((piece->top + piece->bottom) / 2 - origin.y) / scale);
         ChooseFromMenu("Hide");
@@ -81,7 +81,7 @@ TEST_F(MenusTest, InAdjustModeSelectionItemsAreGreyedAndTheirKeysDoNothing)
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(w.KnifeSelectionState(), 0);
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
     });
     Run(steps);
 }

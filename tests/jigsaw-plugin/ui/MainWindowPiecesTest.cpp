@@ -41,14 +41,14 @@ TEST_F(PiecesTest, EnableEffectRendersThePieceAndUndoTwiceRedoes)
         CutInto(w, filter, 3, 2);
         JigsawEngine& engine = filter.GetEngine();
         ASSERT_EQ(engine.GetPieceCount(), 6u);
-        EXPECT_TRUE(w.IsPieceUndoEmpty());
+        EXPECT_TRUE(w.GetPieceUndo().IsEmpty());
         const std::vector<uint8_t> original = PuzzlePixels(w);
         w.SelectPiece(1, false, false, false);
         // The adjust menu's state: blur off on the target, so Enable switches it on.
         w.BeginPieceUndo();
         w.EnableEffect(kEffectBlur);
         w.EndPieceUndo(true);
-        EXPECT_FALSE(w.IsPieceUndoEmpty());
+        EXPECT_FALSE(w.GetPieceUndo().IsEmpty());
         PieceRecord* piece = engine.GetPiece(1);
         EXPECT_EQ(piece->rendered.blur.enabled, 1);
         EXPECT_FALSE(w.PieceNeedsRender(1));
@@ -162,13 +162,13 @@ TEST_F(PiecesTest, EnableTogglesWithTheStateTheMenuShowedAndCopyPasteGoesByPiece
 
         // Paste with an empty clipboard does nothing.
         w.PasteEffects(-1);
-        EXPECT_TRUE(w.IsEffectsClipboardEmpty());
+        EXPECT_TRUE(w.GetEffectsClipboard().IsEmpty());
         engine.GetPiece(4)->current.hsl.enabled = 1;
         engine.GetPiece(4)->current.hsl.hue = 90;
         ASSERT_TRUE(w.RenderPieces(std::vector<uint32_t>{4}, false, false));
         w.SelectPiece(1, false, false, false);
         w.CopyEffects(4);  // that piece, although another is selected
-        ASSERT_FALSE(w.IsEffectsClipboardEmpty());
+        ASSERT_FALSE(w.GetEffectsClipboard().IsEmpty());
         w.PasteEffects(-1);
         EXPECT_EQ(engine.GetPiece(1)->rendered.hsl.hue, 90);
         EXPECT_EQ(engine.GetPiece(0)->rendered.hsl.hue, 0);
@@ -186,7 +186,7 @@ public:
     SliderWindow(JigsawMainWindow* main, int* requests) : m_main(main), m_requests(requests) {}
     bool OnTimer(uint16_t) override
     {
-        if (*m_requests >= 3 || m_main->IsRenderBusy() == false)
+        if (*m_requests >= 3 || m_main->GetRenderQueue().IsBusy() == false)
             return true;
         ++*m_requests;
         JigsawEngine& engine = m_main->GetFilter()->GetEngine();
@@ -241,7 +241,7 @@ TEST_F(PiecesTest, ARequestDuringTheRenderingRestartsItWithBothListsWithoutNesti
         for (int k = 0; k < 50; ++k)
             list.push_back(uint32_t(k % 3));
         ASSERT_TRUE(w.RenderPieces(list, true, true));
-        EXPECT_FALSE(w.IsRenderBusy());
+        EXPECT_FALSE(w.GetRenderQueue().IsBusy());
         for (uint32_t i = 0; i < 6; ++i)
             EXPECT_FALSE(w.PieceNeedsRender(i)) << i;
         EXPECT_EQ(requests, 1);

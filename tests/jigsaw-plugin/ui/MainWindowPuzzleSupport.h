@@ -51,7 +51,7 @@ inline bool MaskMatchesSelection(JigsawMainWindow& w, JigsawFilter& filter)
                 if (p->mask.GetData()[size_t(y - p->top) * p->Width() + (x - p->left)] != 0)
                     expected[size_t(y) * width + x] = 255;
     }
-    return std::memcmp(expected.data(), w.GetSelectionMask(), expected.size()) == 0;
+    return std::memcmp(expected.data(), w.GetPieceSelection().GetMask(), expected.size()) == 0;
 }
 
 }  // namespace jigsawui

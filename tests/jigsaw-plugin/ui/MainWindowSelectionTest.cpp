@@ -42,7 +42,7 @@ TEST_F(SelectionTest, OnePieceAllInverseAndVisibility)
         w.SelectPiecesByVisibility(false, true);
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1, 3, 4}));
         EXPECT_TRUE(MaskMatchesSelection(w, filter));
-        EXPECT_EQ(w.GetAnchorPiece(), -1);
+        EXPECT_EQ(w.GetPieceSelection().GetAnchor(), -1);
     });
     Run(steps);
 }
@@ -137,10 +137,10 @@ TEST_F(SelectionTest, LassoPointsKeepTheirSignAndLargeLassosDoNotOverflow)
 {
     int32_t x = 0;
     int32_t y = 0;
-    JigsawMainWindow::UnpackLassoPoint(JigsawMainWindow::PackLassoPoint(-12, -3000), x, y);
+    PieceSelection::UnpackPoint(PieceSelection::PackPoint(-12, -3000), x, y);
     EXPECT_EQ(x, -12);
     EXPECT_EQ(y, -3000);
-    JigsawMainWindow::UnpackLassoPoint(JigsawMainWindow::PackLassoPoint(32000, 7), x, y);
+    PieceSelection::UnpackPoint(PieceSelection::PackPoint(32000, 7), x, y);
     EXPECT_EQ(x, 32000);
     EXPECT_EQ(y, 7);
     // A triangle of 100,000 pixels a side: the products pass 32 bits.

@@ -52,7 +52,7 @@ TEST_F(StatusTest, InfoLineShowsTheImageSizeAndASinglePixelSideInPercent)
         EXPECT_STREQ(w.InfoLineText(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true).CStr(),
                      "Image Size (W x H): 1 pixels x 300 pixels");
         w.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
-        EXPECT_STREQ(w.GetInfoLine()->GetText().CStr(), "Image Size (W x H): 1 pixels x 300 pixels");
+        EXPECT_STREQ(w.GetControls().info->GetText().CStr(), "Image Size (W x H): 1 pixels x 300 pixels");
     });
     Run(steps);
 }
@@ -90,17 +90,17 @@ TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
         });
         steps.Add([c](JigsawMainWindow& w) {
             const ControlRect& preview = w.GetPreviewRect();
-            const ControlRect& top = w.GetTopStripRect();
-            const ControlRect& left = w.GetLeftStripRect();
-            ASSERT_GT(w.GetTopMarkerCount(), 0);
-            ASSERT_GT(w.GetLeftMarkerCount(), 0);
+            const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
+            const RulerMarkers::Strip& left = w.GetRulerMarkers().Left();
+            ASSERT_GT(top.count, 0);
+            ASSERT_GT(left.count, 0);
             int32_t x = (preview.left + preview.right) / 2, y = (preview.top + preview.bottom) / 2;
             if (c.zone == kMarker || c.zone == kBesideMarker) {
-                x = top.left + w.GetTopMarker(0).x + (c.zone == kBesideMarker ? 40 : 0);
-                y = top.top + 3;
+                x = top.rect.left + top.markers[0].x + (c.zone == kBesideMarker ? 40 : 0);
+                y = top.rect.top + 3;
             } else if (c.zone == kLeftMarker) {
-                x = left.left + 3;
-                y = left.top + w.GetLeftMarker(0).y;
+                x = left.rect.left + 3;
+                y = left.rect.top + left.markers[0].y;
             }
             EXPECT_TRUE(w.UpdateCursor(int16_t(x), int16_t(y)));
             EXPECT_EQ(qx::driver::CursorName(), c.cursor) << "zone " << c.zone << ", keys " << c.keys.size();
@@ -133,8 +133,8 @@ TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
         steps.Add([](JigsawMainWindow&) { qx::driver::AdvanceClock(30); });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
-        EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "Enabled in the Puzzle mode only.");
-        EXPECT_EQ(w.GetStatusLine()->GetTextOpacity(), 255);
+        EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "Enabled in the Puzzle mode only.");
+        EXPECT_EQ(w.GetControls().status->GetTextOpacity(), 255);
         // A text that differs only in case does not fade again.
         w.SetStatusText("ENABLED IN THE PUZZLE MODE ONLY.");
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
@@ -166,7 +166,7 @@ TEST_F(StatusTest, SplitterProgressIsForLargeGridsAndThickKnives)
             w.Layout().knifeThickness = c.thickness;
             w.ShowProgressText("Before", 0);
             w.RefreshKnives();
-            const std::string line = w.GetStatusLine()->GetText().CStr();
+            const std::string line = w.GetControls().status->GetText().CStr();
             EXPECT_EQ(line.rfind(JigsawMainWindow::kSplitterProgressText, 0) == 0, c.shown) << line;
         }
         w.Layout().knifeThickness = 0;
@@ -179,15 +179,16 @@ TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 5);
-        EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "The Splitter's calculation is in progress: 5%\n| | | ");
+        EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 5%\n| | | ");
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
         w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
-        EXPECT_STREQ(w.GetStatusLine()->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
+        EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
         // A large grid shows the calculation's progress and fades it out after.
         ASSERT_TRUE(w.SetKnifeCounts(8, 10));
         w.RefreshKnives();
-        EXPECT_EQ(std::string(w.GetStatusLine()->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0),
-                  0u);
+        EXPECT_EQ(
+            std::string(w.GetControls().status->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0),
+            0u);
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
     });
     Run(steps);

@@ -15,6 +15,7 @@
 #include "framework/host/PluginApp.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/CutterBase.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "platform/driver.h"
 #include "support/EncodedImages.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "LayoutTestSupport.h"
 #include "framework/base/MemoryBuffer.h"
-#include "jigsaw-plugin/engine/LayoutBlob.h"
 
 namespace jigsawui {
 namespace {
@@ -16,10 +16,7 @@ class UndoTest : public MainWindowTest {};
 // The layout as bytes, to compare states exactly.
 std::vector<uint8_t> Snapshot(JigsawMainWindow& w)
 {
-    MemoryBuffer blob;
-    uint32_t length = 0;
-    EXPECT_TRUE(LayoutBlob::Write(w.Layout(), false, nullptr, 0, blob, length));
-    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + length);
+    return LayoutBytes(w.Layout());
 }
 
 TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
@@ -27,10 +24,10 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         // Line positions.
         w.ArrangeLines(false, true);  // already even: no step
-        EXPECT_TRUE(w.IsLayoutUndoEmpty());
+        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         layout.vLinePos[0] = 0.1f;
         const std::vector<uint8_t> start = Snapshot(w);
         w.CenterLine(false, 0, true);
@@ -51,17 +48,17 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
         ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
         layout.hSegments[0].selected = 1;
         layout.vSegments[1].flipU = 1;
-        w.SetAnchorKnife(0, false);
+        w.GetKnifeSelection().SetAnchor(0, false);
         w.UpdateAnyKnifeSelected();
         ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
         w.LayoutUndo();
         EXPECT_EQ(Snapshot(w), random);
-        EXPECT_EQ(w.GetAnchorKnife(), -1);
-        EXPECT_FALSE(w.IsAnyKnifeSelected());
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
+        EXPECT_FALSE(w.GetKnifeSelection().IsAnySelected());
         w.LayoutUndo();
         EXPECT_EQ(layout.hSegments[0].selected, 1);
-        EXPECT_EQ(w.GetAnchorKnife(), 0);
-        EXPECT_FALSE(w.IsAnchorKnifeVertical());
+        EXPECT_EQ(w.GetKnifeSelection().Anchor().index, 0);
+        EXPECT_FALSE(w.GetKnifeSelection().Anchor().vertical);
         // The whole layout: rows and columns from the Cutter.
         const std::vector<uint8_t> before = Snapshot(w);
         w.SetRowsColumns(5, 6);

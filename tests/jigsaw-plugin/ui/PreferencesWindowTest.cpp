@@ -5,6 +5,7 @@
 
 #include "LibraryDialogTestSupport.h"
 #include "framework/container/ResourceContainer.h"
+#include "jigsaw-plugin/engine/OpacityPercent.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/ui/PreferencesWindow.h"
 
@@ -85,7 +86,7 @@ TEST_F(PreferencesTest, PercentsAndOpacitiesConvertAsTheFieldShowsThem)
     // 27 is 10.5 tenths: only what lies above a half rounds up.
     const std::pair<uint8_t, int32_t> shown[] = {{70, 27}, {25, 10}, {127, 50}, {68, 27}, {27, 10}};
     for (const auto& [opacity, percent] : shown)
-        EXPECT_EQ(JigsawPreferences::OpacityToPercent(opacity), percent) << int(opacity);
+        EXPECT_EQ(OpacityPercent::FromByte(opacity), percent) << int(opacity);
     const std::pair<int32_t, uint8_t> typed[] = {{0, 25}, {5, 25}, {10, 25}, {30, 76}, {49, 124}, {50, 127}, {75, 127}};
     for (const auto& [percent, opacity] : typed)
         EXPECT_EQ(JigsawPreferences::PercentToOpacity(percent), opacity) << percent;
@@ -209,7 +210,7 @@ TEST_F(PreferencesTest, Screenshot)
     IdleSteps steps;
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
-        Shot(*Window(), "varnix2_preferences.png");
+        Shot(*Window(), "varnix2-preferences.png");
         qx::driver::Key(VK_ESCAPE);
     });
     EXPECT_FALSE(RunWindow(steps));

@@ -75,9 +75,9 @@ bool Enabled(PresetsManagerWindow& window, const char* name)
 // Clicks a place of the icon strip, with Ctrl held when asked.
 void ClickIcon(PresetsManagerWindow& window, uint32_t place, bool ctrl)
 {
-    int32_t rect[4] = {};
+    PixelRect rect;
     ASSERT_TRUE(window.GetIconRect(place, rect));
-    const POINT p = ToScreen(window, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+    const POINT p = ToScreen(window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     if (ctrl)
         qx::driver::KeyDown(VK_CONTROL);
     qx::driver::Click(p.x, p.y);
@@ -283,14 +283,14 @@ TEST_F(PresetsManagerTest, IconsScaleTheKnifeToTheLargestHeight)
     IdleSteps steps;
     steps.Add([&] {
         PresetsManagerWindow& w = *Window();
-        int32_t icon[4] = {};
+        PixelRect icon;
         ASSERT_TRUE(w.GetIconRect(0, icon));
         Sprite& layer = const_cast<Sprite&>(w.GetIconLayer());
         const int16_t ox = layer.GetX(), oy = layer.GetY();
         for (uint16_t y = 0; y < layer.GetHeight(); ++y)
             for (uint16_t x = 0; x < layer.GetWidth(); ++x) {
                 const uint8_t alpha = layer.PixelAt(x, y)[3 * layer.GetPlaneSize()];
-                const bool inside = x + ox >= icon[0] && x + ox < icon[2] && y + oy >= icon[1] && y + oy < icon[3];
+                const bool inside = icon.Contains(x + ox, y + oy);
                 (inside ? drawnInside : drawnOutside) += alpha > 0;
             }
         qx::driver::Key(VK_ESCAPE);
@@ -552,12 +552,12 @@ TEST_F(PresetsManagerTest, Screenshots)
     steps.Add([] { SelectItems(*Window(), {1, 4}); });
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
-        Shot(*Window(), "varnix2_presets_small.png");
+        Shot(*Window(), "varnix2-presets.png");
         ClickIn(kSkin, "PresMng_Lico");
     });
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
-        Shot(*Window(), "varnix2_presets_large.png");
+        Shot(*Window(), "varnix2-presets-large.png");
         qx::driver::Key(VK_ESCAPE);
     });
     RunManager(steps);

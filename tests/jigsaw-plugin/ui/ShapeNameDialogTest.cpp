@@ -85,7 +85,7 @@ TEST_F(ShapeNameDialogTest, OpensWithTheWholeNameSelectedInTheField)
         ASSERT_NE(dialog, nullptr);
         focused = dialog->GetFocusedControl() == dialog->FindControl("ShapeName_Name");
         caret = dialog->GetEdit()->GetCaret();
-        Shot(*dialog, "varnix2_shape_name.png");
+        Shot(*dialog, "varnix2-shape-name.png");
         qx::driver::Type("x");
     });
     steps.Add([] { ClickIn(kSkin, "ShapeName_Ok"); });

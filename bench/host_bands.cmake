@@ -1,0 +1,1 @@
+qx_bench(host_bands LIBS qx_filterhost)

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "jigsaw-plugin/ui/CutterBase.h"
+
+class KnifeLayout;
+class KnifeSegment;
+
+// The random variation the Cutter asks of a layout: its knife shape copied
+// into knives, each with its own variation within the mutation amounts
+// (smoothness, height, position; each squared when used), and the knots
+// displaced within the knot randomness. Every random number comes from the
+// run-time generator in a fixed order: per anchor S, H, U; per knot dx, dy.
+class LayoutVariation {
+public:
+    // The Cutter's shape (or the default one) with the mutation amounts.
+    LayoutVariation(const CutterBase::Shape& shape, float amountS, float amountH, float amountU);
+
+    // One knife takes the shape. With `selectedAnchorsOnly` the shape's
+    // unselected anchors keep the knife's own values; with `flip` the knife
+    // is first mirrored across itself (flipH) or along itself. A knife
+    // with another anchor count takes the whole shape and no flip.
+    void ShapeKnife(KnifeSegment& knife, bool selectedAnchorsOnly, bool flip, bool flipH) const;
+    // The same for the selected knives (all with `every`), vertical ones
+    // first.
+    void ShapeKnives(KnifeLayout& layout, bool every, bool selectedAnchorsOnly, bool flip, bool flipH) const;
+    // Every knot (with `every`) or the knots of the selected knives
+    // displaced by up to the randomness either way; none beyond 0.001.
+    static void ScatterKnots(KnifeLayout& layout, bool every, float randomness);
+    // The default knife shape with every anchor selected: what knives take
+    // when there is no Cutter.
+    static const CutterBase::Shape& DefaultShape();
+
+private:
+    const CutterBase::Shape& m_shape;
+    float m_s;
+    float m_h;
+    float m_u;
+};

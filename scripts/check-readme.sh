@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs the README's commands as a reader does, in order, so that they stay
+# true: each indented block line is a command (a line that ends in a
+# backslash goes on in the next). They run in a fresh folder that stands for
+# a clone with the build in it (scripts/ and build/ linked in, out/ its own),
+# each must succeed, and every out/ file a command names must be there when
+# they have run. What builds or tests everything (scripts/build.sh, scripts/test.sh,
+# scripts/docs-pictures.sh, the fuzz build) is not run again, and the
+# reader's photograph is a small one.
+#
+#   scripts/check-readme.sh [--keep]
+#
+# --keep leaves the folder and says where. QX_BUILD_DIR names the build
+# folder (build/), which must hold a whole build.
+set -euo pipefail
+source "$(dirname "$0")/options.sh"
+keep=0
+case "${1:-}" in
+  "") ;;
+  --keep) keep=1 ;;
+  -h|--help) usage; exit 0 ;;
+  *) echo "check-readme.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
+esac
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${QX_BUILD_DIR:-$root/build}" 2>/dev/null && pwd)" || {
+  echo "check-readme.sh: no build folder: run scripts/build.sh first" >&2
+  exit 2
+}
+for program in tools/filterhost/filterhost tools/samplepage/qx_samplepage tools/curlparams/qx_curlparams \
+  tools/jigsawlayout/qx_jigsawlayout curl-plugin/Quendle2.8bf jigsaw-plugin/Varnix2.8bf setup/Pellick; do
+  [ -e "$build/$program" ] || { echo "check-readme.sh: $build/$program is not built" >&2; exit 2; }
+done
+
+# Commands a reader runs once for the whole system, and the photograph made smaller.
+skip='^(scripts/(build|test|docs-pictures)\.sh|QX_FUZZ=|CC=clang|build/tools/samplepage/qx_samplepage photo\.png 4000 3000)'
+
+clone="$(mktemp -d)"
+if [ "$keep" = 1 ]; then
+  echo "check-readme.sh: the commands ran in $clone"
+else
+  trap 'rm -rf "$clone"' EXIT
+fi
+ln -s "$root/scripts" "$clone/scripts"
+ln -s "$build" "$clone/build"
+mkdir "$clone/out"
+"$build/tools/samplepage/qx_samplepage" "$clone/out/photo.png" 400 300 --grain
+convert "$clone/out/photo.png" "$clone/photo.jpg"
+
+# One command a line, continuations joined.
+commands="$clone/commands.txt"
+awk '
+  /^    / && (blank || inblock) { line = substr($0, 5); inblock = 1 }
+  !/^    / { inblock = 0 }
+  { blank = ($0 ~ /^[ \t]*$/) }
+  inblock {
+    if (line ~ /\\$/) { pending = pending substr(line, 1, length(line) - 1); next }
+    print pending line; pending = ""
+  }
+' "$root/README.md" >"$commands"
+
+ran=0
+while IFS= read -r command; do
+  if [[ "$command" =~ $skip ]]; then
+    continue
+  fi
+  log="$clone/command.log"
+  if ! (cd "$clone" && QX_NO_BUILD=1 bash -eo pipefail -c "$command") >"$log" 2>&1; then
+    echo "check-readme.sh: this README command failed:" >&2
+    echo "  $command" >&2
+    sed 's/^/  | /' "$log" >&2
+    exit 1
+  fi
+  grep -oE '(^|[ "])out/[^ "]*\.(png|txt)' <<<"$command" | tr -d ' "' >>"$clone/named.txt" || true
+  ran=$((ran + 1))
+done <"$commands"
+while IFS= read -r file; do
+  if [ ! -s "$clone/$file" ]; then
+    echo "check-readme.sh: the README names $file, but no command wrote it" >&2
+    exit 1
+  fi
+done < <(sort -u "$clone/named.txt")
+echo "check-readme.sh: $ran README commands ran as written"
