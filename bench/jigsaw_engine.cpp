@@ -1,14 +1,14 @@
-// The jigsaw engine on one core, on a 4000 x 3000 image with the default
-// knob on every knife:
+// The jigsaw engine on a 4000 x 3000 image with the default knob on every
+// knife, on one worker and on one per processor (threads 0):
 // - RasterizeKnives of a 100 x 100 layout, anti-aliased hairlines into a byte
-//   mask (Layout mode's Apply; target under 0.25 s);
+//   mask (Layout mode's Apply);
 // - CutPieces of a 10 x 10 grid in fine mode (anti-aliased hairlines, a
 //   1-bit mask at four times the resolution) and of a 100 x 100 grid
 //   (10,201 pieces) with thick anti-aliased knives in byte mode;
 // - Composite of 10,201 pieces;
-// - the engine's share of a repeat in Puzzle mode: a fine-mode cut of
-//   10,201 CMYK pieces, every piece rendered with the default effects, and
-//   the composite.
+// - the engine's share of a repeat in Puzzle mode: a cut of 10,201 CMYK
+//   pieces (fine mode, or 2-pixel knives and their knife piece), every
+//   piece rendered with the default effects, and the composite.
 // Each with the call's peak resident memory beyond what was in use before.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "platform/sys_control.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ struct Image {
 
 void BM_RasterizeKnives100x100(benchmark::State& state)
 {
+    qx_sys_set_processor_count(uint32_t(state.range(0)));
     JigsawEngine engine;
     BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
     std::vector<uint8_t> mask(size_t(kWidth) * kHeight);
@@ -71,13 +73,20 @@ void BM_RasterizeKnives100x100(benchmark::State& state)
     }
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_RasterizeKnives100x100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RasterizeKnives100x100)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 void BM_CutPieces(benchmark::State& state)
 {
     static const Image image(3);
     const auto grid = uint16_t(state.range(0));
     const auto thickness = uint32_t(state.range(1));
+    qx_sys_set_processor_count(uint32_t(state.range(2)));
     JigsawEngine engine;
     BENCH_CHECK(engine.SetLayout(KnobLayout(grid, grid, thickness)));
     double peak = 0;
@@ -94,12 +103,12 @@ void BM_CutPieces(benchmark::State& state)
 }
 // 10 x 10 and 101 x 101 pieces in fine mode; 101 x 101 with 1- and 2-pixel anti-aliased knives.
 BENCHMARK(BM_CutPieces)
-    ->Args({10, 0})
-    ->Args({101, 0})
-    ->Args({101, 1})
-    ->Args({101, 2})
+    ->ArgNames({"grid", "knife", "threads"})
+    ->ArgsProduct({{10, 101}, {0}, {1, 0}})
+    ->ArgsProduct({{101}, {1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_Composite10k(benchmark::State& state)
 {
@@ -127,6 +136,7 @@ BENCHMARK(BM_Composite10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RepeatPuzzleEngine(benchmark::State& state)
 {
+    qx_sys_set_processor_count(uint32_t(state.range(0)));
     static const Image image(4);
     std::vector<uint8_t> out(size_t(kWidth) * kHeight * 5);
     uint8_t* planes[5];
@@ -135,15 +145,13 @@ void BM_RepeatPuzzleEngine(benchmark::State& state)
     }
     JigsawEngine engine;
     engine.SetImageMode(2);
-    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, uint32_t(state.range(1)))));
     double peak = 0;
     for (auto _ : state) {
         engine.FreePieces();
         peak = PeakMegabytes([&] {
             bool done = engine.CutPieces(kWidth, kHeight, nullptr, 0, image.pointers.data(), kWidth, 4, 7, 60, false);
-            for (uint32_t i = 0; done && i < engine.GetPieceCount(); ++i) {
-                done = engine.ApplyPieceEffects(i);
-            }
+            done = done && engine.ApplyEffectsToPieces(nullptr, engine.GetPieceCount(), nullptr);
             done = done && engine.Composite(kWidth, kHeight, planes, kWidth, 5, nullptr, 0, -32000, -32000, -32000,
                                             -32000, 0, 80, 90);
             if (!done) {
@@ -154,7 +162,12 @@ void BM_RepeatPuzzleEngine(benchmark::State& state)
     state.counters["pieces"] = engine.GetPieceCount();
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_RepeatPuzzleEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RepeatPuzzleEngine)
+    ->ArgNames({"threads", "knife"})
+    ->ArgsProduct({{1, 0}, {0, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -5,9 +5,14 @@
 // layer with editable transparency and a 101 x 101 grid of pieces (10,201)
 // with the default knife shape on every knife.
 // - Puzzle mode: the pieces cut from the host's planes, each rendered with
-//   the default effects, composed and written back (target under 5 s);
-// - Layout mode: the knives drawn in the foreground colour.
-// Each with the run's peak resident memory beyond what was in use before.
+//   the default effects, composed and written back (target under 0.4 s on
+//   8 cores);
+// - Layout mode: the knives drawn in the foreground colour (target under
+//   0.15 s on 8 cores).
+// Knives are anti-aliased hairlines (the default) or 2 pixels thick (a
+// knife piece as large as the picture); the plug-in runs on one worker or
+// on one per processor. Each with the run's peak resident memory beyond
+// what was in use before.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,6 +25,7 @@
 #include "framework/base/MemoryBuffer.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
+#include "platform/sys_control.h"
 #include "tools/filterhost/FilterHost.h"
 #include "tools/filterhost/PluginModule.h"
 
@@ -29,12 +35,12 @@ constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
 constexpr uint16_t kGrid = 101;
 
-bool WriteLastData(const std::filesystem::path& folder, bool puzzle)
+bool WriteLastData(const std::filesystem::path& folder, bool puzzle, uint32_t thickness)
 {
     KnifeLayout layout;
     if (!layout.SetEvenGrid(kGrid, kGrid, true))
         return false;
-    layout.knifeThickness = 0;
+    layout.knifeThickness = thickness;
     layout.antiAliasing = 1;
     MemoryBuffer blob;
     uint32_t length = 0;
@@ -43,6 +49,16 @@ bool WriteLastData(const std::filesystem::path& folder, bool puzzle)
     std::ofstream out(folder / "last.data", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(blob.GetData()), length);
     return out.good();
+}
+
+// The machine's load over the last minute: the figures of a busy machine
+// are not those of an idle one.
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
 }
 
 // Prepare, Start, Continue while the plug-in asks for data, Finish.
@@ -64,13 +80,15 @@ int16_t RunSelectors(FilterHost& host)
 void RepeatToWrittenBack(benchmark::State& state)
 {
     const bool puzzle = state.range(0) != 0;
+    const auto thickness = uint32_t(state.range(1));
+    qx_sys_set_processor_count(uint32_t(state.range(2)));  // 0: every processor
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("varnix2_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(QX_VARNIX2, folder / "Varnix2.8bf", std::filesystem::copy_options::overwrite_existing);
     PluginModule module;
     std::string error;
-    if (!module.Load((folder / "Varnix2.8bf").string(), error) || !WriteLastData(folder, puzzle)) {
+    if (!module.Load((folder / "Varnix2.8bf").string(), error) || !WriteLastData(folder, puzzle, thickness)) {
         state.SkipWithError(error.empty() ? "cannot write last.data" : error.c_str());
         return;
     }
@@ -107,11 +125,18 @@ void RepeatToWrittenBack(benchmark::State& state)
     }
     state.counters["peak_MB"] = peak;
     state.counters["pieces"] = double(kGrid) * kGrid;
+    state.counters["load"] = LoadAverage();
     module.Unload();
     std::filesystem::remove_all(folder);
+    qx_sys_set_processor_count(0);
 }
 
 }  // namespace
 
-BENCHMARK(RepeatToWrittenBack)->ArgName("puzzle")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(RepeatToWrittenBack)
+    ->ArgNames({"puzzle", "knife", "threads"})
+    ->ArgsProduct({{1, 0}, {0, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_MAIN();

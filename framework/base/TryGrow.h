@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 // Growth of standard containers that reports running out of memory as false
 // instead of throwing, so that callers can answer with kErrorOutOfMemory.
@@ -35,6 +37,24 @@ template <typename Vector>
         vector.reserve(count);
     } catch (const std::bad_alloc&) {
         return false;
+    }
+    return true;
+}
+
+// At least `count` owned objects, the missing ones made with their default
+// constructor; false when memory runs out (those made so far stay).
+template <typename Object>
+[[nodiscard]] bool TryGrowOwners(std::vector<std::unique_ptr<Object>>& owners, size_t count)
+{
+    if (!TryReserve(owners, count)) {
+        return false;
+    }
+    while (owners.size() < count) {
+        auto owner = std::unique_ptr<Object>(new (std::nothrow) Object);
+        if (!owner) {
+            return false;
+        }
+        owners.push_back(std::move(owner));
     }
     return true;
 }

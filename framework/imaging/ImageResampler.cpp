@@ -253,6 +253,10 @@ bool ImageResampler::Report(double value)
 
 void ImageResampler::CopyPlane(int plane)
 {
+    // An effect run in place leaves the plane where it is.
+    if (m_source.planes[plane] == m_destination.planes[plane] && m_source.stride == m_destination.stride) {
+        return;
+    }
     for (int32_t y = 0; y < m_source.height; ++y) {
         std::memcpy(m_destination.planes[plane] + int64_t(y) * m_destination.stride,
                     m_source.planes[plane] + int64_t(y) * m_source.stride, size_t(m_source.width));

@@ -7,6 +7,8 @@
 #include "framework/imaging/PlanarImage.h"
 #include "framework/imaging/RecursiveGaussianState.h"
 
+class BevelShading;
+
 // One side of a resampling: up to five 8-bit planes sharing a row stride.
 struct PlaneSet {
     static constexpr int kMaxPlanes = 5;
@@ -166,11 +168,13 @@ protected:
     [[nodiscard]] bool MotionBlurHorizontal(double length, bool includeAlpha, bool masked);
     [[nodiscard]] bool MotionBlurVertical(double length, bool includeAlpha, bool masked);
     [[nodiscard]] bool MotionBlurAngle(double angle, double length, bool includeAlpha, bool masked);
-    [[nodiscard]] bool BevelHeightMap(uint16_t size, float*& map);
-    [[nodiscard]] bool BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity,
-                                    uint8_t shadowOpacity, const float* map);
+    [[nodiscard]] bool BevelHeightMap(RecursiveGaussianState& state, float*& map);
+    [[nodiscard]] bool BevelAmounts(const BevelShading& shading, const float* map);
     [[nodiscard]] bool SoftenAmounts(double soften);
     void BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour);
+    // The bevel a row at a time, for a height blur of short reach and no softening.
+    [[nodiscard]] bool BevelByRows(const RecursiveGaussianState& state, const BevelShading& shading,
+                                   const uint8_t* highlightColour, const uint8_t* shadowColour);
     void CopyPlane(int plane);
     OutputArea ComputeOutputArea(bool keepAspect) const;
     void FillBorderRow(int plane, int32_t row, const OutputArea& area);

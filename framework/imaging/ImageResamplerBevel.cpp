@@ -2,7 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/base/Arith.h"
+#include "framework/imaging/BevelHeightRows.h"
+#include "framework/imaging/BevelShading.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/LaneFilter.h"
 
@@ -30,20 +31,9 @@ void NormaliseLight(float x, float y, float z, float light[3])
     light[2] = float(z / length);
 }
 
-// An amount map value: through single precision, truncated toward zero, held
-// to a byte (NaN counts as 0).
-int32_t AmountOf(double value)
-{
-    const auto single = float(value);
-    if (!(single > 0.0f)) {
-        return 0;
-    }
-    return single < 255.0f ? int32_t(single) : 255;
-}
-
 }  // namespace
 
-bool ImageResampler::BevelHeightMap(uint16_t size, float*& map)
+bool ImageResampler::BevelHeightMap(RecursiveGaussianState& state, float*& map)
 {
     const int32_t width = m_source.width + 2;
     const int32_t height = m_source.height + 2;
@@ -64,16 +54,12 @@ bool ImageResampler::BevelHeightMap(uint16_t size, float*& map)
         }
         cells[width - 1] = 0.0f;
     }
-    // The world outside the map lies at height 0.
-    RecursiveGaussianState state;
-    RecursiveGaussianCoefficients(size * kSizeToSigma, state, &m_work[kWorkExtension], 1, 0);
     FilterRows(state, lanes, map, width, width, height);
     FilterColumns(state, lanes, map, width, width, height);
     return true;
 }
 
-bool ImageResampler::BevelAmounts(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity,
-                                  const float* map)
+bool ImageResampler::BevelAmounts(const BevelShading& shading, const float* map)
 {
     const int32_t width = m_source.width;
     const int32_t height = m_source.height;
@@ -83,36 +69,11 @@ bool ImageResampler::BevelAmounts(uint16_t depth, const float light[3], uint8_t 
     if (!highlight || !shadow) {
         return false;
     }
-    const double k = depth * 0.01;
-    const double flat = std::max(double(light[2]), 1e-6);
-    const double lx = light[0];
-    const double ly = light[1];
-    const double lz = light[2];
     const int32_t mapWidth = width + 2;
     for (int32_t y = 0; y < height; ++y) {
-        // Rows y - 1 and y of the image in map cells; column x - 1 of the image is map column x.
+        // Rows y - 1 and y of the image in map cells.
         const float* above = map + int64_t(y) * mapWidth;
-        const float* here = above + mapWidth;
-        uint8_t* highlightRow = highlight + int64_t(y) * width;
-        uint8_t* shadowRow = shadow + int64_t(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            const auto dx = float(k * (double(above[x + 1]) - above[x]));
-            const auto dy = float(k * (double(here[x + 1]) - above[x + 1]));
-            const double z = 1.0 / std::sqrt(double(dx) * dx + double(dy) * dy + 1.0);
-            const auto nx = float(dx * z);
-            const auto ny = float(dy * z);
-            const double intensity = std::max(0.0, lz * z + ly * ny + lx * nx);
-            // Held to a byte: with the light straight above, rounding in the
-            // normal can push the highlight past the opacity.
-            if (intensity > flat) {
-                highlightRow[x] = uint8_t(AmountOf(highlightOpacity / (1.0 - flat) * (intensity - flat)));
-                shadowRow[x] = 0;
-            } else {
-                highlightRow[x] = 0;
-                shadowRow[x] =
-                    uint8_t(std::clamp(shadowOpacity - AmountOf(intensity * (shadowOpacity / flat)), 0, 255));
-            }
-        }
+        shading.ShadeRow(above, above + mapWidth, width, highlight + int64_t(y) * width, shadow + int64_t(y) * width);
     }
     return true;
 }
@@ -142,25 +103,64 @@ void ImageResampler::BevelBlend(const uint8_t* highlightColour, const uint8_t* s
     const uint8_t* highlight = m_work[kWorkHighlight].GetData();
     const uint8_t* shadow = m_work[kWorkShadow].GetData();
     for (int p = 0; p < ColourPlanes(); ++p) {
-        const int32_t lit = highlightColour[p];
-        const int32_t dark = shadowColour[p];
         for (int32_t y = 0; y < m_source.height; ++y) {
-            const uint8_t* from = m_source.planes[p] + int64_t(y) * m_source.stride;
-            uint8_t* to = m_destination.planes[p] + int64_t(y) * m_destination.stride;
-            const uint8_t* a = highlight + int64_t(y) * width;
-            const uint8_t* b = shadow + int64_t(y) * width;
-            for (int32_t x = 0; x < width; ++x) {
-                const int32_t v = from[x];
-                int32_t out = v;
-                if (a[x] > b[x]) {
-                    out = v + ShiftRightArith((a[x] - b[x]) * (lit - v), 8);
-                } else if (b[x] > a[x]) {
-                    out = v + ShiftRightArith((b[x] - a[x]) * (dark - v), 8);
-                }
-                to[x] = uint8_t(out);
-            }
+            BevelShading::BlendRow(m_source.planes[p] + int64_t(y) * m_source.stride,
+                                   m_destination.planes[p] + int64_t(y) * m_destination.stride,
+                                   highlight + int64_t(y) * width, shadow + int64_t(y) * width, width,
+                                   highlightColour[p], shadowColour[p]);
         }
     }
+}
+
+bool ImageResampler::BevelByRows(const RecursiveGaussianState& state, const BevelShading& shading,
+                                 const uint8_t* highlightColour, const uint8_t* shadowColour)
+{
+    const int32_t width = m_source.width;
+    const int32_t height = m_source.height;
+    auto* floats =
+        reinterpret_cast<float*>(GrowWork(kWorkHeightMap, BevelHeightRows::FloatsFor(width, state) * sizeof(float)));
+    auto* doubles =
+        reinterpret_cast<double*>(GrowWork(kWorkLanes, BevelHeightRows::DoublesFor(width, state) * sizeof(double)));
+    uint8_t* highlight = GrowWork(kWorkHighlight, uint64_t(width));
+    uint8_t* shadow = GrowWork(kWorkShadow, uint64_t(width));
+    if (!floats || !doubles || !highlight || !shadow) {
+        return false;
+    }
+    BevelHeightRows rows(SourceMask(), m_source.stride, width, height, state, floats, doubles);
+    BevelHeightRows::Span aboveSpan;
+    const float* above = rows.NextRow(aboveSpan);
+    for (int32_t y = 0; y < height; ++y) {
+        BevelHeightRows::Span hereSpan;
+        const float* here = rows.NextRow(hereSpan);
+        // Pixel x stands on cells x and x + 1: beyond the spans the ground is flat.
+        int32_t first = width;
+        int32_t end = 0;
+        for (const BevelHeightRows::Span& span : {aboveSpan, hereSpan}) {
+            if (!span.Empty()) {
+                first = std::min(first, span.first - 1);
+                end = std::max(end, span.end);
+            }
+        }
+        first = std::max(first, 0);
+        end = std::min(end, width);
+        if (first < end) {
+            shading.ShadeRow(above + first, here + first, end - first, highlight + first, shadow + first);
+        } else {
+            first = end = width;
+        }
+        std::fill(highlight, highlight + first, shading.FlatHighlight());
+        std::fill(shadow, shadow + first, shading.FlatShadow());
+        std::fill(highlight + end, highlight + width, shading.FlatHighlight());
+        std::fill(shadow + end, shadow + width, shading.FlatShadow());
+        for (int p = 0; p < ColourPlanes(); ++p) {
+            BevelShading::BlendRow(m_source.planes[p] + int64_t(y) * m_source.stride,
+                                   m_destination.planes[p] + int64_t(y) * m_destination.stride, highlight, shadow,
+                                   width, highlightColour[p], shadowColour[p]);
+        }
+        above = here;
+        aboveSpan = hereSpan;
+    }
+    return true;
 }
 
 bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
@@ -177,15 +177,28 @@ bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float l
     }
     float light[3];
     NormaliseLight(lightX, lightY, lightZ, light);
-    float* map = nullptr;
-    // Every map is made before the destination is touched: a failure leaves it as it was.
-    if (!BevelHeightMap(size, map) || !BevelAmounts(depth, light, highlightOpacity, shadowOpacity, map)) {
-        return false;
+    const BevelShading shading(depth, light, highlightOpacity, shadowOpacity);
+    // The world outside the map lies at height 0.
+    RecursiveGaussianState state;
+    RecursiveGaussianCoefficients(size * kSizeToSigma, state, &m_work[kWorkExtension], 1, 0);
+    // A blur of short reach without softening goes row by row over the
+    // piece's outline; otherwise the whole maps are made. Either way every
+    // buffer is had before the destination is touched: a failure leaves it
+    // as it was.
+    if (!(soften > 0) && BevelHeightRows::Takes(state)) {
+        if (!BevelByRows(state, shading, highlightColour, shadowColour)) {
+            return false;
+        }
+    } else {
+        float* map = nullptr;
+        if (!BevelHeightMap(state, map) || !BevelAmounts(shading, map)) {
+            return false;
+        }
+        if (soften > 0 && !SoftenAmounts(soften)) {
+            return false;
+        }
+        BevelBlend(highlightColour, shadowColour);
     }
-    if (soften > 0 && !SoftenAmounts(soften)) {
-        return false;
-    }
-    BevelBlend(highlightColour, shadowColour);
     if (ColourPlanes() < m_source.count) {
         CopyPlane(ColourPlanes());
     }

@@ -47,7 +47,10 @@ void JigsawEngine::FillContext::ResetBounds()
     maxX = maxY = -1000000;
 }
 
-JigsawEngine::JigsawEngine() = default;
+JigsawEngine::JigsawEngine()
+{
+    m_workspaces.push_back(std::make_unique<PieceWorkspace>());
+}
 
 JigsawEngine::~JigsawEngine()
 {

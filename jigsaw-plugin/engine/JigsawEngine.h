@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/ProgressSink.h"
+#include "framework/base/ThreadPool.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/MaskCanvas.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
@@ -12,9 +15,11 @@
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeCurve.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/engine/KnifePen.h"
 #include "jigsaw-plugin/engine/KnotOffset.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/engine/PieceRecord.h"
+#include "jigsaw-plugin/engine/PieceWorkspace.h"
 
 // The jigsaw plug-in's layout and piece engine: the knife grid in the form
 // that drawing and cutting need, the pieces cut from the work image with
@@ -125,7 +130,7 @@ public:
     // Reports from + (to - from) x percent / 100, truncated, when it differs
     // from the sink's last reported value.
     void StepProgress(double percent, double from, double to);
-    MaskCanvas& Canvas() { return m_canvas; }
+    MaskCanvas& Canvas() { return m_pen.Canvas(); }
 
     // --- Pieces ---
     [[nodiscard]] bool CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
@@ -156,6 +161,15 @@ public:
     // --- Rendering ---
     // Runs the piece's current effects on its pixels into its own image.
     [[nodiscard]] bool ApplyPieceEffects(uint32_t index);
+    // After each finished piece, on the calling thread: how many are done;
+    // false stops the rendering.
+    using PiecesDone = std::function<bool(uint32_t finished)>;
+    // ApplyPieceEffects for many pieces, each on one worker of a pool with
+    // its own resampler and work planes; the bytes are those of rendering
+    // them one after another. indices null: pieces 0 to count - 1. False
+    // when a piece could not be rendered (the others still are) or when
+    // `done` stopped the run.
+    [[nodiscard]] bool ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done);
     // The resampler's sides: the work planes and the piece's image planes.
     void BindPieceBuffers(bool fromWork, uint32_t index);
     // Lays the shown pieces into the caller's planes (the last one alpha)
@@ -165,18 +179,46 @@ public:
                                  uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride, int32_t left,
                                  int32_t top, int32_t right, int32_t bottom, uint8_t accumulate, uint8_t progressFrom,
                                  uint8_t progressTo);
-    ImageResampler& Resampler() { return m_resampler; }
+    ImageResampler& Resampler() { return m_workspaces[0]->Resampler(); }
 
 private:
+    // One knife as it is drawn: its curve and its two knots' places.
+    struct PlacedKnife {
+        const KnifeCurve* knife;
+        double x0, y0, x1, y1;
+        int32_t top, bottom;  // the rows its drawing stays within; empty: it draws nothing
+    };
+
+    // A rectangle of the output: left and top inside, right and bottom outside.
+    struct Rows {
+        int32_t left, top, right, bottom;
+    };
+    // The piece laid into the output planes within the rectangle.
+    void ComposePiece(const PieceRecord& piece, const Rows& rows, uint8_t* const* planes, int32_t stride,
+                      uint8_t planeCount, bool accumulate) const;
+    // RasterizeKnives on the given pool; `cleared`: the buffer holds zeros
+    // already; `places`: room for a PlacedKnife record per knife.
+    [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
+                                       uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places);
+    [[nodiscard]] bool DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo);
+    [[nodiscard]] bool DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer,
+                                         int32_t stride, uint8_t progressFrom, uint8_t progressTo,
+                                         MemoryBuffer& places);
+    // Room for a PlacedKnife record per knife; false without memory.
+    [[nodiscard]] bool ProvideKnifePlaces(MemoryBuffer& places) const;
+    // Every knife in drawing order with its place in a raster of this size and its rows.
+    [[nodiscard]] bool PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives);
+    // Pens 0 to count - 1 drawing into the buffer as the engine's own pen does; false without memory.
+    [[nodiscard]] bool ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height);
     [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
     // Records why the cut stops; false, for the step to return.
     [[nodiscard]] bool Fail(CutFailure failure);
     static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
 
     // Steps of the cut (JigsawEngineCut.cpp).
-    [[nodiscard]] bool CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to);
-    [[nodiscard]] bool CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from,
-                                     double to);
+    // The knife mask's pin-holes closed, in bands of rows on the pool; false
+    // when cancelled or without memory (told).
+    [[nodiscard]] bool CloseHoles(ThreadPool& pool, FillContext& context, double from, double to);
     [[nodiscard]] bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
                                      const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
                                      int32_t planeStride, uint8_t planeCount);
@@ -186,6 +228,9 @@ private:
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
     [[nodiscard]] bool GrowWorkBuffer();
+    // Rendering with one worker's resampler and work planes.
+    [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);
+    void BindPieceBuffers(bool fromWork, const PieceRecord& piece, PieceWorkspace& workspace) const;
     // The colour bytes an effect takes from a colour block for these planes.
     void EffectColor(const HostColor& color, uint8_t* out) const;
 
@@ -200,17 +245,15 @@ private:
     uint16_t m_knifeThickness = 1;
     uint8_t m_antiAliasing = 1;
     ProgressSink* m_progress = nullptr;
-    MaskCanvas m_canvas;
+    KnifePen m_pen;
+    // One per worker drawing knives in bands of the mask.
+    std::vector<std::unique_ptr<KnifePen>> m_bandPens;
     Geometry2D m_geometry;
-    CurveAnchor m_curveAnchors[KnifeCurve::kMaxAnchors + 2];
-    MemoryBuffer m_curvePoints;
-    int32_t m_curvePointCount = 0;
     EffectBlocks m_defaults;
     std::vector<PieceRecord> m_pieces;
-    ImageResampler m_resampler;
-    MemoryBuffer m_workBuffer;
-    uint8_t* m_workPlanes[kMaxPlanes] = {};
-    int32_t m_workStride = 0;
+    // One per worker; the first is the one single pieces render with, laid
+    // out for the largest piece at each cut.
+    std::vector<std::unique_ptr<PieceWorkspace>> m_workspaces;
     int32_t m_maxPieceWidth = 0;
     int32_t m_maxPieceHeight = 0;
     uint8_t m_planeCount = 0;

@@ -23,27 +23,20 @@ inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y
 // Sets bits [from, to) of one row.
 void SetBits(uint8_t* row, int32_t from, int32_t to)
 {
-    while (from < to && (from & 7) != 0) {
-        row[from >> 3] |= uint8_t(0x80 >> (from & 7));
-        ++from;
+    if (from >= to) {
+        return;
     }
-    while (from + 8 <= to) {
-        row[from >> 3] = 0xFF;
-        from += 8;
+    const int32_t firstByte = from >> 3;
+    const int32_t lastByte = (to - 1) >> 3;
+    const auto head = uint8_t(0xFF >> (from & 7));
+    const auto tail = uint8_t(0xFF << (7 - ((to - 1) & 7)));
+    if (firstByte == lastByte) {
+        row[firstByte] |= uint8_t(head & tail);
+        return;
     }
-    while (from < to) {
-        row[from >> 3] |= uint8_t(0x80 >> (from & 7));
-        ++from;
-    }
-}
-
-// The bits of work pixel px (a nibble of its byte) that lie in samples [from, to).
-uint8_t NibbleMask(int32_t px, int32_t from, int32_t to)
-{
-    const int32_t first = std::max(4 * px, from) - 4 * px;
-    const int32_t end = std::min(4 * px + 4, to) - 4 * px;
-    const auto span = uint8_t((0xF0 >> first) & (0xF0 << (4 - end)) & 0xF0);
-    return (px & 1) ? uint8_t(span >> 4) : span;
+    row[firstByte] |= head;
+    std::memset(row + firstByte + 1, 0xFF, size_t(lastByte - firstByte - 1));
+    row[lastByte] |= tail;
 }
 
 void Grow(JigsawEngine::FillContext& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -150,6 +143,77 @@ void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t le
     }
 }
 
+// Eight bytes of a bit row from `byte` on, the first sample in the top bit;
+// bytes past the row's end read as 0.
+uint64_t BitWord(const uint8_t* row, int32_t byte, int32_t bytesPerRow)
+{
+    const int32_t available = bytesPerRow - byte;
+    uint64_t word = 0;
+    if (available >= 8) {
+        std::memcpy(&word, row + byte, sizeof word);
+        return __builtin_bswap64(word);
+    }
+    for (int32_t i = 0; i < available; ++i) {
+        word |= uint64_t(row[byte + i]) << (56 - 8 * i);
+    }
+    return word;
+}
+
+typedef uint8_t SixteenBytes __attribute__((vector_size(16)));
+typedef int8_t SixteenFlags __attribute__((vector_size(16)));
+
+// Sixteen work pixels of a map row, starting at a word of bits whose bytes
+// (in memory order) are `bits`: each pixel with a set sample goes to 16
+// when it is still 0. Vector arithmetic: every byte on its own.
+void TouchSixteen(uint64_t bits, uint8_t* pixels)
+{
+    SixteenBytes samples = {};
+    std::memcpy(&samples, &bits, sizeof bits);
+    const SixteenBytes high = samples >> 4;
+    const SixteenBytes low = samples & 0x0F;
+    // Each byte holds two work pixels, the first in its high half.
+    const SixteenBytes any =
+        __builtin_shuffle(high, low, SixteenBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    SixteenBytes map;
+    std::memcpy(&map, pixels, sizeof map);
+    const auto raise = SixteenBytes((map == 0) & (any != 0)) & 16;
+    map |= raise;
+    std::memcpy(pixels, &map, sizeof map);
+}
+
+// Every work pixel of the map row holding a set sample of the bit row in
+// [from, to) goes to 16 when it is still 0; sixteen work pixels a word.
+void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int32_t to, uint8_t* mapRow)
+{
+    const int32_t lastPixel = (to - 1) / 4;
+    for (int32_t base = (from / 8) * 8; base < to; base += 64) {
+        uint64_t word = BitWord(bits, base / 8, bytesPerRow);
+        if (from > base) {
+            word &= ~0ull >> (from - base);
+        }
+        if (to - base < 64) {
+            word &= ~(~0ull >> (to - base));
+        }
+        if (word == 0) {
+            continue;
+        }
+        const int32_t first = base / 4;
+        const int32_t count = std::min(16, lastPixel - first + 1);
+        if (count == 16) {
+            TouchSixteen(__builtin_bswap64(word), mapRow + first);
+            continue;
+        }
+        // The top bit of each nibble: any sample of that work pixel.
+        word |= word << 1;
+        word |= word << 2;
+        for (int32_t i = 0; i < count; ++i) {
+            if (((word >> (63 - 4 * i)) & 1) != 0 && mapRow[first + i] == 0) {
+                mapRow[first + i] = 16;
+            }
+        }
+    }
+}
+
 // Fine mode: samples at four times the resolution add 16 each to their
 // work pixel, set samples next to the run start it at 16.
 void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
@@ -164,30 +228,27 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
     }
     uint8_t* map = c.regionMap;
     for (int32_t py : {y - 1, y + 1}) {
-        if (py < 0 || py >= c.height) {
-            continue;
-        }
-        const uint8_t* bits = c.knifeMask + int64_t(py) * c.bytesPerRow;
-        uint8_t* mapRow = map + int64_t(py / 4) * c.mapWidth;
-        const int32_t first = x0 / 4;
-        const int32_t last = (x1 - 1) / 4;
-        for (int32_t px = first; px <= last; ++px) {
-            uint8_t nibble = uint8_t(bits[px >> 1] & ((px & 1) ? 0x0F : 0xF0));
-            if (px == first || px == last) {
-                nibble &= NibbleMask(px, x0, x1);
-            }
-            if (nibble != 0 && mapRow[px] == 0) {
-                mapRow[px] = 16;
-            }
+        if (py >= 0 && py < c.height) {
+            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1,
+                            map + int64_t(py / 4) * c.mapWidth);
         }
     }
     const int32_t w0 = std::max(x0 - 1, 0);
     const int32_t w1 = std::min(x1 + 1, c.width);
     SetBits(c.knifeMask + int64_t(y) * c.bytesPerRow, w0, w1);
     uint8_t* mapRow = map + int64_t(y / 4) * c.mapWidth;
-    for (int32_t px = w0 / 4; px <= (w1 - 1) / 4; ++px) {
+    const int32_t first = w0 / 4;
+    const int32_t last = (w1 - 1) / 4;
+    const auto add = [&](int32_t px) {
         const int32_t samples = std::min(4 * px + 4, w1) - std::max(4 * px, w0);
         mapRow[px] = uint8_t(std::min(mapRow[px] + 16 * samples, 255));
+    };
+    add(first);
+    for (int32_t px = first + 1; px < last; ++px) {
+        mapRow[px] = uint8_t(std::min(mapRow[px] + 64, 255));
+    }
+    if (last > first) {
+        add(last);
     }
     Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
 }
@@ -307,30 +368,34 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     context.height = context.fine ? 4 * height : height;
     context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
 
+    // Fresh zeroed memory needs no clearing before the knives are drawn.
     MemoryBuffer knifeMask;
+    MemoryBuffer knifePlaces;
     const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
-    if (maskSize > kMaxBuffer || !knifeMask.Allocate(uint32_t(maskSize))) {
+    if (maskSize > kMaxBuffer || !knifeMask.AllocateZeroed(uint32_t(maskSize)) || !ProvideKnifePlaces(knifePlaces)) {
         return Fail(CutFailure::kOutOfMemory);
     }
     context.knifeMask = knifeMask.GetData();
     if (!check(context.fine ? 5 : 3)) {
         return false;
     }
+    ThreadPool pool;
     bool drawn;
     if (context.fine) {
-        m_canvas.SetOneBit(true);
+        Canvas().SetOneBit(true);
         m_antiAliasing = 0;
-        drawn = RasterizeKnives(context.width, context.height, context.knifeMask, context.bytesPerRow,
-                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20));
-        m_canvas.SetOneBit(false);
+        drawn = RasterizeKnives(pool, context.width, context.height, context.knifeMask, context.bytesPerRow,
+                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20), true,
+                                knifePlaces);
+        Canvas().SetOneBit(false);
         m_antiAliasing = 1;
         // The bits past the last sample of each row count as borders.
         for (int32_t y = 0; drawn && y < context.height; ++y) {
             SetBits(context.knifeMask + int64_t(y) * context.bytesPerRow, context.width, context.bytesPerRow * 8);
         }
     } else {
-        drawn = RasterizeKnives(width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
-                                SubRange(progressFrom, progressTo, 20));
+        drawn = RasterizeKnives(pool, width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
+                                SubRange(progressFrom, progressTo, 20), true, knifePlaces);
     }
     if (!drawn || !check(20)) {
         return false;
@@ -343,10 +408,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!check(25)) {
         return false;
     }
-    const bool holesClosed =
-        context.fine ? CloseBitHoles(context.knifeMask, context.bytesPerRow, context.width, context.height, from, to)
-                     : CloseByteHoles(context.knifeMask, width, height, from, to);
-    if (!holesClosed) {
+    if (!CloseHoles(pool, context, from, to)) {
         return false;
     }
     if (context.smooth && context.thick && !SettleUnsharedEdges(context.knifeMask, context.regionMap, width, height)) {
@@ -371,77 +433,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     (void)Cancelled();
     if (applyEffects) {
         // A piece whose effects cannot run keeps its plain pixels; the cut itself stands.
-        for (uint32_t i = 0; i < GetPieceCount(); ++i) {
-            (void)ApplyPieceEffects(i);
-        }
-    }
-    return true;
-}
-
-bool JigsawEngine::CloseByteHoles(uint8_t* mask, int32_t width, int32_t height, double from, double to)
-{
-    const bool smooth = m_antiAliasing != 0;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = mask + int64_t(y) * width;
-        const uint8_t* above = y > 0 ? row - width : nullptr;
-        const uint8_t* below = y + 1 < height ? row + width : nullptr;
-        for (int32_t x = 0; x < width; ++x) {
-            if (row[x] != 0) {
-                continue;
-            }
-            const uint8_t* neighbours[4] = {x > 0 ? row + x - 1 : nullptr, x + 1 < width ? row + x + 1 : nullptr,
-                                            above ? above + x : nullptr, below ? below + x : nullptr};
-            int32_t sum = 0;
-            int32_t inside = 0;
-            bool enclosed = true;
-            for (const uint8_t* n : neighbours) {
-                if (n == nullptr) {
-                    continue;
-                }
-                if (*n == 0) {
-                    enclosed = false;
-                    break;
-                }
-                sum += *n;
-                ++inside;
-            }
-            if (enclosed) {
-                row[x] = smooth ? uint8_t(inside == 0 ? 255 : sum / inside) : 255;
-            }
-        }
-        StepProgress(25 + 25.0 * (y + 1) / height, from, to);
-        if (Cancelled()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool JigsawEngine::CloseBitHoles(uint8_t* mask, int32_t bytesPerRow, int32_t width, int32_t height, double from,
-                                 double to)
-{
-    (void)width;  // the bits past the last sample are set: they count as borders
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = mask + int64_t(y) * bytesPerRow;
-        const uint8_t* above = y > 0 ? row - bytesPerRow : nullptr;
-        const uint8_t* below = y + 1 < height ? row + bytesPerRow : nullptr;
-        uint8_t previous = 0xFF;  // left of the row: border
-        for (int32_t i = 0; i < bytesPerRow; ++i) {
-            const uint8_t current = row[i];
-            const uint8_t next = i + 1 < bytesPerRow ? row[i + 1] : 0xFF;
-            if (current != 0xFF) {
-                const uint8_t leftNeighbours = uint8_t((current >> 1) | (previous << 7));
-                const uint8_t rightNeighbours = uint8_t((current << 1) | (next >> 7));
-                const uint8_t up = above ? above[i] : 0xFF;
-                const uint8_t down = below ? below[i] : 0xFF;
-                row[i] = uint8_t(current | (~current & leftNeighbours & rightNeighbours & up & down));
-            }
-            previous = current;
-        }
-        StepProgress(25 + 25.0 * (y + 1) / height, from, to);
-        if (Cancelled()) {
-            return false;
-        }
+        (void)ApplyEffectsToPieces(nullptr, GetPieceCount(), nullptr);
     }
     return true;
 }
@@ -642,15 +634,8 @@ bool JigsawEngine::Fail(CutFailure failure)
 
 bool JigsawEngine::GrowWorkBuffer()
 {
-    const uint64_t planeSize = uint64_t(m_maxPieceWidth) * uint64_t(m_maxPieceHeight);
-    const uint64_t size = planeSize * m_planeCount;
-    if (size > kMaxBuffer || (m_workBuffer.GetSize() < size && !m_workBuffer.Allocate(uint32_t(size)))) {
+    if (!m_workspaces[0]->Lay(m_maxPieceWidth, m_maxPieceHeight, m_planeCount)) {
         return Fail(CutFailure::kOutOfMemory);
-    }
-    m_workStride = m_maxPieceWidth;
-    std::fill(std::begin(m_workPlanes), std::end(m_workPlanes), nullptr);
-    for (uint8_t p = 0; p < m_planeCount; ++p) {
-        m_workPlanes[p] = m_workBuffer.GetData() + planeSize * p;
     }
     return true;
 }

@@ -2,12 +2,16 @@
 #include <cstring>
 
 #include "framework/base/Arith.h"
+#include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 namespace {
 
-constexpr double kMinKnifeLengthSquared = 1e-7;
-constexpr double kFlattenTolerance = 2.0;
+// The mask is drawn in this many bands of rows (fewer for a lower mask):
+// progress moves and cancelling is asked about once a band.
+constexpr int32_t kKnifeBands = 100;
+// Knives placed by one worker at a time.
+constexpr int64_t kKnivesPerItem = 256;
 
 }  // namespace
 
@@ -28,11 +32,77 @@ uint8_t JigsawEngine::SubRange(uint8_t from, uint8_t to, double percent)
     return uint8_t(std::clamp(TruncToInt(from + (double(to) - from) * percent * 0.01), 0, 255));
 }
 
-// Cancellation is asked at the start, after clearing, and in the knife loop
-// whenever the loop's own percentage moves to a new whole percent (about a
-// hundred times a run, however narrow the caller's range).
 bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffer, int32_t stride, uint8_t progressFrom,
                                    uint8_t progressTo)
+{
+    ThreadPool pool;
+    MemoryBuffer places;
+    return buffer != nullptr && width > 0 && height > 0 && stride > 0 && ProvideKnifePlaces(places) &&
+           RasterizeKnives(pool, width, height, buffer, stride, progressFrom, progressTo, false, places);
+}
+
+bool JigsawEngine::ProvideKnifePlaces(MemoryBuffer& places) const
+{
+    const uint64_t bytes = uint64_t(m_verticalKnives.size() + m_horizontalKnives.size()) * sizeof(PlacedKnife);
+    return bytes <= UINT32_MAX &&
+           (places.GetSize() >= bytes || places.Allocate(uint32_t(bytes)) != nullptr || bytes == 0);
+}
+
+bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives)
+{
+    const uint32_t a = m_verticalCount;
+    const uint32_t b = m_horizontalCount;
+    const auto count = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
+    PlacedKnife* next = knives;
+    for (uint32_t r = 0; r <= b; ++r) {
+        for (uint32_t i = 0; i < a; ++i) {
+            PlacedKnife& k = *next++;
+            k = PlacedKnife{&m_verticalKnives[r * a + i], 0, 0, 0, 0, 0, 0};
+            KnotPosition(i + 1, r, width, height, k.x0, k.y0);
+            KnotPosition(i + 1, r + 1, width, height, k.x1, k.y1);
+        }
+    }
+    for (uint32_t r = 0; r < b; ++r) {
+        for (uint32_t c = 0; c <= a; ++c) {
+            PlacedKnife& k = *next++;
+            k = PlacedKnife{&m_horizontalKnives[r * (a + 1) + c], 0, 0, 0, 0, 0, 0};
+            KnotPosition(c, r + 1, width, height, k.x0, k.y0);
+            KnotPosition(c + 1, r + 1, width, height, k.x1, k.y1);
+        }
+    }
+    return pool.Run((count + kKnivesPerItem - 1) / kKnivesPerItem, [&](int64_t item, int32_t worker) {
+        KnifePen& pen = *m_bandPens[size_t(worker)];
+        const int64_t end = std::min(count, (item + 1) * kKnivesPerItem);
+        for (int64_t i = item * kKnivesPerItem; i < end; ++i) {
+            PlacedKnife& k = knives[i];
+            if (!pen.Rows(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, k.top, k.bottom)) {
+                k.top = k.bottom = 0;
+            }
+        }
+        return true;
+    });
+}
+
+bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height)
+{
+    if (!TryGrowOwners(m_bandPens, size_t(count))) {
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        MaskCanvas& canvas = m_bandPens[size_t(i)]->Canvas();
+        canvas.SetOneBit(m_pen.Canvas().IsOneBit());
+        if (!canvas.AttachBuffer(buffer, stride, width, height)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cancellation is asked at the start, after clearing, and whenever the
+// drawing's own percentage moves to a new whole percent (about a hundred
+// times a run, however narrow the caller's range).
+bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
+                                   uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places)
 {
     if (buffer == nullptr || width <= 0 || height <= 0 || stride <= 0) {
         return false;
@@ -41,15 +111,32 @@ bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffe
     if (Cancelled()) {
         return false;
     }
-    std::memset(buffer, 0, size_t(height) * size_t(stride));
+    if (!cleared) {
+        std::memset(buffer, 0, size_t(height) * size_t(stride));
+    }
     if (Cancelled()) {
         return false;
     }
     StepProgress(5, progressFrom, progressTo);
-    if (!m_canvas.AttachBuffer(buffer, stride, width, height)) {
+    if (!m_pen.Canvas().AttachBuffer(buffer, stride, width, height)) {
         return false;
     }
-    m_canvas.SetClipRect(kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    m_pen.Canvas().SetClipRect(kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
+    const bool drawn = pool.GetWorkers() == 1
+                           ? DrawKnivesInOrder(width, height, progressFrom, progressTo)
+                           : DrawKnivesInBands(pool, width, height, buffer, stride, progressFrom, progressTo, places);
+    if (!drawn) {
+        return false;
+    }
+    StepProgress(100, progressFrom, progressTo);
+    return true;
+}
+
+// One worker draws every knife in order over the whole mask, asking about
+// cancelling whenever the drawing's own percentage moves to a new whole
+// percent.
+bool JigsawEngine::DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo)
+{
     const size_t knives = m_verticalKnives.size() + m_horizontalKnives.size();
     const double step = knives == 0 ? 0.0 : 95.0 / double(knives);
     double p = 5.0;
@@ -86,39 +173,59 @@ bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffe
             }
         }
     }
-    StepProgress(100, progressFrom, progressTo);
     return true;
+}
+
+// Many workers draw the mask in bands of rows, each band clipped to its rows
+// with every knife that reaches them: a pixel's coverage is the largest any
+// knife gives it, whatever the order, so the bands give the bytes of one
+// pass over all knives. Cancelling is asked whenever the finished bands move
+// the percentage to a new whole percent.
+bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
+                                     uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
+{
+    auto* knives = reinterpret_cast<PlacedKnife*>(places.GetData());
+    const auto knifeCount = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
+    if (knifeCount == 0) {
+        return true;
+    }
+    if (!ProvideBandPens(pool.GetWorkers(), buffer, stride, width, height) ||
+        !PlaceKnives(pool, width, height, knives)) {
+        return false;
+    }
+    const int32_t bands = std::min(kKnifeBands, height);
+    const double step = 95.0 / bands;
+    int32_t reported = 5;
+    const bool smooth = m_antiAliasing != 0;
+    return pool.Run(
+        bands,
+        [&](int64_t band, int32_t worker) {
+            const auto top = int32_t(int64_t(height) * band / bands);
+            const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
+            KnifePen& pen = *m_bandPens[size_t(worker)];
+            pen.Canvas().SetClipRect(0, top, width, bottom);
+            for (int64_t i = 0; i < knifeCount; ++i) {
+                const PlacedKnife& k = knives[i];
+                if (k.top < bottom && k.bottom > top) {
+                    pen.Draw(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, smooth);
+                }
+            }
+            return true;
+        },
+        [&](int64_t finished) {
+            const double p = 5.0 + step * double(finished);
+            if (TruncToInt(p) == reported) {
+                return true;
+            }
+            reported = TruncToInt(p);
+            StepProgress(p, progressFrom, progressTo);
+            return !Cancelled();
+        });
 }
 
 void JigsawEngine::BuildKnifeCurve(const KnifeCurve* knife, double x0, double y0, double x1, double y1)
 {
-    if (knife == nullptr || knife->count == KnifeCurve::kHidden) {
-        return;
+    if (knife != nullptr) {
+        m_pen.Draw(*knife, x0, y0, x1, y1, m_knifeThickness, m_antiAliasing != 0);
     }
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    if (!(dx * dx + dy * dy >= kMinKnifeLengthSquared)) {
-        return;
-    }
-    const double width = m_knifeThickness == 0 ? 1.0 : double(m_knifeThickness);
-    const int32_t count = std::clamp(knife->count, 0, KnifeCurve::kMaxAnchors);
-    m_canvas.SetSmooth(m_antiAliasing != 0);
-    m_canvas.SetDrawValue(255);
-    if (count == 0) {
-        m_canvas.DrawSegment(x0, y0, x1, y1, width, 1, 1, 1);
-        return;
-    }
-    m_curveAnchors[0] = CurveAnchor{x0, y0, 0.0f};
-    for (int32_t j = 0; j < count; ++j) {
-        CurveAnchor& anchor = m_curveAnchors[j + 1];
-        Geometry2D::OffsetAlong(x0, y0, x1, y1, knife->h[j], knife->u[j], anchor.x, anchor.y);
-        anchor.tension = knife->s[j];
-    }
-    m_curveAnchors[count + 1] = CurveAnchor{x1, y1, 0.0f};
-    if (!m_geometry.FlattenCurve(m_curveAnchors, count + 2, kFlattenTolerance, m_curvePoints, m_curvePointCount,
-                                 nullptr)) {
-        return;
-    }
-    m_canvas.DrawPolyline(reinterpret_cast<const double*>(m_curvePoints.GetData()), m_curvePointCount, width, 1, 1, 1,
-                          std::max(width * 0.25, 1.0));
 }

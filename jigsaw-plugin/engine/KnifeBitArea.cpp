@@ -5,59 +5,66 @@
 
 namespace {
 
-uint64_t LoadWord(const uint8_t* p)
+// Up to eight bytes from p as one word, the first sample in the top bit;
+// bytes past `available` read as 0.
+uint64_t LoadWord(const uint8_t* p, int32_t available)
 {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return __builtin_bswap64(word);  // the first sample in the top bit
+    uint64_t word = 0;
+    if (available >= 8) {
+        std::memcpy(&word, p, sizeof word);
+        return __builtin_bswap64(word);
+    }
+    for (int32_t i = 0; i < available; ++i) {
+        word |= uint64_t(p[i]) << (56 - 8 * i);
+    }
+    return word;
 }
 
-template <bool set>
-bool Hit(const uint8_t* row, int32_t at)
-{
-    return ((row[at >> 3] & (0x80 >> (at & 7))) != 0) == set;
-}
-
+// First sample in [x, limit) whose bit is `set`, or limit: a word at a time,
+// the samples outside the range masked off.
 template <bool set>
 int32_t Forward(const uint8_t* row, int32_t x, int32_t limit)
 {
-    while (x < limit && (x & 7) != 0) {
-        if (Hit<set>(row, x))
-            return x;
-        ++x;
-    }
-    while (x + 64 <= limit) {
-        const uint64_t word = set ? LoadWord(row + (x >> 3)) : ~LoadWord(row + (x >> 3));
-        if (word != 0)
-            return x + __builtin_clzll(word);
-        x += 64;
-    }
+    const int32_t bytes = (limit + 7) >> 3;
     while (x < limit) {
-        if (Hit<set>(row, x))
-            return x;
-        ++x;
+        const int32_t byte = x >> 3;
+        const int32_t base = byte * 8;
+        uint64_t word = LoadWord(row + byte, bytes - byte);
+        if (!set) {
+            word = ~word;
+        }
+        word &= ~0ull >> (x - base);
+        if (limit - base < 64) {
+            word &= ~(~0ull >> (limit - base));
+        }
+        if (word != 0) {
+            return base + __builtin_clzll(word);
+        }
+        x = base + 64;
     }
     return limit;
 }
 
+// Last sample in [low, x] whose bit is `set`, or low - 1.
 template <bool set>
 int32_t Backward(const uint8_t* row, int32_t x, int32_t low)
 {
-    while (x >= low && ((x + 1) & 7) != 0) {
-        if (Hit<set>(row, x))
-            return x;
-        --x;
-    }
-    while (x - 63 >= low) {
-        const uint64_t word = set ? LoadWord(row + ((x - 63) >> 3)) : ~LoadWord(row + ((x - 63) >> 3));
-        if (word != 0)
-            return x - __builtin_ctzll(word);
-        x -= 64;
-    }
     while (x >= low) {
-        if (Hit<set>(row, x))
-            return x;
-        --x;
+        const int32_t lastByte = x >> 3;
+        const int32_t byte = std::max(lastByte - 7, 0);
+        const int32_t base = byte * 8;
+        uint64_t word = LoadWord(row + byte, lastByte + 1 - byte);
+        if (!set) {
+            word = ~word;
+        }
+        word &= ~0ull << (63 - (x - base));
+        if (low > base) {
+            word &= ~0ull >> (low - base);
+        }
+        if (word != 0) {
+            return base + 63 - __builtin_ctzll(word);
+        }
+        x = base - 1;
     }
     return low - 1;
 }

@@ -161,17 +161,16 @@ bool JigsawFilter::RunEffects(uint32_t count, const PieceEffects* effects)
     const bool matching = count != 0 && count == pieces && effects != nullptr;
     if (count != 0 && !matching)
         ShowMessageBox(kPiecesChangedText, kAttentionCaption);
-    for (uint32_t i = 0; i < pieces; ++i) {
-        m_engine.StepProgress(100.0 * i / pieces, 60, 80);
-        if (matching) {
-            PieceRecord* piece = m_engine.GetPiece(i);
-            piece->current = effects[i].blocks;
-            piece->shown = effects[i].shown;
-        }
-        if (!m_engine.ApplyPieceEffects(i))
-            return false;
+    for (uint32_t i = 0; matching && i < pieces; ++i) {
+        PieceRecord* piece = m_engine.GetPiece(i);
+        piece->current = effects[i].blocks;
+        piece->shown = effects[i].shown;
     }
-    return true;
+    m_engine.StepProgress(0, 60, 80);
+    return m_engine.ApplyEffectsToPieces(nullptr, pieces, [&](uint32_t finished) {
+        m_engine.StepProgress(100.0 * finished / pieces, 60, 80);
+        return true;
+    });
 }
 
 bool JigsawFilter::WriteComposed(uint8_t* const* planes, uint8_t colourPlanes, uint8_t firstProgress)

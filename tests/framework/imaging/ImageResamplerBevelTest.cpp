@@ -1,12 +1,17 @@
 // The bevel: height field from the piece's alpha, lit by a directional light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "EffectTestSupport.h"
+#include "framework/base/Md5Digest.h"
 #include "framework/base/MemoryBuffer.h"
+#include "support/HexText.h"
 
 using effects::Bind;
 using effects::BlankLike;
@@ -206,22 +211,140 @@ TEST(BevelTest, APieceWiderThanTheFilterCountIsRefused)
 TEST(BevelTest, WithoutMemoryNothingIsWritten)
 {
     TestPlanes piece = Piece(40, 40, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
-    for (uint32_t skip : {0u, 1u, 2u, 3u}) {
+    // A small bevel goes row by row with four buffers; a wide one makes whole
+    // maps, and its third allocation is the margins of a filter pass: that
+    // line stays unfiltered and the bevel goes on.
+    struct Case {
+        uint16_t size;
+        uint32_t skip;
+        bool done;
+    };
+    const Case cases[] = {{2, 0, false}, {2, 1, false}, {2, 2, false}, {2, 3, false}, {2, 4, true},
+                          {9, 0, false}, {9, 1, false}, {9, 2, true},  {9, 3, false}};
+    for (const Case& c : cases) {
         TestPlanes destination = BlankLike(piece);
         ImageResampler resampler;
         Bind(resampler, piece, destination);
-        MemoryBuffer::FailAllocations(1, skip);
-        const bool done = resampler.Bevel(2, 3, 0, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191);
+        MemoryBuffer::FailAllocations(1, c.skip);
+        const bool done = resampler.Bevel(c.size, 3, 0, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191);
         MemoryBuffer::FailAllocations(0);
-        if (skip == 2) {
-            // The third allocation is the margins of a filter pass: that line stays unfiltered.
-            EXPECT_TRUE(done);
+        EXPECT_EQ(done, c.done) << c.size << " " << c.skip;
+        if (done) {
             continue;
         }
-        EXPECT_FALSE(done) << skip;
         EXPECT_EQ(resampler.GetError(), kErrorOutOfMemory);
         for (int p = 0; p < 4; ++p) {
-            EXPECT_EQ(destination.Plane(p), BlankLike(piece).Plane(p)) << skip;
+            EXPECT_EQ(destination.Plane(p), BlankLike(piece).Plane(p)) << c.size << " " << c.skip;
         }
+    }
+}
+
+namespace {
+
+// Pictures the bevel meets: soft piece outlines, thin knife lines, whole
+// rectangles, a single row or column, and every plane count.
+struct BevelPicture {
+    const char* name;
+    int32_t width, height;
+    int planes;
+    bool alpha;
+};
+
+TestPlanes Painted(const BevelPicture& picture)
+{
+    TestPlanes planes(picture.width, picture.height, picture.planes, picture.alpha);
+    const int colours = picture.alpha ? picture.planes - 1 : picture.planes;
+    for (int p = 0; p < colours; ++p) {
+        planes.Fill(p, [p](int32_t x, int32_t y) { return uint8_t(x * (5 + p) + y * (7 - 2 * p) + (x * y >> 3)); });
+    }
+    if (!picture.alpha) {
+        return planes;
+    }
+    const std::string name = picture.name;
+    planes.Fill(picture.planes - 1, [&](int32_t x, int32_t y) -> uint8_t {
+        if (name == "knife lines") {
+            const bool line = x % 11 == 4 || x % 11 == 5 || y % 9 == 3 || y % 9 == 4;
+            return line ? uint8_t(x % 11 == 5 ? 255 : 140) : 0;
+        }
+        // A knob on a rectangle with soft edges, touching the box's edges.
+        const double dx = x - picture.width * 0.6;
+        const double dy = y - picture.height * 0.3;
+        const double disc = picture.height * 0.3 - std::sqrt(dx * dx + dy * dy);
+        const double box = std::min({x - picture.width * 0.1 + 0.5, picture.width * 0.8 - x,
+                                     y - picture.height * 0.4 + 0.5, double(picture.height - y)});
+        const double inside = std::max(disc, box) * 90.0;
+        return uint8_t(std::clamp(inside, 0.0, 255.0));
+    });
+    return planes;
+}
+
+struct BevelSetting {
+    uint16_t size;
+    uint16_t depth;
+    double soften;
+    Light light;
+    uint8_t highlightOpacity;
+    uint8_t shadowOpacity;
+    const char* digest;
+};
+
+std::string Md5Hex(const std::vector<uint8_t>& bytes)
+{
+    uint8_t digest[Md5Digest::kDigestSize];
+    Md5Digest::Compute(bytes.data(), bytes.size(), digest);
+    return HexText(digest, sizeof digest);
+}
+
+}  // namespace
+
+// The bytes of every setting on every picture, as the bevel gave them before
+// it was computed row by row over the piece's outline.
+TEST(BevelTest, EverySettingKeepsItsBytes)
+{
+    const BevelPicture pictures[] = {
+        {"knob", 53, 41, 4, true},      {"knife lines", 97, 61, 4, true}, {"whole", 31, 23, 3, false},
+        {"grey knob", 45, 37, 2, true}, {"cmyk knob", 40, 33, 5, true},   {"column", 1, 29, 2, true},
+        {"row", 37, 1, 4, true},        {"dot", 2, 2, 4, true},
+    };
+    const Light standard;
+    const BevelSetting settings[] = {
+        {2, 3, 0, standard, 191, 191, "331bbe15e030430ad8f82db2883ef699"},
+        {0, 3, 0, standard, 191, 191, "e96d98e0b57360fd2600a0ad0578ace2"},
+        {1, 50, 0, standard, 191, 191, "48bc9ca0e762f8f8d7b27ad8ec3e5a97"},
+        {3, 999, 0, standard, 255, 255, "899ebed59dad496208cc65750398e95c"},
+        {4, 3, 0, standard, 17, 240, "9b48516fd518351c355d67007e2888a2"},
+        {5, 3, 0, standard, 191, 191, "767cc28bf2e8794ce2eb96d2e438c322"},
+        {9, 100, 0, standard, 191, 191, "d7d4b23b8e330768a89911fe10f22447"},
+        {60, 999, 0, standard, 191, 191, "33b6c12805d51cfb9b0d60ea905c75c4"},
+        {200, 7, 0, standard, 191, 191, "733be58500a8e82452652da7c96030c0"},
+        {2, 3, 1, standard, 191, 191, "9fcaa82b4c7055fb10ed8b83ac5dc815"},
+        {2, 3, 20, standard, 191, 191, "b3e5c2c7ce7fdba1b5b57fbf9a1b56a0"},
+        {12, 40, 7, standard, 128, 64, "d8d21272995e30cab7801c41ebc30a63"},
+        {2, 0, 0, standard, 191, 191, "f790219477f932a97fe413ab91e081d5"},
+        {2, 3, 0, Light{0, 0, 1}, 191, 191, "bea896166860cede54773f61f50a817f"},
+        {2, 30, 0, Light{1, 0, 0}, 191, 191, "684f5e8bc5ec1230f411c0980799188b"},
+        {3, 30, 0, Light{0.3f, -0.2f, -0.9f}, 191, 191, "a47730a14936eb502f6e9bc5a030bc4e"},
+        {2, 300, 0, Light{-0.001f, 0, 1}, 255, 0, "dff3518c955910dc4111867bb8649b4c"},
+        {1, 3, 0, Light{0.2f, 0.9f, 0.1f}, 0, 255, "795a56f8f7562ad6d40561a274422fe0"},
+    };
+    for (const BevelSetting& s : settings) {
+        std::vector<uint8_t> bytes;
+        for (const BevelPicture& picture : pictures) {
+            TestPlanes source = Painted(picture);
+            TestPlanes destination = BlankLike(source);
+            ImageResampler resampler;
+            Bind(resampler, source, destination);
+            const uint8_t lit[4] = {250, 200, 255, 30};
+            const uint8_t dark[4] = {5, 60, 0, 220};
+            ASSERT_TRUE(resampler.Bevel(s.size, s.depth, s.soften, s.light.x, s.light.y, s.light.z, lit,
+                                        s.highlightOpacity, dark, s.shadowOpacity));
+            EXPECT_TRUE(destination.GuardsIntact()) << picture.name;
+            for (int p = 0; p < picture.planes; ++p) {
+                const std::vector<uint8_t> plane = destination.Plane(p);
+                bytes.insert(bytes.end(), plane.begin(), plane.end());
+            }
+        }
+        EXPECT_EQ(Md5Hex(bytes), s.digest) << "size " << s.size << ", depth " << s.depth << ", soften " << s.soften
+                                           << ", light " << s.light.x << " " << s.light.y << " " << s.light.z;
     }
 }

@@ -392,9 +392,11 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     JigsawEngine engine;
     KnifeLayout layout = EvenLayout(3, 3, false);
     ASSERT_TRUE(engine.SetLayout(layout));
-    // The knife mask, the region map, a piece's buffers, the work buffer.
+    // The knife mask, the knives' places, the region map, the rows the bands
+    // of the pin-hole pass read as they were, a piece's buffers, the work
+    // buffer.
     int failures = 0;
-    for (uint32_t skip : {0u, 1u, 3u, 4u, 50u}) {
+    for (uint32_t skip : {0u, 1u, 2u, 3u, 5u, 6u, 50u}) {
         engine.FreePieces();
         MemoryBuffer::FailAllocations(1, skip);
         const bool cut = engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false);
@@ -405,7 +407,7 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
         ++failures;
         EXPECT_EQ(engine.GetCutFailure(), Failure::kOutOfMemory) << skip;
     }
-    EXPECT_GE(failures, 4);
+    EXPECT_GE(failures, 6);
     // The fine mask of the largest work area needs more than 32 bits of
     // bytes: refused as out of memory, never a wrapped size.
     EXPECT_FALSE(engine.CutPieces(65535, 65535, nullptr, 0, image.pointers.data(), 65535, 3, 0, 100, false));

@@ -1,0 +1,198 @@
+#include "framework/imaging/BevelHeightRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int32_t ReachOf(const RecursiveGaussianState& filter)
+{
+    // Below sigma 0.1 the filter leaves a line as it is.
+    return filter.sigma >= 0.1 ? filter.kernelLength - 1 : 0;
+}
+
+void ZeroOutside(float* row, int32_t length, BevelHeightRows::Span span)
+{
+    if (span.Empty()) {
+        std::fill(row, row + length, 0.0f);
+        return;
+    }
+    std::fill(row, row + span.first, 0.0f);
+    std::fill(row + span.end, row + length, 0.0f);
+}
+
+}  // namespace
+
+bool BevelHeightRows::Takes(const RecursiveGaussianState& filter)
+{
+    return filter.useKernel != 0 && filter.kernelLength >= 1 && filter.kernelLength <= 20;
+}
+
+uint64_t BevelHeightRows::FloatsFor(int32_t width, const RecursiveGaussianState& filter)
+{
+    return uint64_t(2 * ReachOf(filter) + 1 + 2) * uint64_t(width + 2);
+}
+
+uint64_t BevelHeightRows::DoublesFor(int32_t width, const RecursiveGaussianState& filter)
+{
+    return uint64_t(width + 2 + 2 * ReachOf(filter)) + uint64_t(width + 2);
+}
+
+BevelHeightRows::BevelHeightRows(const uint8_t* alpha, int32_t alphaStride, int32_t width, int32_t height,
+                                 const RecursiveGaussianState& filter, float* floats, double* doubles)
+    : m_alpha(alpha), m_alphaStride(alphaStride), m_width(width), m_height(height), m_filter(filter),
+      m_reach(ReachOf(filter)), m_along(floats)
+{
+    // The line filter adds every tap's weight, those past the line's ends
+    // too (they weigh the fill value 0), forwards and then backwards.
+    double weight = 0;
+    for (int32_t j = 0; j <= m_reach; ++j) {
+        weight += filter.kernel[j];
+    }
+    for (int32_t j = 1; j <= m_reach; ++j) {
+        weight += filter.kernel[j];
+    }
+    m_weight = weight;
+    const int64_t mapWidth = MapWidth();
+    m_down[0] = m_along + (2 * m_reach + 1) * mapWidth;
+    m_down[1] = m_down[0] + mapWidth;
+    m_cells = doubles;
+    m_sums = doubles + mapWidth + 2 * m_reach;
+}
+
+BevelHeightRows::Span BevelHeightRows::CellSpan(int32_t row) const
+{
+    if (row <= 0 || row > m_height) {
+        return {};
+    }
+    if (!m_alpha) {
+        return {1, m_width + 1};
+    }
+    const uint8_t* alpha = m_alpha + int64_t(row - 1) * m_alphaStride;
+    int32_t first = 0;
+    while (first < m_width && alpha[first] == 0) {
+        ++first;
+    }
+    if (first == m_width) {
+        return {};
+    }
+    int32_t last = m_width - 1;
+    while (alpha[last] == 0) {
+        --last;
+    }
+    return {first + 1, last + 2};
+}
+
+void BevelHeightRows::BlurAlong(int32_t row)
+{
+    const int32_t mapWidth = MapWidth();
+    float* out = Along(row);
+    const Span cells = CellSpan(row);
+    Span& span = m_alongSpans[row % (2 * m_reach + 1)];
+    if (cells.Empty()) {
+        span = {};
+        ZeroOutside(out, mapWidth, span);
+        return;
+    }
+    const uint8_t* alpha = m_alpha ? m_alpha + int64_t(row - 1) * m_alphaStride : nullptr;
+    const auto cellAt = [&](int32_t cell) {
+        return cell < cells.first || cell >= cells.end ? 0.0 : alpha ? double(alpha[cell - 1]) : 255.0;
+    };
+    const int32_t r = m_reach;
+    span = {std::max(cells.first - r, 0), std::min(cells.end + r, mapWidth)};
+    ZeroOutside(out, mapWidth, span);
+    if (r == 0) {
+        for (int32_t c = span.first; c < span.end; ++c) {
+            out[c] = float(cellAt(c));
+        }
+        return;
+    }
+    // Cells at m_cells[r + c]: the row and, beyond its ends, the fill value 0.
+    double* cells_ = m_cells + r;
+    for (int32_t c = span.first - r; c < span.end + r; ++c) {
+        cells_[c] = cellAt(c);
+    }
+    const int32_t first = span.first;
+    const int32_t count = span.end - span.first;
+    double* __restrict sums = m_sums + first;
+    const double* w = m_filter.kernel;
+    std::fill(sums, sums + count, 0.0);
+    for (int32_t j = 0; j <= r; ++j) {
+        const double* __restrict from = cells_ + first + j;
+        const double weight = w[j];
+        for (int32_t i = 0; i < count; ++i) {
+            sums[i] += weight * from[i];
+        }
+    }
+    for (int32_t j = 1; j <= r; ++j) {
+        const double* __restrict from = cells_ + first - j;
+        const double weight = w[j];
+        for (int32_t i = 0; i < count; ++i) {
+            sums[i] += weight * from[i];
+        }
+    }
+    const double total = m_weight;
+    for (int32_t i = 0; i < count; ++i) {
+        out[first + i] = float(sums[i] / total);
+    }
+}
+
+const float* BevelHeightRows::NextRow(Span& span)
+{
+    const int32_t row = m_nextDown++;
+    const int32_t r = m_reach;
+    const int32_t mapWidth = MapWidth();
+    const int32_t last = std::min(row + r, MapHeight() - 1);
+    while (m_nextAlong <= last) {
+        BlurAlong(m_nextAlong++);
+    }
+    float* out = m_down[row & 1];
+    Span& down = m_downSpans[row & 1];
+    if (r == 0) {
+        std::memcpy(out, Along(row), size_t(mapWidth) * sizeof(float));
+        down = m_alongSpans[row % (2 * r + 1)];
+        span = down;
+        return out;
+    }
+    // Down the columns: rows past the map's ends weigh the fill value 0, and
+    // so do cells outside a row's span; adding nothing leaves the sums as
+    // they are, so only rows and cells that may be non-zero are added.
+    const int32_t top = std::max(row - r, 0);
+    down = {};
+    for (int32_t k = top; k <= last; ++k) {
+        const Span s = m_alongSpans[k % (2 * r + 1)];
+        if (!s.Empty()) {
+            down = down.Empty() ? s : Span{std::min(down.first, s.first), std::max(down.end, s.end)};
+        }
+    }
+    ZeroOutside(out, mapWidth, down);
+    span = down;
+    if (down.Empty()) {
+        return out;
+    }
+    const int32_t first = down.first;
+    const int32_t count = down.end - down.first;
+    double* __restrict sums = m_sums + first;
+    const double* w = m_filter.kernel;
+    std::fill(sums, sums + count, 0.0);
+    const auto add = [&](int32_t k, double weight) {
+        if (k < top || k > last || m_alongSpans[k % (2 * r + 1)].Empty()) {
+            return;
+        }
+        const float* __restrict from = Along(k) + first;
+        for (int32_t i = 0; i < count; ++i) {
+            sums[i] += weight * double(from[i]);
+        }
+    };
+    for (int32_t j = 0; j <= r; ++j) {
+        add(row + j, w[j]);
+    }
+    for (int32_t j = 1; j <= r; ++j) {
+        add(row - j, w[j]);
+    }
+    const double total = m_weight;
+    for (int32_t i = 0; i < count; ++i) {
+        out[first + i] = float(sums[i] / total);
+    }
+    return out;
+}

@@ -1,0 +1,88 @@
+#include "jigsaw-plugin/engine/KnifePen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMinKnifeLengthSquared = 1e-7;
+constexpr double kFlattenTolerance = 2.0;
+
+double WidthOf(uint16_t thickness)
+{
+    return thickness == 0 ? 1.0 : double(thickness);
+}
+
+}  // namespace
+
+bool KnifePen::Trace(const KnifeCurve& knife, double x0, double y0, double x1, double y1, bool& straight)
+{
+    if (knife.count == KnifeCurve::kHidden) {
+        return false;
+    }
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    if (!(dx * dx + dy * dy >= kMinKnifeLengthSquared)) {
+        return false;
+    }
+    const int32_t count = std::clamp(knife.count, 0, KnifeCurve::kMaxAnchors);
+    straight = count == 0;
+    if (straight) {
+        return true;
+    }
+    m_anchors[0] = CurveAnchor{x0, y0, 0.0f};
+    for (int32_t j = 0; j < count; ++j) {
+        CurveAnchor& anchor = m_anchors[j + 1];
+        Geometry2D::OffsetAlong(x0, y0, x1, y1, knife.h[j], knife.u[j], anchor.x, anchor.y);
+        anchor.tension = knife.s[j];
+    }
+    m_anchors[count + 1] = CurveAnchor{x1, y1, 0.0f};
+    return m_geometry.FlattenCurve(m_anchors, count + 2, kFlattenTolerance, m_points, m_pointCount, nullptr);
+}
+
+void KnifePen::Draw(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
+                    bool smooth)
+{
+    bool straight = false;
+    if (!Trace(knife, x0, y0, x1, y1, straight)) {
+        return;
+    }
+    const double width = WidthOf(thickness);
+    m_canvas.SetSmooth(smooth);
+    m_canvas.SetDrawValue(255);
+    if (straight) {
+        m_canvas.DrawSegment(x0, y0, x1, y1, width, 1, 1, 1);
+        return;
+    }
+    m_canvas.DrawPolyline(reinterpret_cast<const double*>(m_points.GetData()), m_pointCount, width, 1, 1, 1,
+                          std::max(width * 0.25, 1.0));
+}
+
+bool KnifePen::Rows(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
+                    int32_t& top, int32_t& bottom)
+{
+    bool straight = false;
+    if (!Trace(knife, x0, y0, x1, y1, straight)) {
+        return false;
+    }
+    double low = std::min(y0, y1);
+    double high = std::max(y0, y1);
+    if (!straight) {
+        const auto* points = reinterpret_cast<const double*>(m_points.GetData());
+        for (int32_t i = 0; i < m_pointCount; ++i) {
+            low = std::min(low, points[2 * i + 1]);
+            high = std::max(high, points[2 * i + 1]);
+        }
+    }
+    // Segments reach half their width and a pixel of soft edge past their
+    // points, and a joint's overlap less than a pixel along them.
+    const double reach = WidthOf(thickness) / 2 + 4;
+    if (!std::isfinite(low - reach) || !std::isfinite(high + reach)) {
+        top = INT32_MIN;
+        bottom = INT32_MAX;
+        return true;
+    }
+    top = int32_t(std::max(std::floor(low - reach), double(INT32_MIN)));
+    bottom = int32_t(std::min(std::ceil(high + reach) + 1, double(INT32_MAX)));
+    return true;
+}

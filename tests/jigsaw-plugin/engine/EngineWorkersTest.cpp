@@ -1,0 +1,238 @@
+// The engine's work on many workers gives the bytes of one worker: cut
+// pieces, their effects, the composite and the knives drawn for Layout mode,
+// on settings that reach the edges of each step. The digests were taken from
+// the engine as it was before its work was spread over workers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LayoutSamples.h"
+#include "framework/base/Md5Digest.h"
+#include "framework/base/ThreadPool.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "platform/sys_control.h"
+#include "support/HexText.h"
+
+using jigsaw_test::EvenLayout;
+using jigsaw_test::VariedRecords;
+
+namespace {
+
+constexpr int32_t kPictureWidth = 173;
+constexpr int32_t kPictureHeight = 131;
+
+class Md5Text {
+public:
+    void Add(const void* data, size_t length) { m_md5.Update(data, length); }
+    void AddInt(int32_t value) { Add(&value, sizeof value); }
+    std::string Hex()
+    {
+        uint8_t bytes[Md5Digest::kDigestSize];
+        m_md5.Finish(bytes);
+        return HexText(bytes, sizeof bytes);
+    }
+
+private:
+    Md5Digest m_md5;
+};
+
+// A photo-like pattern in every plane.
+std::vector<std::vector<uint8_t>> PhotoLike(int colours)
+{
+    std::vector<std::vector<uint8_t>> planes(size_t(colours),
+                                             std::vector<uint8_t>(size_t(kPictureWidth) * kPictureHeight));
+    for (int p = 0; p < colours; ++p) {
+        for (int32_t y = 0; y < kPictureHeight; ++y) {
+            for (int32_t x = 0; x < kPictureWidth; ++x) {
+                planes[size_t(p)][size_t(y) * kPictureWidth + x] =
+                    uint8_t((x * (p + 2) + y * (3 - p) + (x * y >> 5)) * 7 / 5);
+            }
+        }
+    }
+    return planes;
+}
+
+// A soft elliptical selection that leaves the right edge out.
+std::vector<uint8_t> SoftSelection()
+{
+    std::vector<uint8_t> coverage(size_t(kPictureWidth) * kPictureHeight);
+    for (int32_t y = 0; y < kPictureHeight; ++y) {
+        for (int32_t x = 0; x < kPictureWidth; ++x) {
+            const double dx = (x - 70.0) / 80.0;
+            const double dy = (y - 60.0) / 70.0;
+            const double d = (1.0 - (dx * dx + dy * dy)) * 600.0;
+            coverage[size_t(y) * kPictureWidth + x] = uint8_t(x > 160 ? 0 : d < 0 ? 0 : d > 255 ? 255 : int(d));
+        }
+    }
+    return coverage;
+}
+
+// Knots pushed about, some onto the picture's edges, and flipped knives.
+KnifeLayout MovedKnotLayout(uint16_t columns, uint16_t rows, uint32_t thickness, uint8_t antiAliasing)
+{
+    KnifeLayout layout = EvenLayout(columns, rows, true);
+    for (size_t i = 0; i < layout.knots.size(); ++i) {
+        layout.knots[i].dx = float(int(i * 7 % 9) - 4) * 0.06f;
+        layout.knots[i].dy = float(int(i * 5 % 7) - 3) * 0.08f;
+    }
+    for (size_t i = 0; i < layout.vSegments.size(); i += 2) {
+        layout.vSegments[i].flipH = 1;
+    }
+    layout.knifeThickness = thickness;
+    layout.antiAliasing = antiAliasing;
+    return layout;
+}
+
+struct PuzzleCase {
+    const char* name;
+    KnifeLayout layout;
+    int colours;  // 1 grey, 3 RGB, 4 CMYK
+    uint8_t mode;
+    bool selection;
+    bool varied;  // every effect, varied from piece to piece; else the defaults (the bevel)
+    const char* digest;
+};
+
+void AddPieces(JigsawEngine& engine, Md5Text& digest)
+{
+    digest.AddInt(int32_t(engine.GetPieceCount()));
+    const int planes = engine.GetPlaneCount();
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        const PieceRecord& p = *engine.GetPiece(i);
+        for (int32_t v : {p.left, p.top, p.right, p.bottom}) {
+            digest.AddInt(v);
+        }
+        const size_t size = size_t(p.Width()) * size_t(p.Height());
+        digest.Add(p.mask.GetData(), size);
+        for (int k = 0; k < planes; ++k) {
+            digest.Add(p.imagePlanes[k], size);
+        }
+    }
+}
+
+std::string PuzzleDigest(const PuzzleCase& c)
+{
+    JigsawEngine engine;
+    engine.SetImageMode(c.mode);
+    EXPECT_TRUE(engine.SetLayout(c.layout));
+    const std::vector<std::vector<uint8_t>> picture = PhotoLike(c.colours);
+    std::vector<const uint8_t*> planes;
+    for (const auto& plane : picture) {
+        planes.push_back(plane.data());
+    }
+    const std::vector<uint8_t> selection = SoftSelection();
+    const uint8_t* coverage = c.selection ? selection.data() : nullptr;
+    if (!engine.CutPieces(kPictureWidth, kPictureHeight, coverage, kPictureWidth, planes.data(), kPictureWidth,
+                          uint8_t(c.colours), 0, 100, false)) {
+        ADD_FAILURE() << c.name << ": the cut failed";
+        return {};
+    }
+    const uint32_t count = engine.GetPieceCount();
+    if (c.varied) {
+        const std::vector<PieceEffects> records = VariedRecords(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            engine.GetPiece(i)->current = records[i].blocks;
+            engine.GetPiece(i)->shown = records[i].shown;
+        }
+    }
+    std::vector<uint32_t> reports;
+    EXPECT_TRUE(engine.ApplyEffectsToPieces(nullptr, count, [&](uint32_t finished) {
+        reports.push_back(finished);
+        return true;
+    }));
+    EXPECT_EQ(reports.size(), count) << c.name;
+    EXPECT_EQ(reports.back(), count) << c.name;
+    Md5Text digest;
+    AddPieces(engine, digest);
+    for (uint8_t accumulate : {0, 1}) {
+        std::vector<std::vector<uint8_t>> out(size_t(c.colours + 1),
+                                              std::vector<uint8_t>(size_t(kPictureWidth) * kPictureHeight));
+        std::vector<uint8_t*> outPlanes;
+        for (auto& plane : out) {
+            outPlanes.push_back(plane.data());
+        }
+        EXPECT_TRUE(engine.Composite(kPictureWidth, kPictureHeight, outPlanes.data(), kPictureWidth,
+                                     uint8_t(c.colours + 1), coverage, kPictureWidth, kUnsetCoord, kUnsetCoord,
+                                     kUnsetCoord, kUnsetCoord, accumulate, 0, 100));
+        for (const auto& plane : out) {
+            digest.Add(plane.data(), plane.size());
+        }
+    }
+    return digest.Hex();
+}
+
+struct LayoutCase {
+    const char* name;
+    KnifeLayout layout;
+    const char* digest;
+};
+
+std::string KnivesDigest(const LayoutCase& c)
+{
+    JigsawEngine engine;
+    EXPECT_TRUE(engine.SetLayout(c.layout));
+    std::vector<uint8_t> mask(size_t(kPictureWidth) * kPictureHeight, 0xAB);
+    EXPECT_TRUE(engine.RasterizeKnives(kPictureWidth, kPictureHeight, mask.data(), kPictureWidth, 5, 95));
+    Md5Text digest;
+    digest.Add(mask.data(), mask.size());
+    return digest.Hex();
+}
+
+class EngineWorkersTest : public ::testing::Test {
+protected:
+    void TearDown() override { qx_sys_set_processor_count(0); }
+
+    // The digest on one worker is the one recorded, and seven give it too.
+    template <typename Case, typename Work>
+    static void ExpectOnOneAndSeven(const Case& c, Work&& digestOf)
+    {
+        qx_sys_set_processor_count(1);
+        const std::string one = digestOf(c);
+        EXPECT_EQ(one, c.digest) << c.name;
+        qx_sys_set_processor_count(7);
+        ASSERT_EQ(ThreadPool::GetWorkerCount(), 7);
+        EXPECT_EQ(digestOf(c), one) << c.name;
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
+{
+    const PuzzleCase cases[] = {
+        {"fine hairlines, RGB, every effect", MovedKnotLayout(7, 5, 0, 1), 3, 1, false, true,
+         "101e1a3d73d24e37d32a742f3c95b322"},
+        {"hard hairlines, grey, selection", MovedKnotLayout(6, 6, 0, 0), 1, 0, true, true,
+         "92b681ad18ca1ac021bb7c44632fbef4"},
+        {"thick soft knives, CMYK, selection", MovedKnotLayout(5, 4, 2, 1), 4, 2, true, true,
+         "9d07dca49e25ff467a984215b5ff09f5"},
+        {"thick hard knives, RGB, every effect", MovedKnotLayout(8, 3, 3, 0), 3, 1, false, true,
+         "25d42ffb6b0dd821a9e89dd5cac76d83"},
+        {"thick soft knives, RGB, the default bevel", MovedKnotLayout(9, 7, 2, 1), 3, 1, false, false,
+         "7818e903f48c60610ea8fd235c510ff5"},
+        {"one-pixel soft knives, greyscale in RGB, selection", MovedKnotLayout(4, 5, 1, 1), 3, 0, true, true,
+         "79410028502e229091c9ff9a47b89c4d"},
+        {"varied layout, CMYK, the default bevel", jigsaw_test::VariedLayout(), 4, 2, false, false,
+         "ee9c426f0b6ad812b53471a4d2be956e"},
+        {"fine hairlines, grey, the default bevel", EvenLayout(12, 10, true), 1, 0, false, false,
+         "418d78d664898eaae2459e255e68a170"},
+    };
+    for (const PuzzleCase& c : cases) {
+        ExpectOnOneAndSeven(c, PuzzleDigest);
+    }
+}
+
+TEST_F(EngineWorkersTest, KnivesAreTheSameOnOneAndOnManyWorkers)
+{
+    const LayoutCase cases[] = {
+        {"hairlines, soft", MovedKnotLayout(9, 8, 0, 1), "5fa2f0b99ba03af419ea0a7ed8cb0440"},
+        {"hairlines, hard", MovedKnotLayout(9, 8, 0, 0), "c4a270ec6d03dab8aca27e579a7ed620"},
+        {"thick, soft", MovedKnotLayout(7, 11, 3, 1), "5dc0b397f420a4544a6073d6e1a3dee1"},
+        {"thick, hard", MovedKnotLayout(7, 11, 5, 0), "bbc7f8c7ce2273ee9eaa0deffbac4669"},
+        {"varied layout", jigsaw_test::VariedLayout(), "dd15e468c674de3ffb4c760e9c3f0813"},
+    };
+    for (const LayoutCase& c : cases) {
+        ExpectOnOneAndSeven(c, KnivesDigest);
+    }
+}
