@@ -5,15 +5,13 @@
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PixelRect.h"
+#include "framework/imaging/Planes.h"
 
 // Sample layout of a planar image.
 enum PixelFormat : uint8_t {
     kRgb = 1,  // red, green, blue
     kRgba = 2,  // red, green, blue, alpha
 };
-
-// Plane masks of Fill: bit p selects plane p.
-constexpr uint8_t kAllPlanes = 0x0F;
 
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.
