@@ -4,6 +4,7 @@
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/PageTexture.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
 #include "framework/host/HostProgress.h"
 #include "framework/host/PluginFilter.h"
@@ -63,7 +64,7 @@ private:
                                 uint8_t to);
     [[nodiscard]] bool FillSideColour(const PageContent& side, PageTexture& texture);
     [[nodiscard]] bool ApplyFlips(const PageContent& side, PageTexture& texture);
-    [[nodiscard]] bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4]);
+    [[nodiscard]] bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const PixelRect& bounds);
     [[nodiscard]] bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
 
     MemoryBuffer m_maskBuffer;

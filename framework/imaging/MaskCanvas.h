@@ -59,16 +59,10 @@ protected:
     // Segments this wide or wider get round ends when asked.
     static constexpr double kRoundedEndWidth = 2.1;
 
-    struct Area {
-        int32_t left, top, right, bottom;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-        bool IsEmpty() const { return left >= right || top >= bottom; }
-    };
-
     // The clip rectangle intersected with the mask.
-    Area DrawingArea() const;
+    PixelRect DrawingArea() const;
     // A given rectangle (all four kUnsetCoord: none) intersected with the mask.
-    Area Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    PixelRect Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     uint8_t* ByteAt(int32_t x, int32_t y) const { return m_pixels + int64_t(y) * m_bytesPerRow + x; }
     void RaiseByte(int32_t x, int32_t y) const;
 
@@ -93,8 +87,5 @@ protected:
     int32_t m_bytesPerRow = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
-    int32_t m_clipLeft = kUnsetCoord;
-    int32_t m_clipTop = kUnsetCoord;
-    int32_t m_clipRight = kUnsetCoord;
-    int32_t m_clipBottom = kUnsetCoord;
+    PixelRect m_clip = PixelRect::Unset();
 };

@@ -224,10 +224,7 @@ private:
     uint8_t m_inactiveCaptionLoaded = 0;
     MemoryBuffer m_dragData;
     const uint8_t* m_dragMask = nullptr;
-    int32_t m_dragLeft = 0;
-    int32_t m_dragTop = 0;
-    int32_t m_dragRight = 0;
-    int32_t m_dragBottom = 0;
+    PixelRect m_dragArea;
     // A control of the window; it owns those it made by type, not those
     // its creator handed it.
     struct ControlSlot {
