@@ -16,11 +16,8 @@ public:
     MaskCanvas& operator=(const MaskCanvas&) = delete;
 
     void SetSmooth(bool smooth) { m_smooth = smooth ? 1 : 0; }
-    bool IsSmooth() const { return m_smooth != 0; }
     void SetDrawValue(uint8_t value) { m_drawValue = value; }
-    uint8_t GetDrawValue() const { return m_drawValue; }
     void SetOneBit(bool oneBit) { m_oneBit = oneBit ? 1 : 0; }
-    bool IsOneBit() const { return m_oneBit != 0; }
 
     // Draws into the alpha plane of an RGBA image; anything else is error 1.
     [[nodiscard]] bool AttachImage(PlanarImage& image);
@@ -30,7 +27,6 @@ public:
     void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     uint8_t* GetPixels() const { return m_pixels; }
-    int32_t GetBytesPerRow() const { return m_bytesPerRow; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
 

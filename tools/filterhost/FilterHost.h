@@ -98,8 +98,6 @@ public:
     int64_t AdvanceCalls() const { return m_advanceCalls; }
     // Writes to a protected transparency plane, which the host ignores.
     int64_t ProtectedWrites() const { return m_protectedWrites; }
-    // Handles the plug-in created and left behind at the end of a session.
-    size_t LeakedHandles() const { return m_leakedHandles; }
     // The layer as served to the plug-in (after flattening or adding
     // transparency by the filter case).
     const HostImage& Source() const { return m_source; }
