@@ -15,7 +15,7 @@ constexpr const char* kOpenerName = "MAIN";
 constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
-constexpr uint32_t kCheckerCell = 4;
+constexpr uint32_t kPreviewCheckerCell = 4;
 constexpr uint8_t kFullOpacity = 100;
 
 // A side of the thumbnail: box x image / larger image side, at least 1.
@@ -150,7 +150,7 @@ void LayersWindow::UpdatePreview()
 {
     const int32_t width = m_previewRect.Width();
     const int32_t height = m_previewRect.Height();
-    m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark);
+    m_preview.FillChecker(kPreviewCheckerCell, kPreviewCheckerCell, kCheckerLight, kCheckerDark);
     int32_t value = 0;
     const int32_t selected = m_list->GetFirstSelected();
     bool shown = false;
@@ -161,7 +161,8 @@ void LayersWindow::UpdatePreview()
         const int32_t right = left + m_thumbnail.GetWidth();
         const int32_t bottom = top + m_thumbnail.GetHeight();
         m_preview.Fill(kBoxColor, kAllPlanes);
-        m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark, left, top, right, bottom);
+        m_preview.FillChecker(kPreviewCheckerCell, kPreviewCheckerCell, kCheckerLight, kCheckerDark, left, top, right,
+                              bottom);
         // Both images exist here; a blend cannot fail.
         (void)m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;

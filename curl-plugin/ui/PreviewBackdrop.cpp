@@ -8,7 +8,7 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kCheckerCell = 8;
+constexpr uint32_t kBackdropCheckerCell = 8;
 
 }  // namespace
 
@@ -77,11 +77,11 @@ bool PreviewBackdrop::Compose(PlanarImage& background, const Scene& scene)
     if (scene.switches[kShowClipping] != 0) {
         background.Fill(scene.clippingColor, kAllPlanes, p.left, p.top, p.right, p.bottom);
         if (hasArea)
-            background.FillChecker(kCheckerCell, kCheckerCell, kCheckerColorA, kCheckerColorB, clipped.left,
-                                   clipped.top, clipped.right, clipped.bottom);
+            background.FillChecker(kBackdropCheckerCell, kBackdropCheckerCell, kCheckerColorA, kCheckerColorB,
+                                   clipped.left, clipped.top, clipped.right, clipped.bottom);
     } else {
-        background.FillChecker(kCheckerCell, kCheckerCell, kCheckerColorA, kCheckerColorB, p.left, p.top, p.right,
-                               p.bottom);
+        background.FillChecker(kBackdropCheckerCell, kBackdropCheckerCell, kCheckerColorA, kCheckerColorB, p.left,
+                               p.top, p.right, p.bottom);
     }
 
     if (scene.switches[kActiveLayer] != 0) {

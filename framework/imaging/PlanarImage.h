@@ -13,6 +13,9 @@ enum PixelFormat : uint8_t {
     kRgba = 2,  // red, green, blue, alpha
 };
 
+// White with no alpha: the fill of a layer before anything is drawn on it.
+constexpr uint32_t kTransparentWhite = 0x00FFFFFFu;
+
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.
 // Colours are 0xAABBGGRR words: plane p takes byte p of the colour.
