@@ -119,10 +119,9 @@ public:
     uint8_t OnGetKey(ReadDescriptorRef reader, uint32_t* key, uint32_t* type, int32_t* flags);
     int16_t OnGetString(ReadDescriptorRef reader, uint8_t* text);
 
-    // ChannelPorts acquisitions and releases over the life of the process.
-    // A plug-in releases the suite when it is unloaded, which may be after
-    // its host is gone, so these do not belong to one host.
-    static int64_t SuitesAcquired();
+    // ChannelPorts releases over the life of the process. A plug-in
+    // releases the suite when it is unloaded, which may be after its host is
+    // gone, so the count does not belong to one host.
     static int64_t SuitesReleased();
 
 private:
