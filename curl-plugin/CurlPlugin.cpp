@@ -309,14 +309,14 @@ bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes]
 
 }  // namespace
 
-bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, const int32_t bounds[4])
+bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, const PixelRect& bounds)
 {
     // The page's top-left corner and the layer's bounds are both taken in
     // document coordinates: the filtered layer starts at the floating
     // offset and the page at the (narrowed) filter rectangle inside it.
     const HostImageInfo* info = GetImageInfo();
-    const int64_t k = static_cast<int64_t>(info->floatX) + info->filterRect.left - bounds[0];
-    const int64_t m = static_cast<int64_t>(info->floatY) + info->filterRect.top - bounds[1];
+    const int64_t k = static_cast<int64_t>(info->floatX) + info->filterRect.left - bounds.left;
+    const int64_t m = static_cast<int64_t>(info->floatY) + info->filterRect.top - bounds.top;
     texture.FillPlane(texture.GetAlphaIndex(), 0);
     const int64_t x0 = std::max<int64_t>(k, 0);
     const int64_t x1 = std::min<int64_t>(k + texture.GetWidth(), layer.GetWidth());
@@ -338,11 +338,11 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
 {
     Report(progress, 0);
     const HostRect layerRect = GetLayerBounds(side.layerKey);
-    const int32_t bounds[4] = {layerRect.left, layerRect.top, layerRect.right, layerRect.bottom};
-    if (bounds[0] == kUnsetCoord && bounds[1] == kUnsetCoord && bounds[2] == kUnsetCoord && bounds[3] == kUnsetCoord)
+    const PixelRect bounds{layerRect.left, layerRect.top, layerRect.right, layerRect.bottom};
+    if (bounds.IsUnset())
         return false;
-    const int32_t width = bounds[2] - bounds[0];
-    const int32_t height = bounds[3] - bounds[1];
+    const int32_t width = bounds.Width();
+    const int32_t height = bounds.Height();
     PageTexture layer;
     if (width <= 0 || height <= 0 || !layer.Allocate(width, height, texture.GetPlaneCount()))
         return false;
@@ -351,7 +351,7 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
     uint8_t* planes[PageTexture::kMaxPlanes];
     layer.GetPlanes(planes);
     if (!ReadLayerPlanes(side.layerKey, planes, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                         layer.GetPlaneCount(), bounds[0], bounds[1], bounds[2], bounds[3]))
+                         layer.GetPlaneCount(), bounds.left, bounds.top, bounds.right, bounds.bottom))
         return false;
     PixelRect box;
     if (!FindOpaqueBounds(layer.GetPlane(layer.GetAlphaIndex()), width, height, box)) {

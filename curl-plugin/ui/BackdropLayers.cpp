@@ -3,20 +3,10 @@
 #include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/ui/HostPlaneReader.h"
 #include "curl-plugin/ui/PreviewPage.h"
+#include "framework/base/Arith.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/windows/StatusLineProgress.h"
-
-namespace {
-
-// a x b / c in 64 bits, held to an image extent.
-uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
-{
-    const int64_t v = c > 0 ? a * b / c : 1;
-    return static_cast<uint16_t>(v < 1 ? 1 : (v > UINT16_MAX ? UINT16_MAX : v));
-}
-
-}  // namespace
 
 bool BackdropLayers::BuildActiveLayer(CurlPlugin& plugin, const PreviewPage& page, StatusLineProgress& progress)
 {

@@ -25,7 +25,7 @@ public:
 
     const PlanarImage& GetActiveLayer() const { return m_active; }
     const PlanarImage& GetDocumentLayer() const { return m_document; }
-    const PreviewBackdrop::Rect& GetDocumentBounds() const { return m_documentBounds; }
+    const PixelRect& GetDocumentBounds() const { return m_documentBounds; }
 
 private:
     static constexpr int32_t kNoLayer = -2;
@@ -33,5 +33,5 @@ private:
     PlanarImage m_active;
     int32_t m_documentKey = kNoLayer;
     PlanarImage m_document;
-    PreviewBackdrop::Rect m_documentBounds;
+    PixelRect m_documentBounds = PixelRect::Unset();
 };

@@ -70,7 +70,7 @@ bool HostPlaneReader::ReadFilterArea(PlanarImage& image)
     if (mask != nullptr && m_plugin.GetPageWidth() == width && m_plugin.GetPageHeight() == height)
         std::memcpy(image.GetPlane(3), mask, static_cast<size_t>(width * height));
     else
-        image.Fill(0xFF000000u, 0x08);
+        image.Fill(0xFF000000u, kAlphaPlaneBit);
     return true;
 }
 
@@ -88,7 +88,7 @@ bool HostPlaneReader::ReadActiveLayer(PlanarImage& image, uint16_t width, uint16
         if (!m_plugin.ReadPlane(colourPlanes, 0, 0, width, height, image.GetPlane(3), width))
             return false;
     } else {
-        image.Fill(0xFF000000u, 0x08);
+        image.Fill(0xFF000000u, kAlphaPlaneBit);
     }
     progress.OnProgress(90, nullptr);
     return true;

@@ -15,7 +15,7 @@ constexpr const char* kOpenerName = "MAIN";
 constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
-constexpr uint32_t kCheckerCell = 4;
+constexpr uint32_t kPreviewCheckerCell = 4;
 constexpr uint8_t kFullOpacity = 100;
 
 // A side of the thumbnail: box x image / larger image side, at least 1.
@@ -55,13 +55,14 @@ bool LayersWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
 {
     if (m_plugin == nullptr)
         return false;
-    if (!GetSkinRect("Layers_Preview", m_previewLeft, m_previewTop, m_previewRight, m_previewBottom) ||
-        m_previewRight <= m_previewLeft || m_previewBottom <= m_previewTop)
+    if (!GetSkinRect("Layers_Preview", m_previewRect.left, m_previewRect.top, m_previewRect.right,
+                     m_previewRect.bottom) ||
+        m_previewRect.IsEmpty())
         return false;
     m_listFont = LoadFont("List Font");
     if (m_listFont < 0 || !BuildControls())
         return false;
-    if (!m_preview.CreateRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom, kRgb))
+    if (!m_preview.CreateRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom, kRgb))
         return false;
     m_preview.Fill(0xFF000000, kAllPlanes);
     m_previewIndex = AddSprite(&m_preview);
@@ -147,9 +148,9 @@ bool LayersWindow::BuildThumbnail(CurlPlugin& plugin, int32_t key, int32_t boxWi
 
 void LayersWindow::UpdatePreview()
 {
-    const int32_t width = m_previewRight - m_previewLeft;
-    const int32_t height = m_previewBottom - m_previewTop;
-    m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark);
+    const int32_t width = m_previewRect.Width();
+    const int32_t height = m_previewRect.Height();
+    m_preview.FillChecker(kPreviewCheckerCell, kPreviewCheckerCell, kCheckerLight, kCheckerDark);
     int32_t value = 0;
     const int32_t selected = m_list->GetFirstSelected();
     bool shown = false;
@@ -160,15 +161,16 @@ void LayersWindow::UpdatePreview()
         const int32_t right = left + m_thumbnail.GetWidth();
         const int32_t bottom = top + m_thumbnail.GetHeight();
         m_preview.Fill(kBoxColor, kAllPlanes);
-        m_preview.FillChecker(kCheckerCell, kCheckerCell, kCheckerLight, kCheckerDark, left, top, right, bottom);
+        m_preview.FillChecker(kPreviewCheckerCell, kPreviewCheckerCell, kCheckerLight, kCheckerDark, left, top, right,
+                              bottom);
         // Both images exist here; a blend cannot fail.
         (void)m_preview.AlphaBlend(&m_thumbnail, 0, 0, left, top, right, bottom, kFullOpacity);
         shown = true;
     }
     m_ok->Enable(shown);
     m_ok->Redraw();
-    ComposeRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
-    PaintRect(m_previewLeft, m_previewTop, m_previewRight, m_previewBottom);
+    ComposeRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
+    PaintRect(m_previewRect.left, m_previewRect.top, m_previewRect.right, m_previewRect.bottom);
 }
 
 void LayersWindow::OnOk()

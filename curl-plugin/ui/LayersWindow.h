@@ -68,10 +68,7 @@ private:
     ControlRef<Button> m_bottomArrow;
     ControlRef<ListBox> m_list;
     CurlPlugin* m_plugin = nullptr;
-    int32_t m_previewLeft = 0;
-    int32_t m_previewTop = 0;
-    int32_t m_previewRight = 0;
-    int32_t m_previewBottom = 0;
+    PixelRect m_previewRect;
     Sprite m_preview;
     int32_t m_previewIndex = -1;
     PlanarImage m_thumbnail;

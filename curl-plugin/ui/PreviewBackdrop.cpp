@@ -8,7 +8,7 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kCheckerCell = 8;
+constexpr uint32_t kBackdropCheckerCell = 8;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ int64_t PreviewBackdrop::Scale(const Scene& scene, int64_t value)
     return value * scene.scaleNumerator / scene.scaleDenominator;
 }
 
-bool PreviewBackdrop::LayerArea(const Scene& scene, Rect& unclipped, Rect& clipped)
+bool PreviewBackdrop::LayerArea(const Scene& scene, PixelRect& unclipped, PixelRect& clipped)
 {
     const int64_t dx = TruncToInt(scene.pageOffsetX) - Scale(scene, scene.filterLeft);
     const int64_t dy = TruncToInt(scene.pageOffsetY) - Scale(scene, scene.filterTop);
@@ -36,14 +36,14 @@ bool PreviewBackdrop::LayerArea(const Scene& scene, Rect& unclipped, Rect& clipp
     clipped.right = std::min(unclipped.right, scene.preview.right);
     clipped.bottom = std::min(unclipped.bottom, scene.preview.bottom);
     if (clipped.IsEmpty()) {
-        clipped = Rect{};
+        clipped = PixelRect::Unset();
         return false;
     }
     return true;
 }
 
 void PreviewBackdrop::BlendAt(PlanarImage& background, const PlanarImage& image, int64_t originX, int64_t originY,
-                              const Rect& limit, uint8_t opacity)
+                              const PixelRect& limit, uint8_t opacity)
 {
     // The image placed with its top-left at the origin, limited to the area.
     const int64_t left = std::max<int64_t>(limit.left, originX);
@@ -60,8 +60,8 @@ void PreviewBackdrop::BlendAt(PlanarImage& background, const PlanarImage& image,
 
 bool PreviewBackdrop::Compose(PlanarImage& background, const Scene& scene)
 {
-    Rect area;
-    Rect clipped;
+    PixelRect area = PixelRect::Unset();
+    PixelRect clipped = PixelRect::Unset();
     const bool hasArea = LayerArea(scene, area, clipped);
     const int32_t dx = area.left - scene.preview.left;
     const int32_t dy = area.top - scene.preview.top;
@@ -73,15 +73,15 @@ bool PreviewBackdrop::Compose(PlanarImage& background, const Scene& scene)
     m_lastOffsetX = dx;
     m_lastOffsetY = dy;
 
-    const Rect& p = scene.preview;
+    const PixelRect& p = scene.preview;
     if (scene.switches[kShowClipping] != 0) {
         background.Fill(scene.clippingColor, kAllPlanes, p.left, p.top, p.right, p.bottom);
         if (hasArea)
-            background.FillChecker(kCheckerCell, kCheckerCell, kCheckerColorA, kCheckerColorB, clipped.left,
-                                   clipped.top, clipped.right, clipped.bottom);
+            background.FillChecker(kBackdropCheckerCell, kBackdropCheckerCell, kCheckerColorA, kCheckerColorB,
+                                   clipped.left, clipped.top, clipped.right, clipped.bottom);
     } else {
-        background.FillChecker(kCheckerCell, kCheckerCell, kCheckerColorA, kCheckerColorB, p.left, p.top, p.right,
-                               p.bottom);
+        background.FillChecker(kBackdropCheckerCell, kBackdropCheckerCell, kCheckerColorA, kCheckerColorB, p.left,
+                               p.top, p.right, p.bottom);
     }
 
     if (scene.switches[kActiveLayer] != 0) {

@@ -18,17 +18,9 @@ public:
         kSwitchCount = 4
     };
 
-    struct Rect {
-        int32_t left = kUnsetCoord;
-        int32_t top = kUnsetCoord;
-        int32_t right = kUnsetCoord;
-        int32_t bottom = kUnsetCoord;
-        bool IsEmpty() const { return left >= right || top >= bottom; }
-    };
-
     // Everything one composition looks at.
     struct Scene {
-        Rect preview;  // in the background image
+        PixelRect preview = PixelRect::Unset();  // in the background image
         float pageOffsetX = 0.0f;  // the page's top-left inside the preview
         float pageOffsetY = 0.0f;
         int64_t scaleNumerator = 1;  // preview pixels per source pixel, as a ratio
@@ -45,7 +37,7 @@ public:
         uint8_t opacity = 50;
         const PlanarImage* activeLayer = nullptr;
         const PlanarImage* documentLayer = nullptr;
-        Rect documentLayerBounds;  // in document pixels
+        PixelRect documentLayerBounds = PixelRect::Unset();  // in document pixels
     };
 
     // False when nothing needed painting.
@@ -53,7 +45,7 @@ public:
     // Forces the next composition by making an entry differ.
     void SetLastSwitch(Switch which, uint8_t value) { m_lastSwitches[which] = value; }
     // The area of the filtered layer in the background image, clipped to the preview.
-    [[nodiscard]] static bool LayerArea(const Scene& scene, Rect& unclipped, Rect& clipped);
+    [[nodiscard]] static bool LayerArea(const Scene& scene, PixelRect& unclipped, PixelRect& clipped);
 
     static constexpr uint32_t kCheckerColorA = 0xFFFFFFFF;
     static constexpr uint32_t kCheckerColorB = 0xFFCCCCCC;
@@ -61,7 +53,7 @@ public:
 private:
     static int64_t Scale(const Scene& scene, int64_t value);
     static void BlendAt(PlanarImage& background, const PlanarImage& image, int64_t originX, int64_t originY,
-                        const Rect& limit, uint8_t opacity);
+                        const PixelRect& limit, uint8_t opacity);
 
     int32_t m_lastOffsetX = -1000000000;
     int32_t m_lastOffsetY = -1000000000;

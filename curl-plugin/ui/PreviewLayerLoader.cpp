@@ -2,23 +2,11 @@
 
 #include <algorithm>
 
+#include "framework/base/Arith.h"
 #include "framework/host/HostBridge.h"
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/OpaqueBounds.h"
 #include "framework/imaging/PlanarImage.h"
-
-namespace {
-
-constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
-
-// a x b / c in 64 bits, at least 1 and at most 65535.
-uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
-{
-    const int64_t v = c > 0 ? a * b / c : 1;
-    return static_cast<uint16_t>(std::clamp<int64_t>(v, 1, UINT16_MAX));
-}
-
-}  // namespace
 
 PreviewLayerLoader::PreviewLayerLoader(HostBridge& host, int32_t sourceWidth, int32_t sourceHeight)
     : m_host(host), m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight)

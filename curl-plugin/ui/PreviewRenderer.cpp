@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
-
 void ColorBytes(uint32_t colour, uint8_t bytes[3])
 {
     bytes[0] = static_cast<uint8_t>(colour);

@@ -10,11 +10,9 @@
 // one size (the front, back and level-preview sprites).
 class PreviewThumbnails : public BaseObject {
 public:
-    using Rect = PixelRect;
-
     // boxWidth x boxHeight: the sprites' size; sourceWidth x sourceHeight: the page.
     [[nodiscard]] bool Layout(int32_t boxWidth, int32_t boxHeight, int32_t sourceWidth, int32_t sourceHeight);
-    const Rect& GetRect() const { return m_rect; }
+    const PixelRect& GetRect() const { return m_rect; }
 
     // The side image scaled, sharpened and framed on a checkerboard into a sprite image.
     bool Paint(PlanarImage& side, PlanarImage& sprite);
@@ -25,7 +23,7 @@ public:
     static constexpr uint32_t kFrameColor = 0xFF000000;
 
 private:
-    Rect m_rect;
+    PixelRect m_rect;
     PlanarImage m_scaled;
     PlanarImage m_sharp;
     PlanarImage m_checker;

@@ -6,8 +6,8 @@
 
 // The arithmetic the system pins down: truncation toward zero, rounding with
 // halves toward zero, arithmetic shifts of negative values, rounded
-// multiply-divide, 16-bit wraps and angle units. Callers use these instead
-// of repeating the casts and constants inline.
+// multiply-divide, 16-bit wraps, scaled image extents and angle units.
+// Callers use these instead of repeating the casts and constants inline.
 
 // The integer part, toward zero, of a single-precision float given as its
 // bit pattern. 0 below magnitude 1; magnitudes of 2^31 and above saturate,
@@ -112,4 +112,11 @@ inline int16_t Wrap16(int64_t value)
 inline uint16_t WrapU16(int64_t value)
 {
     return static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFF);
+}
+
+// a x b / c in 64 bits, held to an image extent: at least 1, at most 65535.
+inline uint16_t ScaledExtent(int64_t a, int64_t b, int64_t c)
+{
+    const int64_t v = c > 0 ? a * b / c : 1;
+    return static_cast<uint16_t>(v < 1 ? 1 : (v > UINT16_MAX ? UINT16_MAX : v));
 }

@@ -55,15 +55,12 @@ public:
     // The host's pointers of the current call (an about record for About).
     void SetCallRecords(int16_t selector, void* record, intptr_t* data, int16_t* result);
     FilterRecord* GetFilterRecord() const { return m_call.Filter(); }
-    AboutRecord* GetAboutRecord() const { return m_call.About(); }
-    intptr_t* GetDataPointer() const { return m_call.Data(); }
 
     void SetPluginFolder(const String& folder) { m_files.SetFolder(folder); }
     const String& GetPluginFolder() const { return m_files.GetFolder(); }
     void SetOwnerWindow(HWND window) { m_call.SetOwnerWindow(window); }
     HWND GetOwnerWindow() const { return m_call.GetOwnerWindow(); }
     void SetModuleInstance(HINSTANCE instance) { m_moduleInstance = instance; }
-    HINSTANCE GetModuleInstance() const { return m_moduleInstance; }
     void SetShowDialog(bool show) { m_showDialog = show ? 1 : 0; }
     bool GetShowDialog() const { return m_showDialog != 0; }
     void SetRecordInfoFlag(bool flag) { m_recordInfoFlag = flag ? 1 : 0; }

@@ -40,7 +40,6 @@ public:
 
     // The plug-in's filter object, for the windows, the skin and the help file.
     void SetBridge(HostBridge* bridge) { m_bridge = bridge; }
-    HostBridge* GetBridge() const { return m_bridge; }
 
     // The window Run builds and its skin name; the position (kUnsetCoord,
     // kUnsetCoord) centres it.

@@ -32,7 +32,6 @@ public:
     // last backslash); on any failure the folder keeps its value.
     [[nodiscard]] bool FindModuleFolder();
 
-    const String& GetModulePath() const { return m_modulePath; }
     const String& GetFolder() const { return m_folder; }
 
 private:

@@ -25,7 +25,6 @@ public:
 
     explicit WindowPositions(const Limits& limits) : m_limits(limits) {}
     void SetLimits(const Limits& limits) { m_limits = limits; }
-    const Limits& GetLimits() const { return m_limits; }
 
     // Without a store, or with a key missing or not an integer, both are
     // kUnsetCoord.

@@ -36,7 +36,6 @@ public:
     ImageResampler& operator=(const ImageResampler&) = delete;
 
     void SetFillValue(uint8_t value) { m_fillValue = value; }
-    uint8_t GetFillValue() const { return m_fillValue; }
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
 
     [[nodiscard]] bool SetSource(uint8_t* const planes[PlaneSet::kMaxPlanes], int32_t stride, uint8_t count,

@@ -45,13 +45,10 @@ bool MaskCanvas::AttachBuffer(uint8_t* pixels, int32_t bytesPerRow, int32_t widt
 
 void MaskCanvas::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    m_clipLeft = left;
-    m_clipTop = top;
-    m_clipRight = right;
-    m_clipBottom = bottom;
+    m_clip = PixelRect{left, top, right, bottom};
 }
 
-MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const
+PixelRect MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const
 {
     if (!m_pixels) {
         return {0, 0, 0, 0};
@@ -62,9 +59,9 @@ MaskCanvas::Area MaskCanvas::Limit(int32_t left, int32_t top, int32_t right, int
     return {std::max(left, 0), std::max(top, 0), std::min(right, m_width), std::min(bottom, m_height)};
 }
 
-MaskCanvas::Area MaskCanvas::DrawingArea() const
+PixelRect MaskCanvas::DrawingArea() const
 {
-    return Limit(m_clipLeft, m_clipTop, m_clipRight, m_clipBottom);
+    return Limit(m_clip.left, m_clip.top, m_clip.right, m_clip.bottom);
 }
 
 void MaskCanvas::RaiseByte(int32_t x, int32_t y) const
@@ -84,7 +81,7 @@ void MaskCanvas::SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
 void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, int32_t clipLeft, int32_t clipTop,
                           int32_t clipRight, int32_t clipBottom)
 {
-    const Area limit = Limit(clipLeft, clipTop, clipRight, clipBottom);
+    const PixelRect limit = Limit(clipLeft, clipTop, clipRight, clipBottom);
     const int64_t left = int64_t(centreX) - diameter / 2;
     const int64_t top = int64_t(centreY) - diameter / 2;
     const auto x0 = int32_t(std::max<int64_t>(left, limit.left));
@@ -105,7 +102,7 @@ void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, in
 
 void MaskCanvas::WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter)
 {
-    const Area area = DrawingArea();
+    const PixelRect area = DrawingArea();
     const auto visit = [&](int32_t x, int32_t y) {
         switch (plot) {
         case HardPlot::kBit: SetBit(x, y, area.left, area.top, area.right, area.bottom); break;
@@ -197,11 +194,11 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
     }
     const double r = width / 2;
     const bool rounded = roundedEnds != 0 && width >= kRoundedEndWidth;
-    const Area area = DrawingArea();
-    const Area box{std::max(PixelOf(std::min(x0, x1) - r - 1), area.left),
-                   std::max(PixelOf(std::min(y0, y1) - r - 1), area.top),
-                   std::min(PixelOf(std::max(x0, x1) + r + 1), area.right),
-                   std::min(PixelOf(std::max(y0, y1) + r + 1), area.bottom)};
+    const PixelRect area = DrawingArea();
+    const PixelRect box{std::max(PixelOf(std::min(x0, x1) - r - 1), area.left),
+                        std::max(PixelOf(std::min(y0, y1) - r - 1), area.top),
+                        std::min(PixelOf(std::max(x0, x1) + r + 1), area.right),
+                        std::min(PixelOf(std::max(y0, y1) + r + 1), area.bottom)};
     if (box.IsEmpty()) {
         return true;
     }

@@ -16,11 +16,8 @@ public:
     MaskCanvas& operator=(const MaskCanvas&) = delete;
 
     void SetSmooth(bool smooth) { m_smooth = smooth ? 1 : 0; }
-    bool IsSmooth() const { return m_smooth != 0; }
     void SetDrawValue(uint8_t value) { m_drawValue = value; }
-    uint8_t GetDrawValue() const { return m_drawValue; }
     void SetOneBit(bool oneBit) { m_oneBit = oneBit ? 1 : 0; }
-    bool IsOneBit() const { return m_oneBit != 0; }
 
     // Draws into the alpha plane of an RGBA image; anything else is error 1.
     [[nodiscard]] bool AttachImage(PlanarImage& image);
@@ -30,7 +27,6 @@ public:
     void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     uint8_t* GetPixels() const { return m_pixels; }
-    int32_t GetBytesPerRow() const { return m_bytesPerRow; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
 
@@ -59,16 +55,10 @@ protected:
     // Segments this wide or wider get round ends when asked.
     static constexpr double kRoundedEndWidth = 2.1;
 
-    struct Area {
-        int32_t left, top, right, bottom;
-        bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-        bool IsEmpty() const { return left >= right || top >= bottom; }
-    };
-
     // The clip rectangle intersected with the mask.
-    Area DrawingArea() const;
+    PixelRect DrawingArea() const;
     // A given rectangle (all four kUnsetCoord: none) intersected with the mask.
-    Area Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    PixelRect Limit(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     uint8_t* ByteAt(int32_t x, int32_t y) const { return m_pixels + int64_t(y) * m_bytesPerRow + x; }
     void RaiseByte(int32_t x, int32_t y) const;
 
@@ -93,8 +83,5 @@ protected:
     int32_t m_bytesPerRow = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
-    int32_t m_clipLeft = kUnsetCoord;
-    int32_t m_clipTop = kUnsetCoord;
-    int32_t m_clipRight = kUnsetCoord;
-    int32_t m_clipBottom = kUnsetCoord;
+    PixelRect m_clip = PixelRect::Unset();
 };

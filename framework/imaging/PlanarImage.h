@@ -5,6 +5,7 @@
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PixelRect.h"
+#include "framework/imaging/Planes.h"
 
 // Sample layout of a planar image.
 enum PixelFormat : uint8_t {
@@ -12,8 +13,8 @@ enum PixelFormat : uint8_t {
     kRgba = 2,  // red, green, blue, alpha
 };
 
-// Plane masks of Fill: bit p selects plane p.
-constexpr uint8_t kAllPlanes = 0x0F;
+// White with no alpha: the fill of a layer before anything is drawn on it.
+constexpr uint32_t kTransparentWhite = 0x00FFFFFFu;
 
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.

@@ -17,12 +17,9 @@ struct RowSpan {
     uint8_t opacity = 255;
 };
 
-// Optional clip rectangle of a sprite; owners set it directly.
-struct SpriteClip {
-    int32_t left = kUnsetCoord;
-    int32_t top = kUnsetCoord;
-    int32_t right = kUnsetCoord;
-    int32_t bottom = kUnsetCoord;
+// Optional clip rectangle of a sprite; owners set it directly. The
+// rectangle counts only while `on` is set.
+struct SpriteClip : PixelRect {
     uint8_t on = 0;
 };
 

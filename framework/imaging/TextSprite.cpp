@@ -32,7 +32,7 @@ bool TextSprite::ApplyClearingRule()
 {
     if (m_color != 0)
         return Fill(m_color & 0x00FFFFFFu, kAllPlanes);
-    return Fill(0, 0x08);
+    return Fill(0, kAlphaPlaneBit);
 }
 
 bool TextSprite::Render()

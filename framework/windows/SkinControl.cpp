@@ -114,7 +114,7 @@ const uint8_t* SkinControl::LoadSkinImage(const String& path, ControlRect& rect,
     uint16_t error = 0;
     if (!CompressedRecord::Read(*m_skin, path, buffer, error))
         return nullptr;
-    SkinImageHeader header;
+    PixelRect header;
     if (!SkinImageBlob::Parse(buffer.GetData(), buffer.GetSize(), planes, false, header)) {
         buffer.Free();
         return nullptr;

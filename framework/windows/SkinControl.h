@@ -89,7 +89,6 @@ public:
     bool IsHidden() const { return m_hidden != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
     void SetWheelReversed(bool reversed) { m_wheelReversed = reversed ? 1 : 0; }
-    bool IsWheelReversed() const { return m_wheelReversed != 0; }
     uint8_t GetGroup() const { return m_group; }
     uint8_t GetCheck() const { return m_check; }
     uint8_t GetDisabledOpacity() const { return m_disabledOpacity; }

@@ -104,7 +104,7 @@ bool SkinElementLocator::FindSkinImageRect(uint8_t type, const char* name, RECT&
     path += ">Background_Normal";
     MemoryBuffer data;
     uint16_t error = 0;
-    SkinImageHeader header;
+    PixelRect header;
     const bool found = CompressedRecord::Read(*skin, path, data, error) &&
                        SkinImageBlob::Parse(data.GetData(), data.GetSize(), 1, false, header) && header.Width() > 0 &&
                        header.Height() > 0;

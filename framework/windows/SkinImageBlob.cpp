@@ -17,11 +17,11 @@ void WriteU16BE(uint8_t* p, int32_t value)
 
 }  // namespace
 
-bool SkinImageBlob::Parse(const uint8_t* data, uint32_t size, uint32_t planes, bool exact, SkinImageHeader& header)
+bool SkinImageBlob::Parse(const uint8_t* data, uint32_t size, uint32_t planes, bool exact, PixelRect& header)
 {
     if (!data || size < kHeaderSize)
         return false;
-    SkinImageHeader h;
+    PixelRect h;
     h.left = ReadU16BE(data);
     h.top = ReadU16BE(data + 2);
     h.right = ReadU16BE(data + 4);
@@ -35,7 +35,7 @@ bool SkinImageBlob::Parse(const uint8_t* data, uint32_t size, uint32_t planes, b
     return true;
 }
 
-bool SkinImageBlob::Encode(const SkinImageHeader& header, uint32_t planes, const uint8_t* planeData, MemoryBuffer& out)
+bool SkinImageBlob::Encode(const PixelRect& header, uint32_t planes, const uint8_t* planeData, MemoryBuffer& out)
 {
     if (header.left < 0 || header.top < 0 || header.right > 0xFFFF || header.bottom > 0xFFFF ||
         header.right < header.left || header.bottom < header.top)

@@ -158,7 +158,7 @@ bool SkinWindow::LoadSkinSprite(const String& path, Sprite& sprite, bool& presen
         return false;
     MemoryBuffer data;
     uint16_t error = 0;
-    SkinImageHeader header;
+    PixelRect header;
     if (!CompressedRecord::Read(*skin, path, data, error) ||
         !SkinImageBlob::Parse(data.GetData(), data.GetSize(), 4, true, header) || header.Width() == 0 ||
         header.Height() == 0) {
@@ -242,14 +242,11 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
     // A drag mask that is short or inverted is ignored.
     uint16_t error = 0;
     ResourceContainer* skin = AppSkin();
-    SkinImageHeader drag;
+    PixelRect drag;
     if (skin && CompressedRecord::Read(*skin, base + ">Drag_Area", m_dragData, error) &&
         SkinImageBlob::Parse(m_dragData.GetData(), m_dragData.GetSize(), 1, false, drag)) {
         m_dragMask = m_dragData.GetData() + SkinImageBlob::kHeaderSize;
-        m_dragLeft = drag.left;
-        m_dragTop = drag.top;
-        m_dragRight = drag.right;
-        m_dragBottom = drag.bottom;
+        m_dragArea = drag;
     } else {
         m_dragData.Free();
         m_dragMask = nullptr;
@@ -495,9 +492,9 @@ bool SkinWindow::HitDragArea(int16_t x, int16_t y)
                 return true;
         }
     }
-    if (m_dragMask && x >= m_dragLeft && x < m_dragRight && y >= m_dragTop && y < m_dragBottom) {
-        const size_t width = size_t(m_dragRight - m_dragLeft);
-        if (m_dragMask[size_t(y - m_dragTop) * width + size_t(x - m_dragLeft)] > 128)
+    if (m_dragMask && m_dragArea.Contains(x, y)) {
+        const size_t width = size_t(m_dragArea.Width());
+        if (m_dragMask[size_t(y - m_dragArea.top) * width + size_t(x - m_dragArea.left)] > 128)
             return true;
     }
     return false;

@@ -66,7 +66,7 @@ public:
     virtual void ClearFocusedControl(int32_t id);
     virtual void UncheckRadioGroup(int32_t exceptId, uint8_t group);
 
-    // Creation. The flag is kept for the window's own use (GetCreateFlag).
+    // Creation. The flag is kept for the window's own use.
     [[nodiscard]] bool CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner, uint8_t flag = 0);
     [[nodiscard]] bool Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,
                               SkinWindow* owner, bool runOnCreate);
@@ -76,7 +76,6 @@ public:
     void SetHostWindow(HWND host) { m_hostHwnd = host; }
     SkinWindow* GetOwnerWindow() const { return m_owner; }
     const String& GetName() const { return m_name; }
-    uint8_t GetCreateFlag() const { return m_createFlag; }
     uint16_t GetWidth() const { return m_width; }
     uint16_t GetHeight() const { return m_height; }
     bool HasShadow() const { return m_shadowFlag != 0; }
@@ -224,10 +223,7 @@ private:
     uint8_t m_inactiveCaptionLoaded = 0;
     MemoryBuffer m_dragData;
     const uint8_t* m_dragMask = nullptr;
-    int32_t m_dragLeft = 0;
-    int32_t m_dragTop = 0;
-    int32_t m_dragRight = 0;
-    int32_t m_dragBottom = 0;
+    PixelRect m_dragArea;
     // A control of the window; it owns those it made by type, not those
     // its creator handed it.
     struct ControlSlot {

@@ -81,7 +81,7 @@ bool PiecePsdExport::Write(File& file, ProgressSink* progress)
 
     // The composite shows only the pieces that are not exported on their own.
     const bool hide = !listed.empty() && unselected > 0;
-    Box hidden;
+    PixelRect hidden;
     if (hide) {
         hidden = SetShown(listed, false);
         if (!hidden.IsEmpty() && m_render)
@@ -131,16 +131,16 @@ bool PiecePsdExport::CanWrite(uint32_t pieceLayers, uint32_t unselected)
     return fits;
 }
 
-PiecePsdExport::Box PiecePsdExport::SetShown(const std::vector<uint32_t>& listed, bool shown)
+PixelRect PiecePsdExport::SetShown(const std::vector<uint32_t>& listed, bool shown)
 {
-    Box box;
+    PixelRect box;
     for (uint32_t index : listed) {
         PieceRecord* piece = m_engine.GetPiece(index);
         piece->shown = shown ? 1 : 0;
         if (piece->Width() <= 0 || piece->Height() <= 0)
             continue;
         if (box.IsEmpty()) {
-            box = Box{piece->left, piece->top, piece->right, piece->bottom};
+            box = PixelRect{piece->left, piece->top, piece->right, piece->bottom};
             continue;
         }
         box.left = std::min(box.left, piece->left);

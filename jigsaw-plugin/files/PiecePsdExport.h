@@ -93,14 +93,9 @@ public:
     bool Write(File& file, ProgressSink* progress);
 
 private:
-    struct Box {
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
-        bool IsEmpty() const { return right <= left || bottom <= top; }
-    };
-
     bool CanWrite(uint32_t pieceLayers, uint32_t unselected);
     // Marks the listed pieces shown or hidden; answers the union of their boxes.
-    Box SetShown(const std::vector<uint32_t>& listed, bool shown);
+    PixelRect SetShown(const std::vector<uint32_t>& listed, bool shown);
     bool AddPieceLayers(PsdCodec& codec, const std::vector<uint32_t>& listed);
     void Report(uint8_t percent);
 

@@ -37,7 +37,6 @@ public:
     void OnFinish() override { ClearRequestRects(); }
 
     JigsawEngine& GetEngine() { return m_engine; }
-    HostProgress& GetHostProgress() { return m_hostProgress; }
     int32_t GetWorkWidth() const { return m_workWidth; }
     int32_t GetWorkHeight() const { return m_workHeight; }
     // The coverage of the work rectangle (255 = fully covered), one byte a

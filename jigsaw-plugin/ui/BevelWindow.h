@@ -39,8 +39,6 @@ public:
     const BevelLight& GetLight() const { return m_light; }
     const Sprite& GetThumb() const { return m_thumb; }
     bool IsDraggingLight() const { return m_draggingLight != 0; }
-    // The zone whose hint the status line shows, for every bevel window.
-    static uint8_t GetLastZone() { return s_lastZone; }
 
 protected:
     void CopyEffect(EffectBlocks& to, const EffectBlocks& from) const override { to.bevel = from.bevel; }

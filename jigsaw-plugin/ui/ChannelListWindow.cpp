@@ -20,7 +20,6 @@ constexpr uint16_t kItemHeight = 16;
 constexpr int16_t kTextX = 6;
 constexpr int16_t kTextY = 2;
 constexpr uint8_t kZoneType = 255;
-constexpr uint8_t kAlphaPlane = 3;
 
 struct ModeNames {
     uint8_t mode;
@@ -75,7 +74,7 @@ bool ChannelListWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/,
     const PixelRect& r = m_previewRect;
     if (!m_preview.CreateRect(r.left, r.top, r.right, r.bottom, kRgba))
         return false;
-    m_preview.Fill(0, 0x0F);
+    m_preview.Fill(0, kAllPlanes);
     if (AddSprite(&m_preview) < 0)
         return false;
     const HostRect& rect = Bridge()->GetImageInfo()->filterRect;
@@ -201,14 +200,14 @@ void ChannelListWindow::DrawPreview()
         ImageResampler resampler;
         resampler.SetFillValue(m_inverted ? 0 : 255);
         uint8_t* source[PlaneSet::kMaxPlanes] = {m_channel.GetData()};
-        uint8_t* target[PlaneSet::kMaxPlanes] = {m_preview.GetPlane(kAlphaPlane)};
+        uint8_t* target[PlaneSet::kMaxPlanes] = {m_preview.GetPlane(kAlphaPlaneIndex)};
         if (!resampler.SetSource(source, m_width, 1, 0, m_width, m_height) ||
             !resampler.SetDestination(target, m_preview.GetWidth(), 1, 0, int32_t(m_preview.GetWidth()),
                                       int32_t(m_preview.GetHeight())) ||
             !resampler.Resize(true))
             return;
         if (!m_inverted) {
-            uint8_t* alpha = m_preview.GetPlane(kAlphaPlane);
+            uint8_t* alpha = m_preview.GetPlane(kAlphaPlaneIndex);
             for (size_t i = 0; i < m_preview.GetPlaneSize(); ++i)
                 alpha[i] = uint8_t(255 - alpha[i]);
         }

@@ -21,7 +21,6 @@ constexpr double kKnifeMargin = 25.0;
 constexpr int32_t kMinSide = 25;
 constexpr double kShapeFlattenTolerance = 4.0;
 constexpr double kCurveHitDistance = 3.0;
-constexpr int kAlphaPlane = 3;
 
 struct ZoomStroke {
     double width;
@@ -96,7 +95,7 @@ bool CutterPreview::DrawCurve(const CutterShape& shape)
     if (m_curve.IsEmpty())
         return false;
     ComputeGeometry();
-    m_curve.Fill(0, kAlphaPlaneMask);
+    m_curve.Fill(0, kAlphaPlaneBit);
     if (!m_canvas.AttachImage(m_curve))
         return false;
     m_canvas.SetSmooth(true);
@@ -233,7 +232,7 @@ void CutterPreview::DrawBand(const PixelRect& band)
 {
     const int32_t w = m_overlay.GetWidth();
     const int32_t h = m_overlay.GetHeight();
-    const uint8_t* alpha = m_overlay.GetPlane(kAlphaPlane);
+    const uint8_t* alpha = m_overlay.GetPlane(kAlphaPlaneIndex);
     for (int32_t y = std::max(band.top, 0); y < std::min(band.bottom, h); ++y) {
         for (int32_t x = std::max(band.left, 0); x < std::min(band.right, w); ++x) {
             if (alpha[size_t(y) * w + x] != 0)

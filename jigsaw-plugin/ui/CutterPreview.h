@@ -21,7 +21,6 @@ public:
     static constexpr uint32_t kBoxHandles = 8;
     // Plane masks of the pictures.
     static constexpr uint8_t kAllPlanes = 0x0F;
-    static constexpr uint8_t kAlphaPlaneMask = 0x08;
 
     struct Point {
         double x = 0.0;

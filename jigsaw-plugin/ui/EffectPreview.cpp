@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr uint8_t kAlphaPlaneMask = 0x08;
-
-}  // namespace
+namespace {}  // namespace
 
 bool EffectPreview::Create(const PixelRect& rect, uint32_t checker1, uint32_t checker2)
 {
@@ -15,7 +11,7 @@ bool EffectPreview::Create(const PixelRect& rect, uint32_t checker1, uint32_t ch
         !m_preview.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba))
         return false;
     m_backdrop.FillChecker(kCheckerCell, kCheckerCell, checker1, checker2);
-    m_preview.Fill(0, kAlphaPlaneMask);
+    m_preview.Fill(0, kAlphaPlaneBit);
     return true;
 }
 

@@ -57,8 +57,6 @@ public:
     // The host, owned by the window.
     void AdoptHost(std::unique_ptr<EffectHost> host);
     EffectHost* GetHost() const { return m_host; }
-    const String& GetShortName() const { return m_shortName; }
-    uint16_t GetEffectMask() const { return m_effectMask; }
     // "FX" + the short name: the skin window and its position's name.
     String SkinName() const;
     // The element of this window with that suffix.
@@ -112,7 +110,6 @@ public:
 
     // --- What the tests and the main window read ---
     bool IsCreated() const { return m_created != 0; }
-    bool IsValuesComputed() const { return m_valuesComputed != 0; }
     const UInt32Array& GetTargets() const { return m_targets.Pieces(); }
     const EffectBlocks& GetStartBlock() const { return m_start; }
     const EffectBlocks& GetEndBlock() const { return m_end; }

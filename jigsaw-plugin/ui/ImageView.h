@@ -131,14 +131,10 @@ public:
         m_rulerInsets[vertical ? 1 : 0][0] = nearEdge;
         m_rulerInsets[vertical ? 1 : 0][1] = farEdge;
     }
-    uint8_t GetRulerUnit() const { return m_rulerUnit; }
     void SetDim(bool dim) { m_dim = dim ? 1 : 0; }
     bool IsDim() const { return m_dim != 0; }
     // Colours 0xAABBGGRR: the two checker colours under the image, the two in the margin.
     void SetCheckerColors(uint32_t image1, uint32_t image2, uint32_t margin1, uint32_t margin2);
-    // 0, 1: under the image; 2, 3: the margin.
-    uint32_t GetCheckerColor(int index) const { return m_checker[index & 3]; }
-    uint32_t GetOverlayColor() const { return m_overlayColor; }
 
     // State.
     uint8_t GetZoom() const { return m_zoom; }
@@ -153,13 +149,8 @@ public:
     int32_t GetZoomedWidth() const;
     int32_t GetZoomedHeight() const;
     PlanarImage* GetImage() const { return m_image; }
-    const uint8_t* GetSelectionMask() const { return m_mask; }
-    int32_t GetSelectionMaskStride() const { return m_maskStride; }
     bool IsNavigatorDragging() const { return m_navigatorDragging != 0; }
     const NavigatorGeometry& GetNavigatorGeometry() const { return m_navigatorGeometry; }
-    // Last cursor position in window coordinates; kNoCursor when none.
-    uint16_t GetCursorX() const { return m_cursorX; }
-    uint16_t GetCursorY() const { return m_cursorY; }
     bool IsHighQuality() const { return m_highQuality != 0; }
     bool IsComposePending() const { return m_composePending != 0; }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kLayerAlpha = 8;
 constexpr double kMinKnifeLengthSquared = 1e-7;
 constexpr double kFlattenTolerance = 8.0;
 // A knife is flattened into at most about this many points, however far its
@@ -89,7 +88,7 @@ void KnifeLayers::ApplyColours(bool adjust)
 
 void KnifeLayers::ClearSelectedLayer()
 {
-    m_selectedLayer.Fill(0, kLayerAlpha);
+    m_selectedLayer.Fill(0, kAlphaPlaneBit);
     m_selectedLayer.SetVisible(true);
 }
 
@@ -99,9 +98,9 @@ bool KnifeLayers::Recompute(KnifeLayout& layout, const Context& context, const P
     m_viewRect = view;
     m_imageRect = image;
     if (clearAll)
-        m_layer.Fill(0, kLayerAlpha);
+        m_layer.Fill(0, kAlphaPlaneBit);
     else
-        m_layer.Fill(0, kLayerAlpha, view.left, view.top, view.right, view.bottom);
+        m_layer.Fill(0, kAlphaPlaneBit, view.left, view.top, view.right, view.bottom);
     double ox = 0.0;
     double oy = 0.0;
     context.scale.ViewOffsets(view, image, ox, oy);
@@ -118,7 +117,7 @@ bool KnifeLayers::Recompute(KnifeLayout& layout, const Context& context, const P
                        context.scale.Zoomed(int32_t(layout.knifeThickness)) > kProgressThickness);
     const auto activateSelected = [&](const KnifeSegment& knife) {
         if (!m_selectedLayer.IsVisible() && (knife.selected || context.adjust)) {
-            m_selectedLayer.Fill(0, kLayerAlpha);
+            m_selectedLayer.Fill(0, kAlphaPlaneBit);
             m_selectedLayer.SetVisible(true);
         }
     };
@@ -132,7 +131,7 @@ bool KnifeLayers::Recompute(KnifeLayout& layout, const Context& context, const P
     const auto handle = [&](uint32_t column, uint32_t row, const GridNode& knot) {
         if (handles.Add(layout.KnotIndex(column, row), knot.x, knot.y, context.previewWidth, context.previewHeight)) {
             const PixelRect& square = handles.Get(handles.GetCount() - 1).square;
-            m_selectedLayer.Fill(0xFF000000u, kLayerAlpha, square.left, square.top, square.right, square.bottom);
+            m_selectedLayer.Fill(0xFF000000u, kAlphaPlaneBit, square.left, square.top, square.right, square.bottom);
         }
     };
     handles.Clear();
@@ -238,7 +237,7 @@ void KnifeLayers::BuildCurve(const KnifeLayout& layout, KnifeSegment& knife, con
 void KnifeLayers::RedrawDragged(KnifeLayout& layout, const Context& context, const KnotDrag& drag)
 {
     const PixelRect& r = m_viewRect;
-    m_selectedLayer.Fill(0, kLayerAlpha, r.left, r.top, r.right, r.bottom);
+    m_selectedLayer.Fill(0, kAlphaPlaneBit, r.left, r.top, r.right, r.bottom);
     KnotDrag::Knife knives[4];
     const int32_t count = drag.Knives(layout, knives);
     for (int32_t k = 0; k < count; ++k) {
@@ -250,7 +249,7 @@ void KnifeLayers::RedrawDragged(KnifeLayout& layout, const Context& context, con
 void KnifeLayers::DrawStraightLines(const Context& context, uint16_t verticalCount, uint16_t horizontalCount,
                                     const float* xs, const float* ys, const PixelRect& view, const PixelRect& image)
 {
-    m_layer.Fill(0, kLayerAlpha, view.left, view.top, view.right, view.bottom);
+    m_layer.Fill(0, kAlphaPlaneBit, view.left, view.top, view.right, view.bottom);
     double ox = 0.0;
     double oy = 0.0;
     context.scale.ViewOffsets(view, image, ox, oy);

@@ -6,7 +6,6 @@ namespace {
 
 constexpr uint32_t kDialColour = 0x0075B3E7;  // R 231, G 179, B 117, clear
 constexpr uint8_t kDialPlanes = 0x0F;
-constexpr uint8_t kDialAlpha = 3;
 constexpr double kDialMargin = 10.0;
 constexpr double kDialLineWidth = 4.0;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
@@ -95,7 +94,7 @@ void MotionBlurWindow::DrawDial(Sprite& dial, const ControlRect& rect, int32_t a
 {
     if (dial.IsEmpty() || !m_canvas.AttachImage(dial))
         return;
-    dial.Fill(0, 1u << kDialAlpha);
+    dial.Fill(0, kAlphaPlaneBit);
     const double c = (rect.right - rect.left) * 0.5;
     const double r = c - kDialMargin;
     const double t = angle * kDegrees;

@@ -126,14 +126,14 @@ bool PreferencesWindow::BuildSprites()
     const PixelRect& p = m_previewBox;
     if (!m_preview.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
         return false;
-    m_preview.Fill(0, 0x0F);
+    m_preview.Fill(0, kAllPlanes);
     if (AddSprite(&m_preview) < 0)
         return false;
     for (uint8_t k : kSwatchOrder) {
         const PixelRect& s = m_swatchBoxes[k];
         if (!m_swatches[k].CreateRect(s.left, s.top, s.right, s.bottom, kRgba))
             return false;
-        m_swatches[k].Fill(SwatchValue(k), 0x0F);
+        m_swatches[k].Fill(SwatchValue(k), kAllPlanes);
         if (AddSprite(&m_swatches[k]) < 0)
             return false;
     }
@@ -172,7 +172,7 @@ void PreferencesWindow::DrawPreviews()
 void PreferencesWindow::DrawSwatches()
 {
     for (uint8_t k = 0; k < kSwatchCount; ++k)
-        m_swatches[k].Fill(SwatchValue(k), 0x0F);
+        m_swatches[k].Fill(SwatchValue(k), kAllPlanes);
     const PixelRect& p = m_previewBox;
     ComposeRect(p.left, p.top, p.right, p.bottom);
     PaintRect(p.left, p.top, p.right, p.bottom);

@@ -165,8 +165,8 @@ bool PresetsManagerWindow::BuildLayers()
     if (!m_selectionLayer.CreateRect(p.left, p.top, p.right, p.bottom, kRgba) ||
         !m_iconLayer.CreateRect(p.left, p.top, p.right, p.bottom, kRgba))
         return false;
-    m_selectionLayer.Fill(0, 0x0F);
-    m_iconLayer.Fill(kShapeColour, 0x0F);
+    m_selectionLayer.Fill(0, kAllPlanes);
+    m_iconLayer.Fill(kShapeColour, kAllPlanes);
     m_selectionIndex = AddSprite(&m_selectionLayer);
     m_iconIndex = AddSprite(&m_iconLayer);
     return m_selectionIndex >= 0 && m_iconIndex >= 0;

@@ -67,12 +67,10 @@ public:
     void SaveSetDialog();
 
     // For tests and screenshots.
-    const PresetLibrary& GetLibrary() const { return m_library; }
     ListBox* GetList() const { return m_list.Get(); }
     uint32_t GetFirst() const { return m_first; }
     bool IsSmallView() const { return m_smallIcons != 0; }
     const Sprite& GetIconLayer() const { return m_iconLayer; }
-    const Sprite& GetSelectionLayer() const { return m_selectionLayer; }
     // The icon rectangle of a place (0-based) in the current view, in
     // window coordinates.
     bool GetIconRect(uint32_t place, PixelRect& rect) const;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kAlphaPlane = 0x08;
 constexpr double kMinHeight = 0.51;
 constexpr double kMinSpacing = 0.0002;
 constexpr double kFlatness = 2.0;
@@ -94,8 +93,8 @@ void PresetsManagerWindow::RefreshIcons()
     m_smallBackground->GetSprite().SetOpacity(small ? kOpaque : 0);
     m_bigBackground->Redraw();
     m_smallBackground->Redraw();
-    m_iconLayer.Fill(0, kAlphaPlane);
-    m_selectionLayer.Fill(0, kAlphaPlane);
+    m_iconLayer.Fill(0, kAlphaPlaneBit);
+    m_selectionLayer.Fill(0, kAlphaPlaneBit);
     ClampFirst();
     const int32_t ox = m_preview.left;
     const int32_t oy = m_preview.top;
@@ -117,9 +116,10 @@ void PresetsManagerWindow::RefreshIcons()
         if (selected) {
             const PixelRect& frame = SelectionBox(k);
             const int32_t l = frame.left - ox, t = frame.top - oy, r = frame.right - ox, b = frame.bottom - oy;
-            m_selectionLayer.Fill(kSelectionColour, 0x0F, l, t, r, b);
-            m_selectionLayer.Fill(0, kAlphaPlane, l + kFrameWidth, t + kFrameWidth, r - kFrameWidth, b - kFrameWidth);
-            m_selectionLayer.Fill(kIconPlaceColour, 0x0F, local.left, local.top, local.right, local.bottom);
+            m_selectionLayer.Fill(kSelectionColour, kAllPlanes, l, t, r, b);
+            m_selectionLayer.Fill(0, kAlphaPlaneBit, l + kFrameWidth, t + kFrameWidth, r - kFrameWidth,
+                                  b - kFrameWidth);
+            m_selectionLayer.Fill(kIconPlaceColour, kAllPlanes, local.left, local.top, local.right, local.bottom);
         }
         if (!small)
             m_bigNames[k]->UpdateText(m_library.NameAt(i));

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/imaging/Planes.h"
+
 namespace {
 
 constexpr int kPlanes = 4;
-constexpr int kAlpha = 3;
 
 uint8_t* At(const PlaneSet& side, int plane, int32_t x, int32_t y)
 {
@@ -20,7 +21,7 @@ bool PreviewPiece::Take(const PlaneSet& picture)
     PixelRect box{picture.width, picture.height, 0, 0};
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x)
-            if (*At(picture, kAlpha, x, y) >= kInsideAlpha) {
+            if (*At(picture, kAlphaPlaneIndex, x, y) >= kInsideAlpha) {
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x + 1);
                 box.top = std::min(box.top, y);
@@ -37,7 +38,7 @@ bool PreviewPiece::Take(const PlaneSet& picture)
         for (int k = 0; k < kPlanes; ++k)
             std::memcpy(m_planes.GetData() + k * planeSize + uint64_t(y) * w, At(picture, k, box.left, box.top + y),
                         size_t(w));
-        uint8_t* alpha = m_planes.GetData() + kAlpha * planeSize + uint64_t(y) * w;
+        uint8_t* alpha = m_planes.GetData() + kAlphaPlaneIndex * planeSize + uint64_t(y) * w;
         for (int32_t x = 0; x < w; ++x)
             alpha[x] = alpha[x] >= kInsideAlpha ? alpha[x] : 0;
     }
@@ -48,7 +49,7 @@ void PreviewPiece::ShowSurround(const PlaneSet& picture, const PlaneSet& preview
 {
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x)
-            if (*At(picture, kAlpha, x, y) < kInsideAlpha)
+            if (*At(picture, kAlphaPlaneIndex, x, y) < kInsideAlpha)
                 for (int k = 0; k < kPlanes; ++k)
                     *At(preview, k, x, y) = *At(picture, k, x, y);
 }

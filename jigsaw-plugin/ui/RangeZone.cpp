@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint32_t kRedClear = 0x000000FF;
-constexpr uint8_t kAlphaPlane = 3;
 constexpr int32_t kSplitLow = 100;
 constexpr int32_t kSplitHigh = 999;
 
@@ -55,7 +54,7 @@ void RangeZone::Fill(int32_t from, int32_t to)
     const int32_t height = m_sprite.GetHeight();
     from = std::clamp(from, 0, width);
     to = std::clamp(to, from, width);
-    uint8_t* alpha = m_sprite.GetPlane(kAlphaPlane);
+    uint8_t* alpha = m_sprite.GetPlane(kAlphaPlaneIndex);
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = alpha + size_t(y) * width;
         std::fill(row, row + width, uint8_t(0));

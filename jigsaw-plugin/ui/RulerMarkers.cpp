@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kStripAlpha = 8;
 // The strips' colours (0xAABBGGRR) with their alpha clear: orange in Layout
 // mode, grey in Puzzle mode.
 constexpr uint32_t kMarkerLayout = 0x001F8ED5;
@@ -65,14 +64,14 @@ void RulerMarkers::DrawStrip(bool left, const KnifeLayout& layout, const PixelRe
             continue;
         // A five-pixel head with a three- and a one-pixel point towards the view.
         if (left) {
-            strip.sprite.Fill(0xFF000000u, kStripAlpha, 6, e, 7, e + 1);
-            strip.sprite.Fill(0xFF000000u, kStripAlpha, 5, e - 1, 6, e + 2);
-            strip.sprite.Fill(0xFF000000u, kStripAlpha, 1, e - 2, 5, e + 3);
+            strip.sprite.Fill(0xFF000000u, kAlphaPlaneBit, 6, e, 7, e + 1);
+            strip.sprite.Fill(0xFF000000u, kAlphaPlaneBit, 5, e - 1, 6, e + 2);
+            strip.sprite.Fill(0xFF000000u, kAlphaPlaneBit, 1, e - 2, 5, e + 3);
             strip.markers[strip.count] = Marker{3, e};
         } else {
-            strip.sprite.Fill(0xFF000000u, kStripAlpha, e, 6, e + 1, 7);
-            strip.sprite.Fill(0xFF000000u, kStripAlpha, e - 1, 5, e + 2, 6);
-            strip.sprite.Fill(0xFF000000u, kStripAlpha, e - 2, 1, e + 3, 5);
+            strip.sprite.Fill(0xFF000000u, kAlphaPlaneBit, e, 6, e + 1, 7);
+            strip.sprite.Fill(0xFF000000u, kAlphaPlaneBit, e - 1, 5, e + 2, 6);
+            strip.sprite.Fill(0xFF000000u, kAlphaPlaneBit, e - 2, 1, e + 3, 5);
             strip.markers[strip.count] = Marker{e, 3};
         }
         strip.lines[strip.count] = i;
@@ -82,8 +81,8 @@ void RulerMarkers::DrawStrip(bool left, const KnifeLayout& layout, const PixelRe
 
 void RulerMarkers::Clear()
 {
-    m_top.sprite.Fill(0, kStripAlpha);
-    m_left.sprite.Fill(0, kStripAlpha);
+    m_top.sprite.Fill(0, kAlphaPlaneBit);
+    m_left.sprite.Fill(0, kAlphaPlaneBit);
     m_top.count = 0;
     m_left.count = 0;
 }

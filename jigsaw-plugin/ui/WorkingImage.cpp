@@ -75,7 +75,7 @@ bool WorkingImage::DrawThumbnail(PlanarImage& image, const PixelRect& navigator,
     if (!resampler.SetSourceImage(&resized) || !resampler.SetDestinationImage(&sharpened) || !resampler.Sharpen(false))
         return false;
     // The picture is opaque in the window's background, whatever the image's transparency.
-    sharpened.Fill(0xFF000000u, 8);
+    sharpened.Fill(0xFF000000u, kAlphaPlaneBit);
     if (background == nullptr)
         return false;
     const int32_t x = navigator.left + kNavigatorInset;

@@ -126,11 +126,9 @@ public:
 
     // State, for the program's tests.
     SkinControl* GetControlOf(Control control) const;
-    const SetupDefaults& GetDefaults() const { return m_defaults; }
     const String& GetDestination() const { return m_destination; }
     const String& GetShortcutGroup() const { return m_groupName; }
     const TextLineTable& GetLines() const { return m_lines; }
-    uint32_t GetRequiredKilobytes() const { return m_requiredKb; }
     bool IsIntroDone() const { return m_introDone != 0; }
     bool IsInstalling() const { return m_installing != 0; }
     bool IsEditShown() const { return m_editShown != 0; }

@@ -37,9 +37,6 @@ public:
     // Where Uninstall.conf is looked for: beside the program, then in the
     // current folder. False when neither exists.
     static bool FindRecord(String& path);
-    bool HasRecord() const { return m_recordRead != 0; }
-    const UninstallRecord& GetRecord() const { return m_record; }
-    const String& GetBatchPath() const { return m_batchPath; }
 
 private:
     void ShowText(const char* text);

@@ -82,7 +82,7 @@ void FontSeeds()
 
 Bytes SkinImage(int left, int top, int right, int bottom, uint32_t planes)
 {
-    SkinImageHeader header;
+    PixelRect header;
     header.left = left;
     header.top = top;
     header.right = right;

@@ -14,6 +14,7 @@
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
+#include "support/FileContents.h"
 #include "tools/filterhost/HostColorMath.h"
 #include "tools/filterhost/HostImage.h"
 
@@ -72,9 +73,7 @@ inline std::vector<uint8_t> BlobOf(const KnifeLayout& layout, bool puzzle, const
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
+    ASSERT_TRUE(::WriteFileBytes(path, bytes)) << path;
 }
 
 inline void SaveLastData(const std::filesystem::path& folder, const KnifeLayout& layout, bool puzzle,

@@ -74,7 +74,7 @@ public:
         return m_container.SetBlob(String(path.c_str()), bytes.data(), uint32_t(bytes.size()));
     }
     // A skin image of `planes` planes (4: R, G, B, A from the function; 1: its alpha byte).
-    bool Image(const std::string& path, SkinImageHeader rect, uint32_t planes, const PixelFunction& pixel)
+    bool Image(const std::string& path, PixelRect rect, uint32_t planes, const PixelFunction& pixel)
     {
         const size_t w = size_t(rect.Width());
         const size_t h = size_t(rect.Height());

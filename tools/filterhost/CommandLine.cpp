@@ -265,9 +265,8 @@ bool CommandLine::DocumentOption(const std::string& option, CommandOptions& opti
             return false;
         }
         options.selectRect = true;
-        for (int i = 0; i < 4; ++i) {
-            options.selection[i] = static_cast<int32_t>(values[static_cast<size_t>(i)]);
-        }
+        options.selection = PixelRect{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+                                      static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3])};
         return true;
     }
     if (option == "--selection") {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/PixelRect.h"
 #include "tools/filterhost/HostDocument.h"
 #include "tools/filterhost/HostSettings.h"
 
@@ -32,7 +33,7 @@ struct CommandOptions {
 
     std::string selectionFile;
     bool selectRect = false;
-    int32_t selection[4] = {0, 0, 0, 0};
+    PixelRect selection;
     bool floating = false;
     int32_t floatLeft = 0;
     int32_t floatTop = 0;

@@ -98,8 +98,6 @@ public:
     int64_t AdvanceCalls() const { return m_advanceCalls; }
     // Writes to a protected transparency plane, which the host ignores.
     int64_t ProtectedWrites() const { return m_protectedWrites; }
-    // Handles the plug-in created and left behind at the end of a session.
-    size_t LeakedHandles() const { return m_leakedHandles; }
     // The layer as served to the plug-in (after flattening or adding
     // transparency by the filter case).
     const HostImage& Source() const { return m_source; }
@@ -121,10 +119,9 @@ public:
     uint8_t OnGetKey(ReadDescriptorRef reader, uint32_t* key, uint32_t* type, int32_t* flags);
     int16_t OnGetString(ReadDescriptorRef reader, uint8_t* text);
 
-    // ChannelPorts acquisitions and releases over the life of the process.
-    // A plug-in releases the suite when it is unloaded, which may be after
-    // its host is gone, so these do not belong to one host.
-    static int64_t SuitesAcquired();
+    // ChannelPorts releases over the life of the process. A plug-in
+    // releases the suite when it is unloaded, which may be after its host is
+    // gone, so the count does not belong to one host.
     static int64_t SuitesReleased();
 
 private:

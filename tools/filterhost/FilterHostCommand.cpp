@@ -155,11 +155,12 @@ bool FilterHostCommand::BuildSelection(const CommandOptions& options, HostDocume
         return false;
     }
     if (options.selectRect) {
-        const int32_t* r = options.selection;
-        if (!document.SelectRect(r[0], r[1], r[2], r[3])) {
-            error = "--select " + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
-                    std::to_string(r[3]) + " selects nothing of the " + std::to_string(document.target.Width()) +
-                    " x " + std::to_string(document.target.Height()) + " layer";
+        const PixelRect& r = options.selection;
+        if (!document.SelectRect(r.left, r.top, r.right, r.bottom)) {
+            error = "--select " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                    "," + std::to_string(r.bottom) + " selects nothing of the " +
+                    std::to_string(document.target.Width()) + " x " + std::to_string(document.target.Height()) +
+                    " layer";
             return false;
         }
         return true;

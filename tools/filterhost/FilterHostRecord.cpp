@@ -9,7 +9,6 @@
 
 namespace {
 
-int64_t g_suitesAcquired = 0;
 int64_t g_suitesReleased = 0;
 
 // --- callbacks: the interface has no context, they go to the current host.
@@ -142,7 +141,6 @@ SuiteError AcquireSuiteCallback(const char* name, int32_t version, const void** 
         return kSuiteNotFound;
     }
     *suite = ChannelPortsServer::Suite();
-    ++g_suitesAcquired;
     return kSuiteNoError;
 }
 
@@ -176,11 +174,6 @@ BasicSuite g_basicSuite = {AcquireSuiteCallback, ReleaseSuiteCallback};
 BasicSuite* FilterHost::BasicSuiteTable()
 {
     return &g_basicSuite;
-}
-
-int64_t FilterHost::SuitesAcquired()
-{
-    return g_suitesAcquired;
 }
 
 int64_t FilterHost::SuitesReleased()

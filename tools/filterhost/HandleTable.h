@@ -30,7 +30,6 @@ public:
     [[nodiscard]] bool Bytes(HostHandle handle, std::vector<uint8_t>& out) const;
 
     size_t LiveCount() const { return m_blocks.size(); }
-    int BadCalls() const { return m_badCalls; }
     void Clear();
 
 private:

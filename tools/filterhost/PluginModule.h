@@ -25,8 +25,6 @@ public:
     HMODULE Handle() const { return m_module; }
     PluginEntryProc Entry() const { return m_entry; }
     const PiplInfo& Pipl() const { return m_pipl; }
-    // Whether the module exports DllMain (and was told of the attach).
-    bool HasDllMain() const { return m_dllMain != nullptr; }
 
 private:
     typedef BOOL (*DllMainProc)(HINSTANCE, DWORD, LPVOID);

@@ -29,7 +29,7 @@ bool GetU32(const std::vector<uint8_t>& in, size_t& pos, uint32_t& value)
     return true;
 }
 
-std::string CodeText(uint32_t code)
+std::string KeyOrHex(uint32_t code)
 {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -188,7 +188,7 @@ bool ScriptDescriptor::Save(const std::string& path, std::string& error) const
     out << "# filterhost scripting descriptor: KEY TYPE VALUE-IN-HEX\n";
     out << "recordInfo " << recordInfo << "\n";
     for (const DescriptorItem& item : items) {
-        out << CodeText(item.key) << ' ' << CodeText(item.type) << ' ';
+        out << KeyOrHex(item.key) << ' ' << KeyOrHex(item.type) << ' ';
         for (uint8_t byte : item.value) {
             static const char kDigits[] = "0123456789ABCDEF";
             out << kDigits[byte >> 4] << kDigits[byte & 15];

@@ -191,9 +191,3 @@ std::vector<uint8_t> Canvas::Planes(int left, int top, int right, int bottom) co
     }
     return planes;
 }
-
-std::vector<uint8_t> Canvas::AlphaPlane(int left, int top, int right, int bottom) const
-{
-    std::vector<uint8_t> planes = Planes(left, top, right, bottom);
-    return {planes.begin() + long(planes.size() / 4 * 3), planes.end()};
-}

@@ -39,8 +39,6 @@ public:
     Color PixelAt(int x, int y) const;  // straight colour; transparent outside
     // The rectangle as straight 8-bit planes R, G, B, A, each row by row.
     std::vector<uint8_t> Planes(int left, int top, int right, int bottom) const;
-    // The alpha of the rectangle as one plane.
-    std::vector<uint8_t> AlphaPlane(int left, int top, int right, int bottom) const;
 
 private:
     float* At(int x, int y) { return &m_pixels[(size_t(y - m_top) * m_width + (x - m_left)) * 4]; }

@@ -20,7 +20,6 @@ struct Color {
     static int HexDigit(char c);
 
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
-    Color Scaled(float opacity) const { return {r, g, b, a * opacity}; }
     // Linear mix, t = 0 gives this colour, t = 1 the other.
     Color Mix(const Color& other, float t) const;
     // Towards white (amount > 0) or black (amount < 0), alpha kept.

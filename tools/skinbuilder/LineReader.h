@@ -17,7 +17,6 @@ public:
     const std::string& Keyword() const { return m_line.keyword; }
     bool Fail(const std::string& message);
 
-    size_t ArgCount() const { return m_line.args.size(); }
     // Requires between `least` and `most` positional values.
     [[nodiscard]] bool ExpectArgs(size_t least, size_t most);
     std::string Text(size_t index);

@@ -38,14 +38,6 @@ Paint Paint::Radial(float cx, float cy, float radius, const Color& inner, const 
     return paint;
 }
 
-Paint& Paint::AddStop(float t, const Color& color)
-{
-    auto at = std::upper_bound(m_stops.begin(), m_stops.end(), t,
-                               [](float value, const Stop& stop) { return value < stop.t; });
-    m_stops.insert(at, Stop{t, color});
-    return *this;
-}
-
 Paint Paint::Faded(float opacity) const
 {
     Paint faded = *this;

@@ -15,13 +15,10 @@ public:
     static Paint Horizontal(float left, float right, const Color& from, const Color& to);
     static Paint Radial(float cx, float cy, float radius, const Color& inner, const Color& outer);
 
-    // Adds a stop at t (0..1) between the two ends; stops are kept in order.
-    Paint& AddStop(float t, const Color& color);
     // Every stop's alpha times the opacity.
     Paint Faded(float opacity) const;
 
     Color At(float x, float y) const;
-    bool IsSolid() const { return m_kind == Kind::kSolid; }
 
 private:
     enum class Kind {

@@ -23,7 +23,6 @@ public:
     // The window at rest on a neutral backdrop with its shadow, as a PNG.
     [[nodiscard]] bool WritePreview(const std::string& window, const std::string& pngPath);
 
-    const SkinRecords& Records() const { return m_records; }
     // Every file the description made the build read.
     const std::vector<std::string>& Inputs() const { return m_inputs; }
     std::vector<std::string> WindowNames() const;

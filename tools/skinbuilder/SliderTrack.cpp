@@ -82,11 +82,6 @@ bool SliderTrack::SetPoints(int count, int32_t first, int32_t last, std::vector<
     return true;
 }
 
-double SliderTrack::ExactValueAt(int index) const
-{
-    return m_exact[size_t(index)];
-}
-
 int32_t SliderTrack::ValueAt(int index) const
 {
     for (const SliderKey& key : m_keys) {

@@ -43,8 +43,6 @@ public:
 
     // The value of point i as the slider computes it (halves round down).
     int32_t ValueAt(int index) const;
-    // The exact value before rounding, which positions the point.
-    double ExactValueAt(int index) const;
     // Where point i lies, in pixel coordinates (not rounded).
     void PointAt(int index, float& x, float& y) const;
     // Where a value lies on the track, for ticks and labels.

@@ -8,6 +8,7 @@
 #include "CurlMainWindowTestSupport.h"
 #include "framework/base/File.h"
 #include "framework/imaging/PsdCodec.h"
+#include "support/FileContents.h"
 #include "support/RunCommand.h"
 
 using namespace mainwin;
@@ -15,17 +16,6 @@ using namespace mainwin;
 namespace {
 
 constexpr const char* kCorrupt = "Unknow file format or file corrupt...";
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 // A settings file of the parameters; `edit` may change the stored bytes.
 std::vector<uint8_t> SettingsBytes(const CurlParams& params)
@@ -52,17 +42,17 @@ TEST_F(MainWindowTest, SettingsFilesRoundTripAndDamagedOnesAreRefused)
         ClickControl(w, "Main_MnMain");
     });
     steps.Add([&](CurlMainWindow& w) {
-        good = ReadAll(saved);
+        good = FileBytes(saved);
         // Damaged copies: short, long, and of another kind.
         std::vector<uint8_t> bytes = good;
         bytes.pop_back();
-        WriteAll(folder / "short.qdst", bytes);
+        WriteFileBytes(folder / "short.qdst", bytes);
         bytes = good;
         bytes.push_back(0);
-        WriteAll(folder / "long.qdst", bytes);
+        WriteFileBytes(folder / "long.qdst", bytes);
         bytes = good;
         bytes[5] = '1';
-        WriteAll(folder / "other.qdst", bytes);
+        WriteFileBytes(folder / "other.qdst", bytes);
         TypeInto(w, "Main_Angle", "200");
         qx::driver::Key(VK_RETURN);
     });
@@ -112,7 +102,7 @@ TEST_F(MainWindowTest, ALoadedFileIsUsedAsItIsWithItsPathsEnded)
     ASSERT_NE(mark, bytes.end());
     std::fill(mark, mark + PageContent::kPathSize, uint8_t('a'));
     const std::filesystem::path file = Folder() / "odd.qdst";
-    WriteAll(file, bytes);
+    WriteFileBytes(file, bytes);
 
     MainWindowSteps steps;
     steps.Add([&](CurlMainWindow&) {

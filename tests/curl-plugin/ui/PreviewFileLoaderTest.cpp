@@ -11,15 +11,10 @@
 #include "framework/imaging/PsdCodec.h"
 #include "framework/windows/StatusLineProgress.h"
 #include "support/EncodedImages.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Writes a w x h PSD through the codec: colour planes of the mode with values, optional alpha.
 void WritePsd(const std::string& path, uint8_t mode, int w, int h, const std::vector<uint8_t>& values, bool alpha)
@@ -70,19 +65,19 @@ protected:
 
 TEST_F(PreviewFileLoaderTest, ReportsWhyAFileCannotBeUsed)
 {
-    WriteAll(folder.LinuxPath("empty.png"), {});
-    WriteAll(folder.LinuxPath("junk.png"), std::vector<uint8_t>(100, 7));
-    WriteAll(folder.LinuxPath("deep.psd"), encoded::RawPsd(4, 4, 16, 3, 3));
-    WriteAll(folder.LinuxPath("wide.psd"), encoded::RawPsd(70000, 1, 8, 3, 3));
-    WriteAll(folder.LinuxPath("huge.png"), encoded::PngDeclaring(60000, 60000));
+    WriteFileBytes(folder.LinuxPath("empty.png"), {});
+    WriteFileBytes(folder.LinuxPath("junk.png"), std::vector<uint8_t>(100, 7));
+    WriteFileBytes(folder.LinuxPath("deep.psd"), encoded::RawPsd(4, 4, 16, 3, 3));
+    WriteFileBytes(folder.LinuxPath("wide.psd"), encoded::RawPsd(70000, 1, 8, 3, 3));
+    WriteFileBytes(folder.LinuxPath("huge.png"), encoded::PngDeclaring(60000, 60000));
     std::vector<uint8_t> cut = encoded::PngDeclaring(40, 40);
     cut.resize(cut.size() - 12);
-    WriteAll(folder.LinuxPath("cut.png"), cut);
+    WriteFileBytes(folder.LinuxPath("cut.png"), cut);
     const std::vector<uint8_t> jpeg = encoded::EncodeJpeg(8, 8, 3, JCS_RGB, std::vector<uint8_t>(8 * 8 * 3, 90));
     for (size_t length : {2, 40, 300})
-        WriteAll(folder.LinuxPath("cut" + std::to_string(length) + ".jpg"),
-                 std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(length)));
-    WriteAll(folder.LinuxPath("deep.jpg"), encoded::TwelveBitJpeg());
+        WriteFileBytes(folder.LinuxPath("cut" + std::to_string(length) + ".jpg"),
+                       std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(length)));
+    WriteFileBytes(folder.LinuxPath("deep.jpg"), encoded::TwelveBitJpeg());
     const struct {
         const char* name;
         const char* message;

@@ -10,21 +10,10 @@
 
 #include "curl-plugin/ui/CurlSettingsFile.h"
 #include "framework/base/File.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 CurlSettingsFile::ReadResult ReadFile(const TempFolder& folder, const std::string& name, uint8_t* block)
 {
@@ -45,7 +34,7 @@ TEST(CurlSettingsFile, SavesSixHundredTwoBytesAndReadsThemBack)
         ASSERT_TRUE(file.Open(String(folder.PathOf("a.qdst").c_str()), kFileWrite));
         ASSERT_TRUE(CurlSettingsFile::Write(file, params));
     }
-    const std::vector<uint8_t> bytes = ReadAll(folder.LinuxPath("a.qdst"));
+    const std::vector<uint8_t> bytes = FileBytes(folder.LinuxPath("a.qdst"));
     ASSERT_EQ(bytes.size(), 602u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "QXQD20");
 
@@ -80,7 +69,7 @@ TEST(CurlSettingsFile, RefusesDamagedFilesBeforeTakingAnything)
         {"good.qdst", good, CurlSettingsFile::ReadResult::kOk},
     };
     for (const Case& c : cases) {
-        WriteAll(folder.LinuxPath(c.name), c.bytes);
+        WriteFileBytes(folder.LinuxPath(c.name), c.bytes);
         uint8_t block[CurlParams::kStoredSize];
         EXPECT_EQ(ReadFile(folder, c.name, block), c.expected) << c.name;
     }

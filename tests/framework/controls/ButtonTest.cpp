@@ -8,7 +8,7 @@ using namespace ctl;
 
 namespace {
 
-constexpr SkinImageHeader kFace{20, 20, 40, 40};
+constexpr PixelRect kFace{20, 20, 40, 40};
 
 class ButtonTest : public ControlTest {
 protected:

@@ -16,15 +16,15 @@ protected:
         ControlTest::SetUp();
         ASSERT_TRUE(LoadTestFont(font));
         const std::string base = "UIResources>Lists>List>";
-        const SkinImageHeader area{30, 20, 170, 185};
-        const SkinImageHeader back{20, 20, 180, 190};
+        const PixelRect area{30, 20, 170, 185};
+        const PixelRect back{20, 20, 180, 190};
         for (const auto& [image, rect, colour] :
-             std::vector<std::tuple<std::string, SkinImageHeader, uint32_t>>{{"Background_Normal", back, kGrey},
-                                                                             {"Background_Highlighted", back, kYellow},
-                                                                             {"Background_Working", back, kBlue},
-                                                                             {"Background_Selected", area, kGreen},
-                                                                             {"Foreground_Normal", area, kWhite},
-                                                                             {"Foreground_Selected", area, kRed}})
+             std::vector<std::tuple<std::string, PixelRect, uint32_t>>{{"Background_Normal", back, kGrey},
+                                                                       {"Background_Highlighted", back, kYellow},
+                                                                       {"Background_Working", back, kBlue},
+                                                                       {"Background_Selected", area, kGreen},
+                                                                       {"Foreground_Normal", area, kWhite},
+                                                                       {"Foreground_Selected", area, kRed}})
             ASSERT_TRUE(skin->Image(base + image, rect, 4, [c = colour](int, int) { return c; }));
         for (const auto& [key, value] : std::vector<std::pair<const char*, int16_t>>{
                  {"Rect Left", 30}, {"Rect Top", 20}, {"Rect Right", 170}, {"Rect Bottom", 185}})

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(skin.Window(kSkin, 200, 100, [](int, int) { return Rgba(30, 30, 30); }));
         for (int k = 0; k < 5; ++k) {
             const int16_t left = int16_t(10 + 36 * k);
-            const SkinImageHeader face{left, 40, int16_t(left + 24), 64};
+            const PixelRect face{left, 40, int16_t(left + 24), 64};
             const std::string folder = std::string("UIResources>Buttons>") + kButtons[k];
             ASSERT_TRUE(skin.Image(folder + ">Normal", face, 4, [](int, int) { return Rgba(200, 40, 40); }));
             ASSERT_TRUE(skin.Image(folder + ">Data", face, 1, [](int, int) { return 255u << 24; }));

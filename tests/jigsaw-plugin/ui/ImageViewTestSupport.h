@@ -19,11 +19,11 @@ constexpr int kViewLeft = 60;
 constexpr int kViewTop = 40;
 constexpr int kViewRight = 460;
 constexpr int kViewBottom = 340;
-constexpr SkinImageHeader kRulerTop{40, 20, 460, 36};
-constexpr SkinImageHeader kRulerLeft{20, 30, 36, 340};
-constexpr SkinImageHeader kNavigator{490, 40, 630, 140};
-constexpr SkinImageHeader kHorizontalTrack{60, 344, 460, 356};
-constexpr SkinImageHeader kVerticalTrack{464, 40, 476, 340};
+constexpr PixelRect kRulerTop{40, 20, 460, 36};
+constexpr PixelRect kRulerLeft{20, 30, 36, 340};
+constexpr PixelRect kNavigator{490, 40, 630, 140};
+constexpr PixelRect kHorizontalTrack{60, 344, 460, 356};
+constexpr PixelRect kVerticalTrack{464, 40, 476, 340};
 
 // The view's notifications as "320 zoom", "321 x,y", "322 x,y", "323 x,y".
 class PreviewWindow : public LogWindow {
