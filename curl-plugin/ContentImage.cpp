@@ -124,7 +124,7 @@ bool ContentImage::CheckHeader(const ImageReader& reader, bool allowCmyk)
     }
     uint16_t width = 0;
     uint16_t height = 0;
-    (void)reader.GetSize(width, height);  // no size leaves 0, refused below
+    reader.GetSize(width, height);  // no size leaves 0, refused below
     m_width = width;
     m_height = height;
     if (m_width == 0 || m_height == 0)
@@ -141,7 +141,7 @@ bool ContentImage::TakeDocument(std::unique_ptr<ImageReader> reader)
 {
     uint16_t width = 0;
     uint16_t height = 0;
-    (void)reader->GetSize(width, height);  // no size leaves 0, refused below
+    reader->GetSize(width, height);  // no size leaves 0, refused below
     if (width != m_width || height != m_height)
         return Fail(kUnknownFormat);
     m_document = std::move(reader);

@@ -309,7 +309,7 @@ bool PlaceByResampler(const uint8_t* const sourcePlanes[PageTexture::kMaxPlanes]
 
 }  // namespace
 
-bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, const PixelRect& bounds)
+void CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, const PixelRect& bounds)
 {
     // The page's top-left corner and the layer's bounds are both taken in
     // document coordinates: the filtered layer starts at the floating
@@ -323,7 +323,7 @@ bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, cons
     const int64_t y0 = std::max<int64_t>(m, 0);
     const int64_t y1 = std::min<int64_t>(m + texture.GetHeight(), layer.GetHeight());
     if (x0 >= x1 || y0 >= y1)
-        return true;
+        return;
     for (uint8_t i = 0; i < texture.GetPlaneCount(); ++i) {
         for (int64_t y = y0; y < y1; ++y) {
             const uint8_t* from = layer.GetPlane(i) + y * layer.GetWidth() + x0;
@@ -331,7 +331,6 @@ bool CurlPlugin::PlaceLayer(PageTexture& texture, const PageTexture& layer, cons
             std::memcpy(to, from, static_cast<size_t>(x1 - x0));
         }
     }
-    return true;
 }
 
 bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress)
@@ -360,8 +359,10 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
     }
     if (!Report(progress, 50))
         return false;
-    if (side.kind == kContentLayerInPlace)
-        return PlaceLayer(texture, layer, bounds) && Report(progress, 100);
+    if (side.kind == kContentLayerInPlace) {
+        PlaceLayer(texture, layer, bounds);
+        return Report(progress, 100);
+    }
     const uint8_t* area[PageTexture::kMaxPlanes] = {};
     for (uint8_t i = 0; i < layer.GetPlaneCount(); ++i)
         area[i] = layer.GetPlane(i) + static_cast<uint64_t>(box.top) * width + box.left;

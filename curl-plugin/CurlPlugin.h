@@ -84,7 +84,7 @@ private:
     // Both sides' textures or colours and the sheet's alpha, reporting 12 to 40.
     [[nodiscard]] bool LoadSheet(const CurlParams& params, uint8_t n, ProgressSink* progress, Sheet& sheet);
     [[nodiscard]] bool ApplyFlips(const PageContent& side, PageTexture& texture);
-    [[nodiscard]] bool PlaceLayer(PageTexture& texture, const PageTexture& layer, const PixelRect& bounds);
+    void PlaceLayer(PageTexture& texture, const PageTexture& layer, const PixelRect& bounds);
     [[nodiscard]] bool WriteOutput(PageTexture& output, const OutputRect& rect, ProgressSink& progress);
 
     MemoryBuffer m_maskBuffer;

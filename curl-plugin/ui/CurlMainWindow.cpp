@@ -95,7 +95,7 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     // The dialog opens even when the first preview cannot be drawn: the
     // preview stays empty until a change draws it again, and without the
     // fade timer the status line simply keeps its text.
-    (void)RefreshControls();
+    RefreshControls();
     (void)SeedFold();
     m_ready = 1;
     BuildPreviewContent();

@@ -177,8 +177,8 @@ private:
     void ApplyParam(const ParamControls::Change& change, bool interim);
     void RenderAfterChange(bool interim);
     void RebuildContentWhenReady();
-    bool OnSliderNotify(int32_t id, int32_t value, bool interim);
-    bool OnEditNotify(int32_t id, const char* text);
+    void OnSliderNotify(int32_t id, int32_t value, bool interim);
+    void OnEditNotify(int32_t id, const char* text);
     void CommitEdit(int32_t id);
     void ApplyCurlMode();
 
@@ -209,7 +209,7 @@ private:
     bool OnButton(int32_t id);
     void OnRadio(int32_t id);
     void OnCheck(int32_t id);
-    bool OnMenuCommand(uint16_t command);
+    void OnMenuCommand(uint16_t command);
     void ShowHelpFile();
     void SetQuality(uint8_t quality);
     void RefreshAfterNewParams();

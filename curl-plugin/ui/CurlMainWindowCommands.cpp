@@ -124,10 +124,10 @@ void CurlMainWindow::OnCheck(int32_t id)
         RenderPreview(true, true);
 }
 
-bool CurlMainWindow::OnMenuCommand(uint16_t command)
+void CurlMainWindow::OnMenuCommand(uint16_t command)
 {
     if (OnSideCommand(command) || OnBackdropCommand(command))
-        return true;
+        return;
     switch (command) {
     case kCommandAbout: ShowAbout(); break;
     case kCommandHelp: ShowHelpFile(); break;
@@ -154,7 +154,6 @@ bool CurlMainWindow::OnMenuCommand(uint16_t command)
     case kCommandFlipBothVertical: ToggleBothFlips(false); break;
     default: break;
     }
-    return true;
 }
 
 void CurlMainWindow::SetQuality(uint8_t quality)

@@ -92,19 +92,17 @@ void CurlMainWindow::ApplyParam(const ParamControls::Change& change, bool interi
     RenderAfterChange(interim);
 }
 
-bool CurlMainWindow::OnSliderNotify(int32_t id, int32_t value, bool interim)
+void CurlMainWindow::OnSliderNotify(int32_t id, int32_t value, bool interim)
 {
     if (m_params.IsBackdropSlider(id))
         SetBackdropOpacity(static_cast<uint32_t>(value), interim);
     else
         ApplyParam(m_params.OnSliderMoved(id, value), interim);
-    return true;
 }
 
-bool CurlMainWindow::OnEditNotify(int32_t id, const char* text)
+void CurlMainWindow::OnEditNotify(int32_t id, const char* text)
 {
     ApplyParam(m_params.OnTextChanged(id, text, Params().curlMode), true);
-    return true;
 }
 
 void CurlMainWindow::CommitEdit(int32_t id)

@@ -230,7 +230,7 @@ void ListBox::JoinVisibleTexts()
     m_joined = "";
     for (int64_t i = m_firstVisible; i < GetCount() && i <= int64_t(m_firstVisible) + m_visibleRows; ++i) {
         String text;
-        (void)m_texts.GetText(uint32_t(i), text);  // a text that cannot be copied shows as an empty row
+        m_texts.GetText(uint32_t(i), text);  // a text that cannot be copied shows as an empty row
         m_joined += text;
         m_joined += "\n";
     }

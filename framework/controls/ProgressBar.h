@@ -26,8 +26,8 @@ public:
         m_maximum = maximum;
     }
     // Shows or hides the bar's sprite and repaints its place: a hidden bar
-    // leaves nothing behind.
-    [[nodiscard]] bool SetVisible(bool visible);
+    // leaves nothing behind. Always true.
+    bool SetVisible(bool visible);
 
     double GetValue() const { return m_value; }
     const Sprite& GetSprite() const { return m_sprite; }

@@ -323,8 +323,10 @@ bool UiScript::Perform(const Action& action)
         return Move(action);
     if (verb == "drag")
         return Drag(action);
-    if (verb == "key")
-        return Key(action);
+    if (verb == "key") {
+        Key(action);
+        return true;
+    }
     if (verb == "type") {
         qx::driver::Type(action.text);
         return true;
@@ -414,15 +416,14 @@ bool UiScript::Drag(const Action& action)
     return true;
 }
 
-bool UiScript::Key(const Action& action)
+void UiScript::Key(const Action& action)
 {
     if (IsModifier(action.virtualKey) && !action.shift && !action.ctrl && !action.alt) {
         qx::driver::KeyDown(action.virtualKey);
         qx::driver::KeyUp(action.virtualKey);
-        return true;
+        return;
     }
     qx::driver::Key(action.virtualKey, action.shift, action.ctrl, action.alt);
-    return true;
 }
 
 bool UiScript::Menu(const Action& action)

@@ -63,7 +63,7 @@ private:
     [[nodiscard]] bool Click(const Action& action);
     [[nodiscard]] bool Move(const Action& action);
     [[nodiscard]] bool Drag(const Action& action);
-    [[nodiscard]] bool Key(const Action& action);
+    void Key(const Action& action);
     [[nodiscard]] bool Menu(const Action& action);
     [[nodiscard]] bool Answer(const Action& action);
     [[nodiscard]] bool Shot(const Action& action);

@@ -26,7 +26,7 @@ public:
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
 
-    [[nodiscard]] virtual bool GetSize(uint16_t& width, uint16_t& height) const;
+    virtual bool GetSize(uint16_t& width, uint16_t& height) const;
     virtual uint8_t GetColorMode() const { return m_colorMode; }
     virtual uint8_t GetDepth() const { return m_depth; }
     // -1 (255) is alpha, 0 to 3 the colour planes; null for other numbers and empty buffers.

@@ -286,7 +286,7 @@ void SkinWindow::PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t he
         x = work.right - 20;
 }
 
-bool SkinWindow::RegisterClasses()
+void SkinWindow::RegisterClasses()
 {
     SkinApp* app = SkinApp::GetGlobal();
     HINSTANCE instance = app ? app->GetInstance() : nullptr;
@@ -305,7 +305,6 @@ bool SkinWindow::RegisterClasses()
         shadowClass.lpszClassName = kShadowClass;
         RegisterClassA(&shadowClass);
     }
-    return true;
 }
 
 bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,

@@ -53,7 +53,7 @@ public:
     virtual bool OnKeyDown(uint8_t /*key*/, uint8_t /*flags*/) { return false; }
     virtual bool OnKeyUp(uint8_t /*key*/, uint8_t /*flags*/) { return false; }
     virtual bool OnChar(uint8_t /*character*/, uint8_t /*flags*/) { return false; }
-    [[nodiscard]] virtual bool UpdateCursor(int16_t x, int16_t y);
+    virtual bool UpdateCursor(int16_t x, int16_t y);
     virtual bool OnDoubleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
     virtual bool OnTripleClick(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/) { return false; }
     virtual bool OnHoverControl(int32_t /*id*/) { return true; }
@@ -188,7 +188,7 @@ public:
 
 private:
     [[nodiscard]] bool LoadSkinSprite(const String& path, Sprite& sprite, bool& present);
-    bool RegisterClasses();
+    void RegisterClasses();
     void PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t height) const;
     [[nodiscard]] bool CreateShadowWindow(int32_t x, int32_t y);
     [[nodiscard]] bool BuildShadowRegion();

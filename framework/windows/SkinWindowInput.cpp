@@ -155,7 +155,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         int16_t cx = 0;
         int16_t cy = 0;
         CursorClientPosition(cx, cy);
-        (void)UpdateCursor(cx, cy);  // the cursor only stays as it was
+        UpdateCursor(cx, cy);
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {
@@ -177,7 +177,7 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         int16_t cx = 0;
         int16_t cy = 0;
         CursorClientPosition(cx, cy);
-        (void)UpdateCursor(cx, cy);  // the cursor only stays as it was
+        UpdateCursor(cx, cy);
         if (message == WM_SYSKEYDOWN && wParam == VK_F10) {
             OfferAccelerator(kKeyF10);
             return 0;
@@ -234,7 +234,7 @@ LRESULT SkinWindow::HandleKey(UINT message, WPARAM wParam, LPARAM lParam)
     int16_t cx = 0;
     int16_t cy = 0;
     CursorClientPosition(cx, cy);
-    (void)UpdateCursor(cx, cy);  // the cursor only stays as it was
+    UpdateCursor(cx, cy);
     const bool down = message == WM_KEYDOWN;
     const uint32_t virtualKey = uint32_t(wParam);
     if (down) {

@@ -54,7 +54,7 @@ void CutterCut::StartCutting()
 {
     m_window.m_cancelAllowed = 0;
     m_window.EnableCloseButtons(false);
-    (void)m_window.m_progressBar->SetVisible(true);  // showing or hiding the bar cannot fail
+    m_window.m_progressBar->SetVisible(true);
     m_window.m_cover->Enable(true);
     m_window.m_abort->Enable(true);
     SetControlsHidden(true);
@@ -151,7 +151,7 @@ bool CutterCut::RenderNewPieces(JigsawEngine& engine, CutProgress& progress)
 void CutterCut::EndCutting()
 {
     SetControlsHidden(false);
-    (void)m_window.m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
+    m_window.m_progressBar->SetVisible(false);
     m_window.m_cover->Enable(false);
     m_window.m_abort->Enable(false);
     m_cutting = 0;

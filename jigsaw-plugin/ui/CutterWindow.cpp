@@ -169,7 +169,7 @@ bool CutterWindow::BuildControls(int32_t smallFont, int32_t editFont)
         control->SetDisabledOpacity(0);
         control->Enable(false);
     }
-    (void)m_progressBar->SetVisible(false);  // showing or hiding the bar cannot fail
+    m_progressBar->SetVisible(false);
     return true;
 }
 

@@ -119,7 +119,7 @@ void SetupWindow::ShowControl(Control control)
 void SetupWindow::HideProgressBar()
 {
     if (auto* progress = ControlAs<ProgressBar>(kProgress))
-        (void)progress->SetVisible(false);  // showing or hiding the bar cannot fail
+        progress->SetVisible(false);
     HideControl(kProgress);
 }
 
@@ -234,7 +234,7 @@ void SetupWindow::CreateControls()
     if (auto* progress = ControlAs<ProgressBar>(kProgress)) {
         progress->SetRange(0.0, 100.0);
         progress->SetValue(0.0);
-        (void)progress->SetVisible(false);  // showing or hiding the bar cannot fail
+        progress->SetVisible(false);
     }
     // The check first: a check box that changes shows itself (enabled)
     // again, so the box is set before everything is hidden.

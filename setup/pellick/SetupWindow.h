@@ -160,7 +160,7 @@ private:
     void SetStatus(const char* text);
     void ShowBigText(uint32_t firstLine);
     void LoadPage(const char* key);
-    bool OnceTimer(uint16_t id);
+    void OnceTimer(uint16_t id);
     void TickTesting();
     void TickLogo();
     void TickMain();

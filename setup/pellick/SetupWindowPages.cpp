@@ -118,7 +118,7 @@ void SetupWindow::OnInstallClicked()
     ShowControl(kProgCover);
     if (auto* progress = ControlAs<ProgressBar>(kProgress)) {
         progress->SetValue(0.0);
-        (void)progress->SetVisible(true);  // showing or hiding the bar cannot fail
+        progress->SetVisible(true);
         ShowControl(kProgress);
     }
     ShowControl(kInstStatus);
@@ -169,10 +169,9 @@ void SetupWindow::StartExit()
 
 // ---- Timers ----
 
-bool SetupWindow::OnceTimer(uint16_t id)
+void SetupWindow::OnceTimer(uint16_t id)
 {
     StopTimer(id);
-    return true;
 }
 
 void SetupWindow::TickTesting()
