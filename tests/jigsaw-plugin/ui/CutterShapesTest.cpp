@@ -4,8 +4,6 @@
 #include "CutterTestSupport.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "framework/base/File.h"

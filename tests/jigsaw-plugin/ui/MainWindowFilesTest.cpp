@@ -6,9 +6,6 @@
 
 #include "../JigsawDocuments.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "framework/windows/ControlCodes.h"
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
