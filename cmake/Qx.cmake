@@ -47,16 +47,6 @@ function(qx_plugin name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
 endfunction()
 
-# qx_unity_apart(DIR FILES...): sources compiled on their own in a unity
-# build, because a name local to them repeats one of a batch neighbour's.
-# DIR is the folder whose CMakeLists.txt makes their target; FILES are
-# relative to it.
-function(qx_unity_apart dir)
-  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/${dir}/ OUTPUT_VARIABLE files)
-  set_source_files_properties(${files} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
-
 include(GoogleTest)
 
 include(${CMAKE_CURRENT_LIST_DIR}/QxResources.cmake)

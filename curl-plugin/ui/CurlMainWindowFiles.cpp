@@ -16,19 +16,12 @@ constexpr const char* kSettingsFilter = "Tarnell Quendle Settings (.qdst)";
 constexpr uint32_t kSettingsFileType = 0x51587374;  // 'QXst'
 constexpr uint32_t kPsdFileType = 0x50534420;  // 'PSD '
 
-void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension, uint32_t fileType)
-{
-    StringArray extensions;
-    extensions.Append(String(extension), 0);
-    dialog.AddFilter(String(description), extensions, fileType);
-}
-
 }  // namespace
 
 void CurlMainWindow::SaveSettings()
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, kSettingsFilter, "qdst", 0);
+    dialog.AddSingleFilter(kSettingsFilter, "qdst", 0);
     dialog.SetFileName(String("Untitled.qdst"));
     dialog.SetTitle(String("Save Quendle Settings..."));
     // The writer says why it failed; a cancelled dialog needs no word.
@@ -49,7 +42,7 @@ bool CurlMainWindow::WriteSettingsFile(File& file, void* user)
 void CurlMainWindow::LoadSettings()
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, kSettingsFilter, "qdst", kSettingsFileType);
+    dialog.AddSingleFilter(kSettingsFilter, "qdst", kSettingsFileType);
     dialog.SetTitle(String("Load Quendle Settings..."));
     if (!dialog.RunOpen(this))
         return;
@@ -73,7 +66,7 @@ void CurlMainWindow::LoadSettings()
 void CurlMainWindow::ExportPsd()
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, "Adobe Photoshop Document (.psd)", "psd", 0);
+    dialog.AddSingleFilter("Adobe Photoshop Document (.psd)", "psd", 0);
     dialog.SetFileName(String("Untitled.psd"));
     dialog.SetTitle(String("Export to PSD..."));
     // The export says why it failed; a cancelled dialog needs no word.

@@ -15,6 +15,8 @@ class StaticText;
 class HintStatusLine {
 public:
     static constexpr uint32_t kPeriod = 30;
+    // The control type a zone's hint (an element that is no control) is asked under.
+    static constexpr uint8_t kZoneType = 0xFF;
 
     HintStatusLine(const char* hintKey, uint16_t timerId) : m_hintKey(hintKey), m_timerId(timerId) {}
 

@@ -15,6 +15,8 @@ enum PixelFormat : uint8_t {
 
 // White with no alpha: the fill of a layer before anything is drawn on it.
 constexpr uint32_t kTransparentWhite = 0x00FFFFFFu;
+// Red with no alpha: the fill of an overlay that shows nothing until drawn on.
+constexpr uint32_t kTransparentRed = 0x000000FFu;
 
 // The framework's in-memory image: 8 bits per sample, three or four planes
 // one after the other (red, green, blue, optionally alpha), rows top-down.

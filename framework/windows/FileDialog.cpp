@@ -41,6 +41,13 @@ void FileDialog::AddFilter(const String& description, StringArray& extensions, u
     m_filterUsed = uint32_t(out - reinterpret_cast<char*>(buffer));
 }
 
+void FileDialog::AddSingleFilter(const char* description, const char* extension, uint32_t fileType)
+{
+    StringArray extensions;
+    extensions.Append(String(extension), 0);
+    AddFilter(String(description), extensions, fileType);
+}
+
 void FileDialog::SetInitialDirectory(const String& subFolder)
 {
     SkinApp* app = SkinApp::GetGlobal();

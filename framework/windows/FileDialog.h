@@ -25,6 +25,8 @@ public:
 
     // The file type code is for platforms whose files carry one; unused here.
     void AddFilter(const String& description, StringArray& extensions, uint32_t fileType = 0);
+    // A filter of one extension.
+    void AddSingleFilter(const char* description, const char* extension, uint32_t fileType = 0);
     void SetInitialDirectory(const String& subFolder);
     void SetFileName(const String& name) { m_fileName.Assign(name); }
     void SetTitle(const String& title) { m_title.Assign(title); }

@@ -13,13 +13,9 @@
 #include "framework/imaging/ImageResampler.h"
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/ui/ListRowLayout.h"
 
 namespace {
-
-constexpr uint16_t kItemHeight = 16;
-constexpr int16_t kTextX = 6;
-constexpr int16_t kTextY = 2;
-constexpr uint8_t kZoneType = 255;
 
 struct ModeNames {
     uint8_t mode;
@@ -119,7 +115,7 @@ bool ChannelListWindow::BuildControls()
     SetRole(m_close, Role::kClose);
     SetRole(m_help, Role::kHelp);
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(false, true, kItemHeight, kTextX, kTextY, m_bar.Id());
+    m_list->Configure(false, true, kListItemHeight, kListTextX, kListTextY, m_bar.Id());
     m_bar->LinkArrowButtons(up.Id(), down.Id());
     auto* status = m_statusText.Get();
     status->SetFont(GetFont(m_infoFont));
@@ -234,7 +230,7 @@ bool ChannelListWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
     const uint8_t inside = m_previewRect.Contains(x, y) ? 1 : 0;
     if (inside != m_inPreview) {
         m_inPreview = inside;
-        m_status.ShowHint(inside ? "Zone_Preview" : "", 0, kZoneType);
+        m_status.ShowHint(inside ? "Zone_Preview" : "", 0, HintStatusLine::kZoneType);
     }
     return false;
 }

@@ -34,14 +34,14 @@ constexpr int32_t kCutterPresetsX = 301, kCutterPresetsY = 208;
 constexpr int32_t kFromAccelerator = 0x7FFFFFFF;
 
 enum CutterAccelerator : int32_t {
-    kAccelExtras = 1,
-    kAccelSelectAll = 2,
-    kAccelShowAnchors = 5,
-    kAccelExtras2 = 8,
-    kAccelShowAnchors2 = 9,
-    kAccelInverse = 10,
-    kAccelDeselect = 11,
-    kAccelContextMenu = 36,
+    kCutterAccelExtras = 1,
+    kCutterAccelSelectAll = 2,
+    kCutterAccelShowAnchors = 5,
+    kCutterAccelExtras2 = 8,
+    kCutterAccelShowAnchors2 = 9,
+    kCutterAccelInverse = 10,
+    kCutterAccelDeselect = 11,
+    kCutterAccelContextMenu = 36,
 };
 
 const char* const kCutterButtonNames[CutterWindow::kButtonCount] = {
@@ -358,14 +358,14 @@ bool CutterWindow::HandleMenuCommand(uint16_t value)
 bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
 {
     switch (id) {
-    case kAccelExtras:
-    case kAccelExtras2: ToggleExtras(); return true;
-    case kAccelSelectAll: SelectAll(); return true;
-    case kAccelShowAnchors:
-    case kAccelShowAnchors2: ToggleAnchorPoints(); return true;
-    case kAccelInverse: InverseSelection(); return true;
-    case kAccelDeselect: Deselect(); return true;
-    case kAccelContextMenu: ShowContextMenu(kFromAccelerator, kFromAccelerator); return true;
+    case kCutterAccelExtras:
+    case kCutterAccelExtras2: ToggleExtras(); return true;
+    case kCutterAccelSelectAll: SelectAll(); return true;
+    case kCutterAccelShowAnchors:
+    case kCutterAccelShowAnchors2: ToggleAnchorPoints(); return true;
+    case kCutterAccelInverse: InverseSelection(); return true;
+    case kCutterAccelDeselect: Deselect(); return true;
+    case kCutterAccelContextMenu: ShowContextMenu(kFromAccelerator, kFromAccelerator); return true;
     default:
         // The main window's keys work while the Cutter has the focus.
         if (JigsawMainWindow* main = Main())

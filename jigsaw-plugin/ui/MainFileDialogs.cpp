@@ -16,13 +16,6 @@ constexpr uint32_t kDocumentFileType = 0x51586463;  // 'QXdc'
 constexpr const char* kSaveDocumentTitle = "Save Document...";
 constexpr const char* kLoadDocumentTitle = "Load Document...";
 
-void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension, uint32_t fileType = 0)
-{
-    StringArray extensions;
-    extensions.Append(String(extension), 0);
-    dialog.AddFilter(String(description), extensions, fileType);
-}
-
 void ShowMessage(const char* text, const char* caption, SkinWindow& owner)
 {
     if (SkinApp* app = SkinApp::GetGlobal())
@@ -102,7 +95,7 @@ void MainFileDialogs::ShowError(const char* text)
 void MainFileDialogs::SaveDocument(const BlobWriter& blob)
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, DocumentFile::kFilterName, DocumentFile::kExtension, kDocumentFileType);
+    dialog.AddSingleFilter(DocumentFile::kFilterName, DocumentFile::kExtension, kDocumentFileType);
     dialog.SetFileName(String(DocumentFile::kDefaultName));
     dialog.SetTitle(String(kSaveDocumentTitle));
     DocumentWrite job{this, &blob};
@@ -117,10 +110,10 @@ void MainFileDialogs::SaveDrawing(const KnifeLayout& layout, int32_t width, int3
     FileDialog dialog;
     if (illustrator) {
         job.format = KnifePostScript::Format::kIllustrator;
-        AddSingleFilter(dialog, KnifePostScript::kAiFilterName, KnifePostScript::kAiExtension);
+        dialog.AddSingleFilter(KnifePostScript::kAiFilterName, KnifePostScript::kAiExtension);
         dialog.SetFileName(String(KnifePostScript::kAiDefaultName));
     } else {
-        AddSingleFilter(dialog, KnifePostScript::kEpsFilterName, KnifePostScript::kEpsExtension);
+        dialog.AddSingleFilter(KnifePostScript::kEpsFilterName, KnifePostScript::kEpsExtension);
         dialog.SetFileName(String(KnifePostScript::kEpsDefaultName));
     }
     dialog.SetTitle(String(KnifePostScript::kLayoutTitle));
@@ -154,7 +147,7 @@ void MainFileDialogs::SavePiecesPsd(JigsawEngine& engine, PlanarImage& puzzle, c
         }
     }
     FileDialog dialog;
-    AddSingleFilter(dialog, PiecePsdExport::kFilterText, PiecePsdExport::kExtension);
+    dialog.AddSingleFilter(PiecePsdExport::kFilterText, PiecePsdExport::kExtension);
     dialog.SetFileName(String(PiecePsdExport::kInitialName));
     dialog.SetTitle(String(PiecePsdExport::kDialogTitle));
     (void)dialog.RunSave(&WritePiecesPsd, &job, &m_owner);
@@ -163,7 +156,7 @@ void MainFileDialogs::SavePiecesPsd(JigsawEngine& engine, PlanarImage& puzzle, c
 bool MainFileDialogs::ReadDocument(MemoryBuffer& blob)
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, DocumentFile::kFilterName, DocumentFile::kExtension, kDocumentFileType);
+    dialog.AddSingleFilter(DocumentFile::kFilterName, DocumentFile::kExtension, kDocumentFileType);
     dialog.SetTitle(String(kLoadDocumentTitle));
     if (!dialog.RunOpen(&m_owner))
         return false;

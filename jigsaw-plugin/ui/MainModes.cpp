@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kRedClear = 255;
 constexpr uint8_t kPollEvery = 5;
 constexpr uint8_t kDefaultZoom = 4;
 
@@ -126,7 +125,7 @@ bool MainModes::OnCreate()
     m_main.AddSprite(&m_main.m_knifeLayers.GetLayer());
     m_main.AddSprite(&m_main.m_knifeLayers.GetSelectedLayer());
     m_main.m_knifeLayers.GetLayer().Fill(0, kAllPlanes);
-    m_main.m_knifeLayers.GetSelectedLayer().Fill(kRedClear, kAllPlanes);
+    m_main.m_knifeLayers.GetSelectedLayer().Fill(kTransparentRed, kAllPlanes);
     m_main.m_knotHandles.Reserve(m_main.m_layout.knots.size());
     m_main.LoadLastData();
     (void)m_main.StartTimer(
@@ -170,7 +169,7 @@ bool MainModes::Relayout()
     m_main.m_shaping.ForgetKnotRandomness();
     m_main.m_imageView.SetDim(true);
     m_main.m_knifeLayers.GetLayer().SetVisible(true);
-    m_main.m_knifeLayers.GetSelectedLayer().Fill(m_main.m_adjustMode ? 0 : kRedClear, kAllPlanes);
+    m_main.m_knifeLayers.GetSelectedLayer().Fill(m_main.m_adjustMode ? 0 : kTransparentRed, kAllPlanes);
     m_main.m_layoutMode = 1;
     m_main.m_layoutUndo.Forget();
     m_main.ShowModeIndicator();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/EffectCommands.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
@@ -12,10 +13,9 @@ namespace {
 
 constexpr uint8_t kRenderShare = 70;
 constexpr const char* kEffectOpener = "MAIN";
-constexpr const char* kPiecesChangedText =
+constexpr const char* kPiecesChangedUndoText =
     "The number of pieces has changed.\nThe Default effects will be applied.\n\nIf you want to apply the "
     "previous effects to the new layout,\nthen select menu item \"Main > Undo\" or press Ctrl+Z";
-constexpr const char* kAttentionCaption = "Attention!";
 
 // A box that grows by union; empty until the first box joins.
 struct Region {
@@ -365,5 +365,5 @@ void PieceDisplay::ResetEffectsAfterCut()
     ResetEffects();
     EndPieceUndo(true);
     if (!m_pieceUndo.IsEmpty() && SkinApp::GetGlobal() != nullptr)
-        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedText, kAttentionCaption, &m_main);
+        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedUndoText, kAttentionCaption, &m_main);
 }

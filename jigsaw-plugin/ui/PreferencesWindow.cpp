@@ -16,18 +16,17 @@
 
 namespace {
 
-constexpr uint8_t kZoneType = 255;
 constexpr int32_t kMinPercent = 10;
 constexpr int32_t kMaxPercent = 50;
 // Decimal digits of a percent that the field can hold before the value is
 // taken as "50 or more" anyway.
 constexpr int kMaxDigits = 6;
 
-enum Zone : uint8_t {
-    kZoneNone = 0,
-    kZonePreview = 1,
-    kZoneSwatch = 2,
-    kZoneElsewhere = 3
+enum PreferencesZone : uint8_t {
+    kPreferencesZoneNone = 0,
+    kPreferencesZonePreview = 1,
+    kPreferencesZoneSwatch = 2,
+    kPreferencesZoneElsewhere = 3
 };
 
 const char* const kSwatchRects[PreferencesWindow::kSwatchCount] = {"Pref_TCB1", "Pref_TCB2", "Pref_TSolid",
@@ -212,22 +211,24 @@ bool PreferencesWindow::OnLButtonDown(int16_t x, int16_t y, uint8_t /*flags*/)
 
 void PreferencesWindow::ShowZoneHint(uint8_t zone)
 {
-    const char* name = zone == kZonePreview ? "Zone_Preview" : zone == kZoneSwatch ? "Zone_Swatch" : "";
-    m_status.ShowHint(name, 0, kZoneType);
+    const char* name = zone == kPreferencesZonePreview  ? "Zone_Preview"
+                       : zone == kPreferencesZoneSwatch ? "Zone_Swatch"
+                                                        : "";
+    m_status.ShowHint(name, 0, HintStatusLine::kZoneType);
 }
 
 bool PreferencesWindow::OnMouseMove(int16_t x, int16_t y, uint8_t /*flags*/)
 {
     if (GetHoveredControl() >= 0) {
-        m_zone = kZoneNone;
+        m_zone = kPreferencesZoneNone;
         return false;
     }
-    uint8_t zone = kZoneElsewhere;
+    uint8_t zone = kPreferencesZoneElsewhere;
     if (m_previewBox.Contains(x, y))
-        zone = kZonePreview;
+        zone = kPreferencesZonePreview;
     for (const PixelRect& s : m_swatchBoxes)
         if (s.Contains(x, y))
-            zone = kZoneSwatch;
+            zone = kPreferencesZoneSwatch;
     if (zone != m_zone) {
         m_zone = zone;
         ShowZoneHint(zone);

@@ -14,15 +14,13 @@
 #include "framework/windows/ControlCodes.h"
 #include "framework/windows/InputCodes.h"
 #include "framework/windows/SkinApp.h"
+#include "jigsaw-plugin/ui/ListRowLayout.h"
 
 namespace {
 
 constexpr uint8_t kDisabledOpacity = 78;
-constexpr uint16_t kItemHeight = 16;
-constexpr int16_t kTextX = 6;
-constexpr int16_t kTextY = 2;
-constexpr uint16_t kAccelSelectAll = 2;
-constexpr uint16_t kAccelInvert = 10;
+constexpr uint16_t kPresetsAccelSelectAll = 2;
+constexpr uint16_t kPresetsAccelInvert = 10;
 // The hint of a place without a control.
 
 }  // namespace
@@ -113,7 +111,7 @@ bool PresetsManagerWindow::BuildControls()
     m_small.Get()->SetCheck(1, false);
 
     m_list->SetFont(GetFont(m_listFont));
-    m_list->Configure(true, true, kItemHeight, kTextX, kTextY, m_vBar.Id());
+    m_list->Configure(true, true, kListItemHeight, kListTextX, kListTextY, m_vBar.Id());
     m_vBar->LinkArrowButtons(vUp.Id(), vDown.Id());
     m_hBar->LinkArrowButtons(hLeft.Id(), hRight.Id());
     m_hBar->SetWheelReversed(true);
@@ -197,9 +195,9 @@ void PresetsManagerWindow::ShowError(const char* text) const
 bool PresetsManagerWindow::OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra)
 {
     if (type == kControlNone && code == kNotifyAccelerator) {
-        if (id == kAccelSelectAll)
+        if (id == kPresetsAccelSelectAll)
             SelectAllShapes();
-        else if (id == kAccelInvert)
+        else if (id == kPresetsAccelInvert)
             InvertSelection();
         return true;
     }

@@ -17,13 +17,6 @@ namespace {
 constexpr const char* kNewShapeName = "New Shape";
 constexpr const char* kReadErrorText = "Error reading data file...";
 
-void AddSingleFilter(FileDialog& dialog, const char* description, const char* extension)
-{
-    StringArray extensions;
-    extensions.Append(String(extension), 0);
-    dialog.AddFilter(String(description), extensions);
-}
-
 }  // namespace
 
 void PresetsManagerWindow::RebuildList(const std::vector<uint8_t>& selected)
@@ -121,7 +114,7 @@ void PresetsManagerWindow::SendToCutter()
 void PresetsManagerWindow::LoadShapeFile()
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, KnifeShapeFile::kFilterName, KnifeShapeFile::kExtension);
+    dialog.AddSingleFilter(KnifeShapeFile::kFilterName, KnifeShapeFile::kExtension);
     dialog.SetInitialDirectory(String(KnifeShapeFile::kFolder));
     dialog.SetTitle(String(KnifeShapeFile::kLoadTitle));
     if (!dialog.RunOpen(this))
@@ -156,7 +149,7 @@ void PresetsManagerWindow::LoadShapeFile()
 void PresetsManagerWindow::LoadSetFile(bool replace)
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, ShapeSetFile::kFilterName, ShapeSetFile::kExtension);
+    dialog.AddSingleFilter(ShapeSetFile::kFilterName, ShapeSetFile::kExtension);
     dialog.SetInitialDirectory(String(ShapeSetFile::kFolder));
     dialog.SetTitle(String(replace ? ShapeSetFile::kReplaceTitle : ShapeSetFile::kAppendTitle));
     if (!dialog.RunOpen(this))
@@ -215,7 +208,7 @@ bool PresetsManagerWindow::WriteSet(File& file, void* user)
 void PresetsManagerWindow::SaveSetDialog()
 {
     FileDialog dialog;
-    AddSingleFilter(dialog, ShapeSetFile::kFilterName, ShapeSetFile::kExtension);
+    dialog.AddSingleFilter(ShapeSetFile::kFilterName, ShapeSetFile::kExtension);
     dialog.SetInitialDirectory(String(ShapeSetFile::kFolder));
     dialog.SetFileName(String(ShapeSetFile::kDefaultName));
     dialog.SetTitle(String(ShapeSetFile::kSaveTitle));

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kRedClear = 0x000000FF;
 constexpr int32_t kSplitLow = 100;
 constexpr int32_t kSplitHigh = 999;
 
@@ -17,7 +16,7 @@ bool RangeZone::Create(SkinWindow& window, const char* rectName)
     if (!window.GetSkinRect(rectName, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom) ||
         !m_sprite.CreateRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, kRgba))
         return false;
-    m_sprite.Fill(kRedClear, kAllPlanes);
+    m_sprite.Fill(kTransparentRed, kAllPlanes);
     m_window = &window;
     return window.AddSprite(&m_sprite) >= 0;
 }

@@ -10,11 +10,11 @@ using namespace librarytest;
 
 namespace {
 
-constexpr const char* kSkin = ChannelListWindow::kSkinName;
+constexpr const char* kChannelListSkin = ChannelListWindow::kSkinName;
 constexpr int32_t kWidth = 120;
 constexpr int32_t kHeight = 80;
 
-struct Outcome {
+struct ChannelListOutcome {
     bool chosen = false;
     ChannelChoice choice;
 };
@@ -45,7 +45,7 @@ protected:
             }
     }
 
-    void Choose(IdleSteps& steps, Outcome& outcome, bool modesAllowed = true)
+    void Choose(IdleSteps& steps, ChannelListOutcome& outcome, bool modesAllowed = true)
     {
         Run(steps, [&](JigsawFilter& f) {
             outcome.chosen = ChannelListWindow::Run(nullptr, f, modesAllowed, outcome.choice);
@@ -63,7 +63,7 @@ protected:
         host.document.extraChannels.push_back(std::move(channel));
     }
 
-    static ChannelListWindow* Window() { return Top<ChannelListWindow>(kSkin); }
+    static ChannelListWindow* Window() { return Top<ChannelListWindow>(kChannelListSkin); }
     static void Pick(int32_t item) { Window()->GetList()->Select(item, item, true, false, true, true, true); }
 };
 
@@ -99,9 +99,9 @@ TEST_F(ChannelListTest, ListsTheChannelsByTheDocumentWhenTheHostGivesNoNames)
             items = ListTexts(*Window());
             first = Window()->GetList()->GetFirstSelected();
             EXPECT_TRUE(Window()->GetList()->GetItem(Window()->GetList()->GetCount() - 1, nullptr, nullptr, &value));
-            ClickIn(kSkin, "ChannelList_Cancel");
+            ClickIn(kChannelListSkin, "ChannelList_Cancel");
         });
-        Outcome outcome;
+        ChannelListOutcome outcome;
         Choose(steps, outcome);
         EXPECT_FALSE(outcome.chosen) << c.what;
         EXPECT_EQ(items, c.items) << c.what;
@@ -137,8 +137,8 @@ TEST_F(ChannelListTest, OkHandsBackThePlaneTheSelectionMaskOrASavedChannel)
             ASSERT_NE(at, items.end()) << c.item;
             Pick(int32_t(at - items.begin()));
         });
-        steps.Add([] { ClickIn(kSkin, "ChannelList_Ok"); });
-        Outcome outcome;
+        steps.Add([] { ClickIn(kChannelListSkin, "ChannelList_Ok"); });
+        ChannelListOutcome outcome;
         Choose(steps, outcome);
         ASSERT_TRUE(outcome.chosen) << c.item;
         ASSERT_EQ(outcome.choice.width, 80) << c.item;
@@ -165,13 +165,13 @@ TEST_F(ChannelListTest, OkIsRefusedWhileTheChosenChannelCannotBeRead)
         EXPECT_FALSE(Window()->IsChannelReady());
     });
     steps.Add([] { qx::driver::Key(VK_RETURN); });
-    steps.Add([] { ClickIn(kSkin, "ChannelList_Ok"); });
+    steps.Add([] { ClickIn(kChannelListSkin, "ChannelList_Ok"); });
     steps.Add([&] {
         openAfterEnter = Window() != nullptr;
         Pick(1);  // Green reads
     });
     steps.Add([] { qx::driver::Key(VK_RETURN); });
-    Outcome outcome;
+    ChannelListOutcome outcome;
     Choose(steps, outcome);
     EXPECT_FALSE(okAfterFailure);
     EXPECT_TRUE(openAfterEnter) << "neither Enter nor OK ends with a channel that was not read";
@@ -193,13 +193,13 @@ TEST_F(ChannelListTest, ThePreviewShowsTheChannelAsADarkMaskAndInvertTurnsItOver
     steps.Add([&] {
         Pick(1);
         sample(plain);
-        ClickIn(kSkin, "ChannelList_Invert");
+        ClickIn(kChannelListSkin, "ChannelList_Invert");
     });
     steps.Add([&] {
         sample(inverted);
-        ClickIn(kSkin, "ChannelList_Ok");
+        ClickIn(kChannelListSkin, "ChannelList_Ok");
     });
-    Outcome outcome;
+    ChannelListOutcome outcome;
     Choose(steps, outcome);
     EXPECT_EQ(plain, (std::vector<uint8_t>{0, 0})) << "a fully selected channel is clear, the margins too";
     EXPECT_EQ(inverted, (std::vector<uint8_t>{255, 0})) << "inverted it is black; the margins stay clear";
@@ -212,10 +212,10 @@ TEST_F(ChannelListTest, ModesAreOfferedOnlyOverASelectionAndCancelKeepsNoPlace)
     IdleSteps none;
     none.Add([&] {
         addEnabled = Window()->GetControl(Window()->FindControl("ChannelList_SelAdd"))->IsEnabled();
-        ClickIn(kSkin, "ChannelList_SelSub");
+        ClickIn(kChannelListSkin, "ChannelList_SelSub");
     });
-    none.Add([] { ClickIn(kSkin, "ChannelList_Ok"); });
-    Outcome onlyNew;
+    none.Add([] { ClickIn(kChannelListSkin, "ChannelList_Ok"); });
+    ChannelListOutcome onlyNew;
     Choose(none, onlyNew, false);
     EXPECT_FALSE(addEnabled);
     EXPECT_EQ(onlyNew.choice.mode, ChannelSelectMode::kNew);
@@ -223,27 +223,27 @@ TEST_F(ChannelListTest, ModesAreOfferedOnlyOverASelectionAndCancelKeepsNoPlace)
     IdleSteps cancelled;
     cancelled.Add([] {
         RECT rect{};
-        GetWindowRect(FindVisible(kSkin), &rect);
+        GetWindowRect(FindVisible(kChannelListSkin), &rect);
         qx::driver::Drag(rect.left + 60, rect.top + 20, 60 + 10, 20 + 10);
     });
-    cancelled.Add([] { ClickIn(kSkin, "ChannelList_SelInter"); });
-    cancelled.Add([] { ClickIn(kSkin, "ChannelList_CloseX"); });
-    Outcome cancelledOutcome;
+    cancelled.Add([] { ClickIn(kChannelListSkin, "ChannelList_SelInter"); });
+    cancelled.Add([] { ClickIn(kChannelListSkin, "ChannelList_CloseX"); });
+    ChannelListOutcome cancelledOutcome;
     Choose(cancelled, cancelledOutcome);
     EXPECT_FALSE(cancelledOutcome.chosen);
 
     RECT reopened{};
     IdleSteps sub;
     sub.Add([&] {
-        GetWindowRect(FindVisible(kSkin), &reopened);
-        ClickIn(kSkin, "ChannelList_SelSub");
+        GetWindowRect(FindVisible(kChannelListSkin), &reopened);
+        ClickIn(kChannelListSkin, "ChannelList_SelSub");
     });
     sub.Add([] { qx::driver::RunFor(600); });
     sub.Add([this] {
         Shot(*Window(), "varnix2-channel-list.png");
-        ClickIn(kSkin, "ChannelList_Ok");
+        ClickIn(kChannelListSkin, "ChannelList_Ok");
     });
-    Outcome subtract;
+    ChannelListOutcome subtract;
     Choose(sub, subtract);
     EXPECT_NE(reopened.left, 10) << "Cancel stored no place";
     EXPECT_EQ(subtract.choice.mode, ChannelSelectMode::kSubtract);

@@ -4,29 +4,16 @@
 #include "CutterTestSupport.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "framework/base/File.h"
 #include "jigsaw-plugin/files/KnifeShapeFile.h"
+#include "support/FileContents.h"
 
 namespace jigsawui {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // A shape file as the writer makes it, whatever values it holds.
 Bytes ShapeFileBytes(const std::filesystem::path& path, const KnifeShape& shape)
@@ -34,7 +21,7 @@ Bytes ShapeFileBytes(const std::filesystem::path& path, const KnifeShape& shape)
     File file;
     EXPECT_TRUE(file.Open(String(qx_sys_windows_path(path.c_str())), kFileWriteUpdate));
     EXPECT_TRUE(KnifeShapeFile::Write(file, shape));
-    return ReadBytes(path);
+    return FileBytes(path);
 }
 
 Bytes LegacyBytes(const char* signature, const std::vector<int32_t>& fields)
@@ -120,7 +107,7 @@ TEST_F(CutterTest, DamagedShapeFilesAreRefusedWithOneMessageAndTheShapeKept)
     Steps steps;
     for (const Case& c : cases) {
         steps.Add([&c, this](JigsawMainWindow& w) {
-            WriteBytes(Folder() / c.name, c.bytes);
+            ASSERT_TRUE(WriteFileBytes(Folder() / c.name, c.bytes));
             AnswerMessage();
             ChooseLoad(CutterOf(w), Folder() / c.name);
         });
@@ -139,7 +126,7 @@ TEST_F(CutterTest, DamagedShapeFilesAreRefusedWithOneMessageAndTheShapeKept)
 TEST_F(CutterTest, TheOlder53ByteShapeIsReadAsItsKnob)
 {
     const std::filesystem::path path = Folder() / "old.vxsh";
-    WriteBytes(path, LegacyBytes(KnifeShapeFile::kLegacySignature, {100, 50, 30, 40, 60, 80}));
+    ASSERT_TRUE(WriteFileBytes(path, LegacyBytes(KnifeShapeFile::kLegacySignature, {100, 50, 30, 40, 60, 80})));
     Steps steps;
     steps.Add([&](JigsawMainWindow& w) { ChooseLoad(CutterOf(w), path); });
     steps.Add([](JigsawMainWindow& w) {
@@ -165,7 +152,7 @@ TEST_F(CutterTest, TheShapeIsSavedAsEpsAndIllustratorDrawings)
     steps.Add([&](JigsawMainWindow& w) { ChooseSave(CutterOf(w), "...as Adobe Illustrator [.ai]...", ai); });
     steps.Add([&](JigsawMainWindow&) {
         for (const auto& path : {eps, ai}) {
-            const Bytes bytes = ReadBytes(path);
+            const Bytes bytes = FileBytes(path);
             ASSERT_GT(bytes.size(), 100u) << path;
             EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "%!") << path;
         }

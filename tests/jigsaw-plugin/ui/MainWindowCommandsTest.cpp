@@ -11,12 +11,7 @@ namespace {
 
 class CommandsTest : public MainWindowTest {};
 
-bool Menu(JigsawMainWindow& w, uint16_t value)
-{
-    return w.OnControlNotify(kNotifyMenuCommand, 0, "", kControlMenu, &value);
-}
-
-POINT CentreOf(JigsawMainWindow& w, const PieceRecord& piece)
+POINT PieceCentre(JigsawMainWindow& w, const PieceRecord& piece)
 {
     // At 100 percent: the view is the image moved by the image point at the
     // preview's origin.
@@ -41,15 +36,15 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(w.PieceSelectionState(), 0);
-        const POINT p = CentreOf(w, *filter.GetEngine().GetPiece(4));
+        const POINT p = PieceCentre(w, *filter.GetEngine().GetPiece(4));
         qx::driver::Click(p.x, p.y);
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{4}));
         EXPECT_EQ(w.GetPieceSelection().GetAnchor(), 4);
         // A rubber band from piece 0 into piece 1 adds both.
-        const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(0));
-        const POINT b = CentreOf(w, *filter.GetEngine().GetPiece(1));
+        const POINT a = PieceCentre(w, *filter.GetEngine().GetPiece(0));
+        const POINT b = PieceCentre(w, *filter.GetEngine().GetPiece(1));
         qx::driver::Drag(a.x, a.y, b.x, b.y, 6);
     });
     steps.Add([this](JigsawMainWindow& w) {
@@ -63,7 +58,7 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0}));
         EXPECT_EQ(w.GetPieceSelection().GetAnchor(), 0);
         // Escape in the middle of a band selects nothing.
-        const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
+        const POINT a = PieceCentre(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseDown(a.x, a.y);
         qx::driver::MouseMove(a.x + 30, a.y + 10);
     });
@@ -74,7 +69,7 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_FALSE(w.GetDragSelection().IsActive());
-        const POINT a = CentreOf(w, *filter.GetEngine().GetPiece(3));
+        const POINT a = PieceCentre(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseUp(a.x + 30, a.y + 10);
         // The press selected piece 3 alone; the abandoned band added nothing.
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{3}));
@@ -102,7 +97,7 @@ TEST_F(CommandsTest, ARubberBandStartsBeyondFivePixels)
     POINT a{};
     for (const Case& c : cases) {
         steps.Add([this, &a, c](JigsawMainWindow& w) {
-            a = CentreOf(w, *filter.GetEngine().GetPiece(4));
+            a = PieceCentre(w, *filter.GetEngine().GetPiece(4));
             qx::driver::MouseDown(a.x, a.y);
             qx::driver::MouseMove(a.x + c.dx, a.y + c.dy);
         });

@@ -6,24 +6,17 @@
 
 #include "../JigsawDocuments.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "framework/windows/ControlCodes.h"
 #include "jigsaw-plugin/files/DocumentFile.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/files/PiecePsdExport.h"
 #include "jigsaw-plugin/ui/MainCommand.h"
+#include "support/FileContents.h"
 
 namespace jigsawui {
 namespace {
 
 class MainFilesTest : public MainWindowTest {};
-
-bool Menu(JigsawMainWindow& w, uint16_t value)
-{
-    return w.OnControlNotify(kNotifyMenuCommand, 0, "", kControlMenu, &value);
-}
 
 // The right magic over a layout blob that ends inside its knives.
 std::vector<uint8_t> TruncatedDocument()
@@ -32,12 +25,6 @@ std::vector<uint8_t> TruncatedDocument()
     const std::vector<uint8_t> blob = jigsaw_test::BlobOf(jigsaw_test::StraightGrid(3, 3), false, {});
     bytes.insert(bytes.end(), blob.begin(), blob.end() - 8);
     return bytes;
-}
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
@@ -61,7 +48,7 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
         const std::vector<qx::driver::JournalEntry> dialogs = qx::driver::JournalOf(qx::driver::kSaveFile);
         ASSERT_EQ(dialogs.size(), 1u);
         EXPECT_EQ(dialogs[0].Field("title"), PiecePsdExport::kDialogTitle);
-        const std::vector<uint8_t> bytes = ReadBytes(few);
+        const std::vector<uint8_t> bytes = FileBytes(few);
         ASSERT_GT(bytes.size(), 26u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "8BPS");
         // The selected pieces are shown again after the composite.
@@ -74,7 +61,7 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
     steps.Add([&many](JigsawMainWindow&) {
         EXPECT_EQ(LastMessage(), PiecePsdExport::kWarningText);
         EXPECT_EQ(qx::driver::JournalOf(qx::driver::kSaveFile).size(), 2u);
-        EXPECT_GT(ReadBytes(many).size(), 26u);
+        EXPECT_GT(FileBytes(many).size(), 26u);
     });
     Run(steps);
 }
@@ -105,20 +92,14 @@ TEST_F(MainFilesTest, TheSelectedKnivesAreSavedAsEpsAndIllustratorDrawings)
         const std::vector<qx::driver::JournalEntry> dialogs = qx::driver::JournalOf(qx::driver::kSaveFile);
         ASSERT_EQ(dialogs.size(), 2u);
         EXPECT_EQ(dialogs[0].Field("title"), KnifePostScript::kLayoutTitle);
-        const std::vector<uint8_t> epsBytes = ReadBytes(eps);
-        const std::vector<uint8_t> aiBytes = ReadBytes(ai);
+        const std::vector<uint8_t> epsBytes = FileBytes(eps);
+        const std::vector<uint8_t> aiBytes = FileBytes(ai);
         EXPECT_EQ(std::string(epsBytes.begin(), epsBytes.end()), expectedEps);
         EXPECT_EQ(std::string(aiBytes.begin(), aiBytes.end()), expectedAi);
         EXPECT_NE(expectedEps, expectedAi);
         EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kMessageBox).empty());
     });
     Run(steps);
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST_F(MainFilesTest, ADocumentSavedInPuzzleModeLoadsBackIntoTheCutter)
@@ -133,7 +114,7 @@ TEST_F(MainFilesTest, ADocumentSavedInPuzzleModeLoadsBackIntoTheCutter)
     });
     steps.Add([&path](JigsawMainWindow& w) {
         EXPECT_EQ(qx::driver::JournalOf(qx::driver::kSaveFile).back().Field("title"), "Save Document...");
-        const std::vector<uint8_t> bytes = ReadBytes(path);
+        const std::vector<uint8_t> bytes = FileBytes(path);
         ASSERT_GT(bytes.size(), 10u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), DocumentFile::kMagic);
         AnswerFile(qx::driver::kOpenFile, path);
@@ -169,7 +150,7 @@ TEST_F(MainFilesTest, DamagedDocumentsAreRefusedWithTheLayoutKept)
     steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.SetKnifeCounts(4, 3)); });
     for (const Case& c : cases) {
         steps.Add([&c, this](JigsawMainWindow& w) {
-            WriteBytes(Folder() / c.name, c.bytes);
+            ASSERT_TRUE(WriteFileBytes(Folder() / c.name, c.bytes));
             AnswerMessage();
             AnswerFile(qx::driver::kOpenFile, Folder() / c.name);
             EXPECT_TRUE(Menu(w, kMenuLoad));

@@ -16,11 +16,6 @@ using librarytest::ClickIn;
 
 class MainPreferencesTest : public MainWindowTest {};
 
-bool Menu(JigsawMainWindow& w, uint16_t value)
-{
-    return w.OnControlNotify(kNotifyMenuCommand, 0, "", kControlMenu, &value);
-}
-
 TEST_F(MainPreferencesTest, OkShowsAndKeepsTheValuesAndCancelDropsThem)
 {
     constexpr const char* kSkin = PreferencesWindow::kSkinName;

@@ -13,6 +13,7 @@
 
 #include "framework/base/CrtRandom.h"
 #include "framework/host/PluginApp.h"
+#include "framework/windows/ControlCodes.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
@@ -105,6 +106,12 @@ protected:
 inline POINT OnScreen(SkinWindow& window, int32_t x, int32_t y)
 {
     return ToScreen(window, x, y);
+}
+
+// A value of the main window's popup menus chosen, as the menu sends it.
+inline bool Menu(JigsawMainWindow& w, uint16_t value)
+{
+    return w.OnControlNotify(kNotifyMenuCommand, 0, "", kControlMenu, &value);
 }
 
 }  // namespace jigsawui

@@ -13,7 +13,7 @@ using namespace librarytest;
 
 namespace {
 
-constexpr const char* kSkin = PreferencesWindow::kSkinName;
+constexpr const char* kPreferencesSkin = PreferencesWindow::kSkinName;
 
 uint32_t PixelOf(const Sprite& sprite, uint16_t x, uint16_t y)
 {
@@ -31,7 +31,7 @@ protected:
         Run(steps, [&](JigsawFilter& f) { accepted = PreferencesWindow::Run(nullptr, f, values); });
         return accepted;
     }
-    static PreferencesWindow* Window() { return Top<PreferencesWindow>(kSkin); }
+    static PreferencesWindow* Window() { return Top<PreferencesWindow>(kPreferencesSkin); }
 
     JigsawPreferences values;
 };
@@ -113,7 +113,7 @@ TEST_F(PreferencesTest, TheOpacityFieldTakesTypedPercentsAndShowsThemInRange)
         steps.Add([] { qx::driver::Key(VK_RETURN); });
         steps.Add([&] {
             shown = TextOf(*Window(), "Pref_DisOpacity");
-            ClickIn(kSkin, "Pref_Ok");
+            ClickIn(kPreferencesSkin, "Pref_Ok");
         });
         const char* what = c.typed != nullptr ? c.typed : "focus without typing";
         EXPECT_TRUE(RunWindow(steps)) << what;
@@ -135,17 +135,17 @@ TEST_F(PreferencesTest, OkWithoutTouchingKeepsTheValuesAndCancelDropsChanges)
     EXPECT_EQ(values.delKnifeOpacity, 70) << "the field shows 27 but the value stays 70";
 
     IdleSteps cancel;
-    cancel.Add([] { ClickIn(kSkin, "Pref_TSolid"); });
-    cancel.Add([] { ClickIn(kSkin, "Pref_FitOnLoad"); });
-    cancel.Add([] { ClickIn(kSkin, "Pref_Cancel"); });
+    cancel.Add([] { ClickIn(kPreferencesSkin, "Pref_TSolid"); });
+    cancel.Add([] { ClickIn(kPreferencesSkin, "Pref_FitOnLoad"); });
+    cancel.Add([] { ClickIn(kPreferencesSkin, "Pref_Cancel"); });
     EXPECT_FALSE(RunWindow(cancel));
     EXPECT_EQ(values.alphaSolid, 0);
     EXPECT_EQ(values.fitOnLoad, 1);
 
     IdleSteps changed;
-    changed.Add([] { ClickIn(kSkin, "Pref_TSolid"); });
-    changed.Add([] { ClickIn(kSkin, "Pref_FitOnLoad"); });
-    changed.Add([] { ClickIn(kSkin, "Pref_Ok"); });
+    changed.Add([] { ClickIn(kPreferencesSkin, "Pref_TSolid"); });
+    changed.Add([] { ClickIn(kPreferencesSkin, "Pref_FitOnLoad"); });
+    changed.Add([] { ClickIn(kPreferencesSkin, "Pref_Ok"); });
     EXPECT_TRUE(RunWindow(changed));
     EXPECT_EQ(values.alphaSolid, 1);
     EXPECT_EQ(values.fitOnLoad, 0);
@@ -167,15 +167,15 @@ TEST_F(PreferencesTest, ASwatchTakesThePickedColourAndSwitchesItsAreaToItsMode)
     IdleSteps steps;
     steps.Add([&] {
         cornerBefore = PixelOf(Window()->GetPreview(), 0, 0);
-        ClickIn(kSkin, "Pref_FCB2");
+        ClickIn(kPreferencesSkin, "Pref_FCB2");
     });
-    steps.Add([] { ClickIn(kSkin, "Pref_TSolid"); });  // the radio button
+    steps.Add([] { ClickIn(kPreferencesSkin, "Pref_TSolid"); });  // the radio button
     steps.Add([&] {
         cellsAfter = {PixelOf(Window()->GetPreview(), 0, 0), PixelOf(Window()->GetPreview(), 8, 0)};
         std::sort(cellsAfter.begin(), cellsAfter.end());
-        ClickIn(kSkin, "Pref_TCB1");  // cancelled in the picker
+        ClickIn(kPreferencesSkin, "Pref_TCB1");  // cancelled in the picker
     });
-    steps.Add([] { ClickIn(kSkin, "Pref_Ok"); });
+    steps.Add([] { ClickIn(kPreferencesSkin, "Pref_Ok"); });
     EXPECT_TRUE(RunWindow(steps));
     EXPECT_EQ(cornerBefore, 0xFFC8C8C8u) << "the solid frame colour";
     EXPECT_EQ(values.extAlphaColor2, 0xFF1E140Au);
@@ -199,7 +199,7 @@ TEST_F(PreferencesTest, BothAreasSolidShowTwoPlainRectanglesInsetBy22)
         for (auto [x, y] : std::vector<std::pair<uint16_t, uint16_t>>{
                  {0, 0}, {21, 21}, {22, 22}, {uint16_t(w - 23), uint16_t(h - 23)}, {uint16_t(w - 22), 30}})
             pixels.push_back(PixelOf(preview, x, y));
-        ClickIn(kSkin, "Pref_CloseX");
+        ClickIn(kPreferencesSkin, "Pref_CloseX");
     });
     EXPECT_FALSE(RunWindow(steps));
     EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFF00FF00, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00}));

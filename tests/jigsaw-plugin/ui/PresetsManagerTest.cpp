@@ -18,7 +18,7 @@ using namespace librarytest;
 
 namespace {
 
-constexpr const char* kSkin = PresetsManagerWindow::kSkinName;
+constexpr const char* kPresetsSkin = PresetsManagerWindow::kSkinName;
 
 struct RecordingTarget : ShapeTarget {
     void LoadShape(const KnifeShape& shape, bool clone) override
@@ -32,7 +32,7 @@ struct RecordingTarget : ShapeTarget {
 
 PresetsManagerWindow* Window()
 {
-    return Top<PresetsManagerWindow>(kSkin);
+    return Top<PresetsManagerWindow>(kPresetsSkin);
 }
 
 std::vector<std::string> ListNames(const PresetsManagerWindow& window)
@@ -126,7 +126,7 @@ TEST_F(PresetsManagerTest, ATrailingPartialRecordIsNotListed)
     steps.Add([&] {
         ASSERT_NE(Window(), nullptr);
         names = ListNames(*Window());
-        ClickIn(kSkin, "PresMng_Done");
+        ClickIn(kPresetsSkin, "PresMng_Done");
     });
     RunManager(steps);
     EXPECT_EQ(names, std::vector<std::string>{"Only"});
@@ -166,11 +166,11 @@ TEST_F(PresetsManagerTest, SortingOrdersByBytesKeepsTheSelectionAndIsSavedOnClos
     std::vector<int32_t> selected;
     IdleSteps steps;
     steps.Add([] { SelectItems(*Window(), {2}); });
-    steps.Add([] { ClickIn(kSkin, "PresMng_Sort"); });
+    steps.Add([] { ClickIn(kPresetsSkin, "PresMng_Sort"); });
     steps.Add([&] {
         names = ListNames(*Window());
         selected = Selected(*Window());
-        ClickIn(kSkin, "PresMng_CloseX");
+        ClickIn(kPresetsSkin, "PresMng_CloseX");
     });
     RunManager(steps);
     EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "ab", "b"}));
@@ -202,7 +202,7 @@ TEST_F(PresetsManagerTest, RenamingThroughTheNameDialogCutsLongNamesAndTakesEmpt
     std::vector<std::string> names;
     IdleSteps steps;
     steps.Add([] { SelectItems(*Window(), {0}); });
-    steps.Add([] { ClickIn(kSkin, "PresMng_RenShape"); });
+    steps.Add([] { ClickIn(kPresetsSkin, "PresMng_RenShape"); });
     steps.Add([&] {
         ShapeNameDialog* dialog = Top<ShapeNameDialog>(ShapeNameDialog::kSkinName);
         ASSERT_NE(dialog, nullptr);
@@ -211,7 +211,7 @@ TEST_F(PresetsManagerTest, RenamingThroughTheNameDialogCutsLongNamesAndTakesEmpt
     });
     steps.Add([] { ClickIn(ShapeNameDialog::kSkinName, "ShapeName_Ok"); });
     steps.Add([] { SelectItems(*Window(), {1}); });
-    steps.Add([] { ClickIn(kSkin, "PresMng_RenShape"); });
+    steps.Add([] { ClickIn(kPresetsSkin, "PresMng_RenShape"); });
     // The whole name is selected: a Backspace empties it, the first Enter
     // leaves the field, the second accepts.
     steps.Add([] { qx::driver::Key(VK_BACK); });
@@ -219,7 +219,7 @@ TEST_F(PresetsManagerTest, RenamingThroughTheNameDialogCutsLongNamesAndTakesEmpt
     steps.Add([] { qx::driver::Key(VK_RETURN); });
     steps.Add([&] {
         names = ListNames(*Window());
-        ClickIn(kSkin, "PresMng_Done");
+        ClickIn(kPresetsSkin, "PresMng_Done");
     });
     RunManager(steps);
     EXPECT_EQ(names, (std::vector<std::string>{std::string(63, 'n'), ""}));
@@ -248,7 +248,7 @@ TEST_F(PresetsManagerTest, TheIconStripFollowsTheListAndIconClicksSelect)
     });
     steps.Add([&] {
         afterCtrlClick = Selected(*Window());
-        ClickIn(kSkin, "PresMng_Lico");
+        ClickIn(kPresetsSkin, "PresMng_Lico");
     });
     steps.Add([&] {
         small = Window()->IsSmallView();
@@ -314,10 +314,10 @@ TEST_F(PresetsManagerTest, LoadingAKnifeShapeAppendsItUnderItsNameAndKeepsTheEdi
     std::vector<std::string> names;
     IdleSteps steps;
     steps.Add([] { SelectItems(*Window(), {1}); });
-    steps.Add([] { ClickIn(kSkin, "PresMng_DelShape"); });
+    steps.Add([] { ClickIn(kPresetsSkin, "PresMng_DelShape"); });
     steps.Add([&] {
         AnswerFile(qx::driver::kOpenFile, Folder() / "knob.vxsh");
-        ClickIn(kSkin, "PresMng_LoadShape");
+        ClickIn(kPresetsSkin, "PresMng_LoadShape");
     });
     steps.Add([&] {
         ShapeNameDialog* dialog = Top<ShapeNameDialog>(ShapeNameDialog::kSkinName);
@@ -348,22 +348,22 @@ TEST_F(PresetsManagerTest, ShapeSetsAreSavedFromTheSelectionAndReadBackInPlaceOr
     steps.Add([] { SelectItems(*Window(), {1, 3}); });
     steps.Add([&] {
         AnswerFile(qx::driver::kSaveFile, Folder() / "two.vxsk");
-        ClickIn(kSkin, "PresMng_SaveSet");
+        ClickIn(kPresetsSkin, "PresMng_SaveSet");
     });
     steps.Add([&] {
         afterSave = Window()->GetStatus().GetPending().CStr();
         SelectItems(*Window(), {0});
     });
-    steps.Add([] { ClickIn(kSkin, "PresMng_DelShape"); });
+    steps.Add([] { ClickIn(kPresetsSkin, "PresMng_DelShape"); });
     steps.Add([&] {
         AnswerFile(qx::driver::kOpenFile, Folder() / "two.vxsk");
-        ClickIn(kSkin, "PresMng_LoadSet");
+        ClickIn(kPresetsSkin, "PresMng_LoadSet");
     });
     steps.Add([&] {
         appended = ListNames(*Window());
         EXPECT_EQ(LibraryNames(), appended) << "appending writes ckss.data at once";
         AnswerFile(qx::driver::kOpenFile, Folder() / "two.vxsk");
-        ClickIn(kSkin, "PresMng_ReplaceSet");
+        ClickIn(kPresetsSkin, "PresMng_ReplaceSet");
     });
     steps.Add([&] {
         replaced = ListNames(*Window());
@@ -421,7 +421,7 @@ TEST_F(PresetsManagerTest, DamagedSetsAndFailedWritesLeaveTheLibraryAsItWas)
                 qx_sys_fail_create("*ckss.data*");
             AnswerMessage();
             AnswerFile(qx::driver::kOpenFile, Folder() / c.file);
-            ClickIn(kSkin, "PresMng_LoadSet");
+            ClickIn(kPresetsSkin, "PresMng_LoadSet");
         });
         steps.Add([&] {
             names = ListNames(*Window());
@@ -457,7 +457,7 @@ TEST_F(PresetsManagerTest, AnUnreadableLibraryIsNeitherAppendedToNorReplacedOnCl
         names = ListNames(*Window());
         AnswerMessage();
         AnswerFile(qx::driver::kOpenFile, Folder() / "good.vxsk");
-        ClickIn(kSkin, "PresMng_LoadSet");
+        ClickIn(kPresetsSkin, "PresMng_LoadSet");
     });
     steps.Add([] { qx::driver::Key(VK_ESCAPE); });
     RunManager(steps);
@@ -475,7 +475,7 @@ TEST_F(PresetsManagerTest, OneShapeGoesToTheCutterByTheButtonOrEnterAndTheWindow
     bool stillOpen = false;
     IdleSteps steps;
     steps.Add([] { SelectItems(*Window(), {1}); });
-    steps.Add([] { ClickIn(kSkin, "PresMng_ToCutter"); });
+    steps.Add([] { ClickIn(kPresetsSkin, "PresMng_ToCutter"); });
     steps.Add([] { qx::driver::Key(VK_RETURN); });
     steps.Add([&] {
         stillOpen = Window() != nullptr;
@@ -512,7 +512,7 @@ TEST_F(PresetsManagerTest, TheStatusLineFadesToTheHintUnderTheMouseAndHelpOffers
         shown = text->GetText().CStr();
         opacity = text->GetTextOpacity();
         ChooseFromMenu("About Plug-in...");
-        ClickIn(kSkin, "PresMng_Help");
+        ClickIn(kPresetsSkin, "PresMng_Help");
     });
     steps.Add([&] {
         aboutShown = FindVisible("About") != nullptr;
@@ -553,7 +553,7 @@ TEST_F(PresetsManagerTest, Screenshots)
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {
         Shot(*Window(), "varnix2-presets.png");
-        ClickIn(kSkin, "PresMng_Lico");
+        ClickIn(kPresetsSkin, "PresMng_Lico");
     });
     steps.Add([] { qx::driver::RunFor(600); });
     steps.Add([this] {

@@ -8,18 +8,18 @@ using namespace librarytest;
 
 namespace {
 
-constexpr const char* kSkin = ShapeNameDialog::kSkinName;
+constexpr const char* kShapeNameSkin = ShapeNameDialog::kSkinName;
 
-struct Outcome {
+struct ShapeNameOutcome {
     bool accepted = false;
     std::string name;
 };
 
 class ShapeNameDialogTest : public LibraryDialogTest {
 protected:
-    Outcome Ask(IdleSteps& steps, const char* initial, const char* opener = "Pres Mng")
+    ShapeNameOutcome Ask(IdleSteps& steps, const char* initial, const char* opener = "Pres Mng")
     {
-        Outcome outcome;
+        ShapeNameOutcome outcome;
         Run(steps, [&](JigsawFilter& f) {
             String name(initial);
             outcome.accepted = ShapeNameDialog::Run(nullptr, f, opener, name);
@@ -28,7 +28,7 @@ protected:
         return outcome;
     }
 
-    static ShapeNameDialog* Dialog() { return Top<ShapeNameDialog>(kSkin); }
+    static ShapeNameDialog* Dialog() { return Top<ShapeNameDialog>(kShapeNameSkin); }
 };
 
 TEST_F(ShapeNameDialogTest, KeysAndButtonsEndTheDialogAsAUserExpects)
@@ -43,7 +43,7 @@ TEST_F(ShapeNameDialogTest, KeysAndButtonsEndTheDialogAsAUserExpects)
     const auto type = [](const char* text) { return [text] { qx::driver::Type(text); }; };
     const Case cases[] = {
         {"typing replaces the selected name, OK accepts at once",
-         {type("Hook"), [] { ClickIn(kSkin, "ShapeName_Ok"); }},
+         {type("Hook"), [] { ClickIn(kShapeNameSkin, "ShapeName_Ok"); }},
          true,
          "Hook"},
         {"the first Enter leaves the field, the second accepts",
@@ -54,9 +54,9 @@ TEST_F(ShapeNameDialogTest, KeysAndButtonsEndTheDialogAsAUserExpects)
          {type("Tab"), key(VK_ESCAPE), key(VK_ESCAPE)},
          false,
          "Knob"},
-        {"an empty field is a name too", {key(VK_BACK), [] { ClickIn(kSkin, "ShapeName_Ok"); }}, true, ""},
-        {"Cancel", {type("Tab"), [] { ClickIn(kSkin, "ShapeName_Cancel"); }}, false, "Knob"},
-        {"the close box", {[] { ClickIn(kSkin, "ShapeName_CloseX"); }}, false, "Knob"},
+        {"an empty field is a name too", {key(VK_BACK), [] { ClickIn(kShapeNameSkin, "ShapeName_Ok"); }}, true, ""},
+        {"Cancel", {type("Tab"), [] { ClickIn(kShapeNameSkin, "ShapeName_Cancel"); }}, false, "Knob"},
+        {"the close box", {[] { ClickIn(kShapeNameSkin, "ShapeName_CloseX"); }}, false, "Knob"},
     };
     for (const Case& c : cases) {
         std::string shownAfterEscape;
@@ -66,7 +66,7 @@ TEST_F(ShapeNameDialogTest, KeysAndButtonsEndTheDialogAsAUserExpects)
             if (i == 1 && !c.accepted && c.actions.size() == 3)
                 steps.Add([&] { shownAfterEscape = TextOf(*Dialog(), "ShapeName_Name"); });
         }
-        const Outcome outcome = Ask(steps, "Knob");
+        const ShapeNameOutcome outcome = Ask(steps, "Knob");
         EXPECT_EQ(outcome.accepted, c.accepted) << c.how;
         EXPECT_EQ(outcome.name, c.name) << c.how;
         if (!shownAfterEscape.empty()) {
@@ -88,8 +88,8 @@ TEST_F(ShapeNameDialogTest, OpensWithTheWholeNameSelectedInTheField)
         Shot(*dialog, "varnix2-shape-name.png");
         qx::driver::Type("x");
     });
-    steps.Add([] { ClickIn(kSkin, "ShapeName_Ok"); });
-    const Outcome outcome = Ask(steps, "Round head");
+    steps.Add([] { ClickIn(kShapeNameSkin, "ShapeName_Ok"); });
+    const ShapeNameOutcome outcome = Ask(steps, "Round head");
     EXPECT_TRUE(focused);
     EXPECT_EQ(caret, 0);
     EXPECT_EQ(outcome.name, "x") << "one key replaced the whole selected name";
@@ -99,29 +99,29 @@ TEST_F(ShapeNameDialogTest, ThePlaceIsKeptPerOpenerAndOnlyByOk)
 {
     const auto move = [] {
         RECT rect{};
-        GetWindowRect(FindVisible(kSkin), &rect);
+        GetWindowRect(FindVisible(kShapeNameSkin), &rect);
         qx::driver::Drag(rect.left + 60, rect.top + 20, 60 + 30, 20 + 40);
     };
     IdleSteps fromCutter;
     fromCutter.Add(move);
-    fromCutter.Add([] { ClickIn(kSkin, "ShapeName_Ok"); });
+    fromCutter.Add([] { ClickIn(kShapeNameSkin, "ShapeName_Ok"); });
     Ask(fromCutter, "", "Cutter");
     IdleSteps cancelled;
     cancelled.Add(move);
-    cancelled.Add([] { ClickIn(kSkin, "ShapeName_Cancel"); });
+    cancelled.Add([] { ClickIn(kShapeNameSkin, "ShapeName_Cancel"); });
     Ask(cancelled, "", "Pres Mng");
 
     RECT fromManager{}, again{};
     IdleSteps reopened;
     reopened.Add([&] {
-        GetWindowRect(FindVisible(kSkin), &fromManager);
-        ClickIn(kSkin, "ShapeName_Cancel");
+        GetWindowRect(FindVisible(kShapeNameSkin), &fromManager);
+        ClickIn(kShapeNameSkin, "ShapeName_Cancel");
     });
     Ask(reopened, "", "Pres Mng");
     IdleSteps cutterAgain;
     cutterAgain.Add([&] {
-        GetWindowRect(FindVisible(kSkin), &again);
-        ClickIn(kSkin, "ShapeName_CloseX");
+        GetWindowRect(FindVisible(kShapeNameSkin), &again);
+        ClickIn(kShapeNameSkin, "ShapeName_CloseX");
     });
     Ask(cutterAgain, "", "Cutter");
 
