@@ -18,6 +18,7 @@ public:
     void SetSmooth(bool smooth) { m_smooth = smooth ? 1 : 0; }
     void SetDrawValue(uint8_t value) { m_drawValue = value; }
     void SetOneBit(bool oneBit) { m_oneBit = oneBit ? 1 : 0; }
+    bool IsOneBit() const { return m_oneBit != 0; }
 
     // Draws into the alpha plane of an RGBA image; anything else is error 1.
     [[nodiscard]] bool AttachImage(PlanarImage& image);
