@@ -273,7 +273,7 @@ bool PieceDisplay::OpenEffectWindow(EffectType effect)
     int32_t y = kUnsetCoord;
     if (m_main.Filter() != nullptr)
         m_main.Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
-    if (!m_main.m_effectWindow->CreateFromSkin(name, x, y, &m_main, 0))
+    if (!m_main.m_effectWindow->CreateFromSkin(name, x, y, &m_main))
         return false;
     DisableForEffect();
     m_main.m_effectWindow->ComposeRect();

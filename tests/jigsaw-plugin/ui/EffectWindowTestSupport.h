@@ -94,7 +94,7 @@ protected:
         window->SetHost(&stand);
         int32_t x = HostBridge::kUnsetCoord, y = HostBridge::kUnsetCoord;
         filter.ReadWindowPos(window->SkinName(), String(EffectWindow::kPositionOpener), x, y);
-        if (!window->CreateFromSkin(window->SkinName().CStr(), x, y, &w, 0))
+        if (!window->CreateFromSkin(window->SkinName().CStr(), x, y, &w))
             return nullptr;
         window->ComposeRect();
         window->PaintRect();

@@ -211,7 +211,7 @@ protected:
     std::unique_ptr<SkinWindow> NewEffectWindow(EffectType) override
     {
         auto window = std::make_unique<SliderWindow>(this, m_requests);
-        if (!window->CreateFromSkin("About", kUnsetCoord, kUnsetCoord, this, 0))
+        if (!window->CreateFromSkin("About", kUnsetCoord, kUnsetCoord, this))
             return nullptr;
         EXPECT_TRUE(window->StartTimer(1, 1));
         return window;
