@@ -561,10 +561,7 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
         !piece.image.Allocate(uint32_t(imageSize))) {
         return Fail(CutFailure::kOutOfMemory);
     }
-    piece.left = left;
-    piece.top = top;
-    piece.right = right;
-    piece.bottom = bottom;
+    piece.box = PixelRect{left, top, right, bottom};
     for (uint8_t p = 0; p < planeCount; ++p) {
         piece.sourcePlanes[p] = planes[p] + int64_t(top) * planeStride + left;
         piece.sourceStrides[p] = planeStride;
