@@ -128,7 +128,6 @@ public:
     int32_t AddSprite(Sprite* sprite);
     Sprite* GetSprite(int32_t index);
     Sprite* GetCaptionSprite();
-    void SetCaptionSprite(int32_t index) { m_captionSprite = index; }
     Compositor& GetCompositor() { return m_compositor; }
     bool ComposeRect(int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                      int32_t bottom = kUnsetCoord);
