@@ -92,7 +92,6 @@ bool PluginShell::FindModuleFolder()
     const DWORD length = GetModuleFileNameA(m_instance, name, kModuleNameSize);
     if (length == 0 || length >= kModuleNameSize)
         return false;
-    m_modulePath = String(name, length);
     // A name the system cannot find again lost characters on the way to the
     // ANSI code page; this platform has no wide-character route to recover
     // it, so the folder stays as it was.

@@ -40,7 +40,6 @@ private:
 
     HostBridge& m_bridge;
     HINSTANCE m_instance = nullptr;
-    String m_modulePath;
     String m_folder;
     void* m_record = nullptr;
     intptr_t* m_data = nullptr;

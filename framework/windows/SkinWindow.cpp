@@ -175,14 +175,13 @@ bool SkinWindow::LoadSkinSprite(const String& path, Sprite& sprite, bool& presen
     return true;
 }
 
-bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner, uint8_t flag)
+bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner)
 {
     ClearError();
     if (m_hwnd) {
         SetError(kErrorWindowExists);
         return false;
     }
-    m_createFlag = flag;
     String base;
     base.Format("UIResources>Windows>%s", name);
     bool present = false;

@@ -67,7 +67,7 @@ public:
     virtual void UncheckRadioGroup(int32_t exceptId, uint8_t group);
 
     // Creation. The flag is kept for the window's own use.
-    [[nodiscard]] bool CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner, uint8_t flag = 0);
+    [[nodiscard]] bool CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWindow* owner);
     [[nodiscard]] bool Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,
                               SkinWindow* owner, bool runOnCreate);
     void Show();
@@ -128,7 +128,6 @@ public:
     int32_t AddSprite(Sprite* sprite);
     Sprite* GetSprite(int32_t index);
     Sprite* GetCaptionSprite();
-    void SetCaptionSprite(int32_t index) { m_captionSprite = index; }
     Compositor& GetCompositor() { return m_compositor; }
     bool ComposeRect(int32_t left = kUnsetCoord, int32_t top = kUnsetCoord, int32_t right = kUnsetCoord,
                      int32_t bottom = kUnsetCoord);
@@ -251,5 +250,4 @@ private:
     UpdateLayeredWindowProc m_updateLayeredWindow = nullptr;
     HWND m_hostHwnd = nullptr;
     uint8_t m_inLoop = 0;
-    uint8_t m_createFlag = 0;
 };

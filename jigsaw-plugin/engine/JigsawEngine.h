@@ -103,7 +103,6 @@ public:
     float* VerticalPositions() { return m_verticalPositions; }
     float* HorizontalPositions() { return m_horizontalPositions; }
     uint16_t GetKnotColumns() const { return uint16_t(m_verticalCount + 2); }
-    uint16_t GetKnotRows() const { return uint16_t(m_horizontalCount + 2); }
     std::vector<KnotOffset>& Knots() { return m_knots; }
     std::vector<KnifeCurve>& VerticalKnives() { return m_verticalKnives; }
     std::vector<KnifeCurve>& HorizontalKnives() { return m_horizontalKnives; }
@@ -151,11 +150,8 @@ public:
     uint32_t GetPieceLimit() const { return m_pieceLimit; }
     uint8_t GetPlaneCount() const { return m_planeCount; }
     int32_t GetMaxPieceWidth() const { return m_maxPieceWidth; }
-    int32_t GetMaxPieceHeight() const { return m_maxPieceHeight; }
 
-    // The flood fill's callbacks over a FillContext.
-    static bool IsBoundaryByte(int32_t x, int32_t y, void* context);
-    static bool IsBoundaryBit(int32_t x, int32_t y, void* context);
+    // The flood fill's span callback over a FillContext.
     [[nodiscard]] static bool FillSpan(int32_t x, int32_t y, int32_t length, void* context);
 
     // --- Rendering ---

@@ -15,11 +15,6 @@ int32_t FloorDiv4(int32_t value)
     return value >= 0 ? value / 4 : -((3 - value) / 4);
 }
 
-inline bool BitAt(const uint8_t* mask, int32_t bytesPerRow, int32_t x, int32_t y)
-{
-    return (mask[int64_t(y) * bytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) != 0;
-}
-
 // Sets bits [from, to) of one row.
 void SetBits(uint8_t* row, int32_t from, int32_t to)
 {
@@ -53,14 +48,6 @@ inline bool ByteBoundary(const JigsawEngine::FillContext& c, int32_t x, int32_t 
         return true;
     }
     return c.knifeMask[int64_t(y) * c.width + x] != 0;
-}
-
-inline bool BitBoundary(const JigsawEngine::FillContext& c, int32_t x, int32_t y)
-{
-    if (x < 0 || y < 0 || x >= c.width || y >= c.height) {
-        return true;
-    }
-    return BitAt(c.knifeMask, c.bytesPerRow, x, y);
 }
 
 inline bool PartialKnife(uint8_t value)
@@ -309,16 +296,6 @@ bool SettleUnsharedEdges(uint8_t* mask, uint8_t* reached, int32_t width, int32_t
 }
 
 }  // namespace
-
-bool JigsawEngine::IsBoundaryByte(int32_t x, int32_t y, void* context)
-{
-    return ByteBoundary(*static_cast<FillContext*>(context), x, y);
-}
-
-bool JigsawEngine::IsBoundaryBit(int32_t x, int32_t y, void* context)
-{
-    return BitBoundary(*static_cast<FillContext*>(context), x, y);
-}
 
 bool JigsawEngine::FillSpan(int32_t x, int32_t y, int32_t length, void* context)
 {
@@ -584,10 +561,7 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
         !piece.image.Allocate(uint32_t(imageSize))) {
         return Fail(CutFailure::kOutOfMemory);
     }
-    piece.left = left;
-    piece.top = top;
-    piece.right = right;
-    piece.bottom = bottom;
+    piece.box = PixelRect{left, top, right, bottom};
     for (uint8_t p = 0; p < planeCount; ++p) {
         piece.sourcePlanes[p] = planes[p] + int64_t(top) * planeStride + left;
         piece.sourceStrides[p] = planeStride;

@@ -212,10 +212,10 @@ void JigsawEngine::ComposePiece(const PieceRecord& piece, const Rows& rows, uint
     if (opacity.enabled && opacity.opacity == 0) {
         return;
     }
-    const int32_t x0 = std::max(piece.left, rows.left);
-    const int32_t y0 = std::max(piece.top, rows.top);
-    const int32_t x1 = std::min(piece.right, rows.right);
-    const int32_t y1 = std::min(piece.bottom, rows.bottom);
+    const int32_t x0 = std::max(piece.box.left, rows.left);
+    const int32_t y0 = std::max(piece.box.top, rows.top);
+    const int32_t x1 = std::min(piece.box.right, rows.right);
+    const int32_t y1 = std::min(piece.box.bottom, rows.bottom);
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
@@ -227,7 +227,7 @@ void JigsawEngine::ComposePiece(const PieceRecord& piece, const Rows& rows, uint
     const int32_t pieceStride = piece.Width();
     for (int32_t y = y0; y < y1; ++y) {
         const int64_t outRow = int64_t(y) * stride;
-        const int64_t inRow = int64_t(y - piece.top) * pieceStride - piece.left;
+        const int64_t inRow = int64_t(y - piece.box.top) * pieceStride - piece.box.left;
         for (int32_t x = x0; x < x1; ++x) {
             const int32_t q = pieceAlpha[inRow + x];
             if (q == 0) {

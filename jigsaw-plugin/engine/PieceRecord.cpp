@@ -9,10 +9,7 @@ void PieceRecord::MoveFrom(PieceRecord& other)
     image.Free();
     mask.Swap(other.mask);
     image.Swap(other.image);
-    left = other.left;
-    top = other.top;
-    right = other.right;
-    bottom = other.bottom;
+    box = other.box;
     std::copy(std::begin(other.sourcePlanes), std::end(other.sourcePlanes), sourcePlanes);
     std::copy(std::begin(other.sourceStrides), std::end(other.sourceStrides), sourceStrides);
     coverage = other.coverage;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 
 // One piece cut from the work image: its mask over its bounding box, where
@@ -27,14 +28,11 @@ public:
     }
     ~PieceRecord() = default;
 
-    int32_t Width() const { return right - left; }
-    int32_t Height() const { return bottom - top; }
+    int32_t Width() const { return box.Width(); }
+    int32_t Height() const { return box.Height(); }
 
     MemoryBuffer mask;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
+    PixelRect box;  // in the work image
     // Colour planes of the work image at the box's top-left, then the mask.
     const uint8_t* sourcePlanes[kMaxPlanes] = {};
     int32_t sourceStrides[kMaxPlanes] = {};

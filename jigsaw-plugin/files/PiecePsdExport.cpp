@@ -140,13 +140,13 @@ PixelRect PiecePsdExport::SetShown(const std::vector<uint32_t>& listed, bool sho
         if (piece->Width() <= 0 || piece->Height() <= 0)
             continue;
         if (box.IsEmpty()) {
-            box = PixelRect{piece->left, piece->top, piece->right, piece->bottom};
+            box = piece->box;
             continue;
         }
-        box.left = std::min(box.left, piece->left);
-        box.top = std::min(box.top, piece->top);
-        box.right = std::max(box.right, piece->right);
-        box.bottom = std::max(box.bottom, piece->bottom);
+        box.left = std::min(box.left, piece->box.left);
+        box.top = std::min(box.top, piece->box.top);
+        box.right = std::max(box.right, piece->box.right);
+        box.bottom = std::max(box.bottom, piece->box.bottom);
     }
     return box;
 }
@@ -165,14 +165,14 @@ bool PiecePsdExport::AddPieceLayers(PsdCodec& codec, const std::vector<uint32_t>
         const uint32_t index = listed[k - 1];
         const PieceRecord* piece = m_engine.GetPiece(index);
         // A box outside the document would not fit the layer's fields.
-        if (piece->left < 0 || piece->top < 0 || piece->right > m_document.width || piece->bottom > m_document.height ||
-            piece->Width() < 0 || piece->Height() < 0) {
+        if (piece->box.left < 0 || piece->box.top < 0 || piece->box.right > m_document.width ||
+            piece->box.bottom > m_document.height || piece->Width() < 0 || piece->Height() < 0) {
             codec.SetError(kErrorUnsupportedImage);
             return false;
         }
         PsdLayerInfo layer;
-        layer.left = int16_t(piece->left);
-        layer.top = int16_t(piece->top);
+        layer.left = int16_t(piece->box.left);
+        layer.top = int16_t(piece->box.top);
         layer.width = int16_t(piece->Width());
         layer.height = int16_t(piece->Height());
         layer.opacity = piece->rendered.opacity.enabled ? piece->rendered.opacity.opacity : uint8_t(255);

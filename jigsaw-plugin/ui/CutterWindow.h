@@ -143,7 +143,6 @@ public:
     JigsawMainWindow* Main() const;
     const CutterPreview& GetPreview() const { return m_preview; }
     const ShapeHistory& GetHistory() const { return m_history; }
-    bool IsCancelAllowed() const { return m_cancelAllowed != 0; }
     double GetInsertSmoothness() const { return m_insertSmoothness; }
     const String& GetPendingStatus() const { return m_status.GetPending(); }
     uint32_t GetSnapshotSize() const { return m_layoutSnapshotSize; }

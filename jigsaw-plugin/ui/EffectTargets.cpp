@@ -33,8 +33,8 @@ bool EffectTargets::Collect(JigsawEngine& engine, int32_t anchor, const CopyEffe
         m_pieces.Append(i);
         copy(piece.saved, piece.rendered);
         copy(piece.current, piece.rendered);
-        const double x = (piece.left + piece.right) * 0.5;
-        const double y = (piece.top + piece.bottom) * 0.5;
+        const double x = (piece.box.left + piece.box.right) * 0.5;
+        const double y = (piece.box.top + piece.box.bottom) * 0.5;
         m_minX = std::min(m_minX, x);
         m_minY = std::min(m_minY, y);
         m_maxX = std::max(m_maxX, x);

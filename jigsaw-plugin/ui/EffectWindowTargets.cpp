@@ -85,8 +85,8 @@ void EffectWindow::ComputePieceValues()
                 t = std::min(1.0, double(CrtRandom::Next()) / kRandomDivisor);
             } else {
                 const PieceRecord& piece = *m_engine->GetPiece(index);
-                t = m_targets.DirectionParameter(direction, (piece.left + piece.right) * 0.5,
-                                                 (piece.top + piece.bottom) * 0.5);
+                t = m_targets.DirectionParameter(direction, (piece.box.left + piece.box.right) * 0.5,
+                                                 (piece.box.top + piece.box.bottom) * 0.5);
             }
             ComputeAutoBlock(index, t, m_targets.Computed(i));
         }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
 #include "framework/controls/RulerViewParams.h"
 #include "framework/imaging/PlanarImage.h"
 #include "framework/windows/SkinControl.h"
@@ -61,10 +62,7 @@ public:
     struct NavigatorGeometry {
         int32_t viewWidth = 0;  // the view's size
         int32_t viewHeight = 0;
-        int32_t thumbLeft = 0;  // the thumbnail inside the navigator
-        int32_t thumbTop = 0;
-        int32_t thumbRight = 0;
-        int32_t thumbBottom = 0;
+        PixelRect thumb;  // the thumbnail inside the navigator
     };
 
     ImageView();

@@ -160,8 +160,8 @@ void ImageView::UpdateNavigator()
     }
     m_navigator->Reshow();
     m_navigatorGeometry =
-        NavigatorGeometry{TruncToInt(d * GetViewWidth()), TruncToInt(d * GetViewHeight()), thumbLeft, thumbTop,
-                          thumbLeft + thumbWidth,         thumbTop + thumbHeight};
+        NavigatorGeometry{TruncToInt(d * GetViewWidth()), TruncToInt(d * GetViewHeight()),
+                          PixelRect{thumbLeft, thumbTop, thumbLeft + thumbWidth, thumbTop + thumbHeight}};
 }
 
 // The point becomes the centre of the view, mapped over the thumbnail onto
@@ -177,8 +177,8 @@ void ImageView::CenterOnNavigatorPoint(int32_t x, int32_t y)
         const int64_t moved = int64_t(high - low) * int64_t(point - view / 2 - thumbStart) / int64_t(thumb - view);
         return int32_t(std::clamp<int64_t>(int64_t(low) + moved, INT32_MIN, INT32_MAX));
     };
-    const int32_t sx = place(m_scroll.x, x, g.viewWidth, g.thumbLeft, g.thumbRight, m_scrollMin.x, m_scrollMax.x);
-    const int32_t sy = place(m_scroll.y, y, g.viewHeight, g.thumbTop, g.thumbBottom, m_scrollMin.y, m_scrollMax.y);
+    const int32_t sx = place(m_scroll.x, x, g.viewWidth, g.thumb.left, g.thumb.right, m_scrollMin.x, m_scrollMax.x);
+    const int32_t sy = place(m_scroll.y, y, g.viewHeight, g.thumb.top, g.thumb.bottom, m_scrollMin.y, m_scrollMax.y);
     ScrollTo(sx, sy, true);
     RefreshView(false, false);
 }

@@ -441,7 +441,6 @@ public:
     const RulerMarkers& GetRulerMarkers() const { return m_rulerMarkers; }
     const KnotHandles& GetKnotHandles() const { return m_knotHandles; }
     const ViewScale& GetScale() const { return m_scale; }
-    uint8_t GetRulerUnit() const { return m_rulerUnit; }
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);

@@ -103,11 +103,11 @@ int32_t MainStatus::PieceAtPoint(int32_t x, int32_t y) const
     JigsawEngine& engine = m_main.Filter()->GetEngine();
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord* piece = engine.GetPiece(i);
-        if (x < piece->left || x >= piece->right || y < piece->top || y >= piece->bottom)
+        if (!piece->box.Contains(x, y))
             continue;
         const uint8_t* mask = piece->mask.GetData();
-        const size_t width = size_t(piece->right - piece->left);
-        if (mask != nullptr && mask[size_t(y - piece->top) * width + size_t(x - piece->left)] != 0)
+        const size_t width = size_t(piece->Width());
+        if (mask != nullptr && mask[size_t(y - piece->box.top) * width + size_t(x - piece->box.left)] != 0)
             return int32_t(i);
     }
     return -1;

@@ -28,17 +28,17 @@ struct Region {
     void Join(const PieceRecord& piece)
     {
         if (!any) {
-            left = piece.left;
-            top = piece.top;
-            right = piece.right;
-            bottom = piece.bottom;
+            left = piece.box.left;
+            top = piece.box.top;
+            right = piece.box.right;
+            bottom = piece.box.bottom;
             any = true;
             return;
         }
-        left = std::min(left, piece.left);
-        top = std::min(top, piece.top);
-        right = std::max(right, piece.right);
-        bottom = std::max(bottom, piece.bottom);
+        left = std::min(left, piece.box.left);
+        top = std::min(top, piece.box.top);
+        right = std::max(right, piece.box.right);
+        bottom = std::max(bottom, piece.box.bottom);
     }
 };
 
@@ -155,7 +155,7 @@ void PieceDisplay::SetPieceShown(uint32_t index, bool shown, bool redraw)
     if (piece == nullptr || (piece->shown != 0) == shown)
         return;
     piece->shown = shown ? 1 : 0;
-    RenderRegion(piece->left, piece->top, piece->right, piece->bottom, redraw, 0, 100);
+    RenderRegion(piece->box.left, piece->box.top, piece->box.right, piece->box.bottom, redraw, 0, 100);
 }
 
 void PieceDisplay::SetPiecesShown(bool shown, bool redraw)
@@ -273,7 +273,7 @@ bool PieceDisplay::OpenEffectWindow(EffectType effect)
     int32_t y = kUnsetCoord;
     if (m_main.Filter() != nullptr)
         m_main.Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
-    if (!m_main.m_effectWindow->CreateFromSkin(name, x, y, &m_main, 0))
+    if (!m_main.m_effectWindow->CreateFromSkin(name, x, y, &m_main))
         return false;
     DisableForEffect();
     m_main.m_effectWindow->ComposeRect();

@@ -31,7 +31,7 @@ bool Intersect(PixelRect& a, const PixelRect& b)
 
 PixelRect BoxOf(const PieceRecord& piece)
 {
-    return PixelRect{piece.left, piece.top, piece.right, piece.bottom};
+    return piece.box;
 }
 
 // The first non-zero mask byte of the piece inside the rectangle.
@@ -42,9 +42,9 @@ bool AnyMaskIn(const PieceRecord& piece, const PixelRect& rect)
         return false;
     const int32_t w = piece.Width();
     for (int32_t y = box.top; y < box.bottom; ++y) {
-        const uint8_t* row = piece.mask.GetData() + size_t(y - piece.top) * w;
+        const uint8_t* row = piece.mask.GetData() + size_t(y - piece.box.top) * w;
         for (int32_t x = box.left; x < box.right; ++x)
-            if (row[x - piece.left] != 0)
+            if (row[x - piece.box.left] != 0)
                 return true;
     }
     return false;
@@ -113,13 +113,13 @@ bool PieceSelection::Select(const Pieces& pieces, uint32_t index, bool add, bool
     const int32_t pw = piece->Width();
     const uint8_t* mask = piece->mask.GetData();
     if (mask != nullptr) {
-        const int32_t x0 = std::max(piece->left, 0);
-        const int32_t x1 = std::min(piece->right, w);
-        for (int32_t y = std::max(piece->top, 0); y < std::min(piece->bottom, pieces.height); ++y) {
-            const uint8_t* row = mask + size_t(y - piece->top) * pw;
+        const int32_t x0 = std::max(piece->box.left, 0);
+        const int32_t x1 = std::min(piece->box.right, w);
+        for (int32_t y = std::max(piece->box.top, 0); y < std::min(piece->box.bottom, pieces.height); ++y) {
+            const uint8_t* row = mask + size_t(y - piece->box.top) * pw;
             uint8_t* out = m_mask + size_t(y) * w;
             for (int32_t x = x0; x < x1; ++x)
-                if (row[x - piece->left] != 0)
+                if (row[x - piece->box.left] != 0)
                     out[x] = value;
         }
     }
@@ -201,10 +201,10 @@ PixelRect PieceSelection::Bounds(const Pieces& pieces, uint32_t index)
     for (int32_t y = 0; mask != nullptr && y < piece->Height(); ++y)
         for (int32_t x = 0; x < w; ++x)
             if (mask[size_t(y) * w + x] != 0) {
-                box.left = std::min(box.left, piece->left + x);
-                box.right = std::max(box.right, piece->left + x + 1);
-                box.top = std::min(box.top, piece->top + y);
-                box.bottom = std::max(box.bottom, piece->top + y + 1);
+                box.left = std::min(box.left, piece->box.left + x);
+                box.right = std::max(box.right, piece->box.left + x + 1);
+                box.top = std::min(box.top, piece->box.top + y);
+                box.bottom = std::max(box.bottom, piece->box.top + y + 1);
             }
     return box;
 }
@@ -230,9 +230,9 @@ bool PieceSelection::SelectRange(const Pieces& pieces, bool add, bool remove, ui
         int64_t inside = 0;
         const int32_t w = piece->Width();
         for (int32_t y = clip.top; y < clip.bottom; ++y) {
-            const uint8_t* row = piece->mask.GetData() + size_t(y - piece->top) * w;
+            const uint8_t* row = piece->mask.GetData() + size_t(y - piece->box.top) * w;
             for (int32_t x = clip.left; x < clip.right; ++x)
-                inside += row[x - piece->left] != 0;
+                inside += row[x - piece->box.left] != 0;
         }
         if (int64_t(piece->pixelCount) < 2 * inside)
             Select(pieces, i, add, remove);
@@ -322,9 +322,9 @@ bool PieceSelection::SelectInLasso(const Pieces& pieces, const int32_t* xs, cons
         } else {
             const int32_t w = piece->Width();
             for (int32_t y = box.top; y < box.bottom && !taken; ++y) {
-                const uint8_t* row = piece->mask.GetData() + size_t(y - piece->top) * w;
+                const uint8_t* row = piece->mask.GetData() + size_t(y - piece->box.top) * w;
                 for (int32_t x = box.left; x < box.right && !taken; ++x)
-                    taken = row[x - piece->left] != 0 && PointInLasso(xs, ys, count, x, y);
+                    taken = row[x - piece->box.left] != 0 && PointInLasso(xs, ys, count, x, y);
             }
         }
         if (taken)
@@ -357,10 +357,10 @@ bool PieceSelection::TouchesChannel(const Pieces& pieces, uint32_t index, const 
         return false;
     const int32_t w = piece->Width();
     for (int32_t y = box.top; y < box.bottom; ++y) {
-        const uint8_t* row = piece->mask.GetData() + size_t(y - piece->top) * w;
+        const uint8_t* row = piece->mask.GetData() + size_t(y - piece->box.top) * w;
         const uint8_t* values = channel + size_t(y) * width;
         for (int32_t x = box.left; x < box.right; ++x) {
-            if (row[x - piece->left] == 0)
+            if (row[x - piece->box.left] == 0)
                 continue;
             const uint8_t v = invert ? uint8_t(255 - values[x]) : values[x];
             if (v < threshold)

@@ -124,7 +124,6 @@ bool FilterHost::BeginSession()
     m_abortCalls = 0;
     m_advanceCalls = 0;
     m_protectedWrites = 0;
-    m_leakedHandles = 0;
     if (!PrepareSource()) {
         return false;
     }
@@ -244,7 +243,6 @@ bool FilterHost::EndSession(bool success)
     m_descriptor.descriptor = nullptr;
     (void)m_handles.Dispose(m_iccHandle);
     m_iccHandle = nullptr;
-    m_leakedHandles = m_handles.LiveCount();
     m_handles.Clear();
     m_writers.clear();
     m_readers.clear();

@@ -215,5 +215,4 @@ private:
     int64_t m_abortCalls = 0;
     int64_t m_advanceCalls = 0;
     int64_t m_protectedWrites = 0;
-    size_t m_leakedHandles = 0;
 };

@@ -29,7 +29,6 @@ public:
     void Unlock(HostHandle handle);
     [[nodiscard]] bool Bytes(HostHandle handle, std::vector<uint8_t>& out) const;
 
-    size_t LiveCount() const { return m_blocks.size(); }
     void Clear();
 
 private:

@@ -48,9 +48,9 @@ std::vector<int32_t> MaskSum(JigsawEngine& engine, int32_t w, int32_t h)
     std::vector<int32_t> sum(size_t(w) * h, 0);
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord& p = *engine.GetPiece(i);
-        for (int32_t y = p.top; y < p.bottom; ++y) {
-            for (int32_t x = p.left; x < p.right; ++x) {
-                sum[size_t(y) * w + x] += p.mask.GetData()[size_t(y - p.top) * p.Width() + (x - p.left)];
+        for (int32_t y = p.box.top; y < p.box.bottom; ++y) {
+            for (int32_t x = p.box.left; x < p.box.right; ++x) {
+                sum[size_t(y) * w + x] += p.mask.GetData()[size_t(y - p.box.top) * p.Width() + (x - p.box.left)];
             }
         }
     }
@@ -64,9 +64,9 @@ int32_t UncoveredPixels(JigsawEngine& engine, int32_t w, int32_t h)
     std::vector<uint8_t> alpha(size_t(w) * h, 0);
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord& p = *engine.GetPiece(i);
-        for (int32_t y = p.top; y < p.bottom; ++y) {
-            for (int32_t x = p.left; x < p.right; ++x) {
-                const uint8_t q = p.mask.GetData()[size_t(y - p.top) * p.Width() + (x - p.left)];
+        for (int32_t y = p.box.top; y < p.box.bottom; ++y) {
+            for (int32_t x = p.box.left; x < p.box.right; ++x) {
+                const uint8_t q = p.mask.GetData()[size_t(y - p.box.top) * p.Width() + (x - p.box.left)];
                 uint8_t& a = alpha[size_t(y) * w + x];
                 if (q != 0) {
                     a = a == 0 ? q : 255;
@@ -88,7 +88,7 @@ uint64_t PiecesChecksum(JigsawEngine& engine)
     };
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord& p = *engine.GetPiece(i);
-        const int32_t box[4] = {p.left, p.top, p.right, p.bottom};
+        const int32_t box[4] = {p.box.left, p.box.top, p.box.right, p.box.bottom};
         add(reinterpret_cast<const uint8_t*>(box), sizeof box);
         add(p.mask.GetData(), p.mask.GetSize());
     }
@@ -140,7 +140,7 @@ TEST_F(CutPiecesTest, PieceCountsOfSmallLayouts)
             EXPECT_EQ(p.shown, 1);
             EXPECT_EQ(p.selected, 0);
             EXPECT_EQ(p.current.bevel.enabled, 1);
-            EXPECT_EQ(p.sourcePlanes[0], image.planes[0].data() + p.top * 96 + p.left);
+            EXPECT_EQ(p.sourcePlanes[0], image.planes[0].data() + p.box.top * 96 + p.box.left);
             EXPECT_EQ(p.sourcePlanes[3], p.mask.GetData());
             EXPECT_LE(p.Width(), engine.GetMaxPieceWidth());
         }
@@ -181,7 +181,7 @@ TEST_F(CutPiecesTest, PiecesTileTheImage)
     ASSERT_TRUE(Cut(thick, image));
     ASSERT_EQ(thick.GetPieceCount(), 21u);
     const PieceRecord& knives = *thick.GetPiece(0);
-    EXPECT_EQ(knives.left, 0);
+    EXPECT_EQ(knives.box.left, 0);
     EXPECT_EQ(knives.Width(), 80);
     EXPECT_EQ(knives.Height(), 60);
     for (int32_t v : MaskSum(thick, 80, 60)) {
@@ -344,8 +344,8 @@ TEST_F(CutPiecesTest, CoverageDropsTransparentAreasAndShapesEdges)
     EXPECT_EQ(engine.GetPieceCount(), 4u);
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord& p = *engine.GetPiece(i);
-        EXPECT_LE(p.right, 41) << "bounds shrink to what the coverage keeps";
-        EXPECT_EQ(p.coverage, coverage.data() + p.top * 60 + p.left);
+        EXPECT_LE(p.box.right, 41) << "bounds shrink to what the coverage keeps";
+        EXPECT_EQ(p.coverage, coverage.data() + p.box.top * 60 + p.box.left);
     }
     EXPECT_EQ(MaskSum(engine, 60, 40)[10 * 60 + 5], 128);
 
@@ -358,7 +358,7 @@ TEST_F(CutPiecesTest, CoverageDropsTransparentAreasAndShapesEdges)
     ASSERT_TRUE(engine.SetLayout(layout));
     ASSERT_TRUE(Cut(engine, image, coverage.data()));
     ASSERT_EQ(engine.GetPieceCount(), 5u);
-    EXPECT_LE(engine.GetPiece(0)->right, 40);
+    EXPECT_LE(engine.GetPiece(0)->box.right, 40);
 }
 
 TEST_F(CutPiecesTest, ProgressRunsThroughTheRangeAndCancelStops)
@@ -447,7 +447,7 @@ TEST_F(CutPiecesTest, AddPieceClipsCopiesAndClearsTheRegion)
     ASSERT_TRUE(engine.AddPiece(region.data(), 10, 8, 3, 2, 20, 4, true, image.pointers.data(), 10, 3, nullptr, 0));
     ASSERT_EQ(engine.GetPieceCount(), 1u);
     const PieceRecord& p = *engine.GetPiece(0);
-    EXPECT_EQ(p.right, 10) << "clipped to the map";
+    EXPECT_EQ(p.box.right, 10) << "clipped to the map";
     EXPECT_EQ(p.pixelCount, 2);
     EXPECT_EQ(p.mask.GetData()[0], 200);
     EXPECT_EQ(p.sourceStrides[3], 7);

@@ -100,7 +100,7 @@ void AddPieces(JigsawEngine& engine, Md5Text& digest)
     const int planes = engine.GetPlaneCount();
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
         const PieceRecord& p = *engine.GetPiece(i);
-        for (int32_t v : {p.left, p.top, p.right, p.bottom}) {
+        for (int32_t v : {p.box.left, p.box.top, p.box.right, p.box.bottom}) {
             digest.AddInt(v);
         }
         const size_t size = size_t(p.Width()) * size_t(p.Height());

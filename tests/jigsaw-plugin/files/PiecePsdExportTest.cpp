@@ -163,10 +163,11 @@ TEST_F(PiecePsdExportTest, PsdToolsReadsPieceLayersOverTheCompositeOfTheRest)
     // The union of pieces 1 and 4 is hidden, then shown again with the view refreshed.
     const PieceRecord& one = *engine.GetPiece(1);
     const PieceRecord& four = *engine.GetPiece(4);
-    ASSERT_EQ(one.left, four.left);
-    ASSERT_EQ(one.right, four.right);
-    const std::vector<RenderCall> expectedRenders = {{one.left, one.top, one.right, four.bottom, false, 2, 50},
-                                                     {one.left, one.top, one.right, four.bottom, true, 0, 100}};
+    ASSERT_EQ(one.box.left, four.box.left);
+    ASSERT_EQ(one.box.right, four.box.right);
+    const std::vector<RenderCall> expectedRenders = {
+        {one.box.left, one.box.top, one.box.right, four.box.bottom, false, 2, 50},
+        {one.box.left, one.box.top, one.box.right, four.box.bottom, true, 0, 100}};
     EXPECT_EQ(renders, expectedRenders);
     EXPECT_EQ(PreviewRgba(), before);
     EXPECT_TRUE(engine.GetPiece(1)->shown && engine.GetPiece(4)->shown);
@@ -198,8 +199,8 @@ for layer in psd:
     };
     const Expected layers[] = {
         {"Composite", 0, 0, kWidth, kHeight, 255, composite},
-        {"Layer 1, Piece 1", one.left, one.top, one.Width(), one.Height(), 255, PlanesOf(1)},
-        {"Layer 2, Piece 4", four.left, four.top, four.Width(), four.Height(), 128, PlanesOf(4)},
+        {"Layer 1, Piece 1", one.box.left, one.box.top, one.Width(), one.Height(), 255, PlanesOf(1)},
+        {"Layer 2, Piece 4", four.box.left, four.box.top, four.Width(), four.Height(), 128, PlanesOf(4)},
     };
     for (const Expected& e : layers) {
         std::string name, pixels;
@@ -228,7 +229,7 @@ TEST_F(PiecePsdExportTest, ImageMagickFindsTheLayersAtTheirPlaces)
     for (uint32_t i : {0u, 5u}) {
         const PieceRecord& piece = *engine.GetPiece(i);
         expected += std::to_string(piece.Width()) + " " + std::to_string(piece.Height()) + " +" +
-                    std::to_string(piece.left) + " +" + std::to_string(piece.top) + "\n";
+                    std::to_string(piece.box.left) + " +" + std::to_string(piece.box.top) + "\n";
     }
     EXPECT_EQ(RunCommand("/usr/bin/convert " + path + " -format '%w %h %X %Y\\n' info: 2>&1"), expected);
     std::istringstream values(

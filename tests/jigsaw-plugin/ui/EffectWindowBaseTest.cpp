@@ -213,7 +213,7 @@ TEST_F(EffectBaseTest, EveryDirectionPutsTheStartOppositeItsArrow)
             uint32_t first = 0, last = 0;
             auto along = [&](uint32_t i) {
                 const PieceRecord& p = Piece(i);
-                return c.fx * (p.left + p.right) * 0.5 + c.fy * (p.top + p.bottom) * 0.5;
+                return c.fx * (p.box.left + p.box.right) * 0.5 + c.fy * (p.box.top + p.box.bottom) * 0.5;
             };
             for (uint32_t i = 0; i < 6; ++i) {
                 if (along(i) < along(first))

@@ -94,7 +94,7 @@ protected:
         window->SetHost(&stand);
         int32_t x = HostBridge::kUnsetCoord, y = HostBridge::kUnsetCoord;
         filter.ReadWindowPos(window->SkinName(), String(EffectWindow::kPositionOpener), x, y);
-        if (!window->CreateFromSkin(window->SkinName().CStr(), x, y, &w, 0))
+        if (!window->CreateFromSkin(window->SkinName().CStr(), x, y, &w))
             return nullptr;
         window->ComposeRect();
         window->PaintRect();
@@ -121,7 +121,7 @@ protected:
     PieceRecord& Piece(uint32_t i) { return *filter.GetEngine().GetPiece(i); }
 
     // The piece's centre x (the direction tests order the pieces by it).
-    double CentreX(uint32_t i) { return (Piece(i).left + Piece(i).right) * 0.5; }
+    double CentreX(uint32_t i) { return (Piece(i).box.left + Piece(i).box.right) * 0.5; }
 
     static void Check(SkinWindow& window, const char* name, uint8_t type = kControlCheckBox)
     {

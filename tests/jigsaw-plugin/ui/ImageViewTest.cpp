@@ -299,10 +299,10 @@ TEST_F(ImageViewTest, NavigatorShowsTheVisibleAreaAndScrollsTheView)
     // 140 x 100 navigator; the view (350 x 250 of the image visible) is a
     // 44 x 32 frame at its top left.
     const ImageView::NavigatorGeometry& g = view.GetNavigatorGeometry();
-    EXPECT_EQ(g.thumbLeft, 6);
-    EXPECT_EQ(g.thumbTop, 3);
-    EXPECT_EQ(g.thumbRight, 134);
-    EXPECT_EQ(g.thumbBottom, 97);
+    EXPECT_EQ(g.thumb.left, 6);
+    EXPECT_EQ(g.thumb.top, 3);
+    EXPECT_EQ(g.thumb.right, 134);
+    EXPECT_EQ(g.thumb.bottom, 97);
     EXPECT_EQ(g.viewWidth, 50);
     EXPECT_EQ(g.viewHeight, 37);
     const Sprite& sprite = navigator->GetSprite();

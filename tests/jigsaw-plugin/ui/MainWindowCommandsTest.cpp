@@ -17,8 +17,8 @@ POINT PieceCentre(JigsawMainWindow& w, const PieceRecord& piece)
     // preview's origin.
     const ControlRect& r = w.GetPreviewRect();
     const ImageViewPoint origin = w.GetImageView().ViewToImageRaw(0, 0);
-    return OnScreen(w, r.left + (piece.left + piece.right) / 2 - origin.x,
-                    r.top + (piece.top + piece.bottom) / 2 - origin.y);
+    return OnScreen(w, r.left + (piece.box.left + piece.box.right) / 2 - origin.x,
+                    r.top + (piece.box.top + piece.box.bottom) / 2 - origin.y);
 }
 
 TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)

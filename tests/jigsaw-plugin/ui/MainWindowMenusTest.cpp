@@ -48,8 +48,9 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         const PieceRecord* piece = w.GetFilter()->GetEngine().GetPiece(4);
         const ImageViewPoint origin = w.GetImageView().ViewToImageRaw(0, 0);
         const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetScale().zoom, 4));
-        const POINT at = OnScreen(w, w.GetPreviewRect().left + ((piece->left + piece->right) / 2 - origin.x) / scale,
-                                  w.GetPreviewRect().top + ((piece->top + piece->bottom) / 2 - origin.y) / scale);
+        const POINT at =
+            OnScreen(w, w.GetPreviewRect().left + ((piece->box.left + piece->box.right) / 2 - origin.x) / scale,
+                     w.GetPreviewRect().top + ((piece->box.top + piece->box.bottom) / 2 - origin.y) / scale);
         ChooseFromMenu("Hide");
         qx::driver::Click(at.x, at.y, qx::driver::Button::Right);
     });

@@ -96,7 +96,7 @@ public:
     bool Open(SkinWindow* owner, int32_t x, int32_t y) override
     {
         m_owner = static_cast<JigsawMainWindow*>(owner);
-        if (!CreateFromSkin("About", x, y, owner, 0))
+        if (!CreateFromSkin("About", x, y, owner))
             return false;
         ComposeRect();
         Show();

@@ -25,8 +25,8 @@ bool BoxChanged(JigsawMainWindow& w, const std::vector<uint8_t>& before, const P
     const size_t plane = w.GetPuzzleImage().GetPlaneSize();
     const int32_t width = w.GetPuzzleImage().GetWidth();
     for (size_t k = 0; k < 3; ++k)
-        for (int32_t y = piece.top; y < piece.bottom; ++y)
-            for (int32_t x = piece.left; x < piece.right; ++x) {
+        for (int32_t y = piece.box.top; y < piece.box.bottom; ++y)
+            for (int32_t x = piece.box.left; x < piece.box.right; ++x) {
                 const size_t i = k * plane + size_t(y) * width + x;
                 if (now[i] != before[i])
                     return true;
@@ -112,8 +112,8 @@ TEST_F(PiecesTest, ShowHideReverseAndResetOnTheTargets)
         JigsawEngine& engine = filter.GetEngine();
         const PieceRecord* piece = engine.GetPiece(3);
         const int32_t width = w.GetPuzzleImage().GetWidth();
-        const int32_t cx = (piece->left + piece->right) / 2;
-        const int32_t cy = (piece->top + piece->bottom) / 2;
+        const int32_t cx = (piece->box.left + piece->box.right) / 2;
+        const int32_t cy = (piece->box.top + piece->box.bottom) / 2;
         ASSERT_EQ(w.PieceAtPoint(cx, cy), 3);
         const uint8_t* alpha = w.GetPuzzleImage().GetPlane(3);
         EXPECT_GT(alpha[size_t(cy) * width + cx], 0);
@@ -211,7 +211,7 @@ protected:
     std::unique_ptr<SkinWindow> NewEffectWindow(EffectType) override
     {
         auto window = std::make_unique<SliderWindow>(this, m_requests);
-        if (!window->CreateFromSkin("About", kUnsetCoord, kUnsetCoord, this, 0))
+        if (!window->CreateFromSkin("About", kUnsetCoord, kUnsetCoord, this))
             return nullptr;
         EXPECT_TRUE(window->StartTimer(1, 1));
         return window;

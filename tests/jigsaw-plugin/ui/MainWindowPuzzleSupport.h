@@ -46,9 +46,9 @@ inline bool MaskMatchesSelection(JigsawMainWindow& w, JigsawFilter& filter)
         const PieceRecord* p = engine.GetPiece(i);
         if (!p->selected)
             continue;
-        for (int32_t y = p->top; y < p->bottom; ++y)
-            for (int32_t x = p->left; x < p->right; ++x)
-                if (p->mask.GetData()[size_t(y - p->top) * p->Width() + (x - p->left)] != 0)
+        for (int32_t y = p->box.top; y < p->box.bottom; ++y)
+            for (int32_t x = p->box.left; x < p->box.right; ++x)
+                if (p->mask.GetData()[size_t(y - p->box.top) * p->Width() + (x - p->box.left)] != 0)
                     expected[size_t(y) * width + x] = 255;
     }
     return std::memcmp(expected.data(), w.GetPieceSelection().GetMask(), expected.size()) == 0;

@@ -89,8 +89,8 @@ TEST_F(SelectionTest, RangeRectangleAndLassoGoByThePiecesPixels)
         EXPECT_EQ(SelectedPieces(filter).size(), 2u);
         // A rectangle touching a single pixel of a piece takes it.
         const PieceRecord* piece = engine.GetPiece(5);
-        const int32_t px = (piece->left + piece->right) / 2;
-        const int32_t py = (piece->top + piece->bottom) / 2;
+        const int32_t px = (piece->box.left + piece->box.right) / 2;
+        const int32_t py = (piece->box.top + piece->box.bottom) / 2;
         w.DeselectAllPieces(false);
         w.SelectPiecesInRect(px, py, px + 1, py + 1, true, false, true);
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{5}));
