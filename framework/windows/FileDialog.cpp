@@ -113,18 +113,27 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
     const String temporary = m_resultPath + ".qxtmp";
     File file;
     if (!file.Open(temporary, kFileWriteUpdate)) {
-        SkinApp::ShowMessage("Can't Open file for writing.\nChoose another location.", "Error", nullptr);
+        ShowCannotWrite();
         return false;
     }
-    bool ok = writer(file, userData);
+    const bool written = writer(file, userData);
     // A writer may close the file itself (a container closes with its digest).
-    ok = (!file.IsOpen() || file.Flush()) && ok;
+    bool ok = (!file.IsOpen() || file.Flush()) && written;
     ok = (!file.IsOpen() || file.Close()) && ok;
     if (ok)
         ok = ReplaceWith(temporary);
     if (!ok)
         DeleteFileA(temporary.CStr());
+    // A writer that failed has said why; a file that could not be finished
+    // or put in place would otherwise look saved.
+    if (written && !ok)
+        ShowCannotWrite();
     return ok;
+}
+
+void FileDialog::ShowCannotWrite()
+{
+    SkinApp::ShowMessage("Can't Open file for writing.\nChoose another location.", "Error", nullptr);
 }
 
 // Puts the written file in the target's place; the old target is kept

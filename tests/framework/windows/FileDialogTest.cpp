@@ -9,6 +9,7 @@
 
 #include "framework/base/StringArray.h"
 #include "framework/windows/FileDialog.h"
+#include "platform/sys_control.h"
 
 namespace {
 
@@ -143,6 +144,36 @@ TEST_F(FileDialogTest, SaveWritesTheChosenFileAndKeepsTheOldOneWhenTheWriterFail
 
     qx::driver::QueueAnswer(qx::driver::kSaveFile, Reply(0));
     EXPECT_FALSE(dialog.RunSave(&WriteHello, nullptr, &owner));
+}
+
+// The writer succeeded but the file could not be finished or put in place:
+// the user is told, and the old file stays.
+TEST_F(FileDialogTest, ASaveThatCannotBeFinishedSaysSoAndKeepsTheOldFile)
+{
+    const std::filesystem::path target = folder / "out.qdst";
+    for (const char* fault : {"close", "move"}) {
+        SCOPED_TRACE(fault);
+        {
+            std::ofstream(target, std::ios::binary) << "old contents";
+        }
+        qx::driver::ClearJournal();
+        if (std::string(fault) == "close")
+            qx_sys_set_close_fails(true);
+        else
+            qx_sys_fail_move_from("*.qxtmp");
+        FileDialog dialog;
+        qx::driver::QueueAnswer(qx::driver::kSaveFile, Reply(1, WindowsPath(target)));
+        qx::driver::QueueAnswer(qx::driver::kMessageBox, Reply(IDOK));
+        const bool saved = dialog.RunSave(&WriteHello, nullptr, &owner);
+        qx_sys_set_close_fails(false);
+        qx_sys_fail_move_from(nullptr);
+        EXPECT_FALSE(saved);
+        const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Field("text"), "Can't Open file for writing.\nChoose another location.");
+        EXPECT_EQ(ReadAll(target), "old contents");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    }
 }
 
 TEST_F(FileDialogTest, SaveIntoAMissingFolderSaysSo)
