@@ -1,7 +1,7 @@
 // Quendle2.8bf's exported entry points. The module's one filter object and
 // its shell live from load to unload.
-#include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/CurlApp.h"
+#include "curl-plugin/filter/CurlApp.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "framework/host/PluginShell.h"
 

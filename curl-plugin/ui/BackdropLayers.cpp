@@ -1,6 +1,6 @@
 #include "curl-plugin/ui/BackdropLayers.h"
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/HostPlaneReader.h"
 #include "curl-plugin/ui/PreviewPage.h"
 #include "framework/base/Arith.h"

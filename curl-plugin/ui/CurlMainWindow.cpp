@@ -2,8 +2,8 @@
 // interface settings it keeps in plugin.conf and its status line.
 #include "curl-plugin/ui/CurlMainWindow.h"
 
-#include "curl-plugin/CurlPlugin.h"
-#include "curl-plugin/ui/CurlApp.h"
+#include "curl-plugin/filter/CurlApp.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/RadioButton.h"

@@ -1,6 +1,6 @@
 // The main window's preview options and the backdrop behind the sheet: the
 // options menu and its commands, the layer pictures and the composition.
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
 #include "framework/host/HostImageInfo.h"

@@ -1,7 +1,7 @@
 // The main window's notifications and the commands they lead to: buttons,
 // radio buttons, check boxes, menu choices and accelerators; the sides' and
 // the backdrop's commands have files of their own.
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
 #include "framework/controls/Button.h"

@@ -1,7 +1,7 @@
 // Settings files (.qdst) and the PSD export, each through the system's file
 // dialog owned by the main window.
-#include "curl-plugin/CurlPlugin.h"
 #include "curl-plugin/PageTexture.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlPsdExport.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"

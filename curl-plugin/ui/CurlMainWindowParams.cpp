@@ -2,7 +2,7 @@
 // controls (ParamControls): what each change stores and when it renders.
 #include <cmath>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/ParamRanges.h"
 #include "framework/base/Arith.h"

@@ -2,7 +2,7 @@
 // shows, the thumbnails, the backdrop behind the sheet and the renders.
 #include <cstring>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/HostPlaneReader.h"
 #include "curl-plugin/ui/PreviewFileLoader.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "curl-plugin/ui/CurlMenuCommand.h"
 #include "curl-plugin/ui/LayersWindow.h"

@@ -1,6 +1,6 @@
 #include "curl-plugin/ui/CurlStatusLine.h"
 
-#include "curl-plugin/ui/CurlHints.h"
+#include "curl-plugin/filter/CurlHints.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/PluginApp.h"
 #include "framework/windows/SkinWindow.h"

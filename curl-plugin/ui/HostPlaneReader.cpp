@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "framework/host/HostImageInfo.h"
 #include "framework/imaging/PlanarImage.h"
 

@@ -2,7 +2,7 @@
 // names, the clamp on reading and the unset position.
 #include <gtest/gtest.h>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "framework/container/ResourceContainer.h"
 #include "support/TempFolder.h"
 

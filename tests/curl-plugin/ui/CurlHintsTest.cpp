@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "curl-plugin/ui/CurlHints.h"
+#include "curl-plugin/filter/CurlHints.h"
 
 namespace {
 

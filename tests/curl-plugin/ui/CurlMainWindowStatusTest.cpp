@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "CurlMainWindowTestSupport.h"
-#include "curl-plugin/ui/CurlHints.h"
+#include "curl-plugin/filter/CurlHints.h"
 
 using namespace mainwin;
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/CurlMainWindow.h"
 #include "framework/container/ResourceContainer.h"
 #include "framework/controls/StaticText.h"

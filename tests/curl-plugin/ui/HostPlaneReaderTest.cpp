@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 #include "curl-plugin/ui/HostPlaneReader.h"
 #include "framework/imaging/PlanarImage.h"
 #include "platform/driver.h"

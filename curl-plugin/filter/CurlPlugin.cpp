@@ -1,4 +1,4 @@
-#include "curl-plugin/CurlPlugin.h"
+#include "curl-plugin/filter/CurlPlugin.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "curl-plugin/ui/CurlHints.h"
+#include "curl-plugin/filter/CurlHints.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "curl-plugin/ui/CurlApp.h"
+#include "curl-plugin/filter/CurlApp.h"
 
-#include "curl-plugin/ui/CurlHints.h"
+#include "curl-plugin/filter/CurlHints.h"
 #include "framework/controls/StandardControls.h"
 
 CurlApp::CurlApp() : PluginApp(Shadows::kByMarkerFile)
