@@ -6,6 +6,15 @@
 #include "framework/windows/SkinApp.h"
 #include "framework/windows/SkinWindow.h"
 
+namespace {
+
+void ShowCannotWrite()
+{
+    SkinApp::ShowMessage("Can't Open file for writing.\nChoose another location.", "Error", nullptr);
+}
+
+}  // namespace
+
 FileDialog::FileDialog()
 {
     std::memset(&m_record, 0, sizeof m_record);
@@ -129,11 +138,6 @@ bool FileDialog::RunSave(Writer writer, void* userData, SkinWindow* owner, uint3
     if (written && !ok)
         ShowCannotWrite();
     return ok;
-}
-
-void FileDialog::ShowCannotWrite()
-{
-    SkinApp::ShowMessage("Can't Open file for writing.\nChoose another location.", "Error", nullptr);
 }
 
 // Puts the written file in the target's place; the old target is kept

@@ -43,7 +43,6 @@ public:
 private:
     [[nodiscard]] bool Run(bool save, SkinWindow* owner);
     [[nodiscard]] bool ReplaceWith(const String& written);
-    static void ShowCannotWrite();
 
     OPENFILENAMEA m_record;
     MemoryBuffer m_filters;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "../engine/LayoutSamples.h"
 #include "FilesTestSupport.h"
+#include "support/HexText.h"
 #include "support/RecordingSink.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -27,17 +27,6 @@ struct RenderCall {
     uint8_t from, to;
     bool operator==(const RenderCall&) const = default;
 };
-
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
 
 // A 60 x 40 picture cut into 3 x 2 rendered pieces (20 x 20 each), and the
 // RGBA preview the main window would show, recomposed by the render hook.
@@ -214,7 +203,7 @@ for layer in psd:
         EXPECT_EQ(h, e.height) << e.name;
         EXPECT_EQ(opacity, e.opacity) << e.name;
         EXPECT_EQ(visible, 1) << e.name;
-        EXPECT_EQ(pixels, Hex(e.pixels)) << e.name;
+        EXPECT_EQ(pixels, HexText(e.pixels.data(), e.pixels.size())) << e.name;
     }
 }
 
