@@ -1,28 +1,48 @@
 #include "framework/base/MemoryBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
+// Workers allocate too: the seam's counts are taken under a lock, once set.
+std::atomic<bool> g_failing{false};
+std::mutex g_failMutex;
 uint32_t g_failSkip = 0;
 uint32_t g_failCount = 0;
+
+bool TakeFailure()
+{
+    if (!g_failing.load(std::memory_order_acquire)) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(g_failMutex);
+    if (g_failCount == 0) {
+        return false;
+    }
+    if (g_failSkip == 0) {
+        --g_failCount;
+        return true;
+    }
+    --g_failSkip;
+    return false;
+}
 }  // namespace
 
 void MemoryBuffer::FailAllocations(uint32_t count, uint32_t skip)
 {
+    const std::lock_guard<std::mutex> lock(g_failMutex);
     g_failCount = count;
     g_failSkip = skip;
+    g_failing.store(count != 0, std::memory_order_release);
 }
 
 void* MemoryBuffer::HeapAlloc(uint32_t size, bool zeroed)
 {
-    if (g_failCount != 0) {
-        if (g_failSkip == 0) {
-            --g_failCount;
-            return nullptr;
-        }
-        --g_failSkip;
+    if (TakeFailure()) {
+        return nullptr;
     }
     return zeroed ? std::calloc(size, 1) : std::malloc(size);
 }

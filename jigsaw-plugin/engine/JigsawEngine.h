@@ -13,6 +13,7 @@
 #include "jigsaw-plugin/engine/CurveAnchor.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
+#include "jigsaw-plugin/engine/KnifeAreaFinder.h"
 #include "jigsaw-plugin/engine/KnifeCurve.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/KnifePen.h"
@@ -218,11 +219,36 @@ private:
     [[nodiscard]] bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
                                      const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
                                      int32_t planeStride, uint8_t planeCount);
+    // One area filled in place from its first sample, and its piece taken.
+    [[nodiscard]] bool FillAreaInPlace(FillContext& context, int32_t x, int32_t y, const uint8_t* coverage,
+                                       int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
+                                       uint8_t planeCount);
     [[nodiscard]] bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                  const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from,
                                  double to);
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
+
+    // The fine cut's areas filled on a pool, each by one worker in a copy of
+    // its part of the knife mask and the work map (areas too large for that
+    // are filled in place between rounds), and taken in the order a single
+    // fill finds them, with the same progress, cancel questions and pieces.
+    [[nodiscard]] bool FillAreasOnWorkers(ThreadPool& pool, FillContext& context, const uint8_t* coverage,
+                                          int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
+                                          uint8_t planeCount, double from, double to);
+    // The filled area's piece, its map in the context's coordinates and its
+    // place in the work image `origin` further on; `made` false when the
+    // coverage leaves nothing of it. False without memory.
+    [[nodiscard]] bool MakeAreaPiece(FillContext& context, int32_t originX, int32_t originY, const uint8_t* coverage,
+                                     int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
+                                     uint8_t planeCount, PieceRecord& piece, bool& made) const;
+    // The piece over the map's rectangle, placed `origin` further on in the
+    // work image; false without memory.
+    [[nodiscard]] bool MakePiece(const uint8_t* regionMap, int32_t mapStride, const PixelRect& box, int32_t originX,
+                                 int32_t originY, const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                                 const uint8_t* coverage, int32_t coverageStride, PieceRecord& piece) const;
+    // The made piece joins the list; false (told) without memory.
+    [[nodiscard]] bool TakePiece(PieceRecord&& piece, uint8_t planeCount);
     [[nodiscard]] bool GrowWorkBuffer();
     // Rendering with one worker's resampler and work planes.
     [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);

@@ -295,6 +295,67 @@ bool SettleUnsharedEdges(uint8_t* mask, uint8_t* reached, int32_t width, int32_t
     return true;
 }
 
+// Areas handed to the workers in one round, per worker.
+constexpr size_t kAreasPerWorker = 64;
+
+// A worker's room for filling one area on its own.
+struct AreaScratch {
+    MemoryBuffer mask;
+    MemoryBuffer map;
+    Geometry2D geometry;
+};
+
+// One area as a worker left it for the calling thread.
+struct AreaCut {
+    PieceRecord piece;
+    bool inPlace = false;  // too large to copy: the calling thread fills it
+    bool made = false;
+    bool failed = false;  // out of memory
+};
+
+// The samples copied for an area: whole bytes (so whole work pixels),
+// reaching past its box further than its fill reads and its bounds grow.
+PixelRect AreaCopy(const KnifeAreaFinder::Area& area, const JigsawEngine::FillContext& c)
+{
+    return PixelRect{std::max(area.box.left - 8, 0) & ~7, std::max(area.box.top - 8, 0) & ~7,
+                     std::min((area.box.right + 15) & ~7, c.bytesPerRow * 8), std::min(area.box.bottom + 8, c.height)};
+}
+
+// Fills the area in a copy of its part of the knife mask and a zeroed map
+// of its part of the work map, as the fill over the whole mask would: the
+// copy's edges lie beyond anything the area reaches, and begin on whole
+// work pixels. `alone` is the context of the copy, its bounds in its map.
+bool FillAlone(const KnifeAreaFinder::Area& area, const PixelRect& copy, const JigsawEngine::FillContext& shared,
+               AreaScratch& scratch, JigsawEngine::FillContext& alone)
+{
+    alone = shared;
+    alone.bytesPerRow = copy.Width() / 8;
+    alone.width = std::min(shared.width, copy.right) - copy.left;
+    alone.height = copy.Height();
+    alone.mapWidth = (alone.width + 3) / 4;
+    alone.mapHeight = (alone.height + 3) / 4;
+    const uint64_t maskSize = uint64_t(alone.bytesPerRow) * uint64_t(alone.height);
+    const uint64_t mapSize = uint64_t(alone.mapWidth) * uint64_t(alone.mapHeight);
+    if ((scratch.mask.GetSize() < maskSize && scratch.mask.Allocate(uint32_t(maskSize)) == nullptr) ||
+        (scratch.map.GetSize() < mapSize && scratch.map.Allocate(uint32_t(mapSize)) == nullptr)) {
+        return false;
+    }
+    alone.knifeMask = scratch.mask.GetData();
+    alone.regionMap = scratch.map.GetData();
+    std::memset(alone.regionMap, 0, size_t(mapSize));
+    for (int32_t y = 0; y < alone.height; ++y) {
+        std::memcpy(alone.knifeMask + int64_t(y) * alone.bytesPerRow,
+                    shared.knifeMask + int64_t(copy.top + y) * shared.bytesPerRow + copy.left / 8,
+                    size_t(alone.bytesPerRow));
+    }
+    alone.ResetBounds();
+    KnifeBitArea bits(alone.knifeMask, alone.bytesPerRow, alone.width, alone.height);
+    scratch.geometry.FloodFillWith(
+        bits, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(alone, px, py, n); }, area.x - copy.left,
+        area.y - copy.top);
+    return true;
+}
+
 }  // namespace
 
 bool JigsawEngine::FillSpan(int32_t x, int32_t y, int32_t length, void* context)
@@ -398,7 +459,12 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
                                         planes, planeStride, planeCount)) {
         return false;
     }
-    if (!check(55) || !FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to)) {
+    const bool filled =
+        check(55) &&
+        (context.fine && pool.GetWorkers() > 1
+             ? FillAreasOnWorkers(pool, context, coverage, coverageStride, planes, planeStride, planeCount, from, to)
+             : FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to));
+    if (!filled) {
         return false;
     }
     StepProgress(95, from, to);
@@ -472,21 +538,111 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
             if (Cancelled()) {
                 return false;
             }
-            context.ResetBounds();
-            if (context.fine) {
-                KnifeBitArea area(context.knifeMask, context.bytesPerRow, context.width, context.height);
-                m_geometry.FloodFillWith(
-                    area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); }, x, y);
-            } else {
-                auto test = [&](int32_t px, int32_t py) { return ByteBoundary(context, px, py); };
-                Geometry2D::PixelArea<decltype(test)> area{test};
-                m_geometry.FloodFillWith(
-                    area, [&](int32_t px, int32_t py, int32_t n) { FillByteSpan(context, px, py, n); }, x, y);
+            if (!FillAreaInPlace(context, x, y, coverage, coverageStride, planes, planeStride, planeCount)) {
+                return false;
             }
-            if (context.minX >= context.maxX || context.minY >= context.maxY) {
-                continue;
+            if (GetPieceCount() > m_pieceLimit) {
+                return Fail(CutFailure::kTooManyPieces);
             }
-            if (!AreaToPiece(context, coverage, coverageStride, planes, planeStride, planeCount)) {
+        }
+    }
+    return true;
+}
+
+bool JigsawEngine::FillAreaInPlace(FillContext& context, int32_t x, int32_t y, const uint8_t* coverage,
+                                   int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
+                                   uint8_t planeCount)
+{
+    context.ResetBounds();
+    if (context.fine) {
+        KnifeBitArea area(context.knifeMask, context.bytesPerRow, context.width, context.height);
+        m_geometry.FloodFillWith(
+            area, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(context, px, py, n); }, x, y);
+    } else {
+        auto test = [&](int32_t px, int32_t py) { return ByteBoundary(context, px, py); };
+        Geometry2D::PixelArea<decltype(test)> area{test};
+        m_geometry.FloodFillWith(
+            area, [&](int32_t px, int32_t py, int32_t n) { FillByteSpan(context, px, py, n); }, x, y);
+    }
+    if (context.minX >= context.maxX || context.minY >= context.maxY) {
+        return true;
+    }
+    return AreaToPiece(context, coverage, coverageStride, planes, planeStride, planeCount);
+}
+
+bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, const uint8_t* coverage,
+                                      int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
+                                      uint8_t planeCount, double from, double to)
+{
+    std::vector<KnifeAreaFinder::Area> areas;
+    std::vector<std::unique_ptr<AreaScratch>> scratch;
+    std::vector<AreaCut> cuts;
+    {
+        KnifeAreaFinder finder;
+        const size_t round = size_t(kAreasPerWorker) * size_t(pool.GetWorkers());
+        if (!finder.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas) ||
+            !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, std::min(round, areas.size()))) {
+            // Without room to work in parallel the areas are filled one by one.
+            return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
+        }
+    }
+    // The copies the workers hold at once stay within the size of the mask.
+    const uint64_t largestCopy = uint64_t(context.bytesPerRow) * uint64_t(context.height) / uint64_t(pool.GetWorkers());
+    // Each round fills the next areas on the workers; the calling thread
+    // then takes them in order, asking about cancelling as a single fill
+    // would, and fills in place those too large to copy.
+    size_t first = 0;
+    size_t handed = 0;
+    const auto fillRound = [&]() {
+        first = handed;
+        const size_t count = std::min(areas.size() - first, cuts.size());
+        handed += count;
+        return pool.Run(int64_t(count), [&](int64_t item, int32_t worker) {
+            AreaCut& cut = cuts[size_t(item)];
+            cut = AreaCut{};
+            const KnifeAreaFinder::Area& area = areas[first + size_t(item)];
+            const PixelRect copy = AreaCopy(area, context);
+            if (uint64_t(copy.Width() / 8) * uint64_t(copy.Height()) > largestCopy) {
+                cut.inPlace = true;
+                return true;
+            }
+            FillContext alone;
+            if (!FillAlone(area, copy, context, *scratch[size_t(worker)], alone)) {
+                cut.failed = true;
+                return true;
+            }
+            if (alone.minX < alone.maxX && alone.minY < alone.maxY) {
+                cut.failed = !MakeAreaPiece(alone, copy.left / 4, copy.top / 4, coverage, coverageStride, planes,
+                                            planeStride, planeCount, cut.piece, cut.made);
+            }
+            return true;
+        });
+    };
+    const int32_t rows = context.height;
+    size_t next = 0;
+    for (int32_t y = 0; y < rows; ++y) {
+        const double percent = 55 + 40.0 * (y + 1) / rows;
+        StepProgress(percent, from, to);
+        if (Cancelled()) {
+            return false;
+        }
+        for (; next < areas.size() && areas[next].y == y; ++next) {
+            StepProgress(percent, from, to);
+            if (Cancelled()) {
+                return false;
+            }
+            if (next == handed && !fillRound()) {
+                return false;
+            }
+            AreaCut& cut = cuts[next - first];
+            if (cut.inPlace) {
+                if (!FillAreaInPlace(context, areas[next].x, y, coverage, coverageStride, planes, planeStride,
+                                     planeCount)) {
+                    return false;
+                }
+            } else if (cut.failed) {
+                return Fail(CutFailure::kOutOfMemory);
+            } else if (cut.made && !TakePiece(std::move(cut.piece), planeCount)) {
                 return false;
             }
             if (GetPieceCount() > m_pieceLimit) {
@@ -500,6 +656,25 @@ bool JigsawEngine::FillAreas(FillContext& context, const uint8_t* coverage, int3
 bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount)
 {
+    PieceRecord piece;
+    bool made = false;
+    if (!MakeAreaPiece(context, 0, 0, coverage, coverageStride, planes, planeStride, planeCount, piece, made)) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    if (!made) {
+        return true;
+    }
+    for (int32_t y = piece.box.top; y < piece.box.bottom; ++y) {
+        std::memset(context.regionMap + int64_t(y) * context.mapWidth + piece.box.left, 0, size_t(piece.Width()));
+    }
+    return TakePiece(std::move(piece), planeCount);
+}
+
+bool JigsawEngine::MakeAreaPiece(FillContext& context, int32_t originX, int32_t originY, const uint8_t* coverage,
+                                 int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
+                                 uint8_t planeCount, PieceRecord& piece, bool& made) const
+{
+    made = false;
     int32_t left = std::max(context.minX, 0);
     int32_t top = std::max(context.minY, 0);
     int32_t right = std::min(context.maxX, context.mapWidth);
@@ -511,7 +686,7 @@ bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, in
         int32_t l = right, t = bottom, r = left, b = top;
         for (int32_t y = top; y < bottom; ++y) {
             uint8_t* mapRow = context.regionMap + int64_t(y) * context.mapWidth;
-            const uint8_t* coverageRow = coverage + int64_t(y) * coverageStride;
+            const uint8_t* coverageRow = coverage + int64_t(y + originY) * coverageStride + originX;
             for (int32_t x = left; x < right; ++x) {
                 mapRow[x] = uint8_t(mapRow[x] * coverageRow[x] / 255);
                 if (mapRow[x] != 0) {
@@ -530,8 +705,9 @@ bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, in
         right = r;
         bottom = b;
     }
-    return AddPiece(context.regionMap, context.mapWidth, context.mapHeight, left, top, right, bottom, true, planes,
-                    planeStride, planeCount, coverage, coverageStride);
+    made = true;
+    return MakePiece(context.regionMap, context.mapWidth, PixelRect{left, top, right, bottom}, originX, originY, planes,
+                     planeStride, planeCount, coverage, coverageStride, piece);
 }
 
 bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top,
@@ -549,19 +725,32 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
     if (left >= right || top >= bottom) {
         return true;
     }
-    const int32_t w = right - left;
-    const int32_t h = bottom - top;
+    PieceRecord piece;
+    if (!MakePiece(regionMap, mapStride, PixelRect{left, top, right, bottom}, 0, 0, planes, planeStride, planeCount,
+                   coverage, coverageStride, piece)) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    for (int32_t y = top; clearMap && y < bottom; ++y) {
+        std::memset(regionMap + int64_t(y) * mapStride + left, 0, size_t(right - left));
+    }
+    return TakePiece(std::move(piece), planeCount);
+}
+
+bool JigsawEngine::MakePiece(const uint8_t* regionMap, int32_t mapStride, const PixelRect& box, int32_t originX,
+                             int32_t originY, const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                             const uint8_t* coverage, int32_t coverageStride, PieceRecord& piece) const
+{
+    const int32_t w = box.Width();
+    const int32_t h = box.Height();
     const uint64_t planeSize = uint64_t(w) * uint64_t(h);
     const uint64_t imageSize = planeSize * (planeCount + 1u);
-    if (m_pieces.size() == m_pieces.capacity() && !TryReserve(m_pieces, m_pieces.size() + kPieceGrowth)) {
-        return Fail(CutFailure::kOutOfMemory);
-    }
-    PieceRecord piece;
     if (w > kMaxSide || h > kMaxSide || imageSize > kMaxBuffer || !piece.mask.Allocate(uint32_t(planeSize)) ||
         !piece.image.Allocate(uint32_t(imageSize))) {
-        return Fail(CutFailure::kOutOfMemory);
+        return false;
     }
-    piece.box = PixelRect{left, top, right, bottom};
+    const int32_t left = box.left + originX;
+    const int32_t top = box.top + originY;
+    piece.box = PixelRect{left, top, left + w, top + h};
     for (uint8_t p = 0; p < planeCount; ++p) {
         piece.sourcePlanes[p] = planes[p] + int64_t(top) * planeStride + left;
         piece.sourceStrides[p] = planeStride;
@@ -578,24 +767,29 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
     }
     int32_t pixels = 0;
     for (int32_t y = 0; y < h; ++y) {
-        uint8_t* mapRow = regionMap + int64_t(top + y) * mapStride + left;
+        const uint8_t* mapRow = regionMap + int64_t(box.top + y) * mapStride + box.left;
         uint8_t* maskRow = piece.mask.GetData() + int64_t(y) * w;
         std::memcpy(maskRow, mapRow, size_t(w));
         for (int32_t x = 0; x < w; ++x) {
             pixels += maskRow[x] != 0;
         }
-        if (clearMap) {
-            std::memset(mapRow, 0, size_t(w));
-        }
     }
     piece.pixelCount = pixels;
-    m_planeCount = uint8_t(planeCount + 1);
     piece.selected = 0;
     piece.shown = 1;
     piece.rendered = m_defaults;
     piece.current = m_defaults;
-    m_maxPieceWidth = std::max(m_maxPieceWidth, w);
-    m_maxPieceHeight = std::max(m_maxPieceHeight, h);
+    return true;
+}
+
+bool JigsawEngine::TakePiece(PieceRecord&& piece, uint8_t planeCount)
+{
+    if (m_pieces.size() == m_pieces.capacity() && !TryReserve(m_pieces, m_pieces.size() + kPieceGrowth)) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    m_planeCount = uint8_t(planeCount + 1);
+    m_maxPieceWidth = std::max(m_maxPieceWidth, piece.Width());
+    m_maxPieceHeight = std::max(m_maxPieceHeight, piece.Height());
     m_pieces.push_back(std::move(piece));
     return true;
 }

@@ -15,6 +15,19 @@ using jigsaw_test::RecordingProgress;
 
 namespace {
 
+// Every piece's box and mask, as text to compare.
+std::string PieceBoxesAndMasks(JigsawEngine& engine)
+{
+    std::string text;
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        const PieceRecord& p = *engine.GetPiece(i);
+        text += std::to_string(p.box.left) + "," + std::to_string(p.box.top) + "," + std::to_string(p.box.right) + "," +
+                std::to_string(p.box.bottom) + ":";
+        text.append(reinterpret_cast<const char*>(p.mask.GetData()), size_t(p.Width()) * size_t(p.Height()));
+    }
+    return text;
+}
+
 // A work image of three colour planes with a pattern, and an optional
 // coverage plane.
 struct WorkImage {
@@ -394,15 +407,20 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     ASSERT_TRUE(engine.SetLayout(layout));
     // The knife mask, the knives' places, the region map, the rows the bands
     // of the pin-hole pass read as they were, a piece's buffers, the work
-    // buffer.
+    // buffer each fail the cut. The workers' list of areas and their copies
+    // may fail too: the areas are then filled one by one, into the same
+    // pieces.
+    ASSERT_TRUE(engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false));
+    const std::string pieces = PieceBoxesAndMasks(engine);
     int failures = 0;
-    for (uint32_t skip : {0u, 1u, 2u, 3u, 5u, 6u, 50u}) {
+    for (uint32_t skip = 0; skip < 60; ++skip) {
         engine.FreePieces();
         MemoryBuffer::FailAllocations(1, skip);
         const bool cut = engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false);
         MemoryBuffer::FailAllocations(0);
         if (cut) {
-            continue;  // the failure fell outside the cut
+            EXPECT_EQ(PieceBoxesAndMasks(engine), pieces) << skip;
+            continue;
         }
         ++failures;
         EXPECT_EQ(engine.GetCutFailure(), Failure::kOutOfMemory) << skip;

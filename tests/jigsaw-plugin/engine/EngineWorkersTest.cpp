@@ -84,6 +84,13 @@ KnifeLayout MovedKnotLayout(uint16_t columns, uint16_t rows, uint32_t thickness,
     return layout;
 }
 
+KnifeLayout Hairlines(KnifeLayout layout)
+{
+    layout.knifeThickness = 0;
+    layout.antiAliasing = 1;
+    return layout;
+}
+
 struct PuzzleCase {
     const char* name;
     KnifeLayout layout;
@@ -217,6 +224,12 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
          "ee9c426f0b6ad812b53471a4d2be956e"},
         {"fine hairlines, grey, the default bevel", EvenLayout(12, 10, true), 1, 0, false, false,
          "418d78d664898eaae2459e255e68a170"},
+        {"fine hairlines, CMYK, selection", MovedKnotLayout(9, 6, 0, 1), 4, 2, true, true,
+         "7a5096c6933f1db50533cf77f6d4e2ef"},
+        {"fine hairlines, four large pieces, selection", MovedKnotLayout(1, 1, 0, 1), 3, 1, true, false,
+         "77d6b2be6850dd07f0b012f48794ad97"},
+        {"fine hairlines, large and small pieces", Hairlines(jigsaw_test::VariedLayout()), 3, 1, false, true,
+         "ee535cb1d49e979bc87b005023d7a88c"},
     };
     for (const PuzzleCase& c : cases) {
         ExpectOnOneAndSeven(c, PuzzleDigest);

@@ -1,0 +1,164 @@
+#include "jigsaw-plugin/engine/KnifeAreaFinder.h"
+
+#include <algorithm>
+
+#include "framework/base/TryGrow.h"
+#include "jigsaw-plugin/engine/KnifeBitArea.h"
+
+namespace {
+
+constexpr uint64_t kMaxBuffer = 0xFFFFFFFFull;
+// Bands per worker: enough for the workers to even out.
+constexpr int32_t kBandsPerWorker = 4;
+// Marks a parent entry that holds an area's index instead of a run.
+constexpr uint32_t kAreaFlag = 0x80000000u;
+
+// Calls found(from, to) for every clear run of the row, left to right.
+template <typename Found>
+void ForEachRun(const uint8_t* row, int32_t width, Found&& found)
+{
+    int32_t x = 0;
+    while (x < width) {
+        const int32_t from = KnifeBitArea::FindClear(row, x, width);
+        if (from >= width) {
+            return;
+        }
+        const int32_t to = KnifeBitArea::FindSet(row, from, width);
+        found(from, to);
+        x = to;
+    }
+}
+
+}  // namespace
+
+bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
+                           std::vector<Area>& areas)
+{
+    areas.clear();
+    if (bits == nullptr || width <= 0 || height <= 0) {
+        return true;
+    }
+    const auto rowAt = [&](int32_t y) { return bits + int64_t(y) * bytesPerRow; };
+    if (uint64_t(height + 1) * sizeof(int64_t) > kMaxBuffer ||
+        m_rowStarts.Allocate(uint32_t((height + 1) * sizeof(int64_t))) == nullptr) {
+        return false;
+    }
+    auto* starts = reinterpret_cast<int64_t*>(m_rowStarts.GetData());
+    const int32_t bands = std::min(height, pool.GetWorkers() * kBandsPerWorker);
+    const auto bandTop = [&](int64_t band) { return int32_t(int64_t(height) * band / bands); };
+    // Runs per row, then where each row's runs begin.
+    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
+            int64_t count = 0;
+            ForEachRun(rowAt(y), width, [&](int32_t, int32_t) { ++count; });
+            starts[y + 1] = count;
+        }
+        return true;
+    });
+    starts[0] = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        starts[y + 1] += starts[y];
+    }
+    const auto total = uint64_t(starts[height]);
+    if (total >= kAreaFlag || total * sizeof(Run) > kMaxBuffer ||
+        m_runs.Allocate(uint32_t(total * sizeof(Run))) == nullptr ||
+        m_parents.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
+        return false;
+    }
+    auto* runs = reinterpret_cast<Run*>(m_runs.GetData());
+    auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
+    // Each band joins its own rows: its runs' parents stay within the band.
+    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        const int32_t top = bandTop(band);
+        for (int32_t y = top; y < bandTop(band + 1); ++y) {
+            auto next = uint32_t(starts[y]);
+            ForEachRun(rowAt(y), width, [&](int32_t from, int32_t to) {
+                runs[next] = Run{from, to};
+                parents[next] = next;
+                ++next;
+            });
+            if (y > top) {
+                JoinRows(y);
+            }
+        }
+        return true;
+    });
+    for (int32_t band = 1; band < bands; ++band) {
+        JoinRows(bandTop(band));
+    }
+    return ListAreas(height, areas);
+}
+
+uint32_t KnifeAreaFinder::Root(uint32_t run)
+{
+    auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
+    while (parents[run] != run) {
+        parents[run] = parents[parents[run]];
+        run = parents[run];
+    }
+    return run;
+}
+
+// The earlier run becomes the root, so that every parent comes before its
+// child and an area's root is its first run.
+void KnifeAreaFinder::Join(uint32_t a, uint32_t b)
+{
+    auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
+    a = Root(a);
+    b = Root(b);
+    if (a < b) {
+        parents[b] = a;
+    } else if (b < a) {
+        parents[a] = b;
+    }
+}
+
+void KnifeAreaFinder::JoinRows(int32_t row)
+{
+    const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
+    const auto* runs = reinterpret_cast<const Run*>(m_runs.GetData());
+    auto above = uint32_t(starts[row - 1]);
+    const auto aboveEnd = uint32_t(starts[row]);
+    const auto end = uint32_t(starts[row + 1]);
+    for (uint32_t run = aboveEnd; run < end; ++run) {
+        // Runs above that end before this one starts touch no later run either.
+        while (above < aboveEnd && runs[above].to <= runs[run].from) {
+            ++above;
+        }
+        for (uint32_t a = above; a < aboveEnd && runs[a].from < runs[run].to; ++a) {
+            Join(a, run);
+        }
+    }
+}
+
+// Runs in row order: a root starts a new area, every other run belongs to
+// its root's area, whose index the root's parent entry then holds.
+bool KnifeAreaFinder::ListAreas(int32_t height, std::vector<Area>& areas)
+{
+    const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
+    const auto* runs = reinterpret_cast<const Run*>(m_runs.GetData());
+    auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
+    for (int32_t y = 0; y < height; ++y) {
+        for (auto run = uint32_t(starts[y]); run < uint32_t(starts[y + 1]); ++run) {
+            const Run& r = runs[run];
+            uint32_t parent = parents[run];
+            if (parent == run) {
+                if (areas.size() == areas.capacity() && !TryReserve(areas, std::max<size_t>(64, 2 * areas.size()))) {
+                    return false;
+                }
+                parents[run] = kAreaFlag | uint32_t(areas.size());
+                areas.push_back(Area{r.from, y, PixelRect{r.from, y, r.to, y + 1}});
+                continue;
+            }
+            // The parent came earlier and already points at its root, and the root at its area.
+            parent = parents[parent] & kAreaFlag ? parent : parents[parent];
+            const uint32_t index = parents[parent] & ~kAreaFlag;
+            parents[run] = parent;
+            PixelRect& box = areas[index].box;
+            box.left = std::min(box.left, r.from);
+            box.right = std::max(box.right, r.to);
+            box.bottom = y + 1;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/MemoryBuffer.h"
+#include "framework/base/PixelRect.h"
+#include "framework/base/ThreadPool.h"
+
+// The areas between the knives of a 1-bit knife mask (set = knife), found
+// on a pool before any of them is filled: each 4-connected area of clear
+// samples with its first sample in row order (where a scan from the top
+// left meets it) and its bounding box. The areas come in that order, the
+// order a scan filling one area after another finds them. The clear runs
+// of the rows are joined into areas band by band on the workers, then
+// across the bands' seams.
+class KnifeAreaFinder {
+public:
+    struct Area {
+        int32_t x = 0;  // the first sample
+        int32_t y = 0;
+        PixelRect box;  // in samples
+    };
+
+    // Samples past `width` in a row are knife, as are those outside the
+    // mask. False when memory runs out (the list is then incomplete).
+    [[nodiscard]] bool Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
+                            std::vector<Area>& areas);
+
+private:
+    struct Run {
+        int32_t from;
+        int32_t to;  // exclusive
+    };
+
+    uint32_t Root(uint32_t run);
+    void Join(uint32_t a, uint32_t b);
+    // Joins each run of the row with the runs of the row above it that it touches.
+    void JoinRows(int32_t row);
+    [[nodiscard]] bool ListAreas(int32_t height, std::vector<Area>& areas);
+
+    MemoryBuffer m_rowStarts;  // int64 per row and one more: where its runs begin
+    MemoryBuffer m_runs;
+    MemoryBuffer m_parents;  // uint32 per run: a run of the same area that comes earlier, or itself
+};
