@@ -70,8 +70,13 @@ public:
         int32_t height = 0;
         uint8_t* knifeMask = nullptr;
         uint8_t* regionMap = nullptr;  // one byte per work pixel
-        int32_t mapWidth = 0;
+        int32_t mapWidth = 0;  // the work image's size
         int32_t mapHeight = 0;
+        // The 1-bit fill's map may hold only part of the work image: its
+        // rows are mapStride apart and its first pixel is (mapLeft, mapTop).
+        int32_t mapStride = 0;
+        int32_t mapLeft = 0;
+        int32_t mapTop = 0;
         uint8_t smooth = 0;
         uint8_t thick = 0;
         uint8_t fine = 0;
@@ -229,23 +234,23 @@ private:
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
 
-    // The fine cut's areas filled on a pool, each by one worker in a copy of
-    // its part of the knife mask and the work map (areas too large for that
-    // are filled in place between rounds), and taken in the order a single
-    // fill finds them, with the same progress, cancel questions and pieces.
+    // The fine cut's areas filled on a pool, each by one worker into its
+    // own part of the work map (areas too large for that are filled in
+    // place between rounds), and taken in the order a single fill finds
+    // them, with the same progress, cancel questions and pieces.
     [[nodiscard]] bool FillAreasOnWorkers(ThreadPool& pool, FillContext& context, const uint8_t* coverage,
                                           int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
                                           uint8_t planeCount, double from, double to);
-    // The filled area's piece, its map in the context's coordinates and its
-    // place in the work image `origin` further on; `made` false when the
-    // coverage leaves nothing of it. False without memory.
-    [[nodiscard]] bool MakeAreaPiece(FillContext& context, int32_t originX, int32_t originY, const uint8_t* coverage,
-                                     int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
-                                     uint8_t planeCount, PieceRecord& piece, bool& made) const;
-    // The piece over the map's rectangle, placed `origin` further on in the
-    // work image; false without memory.
-    [[nodiscard]] bool MakePiece(const uint8_t* regionMap, int32_t mapStride, const PixelRect& box, int32_t originX,
-                                 int32_t originY, const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+    // The filled area's piece; `made` false when the coverage leaves
+    // nothing of it. False without memory.
+    [[nodiscard]] bool MakeAreaPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+                                     const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                                     PieceRecord& piece, bool& made) const;
+    // The piece over the box of the work image, its mask from the map
+    // (`boxMap`: the box's first pixel, rows mapStride apart); false without
+    // memory.
+    [[nodiscard]] bool MakePiece(const uint8_t* boxMap, int32_t mapStride, const PixelRect& box,
+                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
                                  const uint8_t* coverage, int32_t coverageStride, PieceRecord& piece) const;
     // The made piece joins the list; false (told) without memory.
     [[nodiscard]] bool TakePiece(PieceRecord&& piece, uint8_t planeCount);

@@ -170,7 +170,10 @@ void TouchSixteen(uint64_t bits, uint8_t* pixels)
 
 // Every work pixel of the map row holding a set sample of the bit row in
 // [from, to) goes to 16 when it is still 0; sixteen work pixels a word.
-void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int32_t to, uint8_t* mapRow)
+// mapRow[0] is work pixel mapLeft; a word may rewrite, unchanged, up to two
+// pixels left of the first one the range reaches.
+void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int32_t to, uint8_t* mapRow,
+                     int32_t mapLeft)
 {
     const int32_t lastPixel = (to - 1) / 4;
     for (int32_t base = (from / 8) * 8; base < to; base += 64) {
@@ -186,23 +189,60 @@ void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int
         }
         const int32_t first = base / 4;
         const int32_t count = std::min(16, lastPixel - first + 1);
+        uint8_t* pixels = mapRow + (first - mapLeft);
         if (count == 16) {
-            TouchSixteen(__builtin_bswap64(word), mapRow + first);
+            TouchSixteen(__builtin_bswap64(word), pixels);
             continue;
         }
         // The top bit of each nibble: any sample of that work pixel.
         word |= word << 1;
         word |= word << 2;
         for (int32_t i = 0; i < count; ++i) {
-            if (((word >> (63 - 4 * i)) & 1) != 0 && mapRow[first + i] == 0) {
-                mapRow[first + i] = 16;
+            if (((word >> (63 - 4 * i)) & 1) != 0 && pixels[i] == 0) {
+                pixels[i] = 16;
             }
         }
     }
 }
 
-// Fine mode: samples at four times the resolution add 16 each to their
-// work pixel, set samples next to the run start it at 16.
+uint8_t* MapRow(const JigsawEngine::FillContext& c, int32_t row)
+{
+    return c.regionMap + int64_t(row - c.mapTop) * c.mapStride;
+}
+
+// Fine mode, a run of the area on the map: samples at four times the
+// resolution add 16 each to their work pixel, set samples next to the run
+// start it at 16. The mask is only read: a sample of the area already
+// filled beside the run lies in a work pixel its own run has raised.
+void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
+{
+    for (int32_t py : {y - 1, y + 1}) {
+        if (py >= 0 && py < c.height) {
+            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1, MapRow(c, py / 4),
+                            c.mapLeft);
+        }
+    }
+    const int32_t w0 = std::max(x0 - 1, 0);
+    const int32_t w1 = std::min(x1 + 1, c.width);
+    const int32_t first = w0 / 4;
+    const int32_t last = (w1 - 1) / 4;
+    uint8_t* pixels = MapRow(c, y / 4) + (first - c.mapLeft);  // work pixel `first`
+    const auto add = [&](int32_t px) {
+        const int32_t samples = std::min(4 * px + 4, w1) - std::max(4 * px, w0);
+        pixels[px - first] = uint8_t(std::min(pixels[px - first] + 16 * samples, 255));
+    };
+    add(first);
+    for (int32_t i = 1; i < last - first; ++i) {
+        pixels[i] = uint8_t(std::min(pixels[i] + 64, 255));
+    }
+    if (last > first) {
+        add(last);
+    }
+    Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
+}
+
+// Fine mode over the whole mask: the run is marked and its samples become
+// borders.
 void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
 {
     if (y < 0 || y >= c.height) {
@@ -213,31 +253,8 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
     if (x0 >= x1) {
         return;
     }
-    uint8_t* map = c.regionMap;
-    for (int32_t py : {y - 1, y + 1}) {
-        if (py >= 0 && py < c.height) {
-            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1,
-                            map + int64_t(py / 4) * c.mapWidth);
-        }
-    }
-    const int32_t w0 = std::max(x0 - 1, 0);
-    const int32_t w1 = std::min(x1 + 1, c.width);
-    SetBits(c.knifeMask + int64_t(y) * c.bytesPerRow, w0, w1);
-    uint8_t* mapRow = map + int64_t(y / 4) * c.mapWidth;
-    const int32_t first = w0 / 4;
-    const int32_t last = (w1 - 1) / 4;
-    const auto add = [&](int32_t px) {
-        const int32_t samples = std::min(4 * px + 4, w1) - std::max(4 * px, w0);
-        mapRow[px] = uint8_t(std::min(mapRow[px] + 16 * samples, 255));
-    };
-    add(first);
-    for (int32_t px = first + 1; px < last; ++px) {
-        mapRow[px] = uint8_t(std::min(mapRow[px] + 64, 255));
-    }
-    if (last > first) {
-        add(last);
-    }
-    Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
+    MarkBitSpan(c, x0, x1, y);
+    SetBits(c.knifeMask + int64_t(y) * c.bytesPerRow, std::max(x0 - 1, 0), std::min(x1 + 1, c.width));
 }
 
 // The anti-aliased knife pixels that no area will share (ClaimEdge reaches
@@ -297,62 +314,109 @@ bool SettleUnsharedEdges(uint8_t* mask, uint8_t* reached, int32_t width, int32_t
 
 // Areas handed to the workers in one round, per worker.
 constexpr size_t kAreasPerWorker = 64;
+// Work pixels a worker's map reaches past the area's bounds on either
+// side: the neighbours' sixteen-pixel words may start two pixels early.
+constexpr int32_t kMapMargin = 2;
 
-// A worker's room for filling one area on its own.
+// A run of an area and its row.
+struct RunRef {
+    uint32_t run;
+    int32_t y;
+};
+
+// A worker's room for one area.
 struct AreaScratch {
-    MemoryBuffer mask;
+    std::vector<RunRef> stack;
+    std::vector<RunRef> order;
     MemoryBuffer map;
-    Geometry2D geometry;
 };
 
 // One area as a worker left it for the calling thread.
 struct AreaCut {
     PieceRecord piece;
-    bool inPlace = false;  // too large to copy: the calling thread fills it
+    bool inPlace = false;  // its map would be too large: the calling thread fills it
     bool made = false;
     bool failed = false;  // out of memory
 };
 
-// The samples copied for an area: whole bytes (so whole work pixels),
-// reaching past its box further than its fill reads and its bounds grow.
-PixelRect AreaCopy(const KnifeAreaFinder::Area& area, const JigsawEngine::FillContext& c)
+// Pushes the runs of the row that touch [from, to) and are not filled yet,
+// from the right, as the scan-line fill pushes the open runs it meets.
+bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, int32_t row, int32_t from, int32_t to,
+                  std::vector<RunRef>& stack)
 {
-    return PixelRect{std::max(area.box.left - 8, 0) & ~7, std::max(area.box.top - 8, 0) & ~7,
-                     std::min((area.box.right + 15) & ~7, c.bytesPerRow * 8), std::min(area.box.bottom + 8, c.height)};
+    const uint32_t begin = runs.RowStart(row);
+    uint32_t end = runs.RowStart(row + 1);
+    // The runs starting before `to`: a binary search, rows hold hundreds.
+    uint32_t low = begin;
+    while (low < end) {
+        const uint32_t middle = low + (end - low) / 2;
+        if (runs.RunAt(middle).from < to) {
+            low = middle + 1;
+        } else {
+            end = middle;
+        }
+    }
+    for (uint32_t run = low; run > begin && runs.RunAt(run - 1).to > from; --run) {
+        if (filled[run - 1] == 0 && !TryPushBack(stack, RunRef{run - 1, row})) {
+            return false;
+        }
+    }
+    return true;
 }
 
-// Fills the area in a copy of its part of the knife mask and a zeroed map
-// of its part of the work map, as the fill over the whole mask would: the
-// copy's edges lie beyond anything the area reaches, and begin on whole
-// work pixels. `alone` is the context of the copy, its bounds in its map.
-bool FillAlone(const KnifeAreaFinder::Area& area, const PixelRect& copy, const JigsawEngine::FillContext& shared,
-               AreaScratch& scratch, JigsawEngine::FillContext& alone)
+// The area's runs in the order the scan-line fill over the mask fills them
+// from its first run (a run popped again once filled is passed over), and
+// the bounds the fill gives it, without touching the mask.
+bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, int32_t height, uint8_t* filled,
+               AreaScratch& scratch, JigsawEngine::FillContext& c)
 {
-    alone = shared;
-    alone.bytesPerRow = copy.Width() / 8;
-    alone.width = std::min(shared.width, copy.right) - copy.left;
-    alone.height = copy.Height();
-    alone.mapWidth = (alone.width + 3) / 4;
-    alone.mapHeight = (alone.height + 3) / 4;
-    const uint64_t maskSize = uint64_t(alone.bytesPerRow) * uint64_t(alone.height);
-    const uint64_t mapSize = uint64_t(alone.mapWidth) * uint64_t(alone.mapHeight);
-    if ((scratch.mask.GetSize() < maskSize && scratch.mask.Allocate(uint32_t(maskSize)) == nullptr) ||
-        (scratch.map.GetSize() < mapSize && scratch.map.Allocate(uint32_t(mapSize)) == nullptr)) {
+    scratch.stack.clear();
+    scratch.order.clear();
+    c.ResetBounds();
+    if (!TryPushBack(scratch.stack, RunRef{area.run, area.y})) {
         return false;
     }
-    alone.knifeMask = scratch.mask.GetData();
-    alone.regionMap = scratch.map.GetData();
-    std::memset(alone.regionMap, 0, size_t(mapSize));
-    for (int32_t y = 0; y < alone.height; ++y) {
-        std::memcpy(alone.knifeMask + int64_t(y) * alone.bytesPerRow,
-                    shared.knifeMask + int64_t(copy.top + y) * shared.bytesPerRow + copy.left / 8,
-                    size_t(alone.bytesPerRow));
+    while (!scratch.stack.empty()) {
+        const RunRef at = scratch.stack.back();
+        scratch.stack.pop_back();
+        if (filled[at.run] != 0) {
+            continue;
+        }
+        filled[at.run] = 1;
+        if (!TryPushBack(scratch.order, at)) {
+            return false;
+        }
+        const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
+        const int32_t w0 = std::max(run.from - 1, 0);
+        const int32_t w1 = std::min(run.to + 1, c.width);
+        Grow(c, w0 / 4, FloorDiv4(at.y - 1), w1 / 4 + 1, FloorDiv4(at.y + 1) + 1);
+        for (int32_t row : {at.y - 1, at.y + 1}) {
+            if (row >= 0 && row < height && !PushTouching(runs, filled, row, run.from, run.to, scratch.stack)) {
+                return false;
+            }
+        }
     }
-    alone.ResetBounds();
-    KnifeBitArea bits(alone.knifeMask, alone.bytesPerRow, alone.width, alone.height);
-    scratch.geometry.FloodFillWith(
-        bits, [&](int32_t px, int32_t py, int32_t n) { FillBitSpan(alone, px, py, n); }, area.x - copy.left,
-        area.y - copy.top);
+    return true;
+}
+
+// Marks the traced runs in order on a zeroed map of the area's bounds
+// (and the margin), away from the work map; false without memory.
+bool MarkArea(AreaScratch& scratch, const KnifeAreaFinder& runs, JigsawEngine::FillContext& c)
+{
+    c.mapLeft = std::max(c.minX - kMapMargin, 0);
+    c.mapTop = std::max(c.minY, 0);
+    c.mapStride = std::min(c.maxX + kMapMargin, c.mapWidth) - c.mapLeft;
+    const int32_t rows = std::min(c.maxY, c.mapHeight) - c.mapTop;
+    const uint64_t size = uint64_t(c.mapStride) * uint64_t(rows);
+    if (size > UINT32_MAX || (scratch.map.GetSize() < size && scratch.map.Allocate(uint32_t(size)) == nullptr)) {
+        return false;
+    }
+    c.regionMap = scratch.map.GetData();
+    std::memset(c.regionMap, 0, size_t(size));
+    for (const RunRef& at : scratch.order) {
+        const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
+        MarkBitSpan(c, run.from, run.to, at.y);
+    }
     return true;
 }
 
@@ -402,6 +466,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     context.fine = context.smooth && !context.thick;
     context.mapWidth = width;
     context.mapHeight = height;
+    context.mapStride = width;
     context.width = context.fine ? 4 * width : width;
     context.height = context.fine ? 4 * height : height;
     context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
@@ -574,23 +639,23 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
                                       int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
                                       uint8_t planeCount, double from, double to)
 {
+    KnifeAreaFinder runs;
     std::vector<KnifeAreaFinder::Area> areas;
     std::vector<std::unique_ptr<AreaScratch>> scratch;
     std::vector<AreaCut> cuts;
-    {
-        KnifeAreaFinder finder;
-        const size_t round = size_t(kAreasPerWorker) * size_t(pool.GetWorkers());
-        if (!finder.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas) ||
-            !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, std::min(round, areas.size()))) {
-            // Without room to work in parallel the areas are filled one by one.
-            return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
-        }
+    MemoryBuffer filled;
+    const size_t round = size_t(kAreasPerWorker) * size_t(pool.GetWorkers());
+    if (!runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas) ||
+        !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, std::min(round, areas.size())) ||
+        (runs.RunCount() > 0 && filled.AllocateZeroed(runs.RunCount()) == nullptr)) {
+        // Without room to work in parallel the areas are filled one by one.
+        return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
     }
-    // The copies the workers hold at once stay within the size of the mask.
-    const uint64_t largestCopy = uint64_t(context.bytesPerRow) * uint64_t(context.height) / uint64_t(pool.GetWorkers());
+    // The maps the workers hold at once stay within the size of the work map.
+    const uint64_t largestMap = uint64_t(context.mapWidth) * uint64_t(context.mapHeight) / uint64_t(pool.GetWorkers());
     // Each round fills the next areas on the workers; the calling thread
     // then takes them in order, asking about cancelling as a single fill
-    // would, and fills in place those too large to copy.
+    // would, and fills in place those too large for a worker.
     size_t first = 0;
     size_t handed = 0;
     const auto fillRound = [&]() {
@@ -600,21 +665,20 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
         return pool.Run(int64_t(count), [&](int64_t item, int32_t worker) {
             AreaCut& cut = cuts[size_t(item)];
             cut = AreaCut{};
-            const KnifeAreaFinder::Area& area = areas[first + size_t(item)];
-            const PixelRect copy = AreaCopy(area, context);
-            if (uint64_t(copy.Width() / 8) * uint64_t(copy.Height()) > largestCopy) {
-                cut.inPlace = true;
-                return true;
-            }
-            FillContext alone;
-            if (!FillAlone(area, copy, context, *scratch[size_t(worker)], alone)) {
+            AreaScratch& room = *scratch[size_t(worker)];
+            FillContext alone = context;
+            if (!TraceArea(runs, areas[first + size_t(item)], context.height, filled.GetData(), room, alone)) {
                 cut.failed = true;
                 return true;
             }
-            if (alone.minX < alone.maxX && alone.minY < alone.maxY) {
-                cut.failed = !MakeAreaPiece(alone, copy.left / 4, copy.top / 4, coverage, coverageStride, planes,
-                                            planeStride, planeCount, cut.piece, cut.made);
+            const int64_t width = std::min(alone.maxX, alone.mapWidth) - std::max(alone.minX, 0);
+            const int64_t height = std::min(alone.maxY, alone.mapHeight) - std::max(alone.minY, 0);
+            if (uint64_t(width) * uint64_t(height) > largestMap) {
+                cut.inPlace = true;
+                return true;
             }
+            cut.failed = !MarkArea(room, runs, alone) || !MakeAreaPiece(alone, coverage, coverageStride, planes,
+                                                                        planeStride, planeCount, cut.piece, cut.made);
             return true;
         });
     };
@@ -636,8 +700,8 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
             }
             AreaCut& cut = cuts[next - first];
             if (cut.inPlace) {
-                if (!FillAreaInPlace(context, areas[next].x, y, coverage, coverageStride, planes, planeStride,
-                                     planeCount)) {
+                if (!FillAreaInPlace(context, runs.RunAt(areas[next].run).from, y, coverage, coverageStride, planes,
+                                     planeStride, planeCount)) {
                     return false;
                 }
             } else if (cut.failed) {
@@ -658,21 +722,21 @@ bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, in
 {
     PieceRecord piece;
     bool made = false;
-    if (!MakeAreaPiece(context, 0, 0, coverage, coverageStride, planes, planeStride, planeCount, piece, made)) {
+    if (!MakeAreaPiece(context, coverage, coverageStride, planes, planeStride, planeCount, piece, made)) {
         return Fail(CutFailure::kOutOfMemory);
     }
     if (!made) {
         return true;
     }
     for (int32_t y = piece.box.top; y < piece.box.bottom; ++y) {
-        std::memset(context.regionMap + int64_t(y) * context.mapWidth + piece.box.left, 0, size_t(piece.Width()));
+        std::memset(MapRow(context, y) + (piece.box.left - context.mapLeft), 0, size_t(piece.Width()));
     }
     return TakePiece(std::move(piece), planeCount);
 }
 
-bool JigsawEngine::MakeAreaPiece(FillContext& context, int32_t originX, int32_t originY, const uint8_t* coverage,
-                                 int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
-                                 uint8_t planeCount, PieceRecord& piece, bool& made) const
+bool JigsawEngine::MakeAreaPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
+                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                                 PieceRecord& piece, bool& made) const
 {
     made = false;
     int32_t left = std::max(context.minX, 0);
@@ -682,16 +746,17 @@ bool JigsawEngine::MakeAreaPiece(FillContext& context, int32_t originX, int32_t 
     if (left >= right || top >= bottom) {
         return true;
     }
+    const auto mapAt = [&](int32_t x, int32_t y) { return MapRow(context, y) + (x - context.mapLeft); };
     if (coverage != nullptr) {
         int32_t l = right, t = bottom, r = left, b = top;
         for (int32_t y = top; y < bottom; ++y) {
-            uint8_t* mapRow = context.regionMap + int64_t(y) * context.mapWidth;
-            const uint8_t* coverageRow = coverage + int64_t(y + originY) * coverageStride + originX;
-            for (int32_t x = left; x < right; ++x) {
-                mapRow[x] = uint8_t(mapRow[x] * coverageRow[x] / 255);
-                if (mapRow[x] != 0) {
-                    l = std::min(l, x);
-                    r = std::max(r, x + 1);
+            uint8_t* mapRow = mapAt(left, y);
+            const uint8_t* coverageRow = coverage + int64_t(y) * coverageStride + left;
+            for (int32_t i = 0; i < right - left; ++i) {
+                mapRow[i] = uint8_t(mapRow[i] * coverageRow[i] / 255);
+                if (mapRow[i] != 0) {
+                    l = std::min(l, left + i);
+                    r = std::max(r, left + i + 1);
                     t = std::min(t, y);
                     b = y + 1;
                 }
@@ -706,8 +771,8 @@ bool JigsawEngine::MakeAreaPiece(FillContext& context, int32_t originX, int32_t 
         bottom = b;
     }
     made = true;
-    return MakePiece(context.regionMap, context.mapWidth, PixelRect{left, top, right, bottom}, originX, originY, planes,
-                     planeStride, planeCount, coverage, coverageStride, piece);
+    return MakePiece(mapAt(left, top), context.mapStride, PixelRect{left, top, right, bottom}, planes, planeStride,
+                     planeCount, coverage, coverageStride, piece);
 }
 
 bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top,
@@ -725,19 +790,20 @@ bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t heigh
     if (left >= right || top >= bottom) {
         return true;
     }
+    uint8_t* boxMap = regionMap + int64_t(top) * mapStride + left;
     PieceRecord piece;
-    if (!MakePiece(regionMap, mapStride, PixelRect{left, top, right, bottom}, 0, 0, planes, planeStride, planeCount,
-                   coverage, coverageStride, piece)) {
+    if (!MakePiece(boxMap, mapStride, PixelRect{left, top, right, bottom}, planes, planeStride, planeCount, coverage,
+                   coverageStride, piece)) {
         return Fail(CutFailure::kOutOfMemory);
     }
-    for (int32_t y = top; clearMap && y < bottom; ++y) {
-        std::memset(regionMap + int64_t(y) * mapStride + left, 0, size_t(right - left));
+    for (int32_t y = 0; clearMap && y < bottom - top; ++y) {
+        std::memset(boxMap + int64_t(y) * mapStride, 0, size_t(right - left));
     }
     return TakePiece(std::move(piece), planeCount);
 }
 
-bool JigsawEngine::MakePiece(const uint8_t* regionMap, int32_t mapStride, const PixelRect& box, int32_t originX,
-                             int32_t originY, const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+bool JigsawEngine::MakePiece(const uint8_t* boxMap, int32_t mapStride, const PixelRect& box,
+                             const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
                              const uint8_t* coverage, int32_t coverageStride, PieceRecord& piece) const
 {
     const int32_t w = box.Width();
@@ -748,17 +814,15 @@ bool JigsawEngine::MakePiece(const uint8_t* regionMap, int32_t mapStride, const 
         !piece.image.Allocate(uint32_t(imageSize))) {
         return false;
     }
-    const int32_t left = box.left + originX;
-    const int32_t top = box.top + originY;
-    piece.box = PixelRect{left, top, left + w, top + h};
+    piece.box = box;
     for (uint8_t p = 0; p < planeCount; ++p) {
-        piece.sourcePlanes[p] = planes[p] + int64_t(top) * planeStride + left;
+        piece.sourcePlanes[p] = planes[p] + int64_t(box.top) * planeStride + box.left;
         piece.sourceStrides[p] = planeStride;
     }
     piece.sourcePlanes[planeCount] = piece.mask.GetData();
     piece.sourceStrides[planeCount] = w;
     if (coverage != nullptr) {
-        piece.coverage = coverage + int64_t(top) * coverageStride + left;
+        piece.coverage = coverage + int64_t(box.top) * coverageStride + box.left;
         piece.coverageStride = coverageStride;
     }
     for (uint8_t p = 0; p <= planeCount; ++p) {
@@ -767,9 +831,8 @@ bool JigsawEngine::MakePiece(const uint8_t* regionMap, int32_t mapStride, const 
     }
     int32_t pixels = 0;
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* mapRow = regionMap + int64_t(box.top + y) * mapStride + box.left;
         uint8_t* maskRow = piece.mask.GetData() + int64_t(y) * w;
-        std::memcpy(maskRow, mapRow, size_t(w));
+        std::memcpy(maskRow, boxMap + int64_t(y) * mapStride, size_t(w));
         for (int32_t x = 0; x < w; ++x) {
             pixels += maskRow[x] != 0;
         }

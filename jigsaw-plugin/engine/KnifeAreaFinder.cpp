@@ -10,8 +10,6 @@ namespace {
 constexpr uint64_t kMaxBuffer = 0xFFFFFFFFull;
 // Bands per worker: enough for the workers to even out.
 constexpr int32_t kBandsPerWorker = 4;
-// Marks a parent entry that holds an area's index instead of a run.
-constexpr uint32_t kAreaFlag = 0x80000000u;
 
 // Calls found(from, to) for every clear run of the row, left to right.
 template <typename Found>
@@ -47,7 +45,7 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
     const int32_t bands = std::min(height, pool.GetWorkers() * kBandsPerWorker);
     const auto bandTop = [&](int64_t band) { return int32_t(int64_t(height) * band / bands); };
     // Runs per row, then where each row's runs begin.
-    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+    const bool counted = pool.Run(bands, [&](int64_t band, int32_t) {
         for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
             int64_t count = 0;
             ForEachRun(rowAt(y), width, [&](int32_t, int32_t) { ++count; });
@@ -55,20 +53,28 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
         }
         return true;
     });
+    if (!counted) {
+        return false;
+    }
     starts[0] = 0;
     for (int32_t y = 0; y < height; ++y) {
         starts[y + 1] += starts[y];
     }
     const auto total = uint64_t(starts[height]);
-    if (total >= kAreaFlag || total * sizeof(Run) > kMaxBuffer ||
+    m_runCount = 0;
+    if (total == 0) {
+        return true;
+    }
+    if (total > UINT32_MAX || total * sizeof(Run) > kMaxBuffer ||
         m_runs.Allocate(uint32_t(total * sizeof(Run))) == nullptr ||
         m_parents.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
         return false;
     }
+    m_runCount = uint32_t(total);
     auto* runs = reinterpret_cast<Run*>(m_runs.GetData());
     auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
     // Each band joins its own rows: its runs' parents stay within the band.
-    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+    const bool joined = pool.Run(bands, [&](int64_t band, int32_t) {
         const int32_t top = bandTop(band);
         for (int32_t y = top; y < bandTop(band + 1); ++y) {
             auto next = uint32_t(starts[y]);
@@ -83,6 +89,9 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
         }
         return true;
     });
+    if (!joined) {
+        return false;
+    }
     for (int32_t band = 1; band < bands; ++band) {
         JoinRows(bandTop(band));
     }
@@ -131,33 +140,16 @@ void KnifeAreaFinder::JoinRows(int32_t row)
     }
 }
 
-// Runs in row order: a root starts a new area, every other run belongs to
-// its root's area, whose index the root's parent entry then holds.
-bool KnifeAreaFinder::ListAreas(int32_t height, std::vector<Area>& areas)
+// An area's root is its first run.
+bool KnifeAreaFinder::ListAreas(int32_t height, std::vector<Area>& areas) const
 {
     const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
-    const auto* runs = reinterpret_cast<const Run*>(m_runs.GetData());
-    auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
+    const auto* parents = reinterpret_cast<const uint32_t*>(m_parents.GetData());
     for (int32_t y = 0; y < height; ++y) {
         for (auto run = uint32_t(starts[y]); run < uint32_t(starts[y + 1]); ++run) {
-            const Run& r = runs[run];
-            uint32_t parent = parents[run];
-            if (parent == run) {
-                if (areas.size() == areas.capacity() && !TryReserve(areas, std::max<size_t>(64, 2 * areas.size()))) {
-                    return false;
-                }
-                parents[run] = kAreaFlag | uint32_t(areas.size());
-                areas.push_back(Area{r.from, y, PixelRect{r.from, y, r.to, y + 1}});
-                continue;
+            if (parents[run] == run && !TryPushBack(areas, Area{run, y})) {
+                return false;
             }
-            // The parent came earlier and already points at its root, and the root at its area.
-            parent = parents[parent] & kAreaFlag ? parent : parents[parent];
-            const uint32_t index = parents[parent] & ~kAreaFlag;
-            parents[run] = parent;
-            PixelRect& box = areas[index].box;
-            box.left = std::min(box.left, r.from);
-            box.right = std::max(box.right, r.to);
-            box.bottom = y + 1;
         }
     }
     return true;

@@ -3,22 +3,24 @@
 #include <vector>
 
 #include "framework/base/MemoryBuffer.h"
-#include "framework/base/PixelRect.h"
 #include "framework/base/ThreadPool.h"
 
 // The areas between the knives of a 1-bit knife mask (set = knife), found
-// on a pool before any of them is filled: each 4-connected area of clear
-// samples with its first sample in row order (where a scan from the top
-// left meets it) and its bounding box. The areas come in that order, the
-// order a scan filling one area after another finds them. The clear runs
-// of the rows are joined into areas band by band on the workers, then
-// across the bands' seams.
+// on a pool before any of them is filled: the clear runs of every row, and
+// each 4-connected area of clear samples by its first run in row order
+// (where a scan from the top left meets it). The areas come in that order,
+// the order a scan filling one area after another finds them. The runs
+// are joined into areas band by band on the workers, then across the
+// bands' seams.
 class KnifeAreaFinder {
 public:
+    struct Run {
+        int32_t from;
+        int32_t to;  // exclusive
+    };
     struct Area {
-        int32_t x = 0;  // the first sample
-        int32_t y = 0;
-        PixelRect box;  // in samples
+        uint32_t run;  // its first run
+        int32_t y;  // that run's row
     };
 
     // Samples past `width` in a row are knife, as are those outside the
@@ -26,19 +28,21 @@ public:
     [[nodiscard]] bool Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
                             std::vector<Area>& areas);
 
-private:
-    struct Run {
-        int32_t from;
-        int32_t to;  // exclusive
-    };
+    // What Find found: runs are numbered in row order, a row's from
+    // RowStart(y) to RowStart(y + 1).
+    uint32_t RunCount() const { return m_runCount; }
+    const Run& RunAt(uint32_t run) const { return reinterpret_cast<const Run*>(m_runs.GetData())[run]; }
+    uint32_t RowStart(int32_t y) const { return uint32_t(reinterpret_cast<const int64_t*>(m_rowStarts.GetData())[y]); }
 
+private:
     uint32_t Root(uint32_t run);
     void Join(uint32_t a, uint32_t b);
     // Joins each run of the row with the runs of the row above it that it touches.
     void JoinRows(int32_t row);
-    [[nodiscard]] bool ListAreas(int32_t height, std::vector<Area>& areas);
+    [[nodiscard]] bool ListAreas(int32_t height, std::vector<Area>& areas) const;
 
     MemoryBuffer m_rowStarts;  // int64 per row and one more: where its runs begin
     MemoryBuffer m_runs;
     MemoryBuffer m_parents;  // uint32 per run: a run of the same area that comes earlier, or itself
+    uint32_t m_runCount = 0;
 };

@@ -151,6 +151,7 @@ TEST(KnifeBitAreaTest, FineFillSpanAddsSamplesAsDescribed)
             c->width = 4 * w;
             c->height = 4 * h;
             c->mapWidth = w;
+            c->mapStride = w;
             c->mapHeight = h;
             c->smooth = 1;
             c->fine = 1;
