@@ -135,3 +135,12 @@ void JigsawEngine::FreePieces()
     m_pieces.clear();
     m_pieces.shrink_to_fit();
 }
+
+void JigsawEngine::ReleaseSources()
+{
+    for (PieceRecord& piece : m_pieces) {
+        piece.mask.Free();
+        std::fill(std::begin(piece.sourcePlanes), std::end(piece.sourcePlanes), nullptr);
+        piece.coverage = nullptr;
+    }
+}

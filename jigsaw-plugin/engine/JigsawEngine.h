@@ -147,6 +147,9 @@ public:
                                 int32_t coverageStride);
     CutFailure GetCutFailure() const { return m_cutFailure; }
     void FreePieces();
+    // After the last rendering: every piece's mask goes and its sources are
+    // forgotten; the pieces can still be laid out, but rendering one fails.
+    void ReleaseSources();
     uint32_t GetPieceCount() const { return uint32_t(m_pieces.size()); }
     PieceRecord* GetPiece(uint32_t index) { return index < m_pieces.size() ? &m_pieces[index] : nullptr; }
     EffectBlocks& DefaultBlocks() { return m_defaults; }

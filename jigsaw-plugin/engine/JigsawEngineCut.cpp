@@ -651,6 +651,9 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
         // Without room to work in parallel the areas are filled one by one.
         return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
     }
+    // Room for every area's piece (up to the limit's refusal) at once, so
+    // that taking them moves no list; without it the list grows as it goes.
+    (void)TryReserve(m_pieces, m_pieces.size() + std::min<size_t>(areas.size(), size_t(m_pieceLimit) + 1));
     // The maps the workers hold at once stay within the size of the work map.
     const uint64_t largestMap = uint64_t(context.mapWidth) * uint64_t(context.mapHeight) / uint64_t(pool.GetWorkers());
     // Each round fills the next areas on the workers; the calling thread

@@ -112,7 +112,7 @@ bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count,
 // and the workspace, so that pieces can render side by side.
 bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
 {
-    if (index >= m_pieces.size()) {
+    if (index >= m_pieces.size() || m_pieces[index].sourcePlanes[0] == nullptr) {
         return false;
     }
     PieceRecord& piece = m_pieces[index];

@@ -145,10 +145,14 @@ bool JigsawFilter::ApplyPieces(uint32_t count, const PieceEffects* effects)
     }
     if (!RunEffects(count, effects))
         return false;
+    // The pieces are laid out once and rendered no more: their masks go
+    // before the composite takes its memory, and the pieces after it.
+    m_engine.ReleaseSources();
     Report(80);
     if (!m_engine.Composite(w, m_workHeight, planes, w, uint8_t(colours + 1), m_coverage, w, kWhole, kWhole, kWhole,
                             kWhole, 0, 80, 90))
         return false;
+    m_engine.FreePieces();
     return WriteComposed(planes, colours, 92);
 }
 

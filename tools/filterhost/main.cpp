@@ -1,5 +1,6 @@
 // filterhost PLUGIN --in FILE --out FILE [options]: runs a filter plug-in
 // module on an image as a host of the filter interface does.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,11 +36,23 @@ void RestartWithHugePages(char** argv)
     // Still here: the restart failed; the environment change is harmless.
 }
 
+// The C library serves a block from its heap once a block of that size or
+// larger has been freed, and heap memory stays with the process when freed:
+// the plug-in's pieces and planes would then still count after it let them
+// go. With a fixed threshold every large block is mapped on its own and
+// goes back to the system when freed.
+void ReturnLargeBlocksWhenFreed()
+{
+    constexpr int kLargeBlock = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     RestartWithHugePages(argv);
+    ReturnLargeBlocksWhenFreed();
     std::vector<std::string> args(argv + 1, argv + argc);
     FilterHostCommand command;
     return command.Run(args, std::cout, std::cerr);

@@ -494,6 +494,27 @@ TEST(PieceRenderTest, CompositeCanBeCancelled)
     EXPECT_EQ(full.reports.back(), 90);
 }
 
+TEST(PieceRenderTest, PiecesWithoutTheirSourcesAreLaidOutAsBeforeButNotRenderedAgain)
+{
+    JigsawEngine engine;
+    Planes source(80, 60, 3, 0);
+    CutPattern(engine, source, 4, 3, false);
+    ASSERT_TRUE(engine.ApplyEffectsToPieces(nullptr, engine.GetPieceCount(), nullptr));
+    Planes before(80, 60, 4, 0);
+    Planes after(80, 60, 4, 0);
+    ASSERT_TRUE(
+        engine.Composite(80, 60, before.pointers.data(), 80, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 80, 90));
+    engine.ReleaseSources();
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        EXPECT_EQ(engine.GetPiece(i)->mask.GetData(), nullptr);
+    }
+    ASSERT_TRUE(
+        engine.Composite(80, 60, after.pointers.data(), 80, 4, nullptr, 0, -32000, -32000, -32000, -32000, 0, 80, 90));
+    EXPECT_EQ(after.data, before.data);
+    EXPECT_FALSE(engine.ApplyPieceEffects(0)) << "nothing left to render from";
+    EXPECT_FALSE(engine.ApplyEffectsToPieces(nullptr, engine.GetPieceCount(), nullptr));
+}
+
 TEST(PieceRenderTest, PictureOfTheCutPiecesComposited)
 {
     const int32_t w = 640, h = 480;
