@@ -72,11 +72,14 @@ public:
         uint8_t* regionMap = nullptr;  // one byte per work pixel
         int32_t mapWidth = 0;  // the work image's size
         int32_t mapHeight = 0;
-        // The 1-bit fill's map may hold only part of the work image: its
-        // rows are mapStride apart and its first pixel is (mapLeft, mapTop).
+        // The map may hold only part of the work image: mapRows rows
+        // mapStride apart from pixel (mapLeft, mapTop); ranOver is set when
+        // a byte-mode fill reached past it.
         int32_t mapStride = 0;
+        int32_t mapRows = 0;
         int32_t mapLeft = 0;
         int32_t mapTop = 0;
+        uint8_t ranOver = 0;
         uint8_t smooth = 0;
         uint8_t thick = 0;
         uint8_t fine = 0;
@@ -237,10 +240,11 @@ private:
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
 
-    // The fine cut's areas filled on a pool, each by one worker into its
-    // own part of the work map (areas too large for that are filled in
-    // place between rounds), and taken in the order a single fill finds
-    // them, with the same progress, cancel questions and pieces.
+    // The cut's areas filled on a pool, each by one worker into its own
+    // part of the work map (areas too large for that are filled in place
+    // between rounds), and taken in the order a single fill finds them, with
+    // the same progress, cancel questions and pieces. Not for hard hairline
+    // knives, whose pixels go to the first area that reaches them.
     [[nodiscard]] bool FillAreasOnWorkers(ThreadPool& pool, FillContext& context, const uint8_t* coverage,
                                           int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
                                           uint8_t planeCount, double from, double to);

@@ -55,18 +55,34 @@ inline bool PartialKnife(uint8_t value)
     return value != 0 && value != 255;
 }
 
+// The work pixel in the map, or null outside the part of the work image it
+// holds: the fill then notes that it ran over.
+uint8_t* MapAt(JigsawEngine::FillContext& c, int32_t px, int32_t py)
+{
+    const int32_t x = px - c.mapLeft;
+    const int32_t y = py - c.mapTop;
+    if (x < 0 || y < 0 || x >= c.mapStride || y >= c.mapRows) {
+        c.ranOver = 1;
+        return nullptr;
+    }
+    return c.regionMap + int64_t(y) * c.mapStride + x;
+}
+
 // The area takes the complement of an anti-aliased knife pixel next to it,
 // and of every pixel further in whose knife value rises towards the core, so
 // that an edge more than one pixel wide is shared all through. Values rise
 // at each step: the walk is at most 254 pixels deep.
 void ClaimEdge(JigsawEngine::FillContext& c, int32_t px, int32_t py)
 {
-    const int64_t at = int64_t(py) * c.width + px;
-    const uint8_t v = c.knifeMask[at];
-    if (!PartialKnife(v) || c.regionMap[at] != 0) {
+    const uint8_t v = c.knifeMask[int64_t(py) * c.width + px];
+    if (!PartialKnife(v)) {
         return;
     }
-    c.regionMap[at] = uint8_t(255 - v);
+    uint8_t* pixel = MapAt(c, px, py);
+    if (pixel == nullptr || *pixel != 0) {
+        return;
+    }
+    *pixel = uint8_t(255 - v);
     Grow(c, px, py, px + 1, py + 1);
     for (int32_t ny = std::max(py - 1, 0); ny <= std::min(py + 1, c.height - 1); ++ny) {
         for (int32_t nx = std::max(px - 1, 0); nx <= std::min(px + 1, c.width - 1); ++nx) {
@@ -78,40 +94,42 @@ void ClaimEdge(JigsawEngine::FillContext& c, int32_t px, int32_t py)
     }
 }
 
-// Byte mode: the run joins the area; hairline knives give their unclaimed
-// pixels next to the run to it, anti-aliased edges give it their complement.
-void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
+// Byte mode, a run of the area on the map: the run joins the area; hairline
+// knives give their unclaimed pixels next to the run to it (writing the
+// mask: only over the whole mask), anti-aliased edges give it their
+// complement. An area's fill writes no mask pixel another area reads.
+void MarkByteSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
 {
-    if (y < 0 || y >= c.height) {
+    uint8_t* run = MapAt(c, x0, y);
+    if (run == nullptr || MapAt(c, x1 - 1, y) == nullptr) {
         return;
     }
-    const int32_t x0 = std::max(x, 0);
-    const int32_t x1 = std::min(x + length, c.width);
-    if (x0 >= x1) {
-        return;
-    }
-    uint8_t* mask = c.knifeMask;
-    uint8_t* map = c.regionMap;
-    const int64_t row = int64_t(y) * c.width;
-    std::memset(mask + row + x0, c.smooth ? 255 : 1, size_t(x1 - x0));
-    std::memset(map + row + x0, 255, size_t(x1 - x0));
+    std::memset(run, 255, size_t(x1 - x0));
     Grow(c, x0, y, x1, y + 1);
     if (c.thick && !c.smooth) {
         return;
     }
+    uint8_t* mask = c.knifeMask;
     const int32_t w0 = std::max(x0 - 1, 0);
     const int32_t w1 = std::min(x1 + 1, c.width);
     const auto edge = [&](int32_t px, int32_t py) {
         const int64_t at = int64_t(py) * c.width + px;
         const uint8_t v = mask[at];
         if (c.smooth) {
-            if (PartialKnife(v) && map[at] == 0) {
+            if (!PartialKnife(v)) {
+                return;
+            }
+            const uint8_t* pixel = MapAt(c, px, py);
+            if (pixel != nullptr && *pixel == 0) {
                 ClaimEdge(c, px, py);
             }
         } else if (v == 255) {
-            mask[at] = 254;
-            map[at] = 255;
-            Grow(c, px, py, px + 1, py + 1);
+            uint8_t* pixel = MapAt(c, px, py);
+            if (pixel != nullptr) {
+                mask[at] = 254;
+                *pixel = 255;
+                Grow(c, px, py, px + 1, py + 1);
+            }
         }
     };
     for (int32_t py : {y - 1, y + 1}) {
@@ -128,6 +146,22 @@ void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t le
     if (w1 > x1) {
         edge(w1 - 1, y);
     }
+}
+
+// Byte mode over the whole mask: the run is marked and its pixels become
+// borders.
+void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
+{
+    if (y < 0 || y >= c.height) {
+        return;
+    }
+    const int32_t x0 = std::max(x, 0);
+    const int32_t x1 = std::min(x + length, c.width);
+    if (x0 >= x1) {
+        return;
+    }
+    std::memset(c.knifeMask + int64_t(y) * c.width + x0, c.smooth ? 255 : 1, size_t(x1 - x0));
+    MarkByteSpan(c, x0, x1, y);
 }
 
 // Eight bytes of a bit row from `byte` on, the first sample in the top bit;
@@ -317,6 +351,10 @@ constexpr size_t kAreasPerWorker = 64;
 // Work pixels a worker's map reaches past the area's bounds on either
 // side: the neighbours' sixteen-pixel words may start two pixels early.
 constexpr int32_t kMapMargin = 2;
+// Pixels a worker's byte map reaches past the area's runs: anti-aliased
+// knife edges are claimed this far in; an area whose edges reach further is
+// filled in place.
+constexpr int32_t kEdgeMargin = 8;
 
 // A run of an area and its row.
 struct RunRef {
@@ -366,13 +404,13 @@ bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, int32_t ro
 
 // The area's runs in the order the scan-line fill over the mask fills them
 // from its first run (a run popped again once filled is passed over), and
-// the bounds the fill gives it, without touching the mask.
-bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, int32_t height, uint8_t* filled,
-               AreaScratch& scratch, JigsawEngine::FillContext& c)
+// the part of the work map its marks can reach, without touching the mask.
+bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, const JigsawEngine::FillContext& c,
+               uint8_t* filled, AreaScratch& scratch, PixelRect& reach)
 {
     scratch.stack.clear();
     scratch.order.clear();
-    c.ResetBounds();
+    int32_t left = INT32_MAX, right = INT32_MIN, top = area.y, bottom = area.y;
     if (!TryPushBack(scratch.stack, RunRef{area.run, area.y})) {
         return false;
     }
@@ -387,35 +425,53 @@ bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, i
             return false;
         }
         const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
-        const int32_t w0 = std::max(run.from - 1, 0);
-        const int32_t w1 = std::min(run.to + 1, c.width);
-        Grow(c, w0 / 4, FloorDiv4(at.y - 1), w1 / 4 + 1, FloorDiv4(at.y + 1) + 1);
+        left = std::min(left, run.from);
+        right = std::max(right, run.to);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y + 1);
         for (int32_t row : {at.y - 1, at.y + 1}) {
-            if (row >= 0 && row < height && !PushTouching(runs, filled, row, run.from, run.to, scratch.stack)) {
+            if (row >= 0 && row < c.height && !PushTouching(runs, filled, row, run.from, run.to, scratch.stack)) {
                 return false;
             }
         }
     }
+    if (c.fine) {
+        // The bounds a run's marks grow, and the two pixels a word of the
+        // neighbour rows may rewrite before them.
+        reach = PixelRect{std::max(left - 1, 0) / 4 - kMapMargin, FloorDiv4(top - 1),
+                          std::min(right + 1, c.width) / 4 + 1 + kMapMargin, FloorDiv4(bottom) + 1};
+    } else {
+        reach = PixelRect{left - kEdgeMargin, top - kEdgeMargin, right + kEdgeMargin, bottom + kEdgeMargin};
+    }
+    reach = PixelRect{std::max(reach.left, 0), std::max(reach.top, 0), std::min(reach.right, c.mapWidth),
+                      std::min(reach.bottom, c.mapHeight)};
     return true;
 }
 
-// Marks the traced runs in order on a zeroed map of the area's bounds
-// (and the margin), away from the work map; false without memory.
-bool MarkArea(AreaScratch& scratch, const KnifeAreaFinder& runs, JigsawEngine::FillContext& c)
+// Marks the traced runs in order on a zeroed map of the reach, away from the
+// work map; false without memory. A byte-mode edge walk past the reach sets
+// ranOver.
+bool MarkArea(AreaScratch& scratch, const KnifeAreaFinder& runs, const PixelRect& reach, JigsawEngine::FillContext& c)
 {
-    c.mapLeft = std::max(c.minX - kMapMargin, 0);
-    c.mapTop = std::max(c.minY, 0);
-    c.mapStride = std::min(c.maxX + kMapMargin, c.mapWidth) - c.mapLeft;
-    const int32_t rows = std::min(c.maxY, c.mapHeight) - c.mapTop;
-    const uint64_t size = uint64_t(c.mapStride) * uint64_t(rows);
+    c.mapLeft = reach.left;
+    c.mapTop = reach.top;
+    c.mapStride = reach.Width();
+    c.mapRows = reach.Height();
+    c.ranOver = 0;
+    const uint64_t size = uint64_t(c.mapStride) * uint64_t(c.mapRows);
     if (size > UINT32_MAX || (scratch.map.GetSize() < size && scratch.map.Allocate(uint32_t(size)) == nullptr)) {
         return false;
     }
     c.regionMap = scratch.map.GetData();
     std::memset(c.regionMap, 0, size_t(size));
+    c.ResetBounds();
     for (const RunRef& at : scratch.order) {
         const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
-        MarkBitSpan(c, run.from, run.to, at.y);
+        if (c.fine) {
+            MarkBitSpan(c, run.from, run.to, at.y);
+        } else {
+            MarkByteSpan(c, run.from, run.to, at.y);
+        }
     }
     return true;
 }
@@ -467,6 +523,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     context.mapWidth = width;
     context.mapHeight = height;
     context.mapStride = width;
+    context.mapRows = height;
     context.width = context.fine ? 4 * width : width;
     context.height = context.fine ? 4 * height : height;
     context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
@@ -526,7 +583,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     }
     const bool filled =
         check(55) &&
-        (context.fine && pool.GetWorkers() > 1
+        ((context.fine || context.thick) && pool.GetWorkers() > 1
              ? FillAreasOnWorkers(pool, context, coverage, coverageStride, planes, planeStride, planeCount, from, to)
              : FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to));
     if (!filled) {
@@ -645,8 +702,11 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     std::vector<AreaCut> cuts;
     MemoryBuffer filled;
     const size_t round = size_t(kAreasPerWorker) * size_t(pool.GetWorkers());
-    if (!runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas) ||
-        !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, std::min(round, areas.size())) ||
+    const bool found =
+        context.fine ? runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas)
+                     : runs.FindBytes(pool, context.knifeMask, context.width, context.height, areas);
+    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) ||
+        !TryResize(cuts, std::min(round, areas.size())) ||
         (runs.RunCount() > 0 && filled.AllocateZeroed(runs.RunCount()) == nullptr)) {
         // Without room to work in parallel the areas are filled one by one.
         return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
@@ -670,18 +730,25 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
             cut = AreaCut{};
             AreaScratch& room = *scratch[size_t(worker)];
             FillContext alone = context;
-            if (!TraceArea(runs, areas[first + size_t(item)], context.height, filled.GetData(), room, alone)) {
+            PixelRect reach;
+            if (!TraceArea(runs, areas[first + size_t(item)], context, filled.GetData(), room, reach)) {
                 cut.failed = true;
                 return true;
             }
-            const int64_t width = std::min(alone.maxX, alone.mapWidth) - std::max(alone.minX, 0);
-            const int64_t height = std::min(alone.maxY, alone.mapHeight) - std::max(alone.minY, 0);
-            if (uint64_t(width) * uint64_t(height) > largestMap) {
+            if (uint64_t(reach.Width()) * uint64_t(reach.Height()) > largestMap) {
                 cut.inPlace = true;
                 return true;
             }
-            cut.failed = !MarkArea(room, runs, alone) || !MakeAreaPiece(alone, coverage, coverageStride, planes,
-                                                                        planeStride, planeCount, cut.piece, cut.made);
+            if (!MarkArea(room, runs, reach, alone)) {
+                cut.failed = true;
+                return true;
+            }
+            if (alone.ranOver != 0) {
+                cut.inPlace = true;
+                return true;
+            }
+            cut.failed =
+                !MakeAreaPiece(alone, coverage, coverageStride, planes, planeStride, planeCount, cut.piece, cut.made);
             return true;
         });
     };

@@ -11,9 +11,9 @@ constexpr uint64_t kMaxBuffer = 0xFFFFFFFFull;
 // Bands per worker: enough for the workers to even out.
 constexpr int32_t kBandsPerWorker = 4;
 
-// Calls found(from, to) for every clear run of the row, left to right.
+// Calls found(from, to) for every clear run of the bit row, left to right.
 template <typename Found>
-void ForEachRun(const uint8_t* row, int32_t width, Found&& found)
+void ForEachBitRun(const uint8_t* row, int32_t width, Found&& found)
 {
     int32_t x = 0;
     while (x < width) {
@@ -27,6 +27,23 @@ void ForEachRun(const uint8_t* row, int32_t width, Found&& found)
     }
 }
 
+// The same for a byte row.
+template <typename Found>
+void ForEachByteRun(const uint8_t* row, int32_t width, Found&& found)
+{
+    const uint8_t* end = row + width;
+    const uint8_t* at = row;
+    while (at < end) {
+        const uint8_t* from = std::find(at, end, uint8_t(0));
+        if (from == end) {
+            return;
+        }
+        const uint8_t* to = std::find_if(from, end, [](uint8_t value) { return value != 0; });
+        found(int32_t(from - row), int32_t(to - row));
+        at = to;
+    }
+}
+
 }  // namespace
 
 bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
@@ -36,7 +53,24 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
     if (bits == nullptr || width <= 0 || height <= 0) {
         return true;
     }
-    const auto rowAt = [&](int32_t y) { return bits + int64_t(y) * bytesPerRow; };
+    const auto rowRuns = [&](int32_t y, auto&& found) { ForEachBitRun(bits + int64_t(y) * bytesPerRow, width, found); };
+    return FindRuns(pool, height, rowRuns, areas);
+}
+
+bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t width, int32_t height,
+                                std::vector<Area>& areas)
+{
+    areas.clear();
+    if (bytes == nullptr || width <= 0 || height <= 0) {
+        return true;
+    }
+    const auto rowRuns = [&](int32_t y, auto&& found) { ForEachByteRun(bytes + int64_t(y) * width, width, found); };
+    return FindRuns(pool, height, rowRuns, areas);
+}
+
+template <typename RowRuns>
+bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas)
+{
     if (uint64_t(height + 1) * sizeof(int64_t) > kMaxBuffer ||
         m_rowStarts.Allocate(uint32_t((height + 1) * sizeof(int64_t))) == nullptr) {
         return false;
@@ -48,7 +82,7 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
     const bool counted = pool.Run(bands, [&](int64_t band, int32_t) {
         for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
             int64_t count = 0;
-            ForEachRun(rowAt(y), width, [&](int32_t, int32_t) { ++count; });
+            rowRuns(y, [&](int32_t, int32_t) { ++count; });
             starts[y + 1] = count;
         }
         return true;
@@ -78,7 +112,7 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
         const int32_t top = bandTop(band);
         for (int32_t y = top; y < bandTop(band + 1); ++y) {
             auto next = uint32_t(starts[y]);
-            ForEachRun(rowAt(y), width, [&](int32_t from, int32_t to) {
+            rowRuns(y, [&](int32_t from, int32_t to) {
                 runs[next] = Run{from, to};
                 parents[next] = next;
                 ++next;

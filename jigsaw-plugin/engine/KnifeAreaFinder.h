@@ -5,7 +5,8 @@
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/ThreadPool.h"
 
-// The areas between the knives of a 1-bit knife mask (set = knife), found
+// The areas between the knives of a knife mask (1-bit, set = knife, or a
+// byte a pixel, non-zero = knife), found
 // on a pool before any of them is filled: the clear runs of every row, and
 // each 4-connected area of clear samples by its first run in row order
 // (where a scan from the top left meets it). The areas come in that order,
@@ -27,6 +28,9 @@ public:
     // mask. False when memory runs out (the list is then incomplete).
     [[nodiscard]] bool Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
                             std::vector<Area>& areas);
+    // The same over a mask of a byte a pixel (0 = clear), rows `width` apart.
+    [[nodiscard]] bool FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t width, int32_t height,
+                                 std::vector<Area>& areas);
 
     // What Find found: runs are numbered in row order, a row's from
     // RowStart(y) to RowStart(y + 1).
@@ -35,6 +39,9 @@ public:
     uint32_t RowStart(int32_t y) const { return uint32_t(reinterpret_cast<const int64_t*>(m_rowStarts.GetData())[y]); }
 
 private:
+    // rowRuns(y, found) calls found(from, to) for each clear run of row y.
+    template <typename RowRuns>
+    [[nodiscard]] bool FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas);
     uint32_t Root(uint32_t run);
     void Join(uint32_t a, uint32_t b);
     // Joins each run of the row with the runs of the row above it that it touches.
