@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "framework/base/Md5Digest.h"
+#include "support/HexText.h"
 
 namespace {
 
@@ -266,5 +271,96 @@ TEST(MaskCanvasTest, PolylineJointsAreCoveredLikeTheSegmentsBetweenThem)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// A wavy path of short, uneven segments with steep and flat stretches and a
+// few long jumps, running past every edge of a 61 x 47 mask.
+std::vector<double> WavyPath()
+{
+    std::vector<double> points;
+    double x = -7.3;
+    for (int i = 0; i < 150; ++i) {
+        x += i % 37 == 36 ? 6.1 : 0.45 + 0.5 * std::fabs(std::sin(i * 0.7));
+        points.push_back(x);
+        points.push_back(23.5 + 29.0 * std::sin(i * 0.09) + 3.0 * std::cos(i * 0.8));
+    }
+    return points;
+}
+
+struct DrawMode {
+    bool oneBit;
+    bool smooth;
+    double width;
+};
+
+// The bytes of the wavy path and of a long segment, drawn over a patterned
+// background with every end, keep-larger and half-pixel choice and within
+// clips that cross the mask, lie inside it, reach past it or hold nothing.
+std::string PathDigest(const DrawMode& mode)
+{
+    constexpr int32_t kWidth = 61;
+    constexpr int32_t kHeight = 47;
+    const int32_t stride = mode.oneBit ? 9 : kWidth + 3;
+    const std::vector<double> path = WavyPath();
+    const double line[] = {3.2, -4.0, 55.7, 50.1};
+    const PixelRect clips[] = {PixelRect::Unset(), {0, 10, kWidth, 23}, {7, 5, 40, 30}, {0, 0, kWidth, 1},
+                               {-5, -5, 70, 60},   {0, 46, kWidth, 90}, {5, 5, 5, 20}};
+    Md5Digest md5;
+    for (const PixelRect& clip : clips) {
+        for (int32_t roundedEnds : {0, 1}) {
+            for (int32_t keepLarger : {0, 1}) {
+                for (int32_t halfPixel : {0, 1}) {
+                    std::vector<uint8_t> bytes(size_t(stride) * kHeight);
+                    for (size_t i = 0; i < bytes.size(); ++i) {
+                        bytes[i] = uint8_t(i * 37 % 251 < 180 ? 0 : i * 13);
+                    }
+                    MaskCanvas canvas;
+                    canvas.SetOneBit(mode.oneBit);
+                    canvas.SetSmooth(mode.smooth);
+                    canvas.SetDrawValue(230);
+                    EXPECT_TRUE(canvas.AttachBuffer(bytes.data(), stride, kWidth, kHeight));
+                    canvas.SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+                    EXPECT_TRUE(canvas.DrawPolyline(path.data(), int32_t(path.size() / 2), mode.width, roundedEnds,
+                                                    keepLarger, halfPixel, std::max(mode.width * 0.25, 1.0)));
+                    canvas.DrawSegment(line[0], line[1], line[2], line[3], mode.width, roundedEnds, keepLarger,
+                                       halfPixel);
+                    md5.Update(bytes.data(), bytes.size());
+                }
+            }
+        }
+    }
+    uint8_t digest[Md5Digest::kDigestSize];
+    md5.Finish(digest);
+    return HexText(digest, sizeof digest);
+}
+
+}  // namespace
+
+// Pins the bytes every drawing path gives, so that a faster path can be
+// checked against the one it replaces.
+TEST(MaskCanvasTest, PathBytesInEveryModeAndClip)
+{
+    struct Case {
+        DrawMode mode;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {{true, true, 1.0}, "f564ee63a6899730fe76377002058ffa"},
+        {{true, false, 4.0}, "f564ee63a6899730fe76377002058ffa"},
+        {{false, false, 1.0}, "c369dac2c31b53303975d88e643a4359"},
+        {{false, false, 1.9}, "c369dac2c31b53303975d88e643a4359"},
+        {{false, false, 2.0}, "524674fff4c9d5aedd4e4ac3a64613e5"},
+        {{false, false, 5.0}, "aa379e4f33fc4998a2ab6fae40d364c3"},
+        {{false, true, 1.0}, "ea04b135453005aaf10062eb52873747"},
+        {{false, true, 2.0}, "f8f8a785bed5934675944a76d3e1d75c"},
+        {{false, true, 2.5}, "b56f5dc08d967f1da6ac1b63ca71001b"},
+        {{false, true, 6.0}, "9c8d438119d4b691a70c0183ac05e27c"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathDigest(c.mode), c.digest)
+            << "one bit " << c.mode.oneBit << ", smooth " << c.mode.smooth << ", width " << c.mode.width;
     }
 }
