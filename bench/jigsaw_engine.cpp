@@ -1,7 +1,8 @@
 // The jigsaw engine on a 4000 x 3000 image with the default knob on every
 // knife, on one worker and on one per processor (threads 0):
 // - RasterizeKnives of a 100 x 100 layout, anti-aliased hairlines into a byte
-//   mask (Layout mode's Apply);
+//   mask (Layout mode's Apply), and into the bit mask at four times the
+//   resolution that the cut draws them into;
 // - CutPieces of a 10 x 10 grid in fine mode (anti-aliased hairlines, a
 //   1-bit mask at four times the resolution) and of a 100 x 100 grid
 //   (10,201 pieces) with thick anti-aliased knives in byte mode;
@@ -74,6 +75,36 @@ void BM_RasterizeKnives100x100(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_RasterizeKnives100x100)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// The knives of a 100 x 100 layout as the cut draws anti-aliased hairlines:
+// bits at four times the picture's size.
+void BM_RasterizeFineKnives100x100(benchmark::State& state)
+{
+    qx_sys_set_processor_count(uint32_t(state.range(0)));
+    constexpr int32_t kFineWidth = 4 * kWidth;
+    constexpr int32_t kFineHeight = 4 * kHeight;
+    constexpr int32_t kBytesPerRow = kFineWidth / 8;
+    JigsawEngine engine;
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
+    engine.Canvas().SetOneBit(true);
+    std::vector<uint8_t> mask(size_t(kBytesPerRow) * kFineHeight);
+    double peak = 0;
+    for (auto _ : state) {
+        peak = PeakMegabytes([&] {
+            if (!engine.RasterizeKnives(kFineWidth, kFineHeight, mask.data(), kBytesPerRow, 5, 95)) {
+                state.SkipWithError("RasterizeKnives failed");
+            }
+        });
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_RasterizeFineKnives100x100)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)

@@ -29,6 +29,9 @@ public:
                             int32_t& top, int32_t& bottom);
 
 private:
+    // The knife's anchors in m_anchors with its two ends: false when nothing
+    // is drawn; anchors 0 for a straight knife.
+    [[nodiscard]] bool Place(const KnifeCurve& knife, double x0, double y0, double x1, double y1, int32_t& anchors);
     // The knife's path: false when nothing is drawn, else straight (no
     // points) or the flattened curve in m_points.
     [[nodiscard]] bool Trace(const KnifeCurve& knife, double x0, double y0, double x1, double y1, bool& straight);
