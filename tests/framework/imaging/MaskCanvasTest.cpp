@@ -327,6 +327,15 @@ std::string PathDigest(const DrawMode& mode)
                                                     keepLarger, halfPixel, std::max(mode.width * 0.25, 1.0)));
                     canvas.DrawSegment(line[0], line[1], line[2], line[3], mode.width, roundedEnds, keepLarger,
                                        halfPixel);
+                    // A fan of segments of every direction and of lengths from under a pixel up.
+                    for (int i = 0; i < 53; ++i) {
+                        const double angle = i * 0.1237;
+                        const double length = 0.3 + (i % 9) * (i % 5) * 0.8;
+                        const double x = 8.3 + (i % 7) * 7.1;
+                        const double y = 6.6 + (i % 6) * 6.9;
+                        canvas.DrawSegment(x, y, x + length * std::cos(angle), y + length * std::sin(angle), mode.width,
+                                           roundedEnds, keepLarger, halfPixel);
+                    }
                     md5.Update(bytes.data(), bytes.size());
                 }
             }
@@ -348,16 +357,16 @@ TEST(MaskCanvasTest, PathBytesInEveryModeAndClip)
         const char* digest;
     };
     const Case cases[] = {
-        {{true, true, 1.0}, "f564ee63a6899730fe76377002058ffa"},
-        {{true, false, 4.0}, "f564ee63a6899730fe76377002058ffa"},
-        {{false, false, 1.0}, "c369dac2c31b53303975d88e643a4359"},
-        {{false, false, 1.9}, "c369dac2c31b53303975d88e643a4359"},
-        {{false, false, 2.0}, "524674fff4c9d5aedd4e4ac3a64613e5"},
-        {{false, false, 5.0}, "aa379e4f33fc4998a2ab6fae40d364c3"},
-        {{false, true, 1.0}, "ea04b135453005aaf10062eb52873747"},
-        {{false, true, 2.0}, "f8f8a785bed5934675944a76d3e1d75c"},
-        {{false, true, 2.5}, "b56f5dc08d967f1da6ac1b63ca71001b"},
-        {{false, true, 6.0}, "9c8d438119d4b691a70c0183ac05e27c"},
+        {{true, true, 1.0}, "5356038840a73bdbf1df66a1a46777af"},
+        {{true, false, 4.0}, "5356038840a73bdbf1df66a1a46777af"},
+        {{false, false, 1.0}, "4b4fc48a7418faae5a7e3204fbe1c8c4"},
+        {{false, false, 1.9}, "4b4fc48a7418faae5a7e3204fbe1c8c4"},
+        {{false, false, 2.0}, "9906cf9389cab204a8cee1f097f3b2ee"},
+        {{false, false, 5.0}, "cdf4a2b77fef0623ea4fabbd282b23ce"},
+        {{false, true, 1.0}, "0bec233baa0e5bf90c9d435666f4b961"},
+        {{false, true, 2.0}, "68e40272b92d028dc7d9dd14d3e0611d"},
+        {{false, true, 2.5}, "88a4f0bacc2595fb8eef0e9ce83512ab"},
+        {{false, true, 6.0}, "60ba1e7ebc80191fde18df1391e9bd1f"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathDigest(c.mode), c.digest)
