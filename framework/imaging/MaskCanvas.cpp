@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "framework/base/Arith.h"
 
@@ -57,74 +56,6 @@ void WalkPixels(int32_t x, int32_t y, int32_t endX, int32_t endY, Visit&& visit)
     }
     visit(endX, endY);
 }
-
-// The pixels of a row a smooth segment may cover: those whose sample is
-// within the segment's outer edge of its line and within its ends'
-// extension along it. Both are necessary for the per-pixel test to give a
-// value; the margin (a hundredth of a pixel) is far above that test's
-// rounding for the segments it is used on (coordinates within 2^24, lengths
-// from 1/1000 to 2^25, radii up to 4096), and others keep their whole row.
-class SmoothRows {
-public:
-    SmoothRows(double x0, double y0, double x1, double y1, double r, double halfRamp, double extension, double sampleX)
-        : m_y0(y0), m_dx(x1 - x0), m_dy(y1 - y0), m_left(x0 - sampleX)
-    {
-        const double length = std::sqrt(m_dx * m_dx + m_dy * m_dy);
-        const auto moderate = [](double v) { return std::fabs(v) <= 16777216.0; };
-        if (!(moderate(x0) && moderate(y0) && moderate(x1) && moderate(y1) && length >= 1e-3 && length <= 33554432.0 &&
-              std::fabs(r) <= 4096.0 && std::isfinite(halfRamp) && std::isfinite(extension))) {
-            return;
-        }
-        const double margin = 0.01;
-        if (std::fabs(m_dy) >= 1e-3 * length) {
-            m_across = (std::fabs(r + halfRamp) + margin) * length;
-            m_inverseDy = 1.0 / m_dy;
-        }
-        if (std::fabs(m_dx) >= 1e-3 * length) {
-            m_alongLow = -extension * length * length - margin * length;
-            m_alongHigh = (1 + extension) * length * length + margin * length;
-            m_inverseDx = 1.0 / m_dx;
-        }
-    }
-
-    // Narrows the row's pixels [from, to) at sample row py.
-    void Narrow(double py, int32_t& from, int32_t& to) const
-    {
-        const double b = py - m_y0;
-        double low = -HUGE_VAL;
-        double high = HUGE_VAL;
-        const auto within = [&](double e1, double e2) {
-            low = std::max(low, std::min(e1, e2));
-            high = std::min(high, std::max(e1, e2));
-        };
-        // |a dy - b dx| <= across, a = px - x0: the distance from the line.
-        if (m_inverseDy != 0) {
-            const double c = b * m_dx;
-            within((c - m_across) * m_inverseDy, (c + m_across) * m_inverseDy);
-        }
-        // a dx + b dy within the extended ends, in lengths squared.
-        if (m_inverseDx != 0) {
-            const double c = b * m_dy;
-            within((m_alongLow - c) * m_inverseDx, (m_alongHigh - c) * m_inverseDx);
-        }
-        const double first = std::ceil(m_left + low);
-        const double last = std::floor(m_left + high);
-        if (first > from) {
-            from = first >= to ? to : int32_t(first);
-        }
-        if (last + 1 < to) {
-            to = last + 1 <= from ? from : int32_t(last + 1);
-        }
-    }
-
-private:
-    double m_y0, m_dx, m_dy, m_left;
-    double m_across = 0;
-    double m_inverseDy = 0;
-    double m_alongLow = 0;
-    double m_alongHigh = 0;
-    double m_inverseDx = 0;
-};
 
 }  // namespace
 
@@ -337,17 +268,9 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
     const double sampleX = halfPixel ? 0.5 : 0.0;
     const double drawValue = m_drawValue;
 
-    const SmoothRows rows(x0, y0, x1, y1, r, halfRamp, extension, sampleX);
     for (int32_t y = box.top; y < box.bottom; ++y) {
         const double py = y + 0.5;
-        int32_t from = box.left;
-        int32_t to = box.right;
-        rows.Narrow(py, from, to);
-        if (!keepLarger) {
-            std::memset(ByteAt(box.left, y), 0, size_t(from - box.left));
-            std::memset(ByteAt(to, y), 0, size_t(box.right - to));
-        }
-        for (int32_t x = from; x < to; ++x) {
+        for (int32_t x = box.left; x < box.right; ++x) {
             uint8_t* pixel = ByteAt(x, y);
             if (keepLarger && *pixel > m_drawValue) {
                 continue;
