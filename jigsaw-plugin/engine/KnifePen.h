@@ -24,7 +24,7 @@ public:
     // whose ends coincide, draws nothing. Thickness 0 draws one pixel wide.
     void Draw(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness, bool smooth);
     // The rows the knife's drawing stays within, [top, bottom); false when it
-    // draws nothing.
+    // is hidden or its ends coincide (it may still draw nothing when true).
     [[nodiscard]] bool Rows(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
                             int32_t& top, int32_t& bottom);
 
