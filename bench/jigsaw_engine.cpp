@@ -58,21 +58,34 @@ struct Image {
     std::vector<const uint8_t*> pointers;
 };
 
-void BM_RasterizeKnives100x100(benchmark::State& state)
+// The knives of a 100 x 100 layout into a byte mask of the picture's size,
+// or (fine) into bits at four times its size as the cut draws anti-aliased
+// hairlines.
+void RasterizeKnives100x100(benchmark::State& state, bool fine)
 {
     qx_sys_set_processor_count(uint32_t(state.range(0)));
+    const int32_t scale = fine ? 4 : 1;
+    const int32_t width = scale * kWidth;
+    const int32_t height = scale * kHeight;
+    const int32_t bytesPerRow = fine ? width / 8 : width;
     JigsawEngine engine;
     BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
-    std::vector<uint8_t> mask(size_t(kWidth) * kHeight);
+    engine.Canvas().SetOneBit(fine);
+    std::vector<uint8_t> mask(size_t(bytesPerRow) * size_t(height));
     double peak = 0;
     for (auto _ : state) {
         peak = PeakMegabytes([&] {
-            if (!engine.RasterizeKnives(kWidth, kHeight, mask.data(), kWidth, 5, 95)) {
+            if (!engine.RasterizeKnives(width, height, mask.data(), bytesPerRow, 5, 95)) {
                 state.SkipWithError("RasterizeKnives failed");
             }
         });
     }
     state.counters["peak_MB"] = peak;
+}
+
+void BM_RasterizeKnives100x100(benchmark::State& state)
+{
+    RasterizeKnives100x100(state, false);
 }
 BENCHMARK(BM_RasterizeKnives100x100)
     ->ArgName("threads")
@@ -82,27 +95,9 @@ BENCHMARK(BM_RasterizeKnives100x100)
     ->Iterations(5)
     ->UseRealTime();
 
-// The knives of a 100 x 100 layout as the cut draws anti-aliased hairlines:
-// bits at four times the picture's size.
 void BM_RasterizeFineKnives100x100(benchmark::State& state)
 {
-    qx_sys_set_processor_count(uint32_t(state.range(0)));
-    constexpr int32_t kFineWidth = 4 * kWidth;
-    constexpr int32_t kFineHeight = 4 * kHeight;
-    constexpr int32_t kBytesPerRow = kFineWidth / 8;
-    JigsawEngine engine;
-    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
-    engine.Canvas().SetOneBit(true);
-    std::vector<uint8_t> mask(size_t(kBytesPerRow) * kFineHeight);
-    double peak = 0;
-    for (auto _ : state) {
-        peak = PeakMegabytes([&] {
-            if (!engine.RasterizeKnives(kFineWidth, kFineHeight, mask.data(), kBytesPerRow, 5, 95)) {
-                state.SkipWithError("RasterizeKnives failed");
-            }
-        });
-    }
-    state.counters["peak_MB"] = peak;
+    RasterizeKnives100x100(state, true);
 }
 BENCHMARK(BM_RasterizeFineKnives100x100)
     ->ArgName("threads")
