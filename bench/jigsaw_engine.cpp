@@ -1,7 +1,8 @@
 // The jigsaw engine on a 4000 x 3000 image with the default knob on every
 // knife, on one worker and on one per processor (threads 0):
 // - RasterizeKnives of a 100 x 100 layout, anti-aliased hairlines into a byte
-//   mask (Layout mode's Apply);
+//   mask (Layout mode's Apply), and into the bit mask at four times the
+//   resolution that the cut draws them into;
 // - CutPieces of a 10 x 10 grid in fine mode (anti-aliased hairlines, a
 //   1-bit mask at four times the resolution) and of a 100 x 100 grid
 //   (10,201 pieces) with thick anti-aliased knives in byte mode;
@@ -57,23 +58,48 @@ struct Image {
     std::vector<const uint8_t*> pointers;
 };
 
-void BM_RasterizeKnives100x100(benchmark::State& state)
+// The knives of a 100 x 100 layout into a byte mask of the picture's size,
+// or (fine) into bits at four times its size as the cut draws anti-aliased
+// hairlines.
+void RasterizeKnives100x100(benchmark::State& state, bool fine)
 {
     qx_sys_set_processor_count(uint32_t(state.range(0)));
+    const int32_t scale = fine ? 4 : 1;
+    const int32_t width = scale * kWidth;
+    const int32_t height = scale * kHeight;
+    const int32_t bytesPerRow = fine ? width / 8 : width;
     JigsawEngine engine;
     BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, 0)));
-    std::vector<uint8_t> mask(size_t(kWidth) * kHeight);
+    engine.Canvas().SetOneBit(fine);
+    std::vector<uint8_t> mask(size_t(bytesPerRow) * size_t(height));
     double peak = 0;
     for (auto _ : state) {
         peak = PeakMegabytes([&] {
-            if (!engine.RasterizeKnives(kWidth, kHeight, mask.data(), kWidth, 5, 95)) {
+            if (!engine.RasterizeKnives(width, height, mask.data(), bytesPerRow, 5, 95)) {
                 state.SkipWithError("RasterizeKnives failed");
             }
         });
     }
     state.counters["peak_MB"] = peak;
 }
+
+void BM_RasterizeKnives100x100(benchmark::State& state)
+{
+    RasterizeKnives100x100(state, false);
+}
 BENCHMARK(BM_RasterizeKnives100x100)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+void BM_RasterizeFineKnives100x100(benchmark::State& state)
+{
+    RasterizeKnives100x100(state, true);
+}
+BENCHMARK(BM_RasterizeFineKnives100x100)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)

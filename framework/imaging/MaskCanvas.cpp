@@ -8,10 +8,53 @@
 
 namespace {
 
-// Pixel numbers come from coordinates truncated in single precision.
-int32_t PixelOf(double value)
+[[gnu::noinline]] int32_t SaturatedPixelOf(float value)
 {
-    return FloatToInt(float(value));
+    return FloatToInt(value);
+}
+
+// Pixel numbers come from coordinates truncated in single precision.
+inline int32_t PixelOf(double value)
+{
+    const auto single = float(value);
+    // Within the i32 range the processor's truncation gives the same number.
+    if (single > -2147483648.0f && single < 2147483648.0f) [[likely]] {
+        return int32_t(single);
+    }
+    return SaturatedPixelOf(single);
+}
+
+// Visits the pixels of the line from (x, y) to (endX, endY) by Bresenham's
+// walk, the end pixel last.
+template <typename Visit>
+void WalkPixels(int32_t x, int32_t y, int32_t endX, int32_t endY, Visit&& visit)
+{
+    const int64_t dx = std::llabs(int64_t(endX) - x);
+    const int64_t dy = std::llabs(int64_t(endY) - y);
+    const int32_t stepX = endX >= x ? 1 : -1;
+    const int32_t stepY = endY >= y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy;
+    const int64_t minor = xMajor ? dy : dx;
+    int64_t error = 2 * minor - major;
+    for (int64_t i = 0; i < major; ++i) {
+        visit(x, y);
+        if (error >= 0) {
+            if (xMajor) {
+                y += stepY;
+            } else {
+                x += stepX;
+            }
+            error -= 2 * major;
+        }
+        error += 2 * minor;
+        if (xMajor) {
+            x += stepX;
+        } else {
+            y += stepY;
+        }
+    }
+    visit(endX, endY);
 }
 
 }  // namespace
@@ -81,7 +124,11 @@ void MaskCanvas::SetBit(int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
 void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, int32_t clipLeft, int32_t clipTop,
                           int32_t clipRight, int32_t clipBottom)
 {
-    const PixelRect limit = Limit(clipLeft, clipTop, clipRight, clipBottom);
+    RaiseDisc(centreX, centreY, diameter, Limit(clipLeft, clipTop, clipRight, clipBottom));
+}
+
+void MaskCanvas::RaiseDisc(int32_t centreX, int32_t centreY, int32_t diameter, const PixelRect& limit) const
+{
     const int64_t left = int64_t(centreX) - diameter / 2;
     const int64_t top = int64_t(centreY) - diameter / 2;
     const auto x0 = int32_t(std::max<int64_t>(left, limit.left));
@@ -103,50 +150,56 @@ void MaskCanvas::DrawDisc(int32_t centreX, int32_t centreY, int32_t diameter, in
 void MaskCanvas::WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter)
 {
     const PixelRect area = DrawingArea();
-    const auto visit = [&](int32_t x, int32_t y) {
-        switch (plot) {
-        case HardPlot::kBit: SetBit(x, y, area.left, area.top, area.right, area.bottom); break;
-        case HardPlot::kByte:
-            if (area.Contains(x, y)) {
-                RaiseByte(x, y);
-            }
-            break;
-        case HardPlot::kDisc: DrawDisc(x, y, diameter, area.left, area.top, area.right, area.bottom); break;
-        }
-    };
     if (area.IsEmpty()) {
         return;
     }
-    int32_t x = PixelOf(x0);
-    int32_t y = PixelOf(y0);
+    const int32_t x = PixelOf(x0);
+    const int32_t y = PixelOf(y0);
     const int32_t endX = PixelOf(x1);
     const int32_t endY = PixelOf(y1);
-    const int64_t dx = std::llabs(int64_t(endX) - x);
-    const int64_t dy = std::llabs(int64_t(endY) - y);
-    const int32_t stepX = endX >= x ? 1 : -1;
-    const int32_t stepY = endY >= y ? 1 : -1;
-    const bool xMajor = dx >= dy;
-    const int64_t major = xMajor ? dx : dy;
-    const int64_t minor = xMajor ? dy : dx;
-    int64_t error = 2 * minor - major;
-    for (int64_t i = 0; i < major; ++i) {
-        visit(x, y);
-        if (error >= 0) {
-            if (xMajor) {
-                y += stepY;
-            } else {
-                x += stepX;
+    switch (plot) {
+    case HardPlot::kBit:
+        if (m_oneBit) {
+            WalkBits(x, y, endX, endY, area);
+        }
+        break;
+    case HardPlot::kByte:
+        WalkPixels(x, y, endX, endY, [&](int32_t px, int32_t py) {
+            if (area.Contains(px, py)) {
+                RaiseByte(px, py);
             }
-            error -= 2 * major;
-        }
-        error += 2 * minor;
-        if (xMajor) {
-            x += stepX;
-        } else {
-            y += stepY;
-        }
+        });
+        break;
+    case HardPlot::kDisc:
+        WalkPixels(x, y, endX, endY, [&](int32_t px, int32_t py) { RaiseDisc(px, py, diameter, area); });
+        break;
     }
-    visit(endX, endY);
+}
+
+void MaskCanvas::WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, const PixelRect& area) const
+{
+    const int32_t lowX = std::min(x, endX);
+    const int32_t highX = std::max(x, endX);
+    const int32_t lowY = std::min(y, endY);
+    const int32_t highY = std::max(y, endY);
+    if (highX < area.left || lowX >= area.right || highY < area.top || lowY >= area.bottom) {
+        return;
+    }
+    uint8_t* const pixels = m_pixels;
+    const int64_t stride = m_bytesPerRow;
+    const auto set = [pixels, stride](int32_t px, int32_t py) {
+        pixels[py * stride + (px >> 3)] |= uint8_t(0x80 >> (px & 7));
+    };
+    // A line wholly inside the area needs no test per pixel.
+    if (lowX >= area.left && highX < area.right && lowY >= area.top && highY < area.bottom) {
+        WalkPixels(x, y, endX, endY, set);
+        return;
+    }
+    WalkPixels(x, y, endX, endY, [&](int32_t px, int32_t py) {
+        if (area.Contains(px, py)) {
+            set(px, py);
+        }
+    });
 }
 
 bool MaskCanvas::DrawBitLine(double x0, double y0, double x1, double y1)
@@ -286,12 +339,19 @@ double MaskCanvas::FlatEndOverlap(double dx, double dy, double width, int32_t ro
 // curve of short segments would look dotted. So every segment that meets
 // another one reaches half a ramp past the joint, where its fade ends, and
 // the joint is fully covered. The polyline's own two ends stay as they are.
+//
+// A clipped polyline, such as a knife drawn into one band of rows, skips the
+// segments that cannot reach the clip: a segment draws within half its width
+// of its points, plus its soft edge (box margin 1), its joint overlap (under
+// 0.71) and a pixel of truncation: 4 covers them all in every mode.
 bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds,
                               int32_t keepLarger, int32_t halfPixel, double tolerance)
 {
     if (points == nullptr || count < 2) {
         return false;
     }
+    const PixelRect area = DrawingArea();
+    const double reach = std::fabs(width) / 2 + 4;
     double px = points[0];
     double py = points[1];
     int32_t next = 1;
@@ -307,25 +367,41 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
         }
         const double qx = points[2 * q];
         const double qy = points[2 * q + 1];
-        double sx = px, sy = py, ex = qx, ey = qy;
-        const double dx = qx - px;
-        const double dy = qy - py;
-        const double overlap = FlatEndOverlap(dx, dy, width, roundedEnds, halfPixel);
-        if (overlap > 0) {
-            const double scale = overlap / std::sqrt(dx * dx + dy * dy);
-            if (next > 1) {
-                sx -= dx * scale;
-                sy -= dy * scale;
-            }
-            if (q < count - 1) {
-                ex += dx * scale;
-                ey += dy * scale;
-            }
+        if (!SegmentBeyond(area, reach, px, py, qx, qy)) {
+            DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel, area);
         }
-        DrawSegment(sx, sy, ex, ey, width, roundedEnds, keepLarger, halfPixel);
         px = qx;
         py = qy;
         next = q + 1;
     }
     return true;
+}
+
+void MaskCanvas::DrawJoinedSegment(double px, double py, double qx, double qy, bool joinedBefore, bool joinedAfter,
+                                   double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel,
+                                   const PixelRect& area)
+{
+    // A bit mask takes the hard line, with no overlap, straight to the walk.
+    if (m_oneBit) {
+        if ((px != qx || py != qy) && !area.IsEmpty()) {
+            WalkBits(PixelOf(px), PixelOf(py), PixelOf(qx), PixelOf(qy), area);
+        }
+        return;
+    }
+    double sx = px, sy = py, ex = qx, ey = qy;
+    const double dx = qx - px;
+    const double dy = qy - py;
+    const double overlap = FlatEndOverlap(dx, dy, width, roundedEnds, halfPixel);
+    if (overlap > 0) {
+        const double scale = overlap / std::sqrt(dx * dx + dy * dy);
+        if (joinedBefore) {
+            sx -= dx * scale;
+            sy -= dy * scale;
+        }
+        if (joinedAfter) {
+            ex += dx * scale;
+            ey += dy * scale;
+        }
+    }
+    DrawSegment(sx, sy, ex, ey, width, roundedEnds, keepLarger, halfPixel);
 }

@@ -76,6 +76,32 @@ protected:
         kDisc
     };
     void WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter);
+    // Sets the bits of the line's pixels within the area (inside the mask).
+    void WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, const PixelRect& area) const;
+    // DrawDisc within a limit inside the mask.
+    void RaiseDisc(int32_t centreX, int32_t centreY, int32_t diameter, const PixelRect& limit) const;
+    // True when a segment between the points draws nothing in the area
+    // however it is drawn, with reach at least half its width plus 4.
+    static bool SegmentBeyond(const PixelRect& area, double reach, double x0, double y0, double x1, double y1)
+    {
+        // Past the margin even the rounding of a coordinate to single
+        // precision cannot bring a pixel back; NaN compares false and is
+        // drawn as ever.
+        if (area.right > kMaxSkipCoord || area.bottom > kMaxSkipCoord) {
+            return false;
+        }
+        return (y0 < area.top - reach && y1 < area.top - reach) ||
+               (y0 > area.bottom + reach && y1 > area.bottom + reach) ||
+               (x0 < area.left - reach && x1 < area.left - reach) ||
+               (x0 > area.right + reach && x1 > area.right + reach);
+    }
+    // The largest coordinate of a drawing area for which SegmentBeyond's
+    // margin also covers the rounding of coordinates to single precision.
+    static constexpr int32_t kMaxSkipCoord = 1 << 22;
+    // One segment of a polyline, reaching past the joints it has.
+    void DrawJoinedSegment(double px, double py, double qx, double qy, bool joinedBefore, bool joinedAfter,
+                           double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel,
+                           const PixelRect& area);
 
     uint8_t m_smooth = 1;
     uint8_t m_drawValue = 255;

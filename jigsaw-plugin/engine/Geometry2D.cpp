@@ -211,6 +211,26 @@ bool Geometry2D::FlattenCurve(const CurveAnchor* anchors, int32_t n, double tole
     return true;
 }
 
+void Geometry2D::CurveRows(const CurveAnchor* anchors, int32_t n, double& low, double& high)
+{
+    low = anchors[0].y;
+    high = anchors[0].y;
+    const auto add = [&](double y) {
+        low = std::min(low, y);
+        high = std::max(high, y);
+    };
+    for (int32_t i = 0; i < n - 1; ++i) {
+        add(anchors[i + 1].y);
+        // The controls FlattenCurve takes: one for the end spans, two between.
+        if (i != 0) {
+            add(FirstControl(anchors, n, i, false).y);
+        }
+        if (i != n - 2) {
+            add(SecondControl(anchors, n, i, false).y);
+        }
+    }
+}
+
 bool Geometry2D::GrowStack()
 {
     const uint32_t grown = m_stackCapacity + kStackStep;

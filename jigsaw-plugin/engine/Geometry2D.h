@@ -50,6 +50,11 @@ public:
     [[nodiscard]] bool FlattenCurve(const CurveAnchor* anchors, int32_t n, double tolerance, MemoryBuffer& out,
                                     int32_t& count, MemoryBuffer* spanIndexes);
 
+    // The y range FlattenCurve's points through n >= 3 anchors keep within
+    // (up to rounding): each span's points are weighted means of its ends
+    // and inner control points, so they lie within those points' range.
+    static void CurveRows(const CurveAnchor* anchors, int32_t n, double& low, double& high);
+
     // Fills the 4-connected area around the seed through the callbacks.
     void FloodFill(void* context, int32_t x, int32_t y);
 

@@ -15,7 +15,7 @@ double WidthOf(uint16_t thickness)
 
 }  // namespace
 
-bool KnifePen::Trace(const KnifeCurve& knife, double x0, double y0, double x1, double y1, bool& straight)
+bool KnifePen::Place(const KnifeCurve& knife, double x0, double y0, double x1, double y1, int32_t& anchors)
 {
     if (knife.count == KnifeCurve::kHidden) {
         return false;
@@ -26,8 +26,8 @@ bool KnifePen::Trace(const KnifeCurve& knife, double x0, double y0, double x1, d
         return false;
     }
     const int32_t count = std::clamp(knife.count, 0, KnifeCurve::kMaxAnchors);
-    straight = count == 0;
-    if (straight) {
+    anchors = count == 0 ? 0 : count + 2;
+    if (count == 0) {
         return true;
     }
     m_anchors[0] = CurveAnchor{x0, y0, 0.0f};
@@ -37,7 +37,17 @@ bool KnifePen::Trace(const KnifeCurve& knife, double x0, double y0, double x1, d
         anchor.tension = knife.s[j];
     }
     m_anchors[count + 1] = CurveAnchor{x1, y1, 0.0f};
-    return m_geometry.FlattenCurve(m_anchors, count + 2, kFlattenTolerance, m_points, m_pointCount, nullptr);
+    return true;
+}
+
+bool KnifePen::Trace(const KnifeCurve& knife, double x0, double y0, double x1, double y1, bool& straight)
+{
+    int32_t anchors = 0;
+    if (!Place(knife, x0, y0, x1, y1, anchors)) {
+        return false;
+    }
+    straight = anchors == 0;
+    return straight || m_geometry.FlattenCurve(m_anchors, anchors, kFlattenTolerance, m_points, m_pointCount, nullptr);
 }
 
 void KnifePen::Draw(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
@@ -61,18 +71,21 @@ void KnifePen::Draw(const KnifeCurve& knife, double x0, double y0, double x1, do
 bool KnifePen::Rows(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
                     int32_t& top, int32_t& bottom)
 {
-    bool straight = false;
-    if (!Trace(knife, x0, y0, x1, y1, straight)) {
+    int32_t anchors = 0;
+    if (!Place(knife, x0, y0, x1, y1, anchors)) {
         return false;
     }
     double low = std::min(y0, y1);
     double high = std::max(y0, y1);
-    if (!straight) {
-        const auto* points = reinterpret_cast<const double*>(m_points.GetData());
-        for (int32_t i = 0; i < m_pointCount; ++i) {
-            low = std::min(low, points[2 * i + 1]);
-            high = std::max(high, points[2 * i + 1]);
-        }
+    // The curve's points lie within its control points' rows, so the curve
+    // need not be flattened here; a curve that cannot be flattened draws
+    // nothing wherever it is said to reach.
+    if (anchors != 0) {
+        double curveLow = 0;
+        double curveHigh = 0;
+        Geometry2D::CurveRows(m_anchors, anchors, curveLow, curveHigh);
+        low = std::min(low, curveLow);
+        high = std::max(high, curveHigh);
     }
     // Segments reach half their width and a pixel of soft edge past their
     // points, and a joint's overlap less than a pixel along them.

@@ -24,11 +24,14 @@ public:
     // whose ends coincide, draws nothing. Thickness 0 draws one pixel wide.
     void Draw(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness, bool smooth);
     // The rows the knife's drawing stays within, [top, bottom); false when it
-    // draws nothing.
+    // is hidden or its ends coincide (it may still draw nothing when true).
     [[nodiscard]] bool Rows(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
                             int32_t& top, int32_t& bottom);
 
 private:
+    // The knife's anchors in m_anchors with its two ends: false when nothing
+    // is drawn; anchors 0 for a straight knife.
+    [[nodiscard]] bool Place(const KnifeCurve& knife, double x0, double y0, double x1, double y1, int32_t& anchors);
     // The knife's path: false when nothing is drawn, else straight (no
     // points) or the flattened curve in m_points.
     [[nodiscard]] bool Trace(const KnifeCurve& knife, double x0, double y0, double x1, double y1, bool& straight);

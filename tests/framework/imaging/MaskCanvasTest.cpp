@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "framework/base/Md5Digest.h"
+#include "support/HexText.h"
 
 namespace {
 
@@ -266,5 +271,105 @@ TEST(MaskCanvasTest, PolylineJointsAreCoveredLikeTheSegmentsBetweenThem)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// A wavy path of short, uneven segments with steep and flat stretches and a
+// few long jumps, running past every edge of a 61 x 47 mask.
+std::vector<double> WavyPath()
+{
+    std::vector<double> points;
+    double x = -7.3;
+    for (int i = 0; i < 150; ++i) {
+        x += i % 37 == 36 ? 6.1 : 0.45 + 0.5 * std::fabs(std::sin(i * 0.7));
+        points.push_back(x);
+        points.push_back(23.5 + 29.0 * std::sin(i * 0.09) + 3.0 * std::cos(i * 0.8));
+    }
+    return points;
+}
+
+struct DrawMode {
+    bool oneBit;
+    bool smooth;
+    double width;
+};
+
+// The bytes of the wavy path and of a long segment, drawn over a patterned
+// background with every end, keep-larger and half-pixel choice and within
+// clips that cross the mask, lie inside it, reach past it or hold nothing.
+std::string PathDigest(const DrawMode& mode)
+{
+    constexpr int32_t kWidth = 61;
+    constexpr int32_t kHeight = 47;
+    const int32_t stride = mode.oneBit ? 9 : kWidth + 3;
+    const std::vector<double> path = WavyPath();
+    const double line[] = {3.2, -4.0, 55.7, 50.1};
+    const PixelRect clips[] = {PixelRect::Unset(), {0, 10, kWidth, 23}, {7, 5, 40, 30}, {0, 0, kWidth, 1},
+                               {-5, -5, 70, 60},   {0, 46, kWidth, 90}, {5, 5, 5, 20}};
+    Md5Digest md5;
+    for (const PixelRect& clip : clips) {
+        for (int32_t roundedEnds : {0, 1}) {
+            for (int32_t keepLarger : {0, 1}) {
+                for (int32_t halfPixel : {0, 1}) {
+                    std::vector<uint8_t> bytes(size_t(stride) * kHeight);
+                    for (size_t i = 0; i < bytes.size(); ++i) {
+                        bytes[i] = uint8_t(i * 37 % 251 < 180 ? 0 : i * 13);
+                    }
+                    MaskCanvas canvas;
+                    canvas.SetOneBit(mode.oneBit);
+                    canvas.SetSmooth(mode.smooth);
+                    canvas.SetDrawValue(230);
+                    EXPECT_TRUE(canvas.AttachBuffer(bytes.data(), stride, kWidth, kHeight));
+                    canvas.SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+                    EXPECT_TRUE(canvas.DrawPolyline(path.data(), int32_t(path.size() / 2), mode.width, roundedEnds,
+                                                    keepLarger, halfPixel, std::max(mode.width * 0.25, 1.0)));
+                    canvas.DrawSegment(line[0], line[1], line[2], line[3], mode.width, roundedEnds, keepLarger,
+                                       halfPixel);
+                    // A fan of segments of every direction and of lengths from under a pixel up.
+                    for (int i = 0; i < 53; ++i) {
+                        const double angle = i * 0.1237;
+                        const double length = 0.3 + (i % 9) * (i % 5) * 0.8;
+                        const double x = 8.3 + (i % 7) * 7.1;
+                        const double y = 6.6 + (i % 6) * 6.9;
+                        canvas.DrawSegment(x, y, x + length * std::cos(angle), y + length * std::sin(angle), mode.width,
+                                           roundedEnds, keepLarger, halfPixel);
+                    }
+                    md5.Update(bytes.data(), bytes.size());
+                }
+            }
+        }
+    }
+    uint8_t digest[Md5Digest::kDigestSize];
+    md5.Finish(digest);
+    return HexText(digest, sizeof digest);
+}
+
+}  // namespace
+
+// Pins the bytes every drawing path gives, so that a faster path can be
+// checked against the one it replaces.
+TEST(MaskCanvasTest, PathBytesInEveryModeAndClip)
+{
+    struct Case {
+        DrawMode mode;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {{true, true, 1.0}, "5356038840a73bdbf1df66a1a46777af"},
+        {{true, false, 4.0}, "5356038840a73bdbf1df66a1a46777af"},
+        {{false, false, 1.0}, "4b4fc48a7418faae5a7e3204fbe1c8c4"},
+        {{false, false, 1.9}, "4b4fc48a7418faae5a7e3204fbe1c8c4"},
+        {{false, false, 2.0}, "9906cf9389cab204a8cee1f097f3b2ee"},
+        {{false, false, 5.0}, "cdf4a2b77fef0623ea4fabbd282b23ce"},
+        {{false, true, 1.0}, "0bec233baa0e5bf90c9d435666f4b961"},
+        {{false, true, 2.0}, "68e40272b92d028dc7d9dd14d3e0611d"},
+        {{false, true, 2.5}, "88a4f0bacc2595fb8eef0e9ce83512ab"},
+        {{false, true, 6.0}, "60ba1e7ebc80191fde18df1391e9bd1f"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathDigest(c.mode), c.digest)
+            << "one bit " << c.mode.oneBit << ", smooth " << c.mode.smooth << ", width " << c.mode.width;
     }
 }

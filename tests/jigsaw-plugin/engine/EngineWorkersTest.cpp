@@ -186,6 +186,23 @@ std::string KnivesDigest(const LayoutCase& c)
     return digest.Hex();
 }
 
+// The knives drawn as bits at four times the picture's size, as the cut
+// draws anti-aliased hairlines.
+std::string FineKnivesDigest(const LayoutCase& c)
+{
+    constexpr int32_t kWidth = 4 * kPictureWidth;
+    constexpr int32_t kHeight = 4 * kPictureHeight;
+    constexpr int32_t kStride = (kWidth + 7) / 8 + 1;
+    JigsawEngine engine;
+    EXPECT_TRUE(engine.SetLayout(c.layout));
+    engine.Canvas().SetOneBit(true);
+    std::vector<uint8_t> mask(size_t(kStride) * kHeight, 0xAB);
+    EXPECT_TRUE(engine.RasterizeKnives(kWidth, kHeight, mask.data(), kStride, 5, 95));
+    Md5Text digest;
+    digest.Add(mask.data(), mask.size());
+    return digest.Hex();
+}
+
 class EngineWorkersTest : public ::testing::Test {
 protected:
     void TearDown() override { qx_sys_set_processor_count(0); }
@@ -247,5 +264,16 @@ TEST_F(EngineWorkersTest, KnivesAreTheSameOnOneAndOnManyWorkers)
     };
     for (const LayoutCase& c : cases) {
         ExpectOnOneAndSeven(c, KnivesDigest);
+    }
+}
+
+TEST_F(EngineWorkersTest, FineKnifeBitsAreTheSameOnOneAndOnManyWorkers)
+{
+    const LayoutCase cases[] = {
+        {"hairlines", MovedKnotLayout(9, 8, 0, 1), "d39f0e189f0dce467eb58f9fa4d414b3"},
+        {"varied layout", jigsaw_test::VariedLayout(), "aadb9fce63029330d9a2d28b547d14a7"},
+    };
+    for (const LayoutCase& c : cases) {
+        ExpectOnOneAndSeven(c, FineKnivesDigest);
     }
 }

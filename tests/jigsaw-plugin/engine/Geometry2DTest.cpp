@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -120,6 +121,37 @@ TEST(Geometry2DTest, FlattenedCurvePassesThroughItsAnchors)
     EXPECT_FALSE(geometry.SmoothControlPoints(nullptr, 4, controls, count));
     const CurveAnchor far[3] = {{0, 0, 0}, {1e300, 0, 0}, {0, 1, 0}};
     EXPECT_FALSE(geometry.FlattenCurve(far, 3, 2.0, points, count, nullptr)) << "no runaway point count";
+}
+
+// The rows given for a curve hold every flattened point, also where tight
+// turns swing the curve past its anchors.
+TEST(Geometry2DTest, CurveRowsHoldTheFlattenedCurve)
+{
+    const std::vector<std::vector<CurveAnchor>> curves = {
+        {{0, 0, 0}, {30, -20, 0.5f}, {100, 0, 0}},
+        {{0, 0, 0}, {10, 30, 1.0f}, {20, 0, 1.0f}, {30, 30, 1.0f}, {40, 0, 0}},
+        {{0, 0, 0}, {40, -3, 0.9f}, {5, 2, 0.9f}, {45, -1, 0.9f}, {50, 0, 0}},
+    };
+    Geometry2D geometry;
+    for (size_t c = 0; c < curves.size(); ++c) {
+        const auto n = int32_t(curves[c].size());
+        MemoryBuffer points;
+        int32_t count = 0;
+        ASSERT_TRUE(geometry.FlattenCurve(curves[c].data(), n, 2.0, points, count, nullptr));
+        double low = 0;
+        double high = 0;
+        Geometry2D::CurveRows(curves[c].data(), n, low, high);
+        const auto* p = reinterpret_cast<const double*>(points.GetData());
+        double pointLow = p[1];
+        double pointHigh = p[1];
+        for (int32_t i = 0; i < count; ++i) {
+            pointLow = std::min(pointLow, p[2 * i + 1]);
+            pointHigh = std::max(pointHigh, p[2 * i + 1]);
+        }
+        EXPECT_LE(low, pointLow + 1e-9) << c;
+        EXPECT_GE(high, pointHigh - 1e-9) << c;
+        EXPECT_LT(high - low, 2 * (pointHigh - pointLow) + 1) << c << ": close to the curve";
+    }
 }
 
 // Each span takes 3 x its length / tolerance steps, at least 3, and the
