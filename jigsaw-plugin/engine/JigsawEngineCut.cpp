@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -293,20 +294,43 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
 
 // The anti-aliased knife pixels that no area will share (ClaimEdge reaches
 // them from none) become the knife's alone, so that the knife piece covers
-// them whole. False when the list of those pixels cannot be had.
-bool SettleUnsharedEdges(uint8_t* mask, uint8_t* reached, int32_t width, int32_t height)
+// them whole. A pixel is decided from its neighbours of lower values, so the
+// pixels are taken by rising value, and those of one value side by side on
+// the pool. False when the list of those pixels cannot be had.
+bool SettleUnsharedEdges(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int32_t width, int32_t height)
 {
-    const int64_t size = int64_t(width) * height;
-    uint64_t counts[256] = {};
-    for (int64_t i = 0; i < size; ++i) {
-        ++counts[mask[i]];
+    const int32_t bands = std::min(height, pool.GetWorkers() * 4);
+    const auto bandTop = [&](int64_t band) { return int32_t(int64_t(height) * band / bands); };
+    const auto bandPixels = [&](int64_t band, auto&& visit) {
+        for (int64_t i = int64_t(bandTop(band)) * width, end = int64_t(bandTop(band + 1)) * width; i < end; ++i) {
+            visit(i);
+        }
+    };
+    std::vector<std::array<uint64_t, 256>> counts;
+    if (!TryResize(counts, size_t(bands))) {
+        return false;
     }
+    if (!pool.Run(bands, [&](int64_t band, int32_t) {
+            std::array<uint64_t, 256>& count = counts[size_t(band)];
+            count.fill(0);
+            bandPixels(band, [&](int64_t i) { ++count[mask[i]]; });
+            return true;
+        })) {
+        return false;
+    }
+    // The partial pixels by value, then in row order: each band's of a value
+    // start where the bands above it end.
+    uint64_t levels[256] = {};
     uint64_t total = 0;
-    uint64_t starts[256] = {};
     for (int v = 1; v < 255; ++v) {
-        starts[v] = total;
-        total += counts[v];
+        levels[v] = total;
+        for (std::array<uint64_t, 256>& count : counts) {
+            const uint64_t n = count[size_t(v)];
+            count[size_t(v)] = total;
+            total += n;
+        }
     }
+    levels[255] = total;
     if (total == 0) {
         return true;
     }
@@ -314,36 +338,54 @@ bool SettleUnsharedEdges(uint8_t* mask, uint8_t* reached, int32_t width, int32_t
     if (total * sizeof(uint32_t) > kMaxBuffer || orderBuffer.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
         return false;
     }
-    // The partial pixels by rising value: a pixel is decided after every
-    // lower neighbour it could be reached through.
     auto* order = reinterpret_cast<uint32_t*>(orderBuffer.GetData());
-    for (int64_t i = 0; i < size; ++i) {
-        if (PartialKnife(mask[i])) {
-            order[starts[mask[i]]++] = uint32_t(i);
-        }
+    if (!pool.Run(bands, [&](int64_t band, int32_t) {
+            std::array<uint64_t, 256>& next = counts[size_t(band)];
+            bandPixels(band, [&](int64_t i) {
+                if (PartialKnife(mask[i])) {
+                    order[next[mask[i]]++] = uint32_t(i);
+                }
+            });
+            return true;
+        })) {
+        return false;
     }
-    for (uint64_t k = 0; k < total; ++k) {
-        const int64_t at = order[k];
-        const auto x = int32_t(at % width);
-        const auto y = int32_t(at / width);
-        const uint8_t v = mask[at];
-        bool shared = false;
-        for (int32_t ny = std::max(y - 1, 0); !shared && ny <= std::min(y + 1, height - 1); ++ny) {
-            for (int32_t nx = std::max(x - 1, 0); !shared && nx <= std::min(x + 1, width - 1); ++nx) {
-                const int64_t n = int64_t(ny) * width + nx;
-                shared = mask[n] == 0 || (mask[n] < v && reached[n] != 0);
+    // Runs body(k) for k in [from, to) in parts on the pool.
+    const auto inParts = [&](uint64_t from, uint64_t to, auto&& body) {
+        constexpr uint64_t kPart = 16384;
+        const auto parts = int64_t((to - from + kPart - 1) / kPart);
+        return pool.Run(parts, [&](int64_t part, int32_t) {
+            for (uint64_t k = from + uint64_t(part) * kPart, end = std::min(to, k + kPart); k < end; ++k) {
+                body(k);
             }
+            return true;
+        });
+    };
+    for (int v = 1; v < 255; ++v) {
+        const bool decided = inParts(levels[v], levels[v + 1], [&](uint64_t k) {
+            const int64_t at = order[k];
+            const auto x = int32_t(at % width);
+            const auto y = int32_t(at / width);
+            bool shared = false;
+            for (int32_t ny = std::max(y - 1, 0); !shared && ny <= std::min(y + 1, height - 1); ++ny) {
+                for (int32_t nx = std::max(x - 1, 0); !shared && nx <= std::min(x + 1, width - 1); ++nx) {
+                    const int64_t n = int64_t(ny) * width + nx;
+                    shared = mask[n] == 0 || (mask[n] < v && reached[n] != 0);
+                }
+            }
+            reached[at] = shared ? 1 : 0;
+        });
+        if (!decided) {
+            return false;
         }
-        reached[at] = shared ? 1 : 0;
     }
-    for (uint64_t k = 0; k < total; ++k) {
+    return inParts(0, total, [&](uint64_t k) {
         const int64_t at = order[k];
         if (reached[at] == 0) {
             mask[at] = 255;
         }
         reached[at] = 0;
-    }
-    return true;
+    });
 }
 
 // Areas handed to the workers in one round, per worker.
@@ -571,7 +613,8 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!CloseHoles(pool, context, from, to)) {
         return false;
     }
-    if (context.smooth && context.thick && !SettleUnsharedEdges(context.knifeMask, context.regionMap, width, height)) {
+    if (context.smooth && context.thick &&
+        !SettleUnsharedEdges(pool, context.knifeMask, context.regionMap, width, height)) {
         return Fail(CutFailure::kOutOfMemory);
     }
     if (!check(50)) {
