@@ -57,7 +57,6 @@ private:
     float* m_down[2];  // the last two rows handed out
     Span m_downSpans[2];
     double* m_cells;  // one row with `reach` cells of margin on each side
-    double* m_sums;  // one row
     int32_t m_nextAlong = 0;
     int32_t m_nextDown = 0;
 };
