@@ -157,9 +157,10 @@ BevelHeightRows::Span BevelHeightRows::CellSpan(int32_t row) const
 void BevelHeightRows::BlurAlong(int32_t row)
 {
     const int32_t mapWidth = MapWidth();
-    float* out = Along(row);
+    const int32_t slot = row % Slots();
+    float* out = Along(slot);
     const Span cells = CellSpan(row);
-    Span& span = m_alongSpans[row % (2 * m_reach + 1)];
+    Span& span = m_alongSpans[slot];
     if (cells.Empty()) {
         span = {};
         ZeroOutside(out, mapWidth, span);
@@ -212,8 +213,8 @@ const float* BevelHeightRows::NextRow(Span& span)
     float* out = m_down[row & 1];
     Span& down = m_downSpans[row & 1];
     if (r == 0) {
-        std::memcpy(out, Along(row), size_t(mapWidth) * sizeof(float));
-        down = m_alongSpans[row % (2 * r + 1)];
+        std::memcpy(out, Along(0), size_t(mapWidth) * sizeof(float));
+        down = m_alongSpans[0];
         span = down;
         return out;
     }
@@ -221,9 +222,10 @@ const float* BevelHeightRows::NextRow(Span& span)
     // so do cells outside a row's span; adding nothing leaves the sums as
     // they are, so only rows and cells that may be non-zero are added.
     const int32_t top = std::max(row - r, 0);
+    const int32_t rowSlot = row % Slots();
     down = {};
     for (int32_t k = top; k <= last; ++k) {
-        const Span s = m_alongSpans[k % (2 * r + 1)];
+        const Span s = m_alongSpans[SlotFrom(rowSlot, k - row)];
         if (!s.Empty()) {
             down = down.Empty() ? s : Span{std::min(down.first, s.first), std::max(down.end, s.end)};
         }
@@ -237,10 +239,11 @@ const float* BevelHeightRows::NextRow(Span& span)
     double weights[2 * 20 + 1];
     int32_t taps = 0;
     const auto add = [&](int32_t k, double weight) {
-        if (k < top || k > last || m_alongSpans[k % (2 * r + 1)].Empty()) {
+        const int32_t slot = SlotFrom(rowSlot, k - row);
+        if (k < top || k > last || m_alongSpans[slot].Empty()) {
             return;
         }
-        lines[taps] = Along(k) + down.first;
+        lines[taps] = Along(slot) + down.first;
         weights[taps++] = weight;
     };
     for (int32_t j = 0; j <= r; ++j) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/base/Arith.h"
 #include "framework/base/WideVectors.h"
@@ -55,6 +56,25 @@ template <typename Terms>
 constexpr int32_t kStretch = 256;
 constexpr int32_t kBlock = 32;
 
+using Floats = float __attribute__((vector_size(32)));
+using Differ = int32_t __attribute__((vector_size(32)));
+
+// Whether both slopes are 0 over a block.
+[[gnu::always_inline]] inline bool Level(const float* slopeX, const float* slopeY)
+{
+    const Floats zero = {};
+    Differ differ = {};
+    for (int32_t i = 0; i < kBlock; i += int32_t(sizeof(Floats) / sizeof(float))) {
+        Floats x;
+        Floats y;
+        std::memcpy(&x, slopeX + i, sizeof x);
+        std::memcpy(&y, slopeY + i, sizeof y);
+        differ |= (x != zero) | (y != zero);
+    }
+    const Differ none = {};
+    return std::memcmp(&differ, &none, sizeof differ) == 0;
+}
+
 template <typename Terms>
 [[gnu::always_inline]] inline void ShadeBlocks(const Terms& t, const float* __restrict above,
                                                const float* __restrict here, int32_t count,
@@ -77,11 +97,7 @@ template <typename Terms>
             const int32_t m = std::min(kBlock, n - j);
             uint8_t* lit = highlight + x0 + j;
             uint8_t* dark = shadow + x0 + j;
-            bool level = true;
-            for (int32_t i = 0; i < kBlock; ++i) {
-                level &= (slopeX[j + i] == 0.0f) & (slopeY[j + i] == 0.0f);
-            }
-            if (level) {
+            if (Level(slopeX + j, slopeY + j)) {
                 std::fill(lit, lit + m, t.flatHighlight);
                 std::fill(dark, dark + m, t.flatShadow);
             } else if (m == kBlock) {
