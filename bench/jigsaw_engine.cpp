@@ -9,7 +9,8 @@
 // - Composite of 10,201 pieces;
 // - the engine's share of a repeat in Puzzle mode: a cut of 10,201 CMYK
 //   pieces (fine mode, or 2-pixel knives and their knife piece), every
-//   piece rendered with the default effects, and the composite.
+//   piece rendered with the default effects, and the composite;
+// - the effects alone (the default bevel) on those 10,201 CMYK pieces.
 // Each with the call's peak resident memory beyond what was in use before.
 #include <benchmark/benchmark.h>
 
@@ -193,6 +194,28 @@ BENCHMARK(BM_RepeatPuzzleEngine)
     ->ArgsProduct({{1, 0}, {0, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->UseRealTime();
+
+void BM_PieceEffects(benchmark::State& state)
+{
+    qx_sys_set_processor_count(uint32_t(state.range(0)));
+    static const Image image(4);
+    JigsawEngine engine;
+    engine.SetImageMode(2);
+    BENCH_CHECK(engine.SetLayout(KnobLayout(101, 101, uint32_t(state.range(1)))));
+    BENCH_CHECK(engine.CutPieces(kWidth, kHeight, nullptr, 0, image.pointers.data(), kWidth, 4, 7, 60, false));
+    for (auto _ : state) {
+        if (!engine.ApplyEffectsToPieces(nullptr, engine.GetPieceCount(), nullptr)) {
+            state.SkipWithError("ApplyEffectsToPieces failed");
+        }
+    }
+    state.counters["pieces"] = engine.GetPieceCount();
+}
+BENCHMARK(BM_PieceEffects)
+    ->ArgNames({"threads", "knife"})
+    ->ArgsProduct({{1, 0}, {0, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->UseRealTime();
 
 }  // namespace

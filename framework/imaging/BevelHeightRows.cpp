@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+#include "framework/base/WideVectors.h"
 
 namespace {
 
@@ -21,6 +24,75 @@ void ZeroOutside(float* row, int32_t length, BevelHeightRows::Span span)
     std::fill(row + span.end, row + length, 0.0f);
 }
 
+// Weighted sums of `count` cells, each from `taps` lines read at the same
+// offset: out[i] = (0 + weights[0] x lines[0][i] + weights[1] x lines[1][i]
+// + ...) / total, added up in that order for every cell. Eight cells at a
+// time keep their sums in vector registers.
+using Lanes = double __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+template <typename Cell>
+[[gnu::always_inline]] inline void SumLines(const Cell* const* lines, const double* weights, int32_t taps,
+                                            int32_t count, double total, float* __restrict out)
+{
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Lanes low = {};
+        Lanes high = {};
+        for (int32_t m = 0; m < taps; ++m) {
+            const Cell* from = lines[m] + i;
+            Lanes cellsLow;
+            Lanes cellsHigh;
+            if constexpr (std::is_same_v<Cell, float>) {
+                FloatLanes narrow[2];
+                std::memcpy(narrow, from, sizeof narrow);
+                cellsLow = __builtin_convertvector(narrow[0], Lanes);
+                cellsHigh = __builtin_convertvector(narrow[1], Lanes);
+            } else {
+                std::memcpy(&cellsLow, from, sizeof cellsLow);
+                std::memcpy(&cellsHigh, from + 4, sizeof cellsHigh);
+            }
+            low += weights[m] * cellsLow;
+            high += weights[m] * cellsHigh;
+        }
+        const FloatLanes sums[2] = {__builtin_convertvector(low / total, FloatLanes),
+                                    __builtin_convertvector(high / total, FloatLanes)};
+        std::memcpy(out + i, sums, sizeof sums);
+    }
+    for (; i < count; ++i) {
+        double sum = 0.0;
+        for (int32_t m = 0; m < taps; ++m) {
+            sum += weights[m] * double(lines[m][i]);
+        }
+        out[i] = float(sum / total);
+    }
+}
+
+template <typename Cell>
+QX_WIDE_VECTORS void SumLinesWide(const Cell* const* lines, const double* weights, int32_t taps, int32_t count,
+                                  double total, float* out)
+{
+    SumLines(lines, weights, taps, count, total, out);
+}
+
+template <typename Cell>
+void SumLinesBase(const Cell* const* lines, const double* weights, int32_t taps, int32_t count, double total,
+                  float* out)
+{
+    SumLines(lines, weights, taps, count, total, out);
+}
+
+template <typename Cell>
+void SumLinesOnAny(const Cell* const* lines, const double* weights, int32_t taps, int32_t count, double total,
+                   float* out)
+{
+    if (WideVectors::Usable()) {
+        SumLinesWide(lines, weights, taps, count, total, out);
+    } else {
+        SumLinesBase(lines, weights, taps, count, total, out);
+    }
+}
+
 }  // namespace
 
 bool BevelHeightRows::Takes(const RecursiveGaussianState& filter)
@@ -35,7 +107,7 @@ uint64_t BevelHeightRows::FloatsFor(int32_t width, const RecursiveGaussianState&
 
 uint64_t BevelHeightRows::DoublesFor(int32_t width, const RecursiveGaussianState& filter)
 {
-    return uint64_t(width + 2 + 2 * ReachOf(filter)) + uint64_t(width + 2);
+    return uint64_t(width + 2 + 2 * ReachOf(filter));
 }
 
 BevelHeightRows::BevelHeightRows(const uint8_t* alpha, int32_t alphaStride, int32_t width, int32_t height,
@@ -57,7 +129,6 @@ BevelHeightRows::BevelHeightRows(const uint8_t* alpha, int32_t alphaStride, int3
     m_down[0] = m_along + (2 * m_reach + 1) * mapWidth;
     m_down[1] = m_down[0] + mapWidth;
     m_cells = doubles;
-    m_sums = doubles + mapWidth + 2 * m_reach;
 }
 
 BevelHeightRows::Span BevelHeightRows::CellSpan(int32_t row) const
@@ -86,9 +157,10 @@ BevelHeightRows::Span BevelHeightRows::CellSpan(int32_t row) const
 void BevelHeightRows::BlurAlong(int32_t row)
 {
     const int32_t mapWidth = MapWidth();
-    float* out = Along(row);
+    const int32_t slot = row % Slots();
+    float* out = Along(slot);
     const Span cells = CellSpan(row);
-    Span& span = m_alongSpans[row % (2 * m_reach + 1)];
+    Span& span = m_alongSpans[slot];
     if (cells.Empty()) {
         span = {};
         ZeroOutside(out, mapWidth, span);
@@ -109,32 +181,24 @@ void BevelHeightRows::BlurAlong(int32_t row)
     }
     // Cells at m_cells[r + c]: the row and, beyond its ends, the fill value 0.
     double* cells_ = m_cells + r;
-    for (int32_t c = span.first - r; c < span.end + r; ++c) {
-        cells_[c] = cellAt(c);
+    std::fill(cells_ + span.first - r, cells_ + cells.first, 0.0);
+    std::fill(cells_ + cells.end, cells_ + span.end + r, 0.0);
+    for (int32_t c = cells.first; c < cells.end; ++c) {
+        cells_[c] = alpha ? double(alpha[c - 1]) : 255.0;
     }
-    const int32_t first = span.first;
-    const int32_t count = span.end - span.first;
-    double* __restrict sums = m_sums + first;
-    const double* w = m_filter.kernel;
-    std::fill(sums, sums + count, 0.0);
+    // Taps forwards from the centre, then backwards, as the line filter adds them.
+    const double* lines[2 * 20 + 1];
+    double weights[2 * 20 + 1];
+    int32_t taps = 0;
     for (int32_t j = 0; j <= r; ++j) {
-        const double* __restrict from = cells_ + first + j;
-        const double weight = w[j];
-        for (int32_t i = 0; i < count; ++i) {
-            sums[i] += weight * from[i];
-        }
+        lines[taps] = cells_ + span.first + j;
+        weights[taps++] = m_filter.kernel[j];
     }
     for (int32_t j = 1; j <= r; ++j) {
-        const double* __restrict from = cells_ + first - j;
-        const double weight = w[j];
-        for (int32_t i = 0; i < count; ++i) {
-            sums[i] += weight * from[i];
-        }
+        lines[taps] = cells_ + span.first - j;
+        weights[taps++] = m_filter.kernel[j];
     }
-    const double total = m_weight;
-    for (int32_t i = 0; i < count; ++i) {
-        out[first + i] = float(sums[i] / total);
-    }
+    SumLinesOnAny(lines, weights, taps, span.end - span.first, m_weight, out + span.first);
 }
 
 const float* BevelHeightRows::NextRow(Span& span)
@@ -149,8 +213,8 @@ const float* BevelHeightRows::NextRow(Span& span)
     float* out = m_down[row & 1];
     Span& down = m_downSpans[row & 1];
     if (r == 0) {
-        std::memcpy(out, Along(row), size_t(mapWidth) * sizeof(float));
-        down = m_alongSpans[row % (2 * r + 1)];
+        std::memcpy(out, Along(0), size_t(mapWidth) * sizeof(float));
+        down = m_alongSpans[0];
         span = down;
         return out;
     }
@@ -158,9 +222,10 @@ const float* BevelHeightRows::NextRow(Span& span)
     // so do cells outside a row's span; adding nothing leaves the sums as
     // they are, so only rows and cells that may be non-zero are added.
     const int32_t top = std::max(row - r, 0);
+    const int32_t rowSlot = row % Slots();
     down = {};
     for (int32_t k = top; k <= last; ++k) {
-        const Span s = m_alongSpans[k % (2 * r + 1)];
+        const Span s = m_alongSpans[SlotFrom(rowSlot, k - row)];
         if (!s.Empty()) {
             down = down.Empty() ? s : Span{std::min(down.first, s.first), std::max(down.end, s.end)};
         }
@@ -170,29 +235,23 @@ const float* BevelHeightRows::NextRow(Span& span)
     if (down.Empty()) {
         return out;
     }
-    const int32_t first = down.first;
-    const int32_t count = down.end - down.first;
-    double* __restrict sums = m_sums + first;
-    const double* w = m_filter.kernel;
-    std::fill(sums, sums + count, 0.0);
+    const float* lines[2 * 20 + 1];
+    double weights[2 * 20 + 1];
+    int32_t taps = 0;
     const auto add = [&](int32_t k, double weight) {
-        if (k < top || k > last || m_alongSpans[k % (2 * r + 1)].Empty()) {
+        const int32_t slot = SlotFrom(rowSlot, k - row);
+        if (k < top || k > last || m_alongSpans[slot].Empty()) {
             return;
         }
-        const float* __restrict from = Along(k) + first;
-        for (int32_t i = 0; i < count; ++i) {
-            sums[i] += weight * double(from[i]);
-        }
+        lines[taps] = Along(slot) + down.first;
+        weights[taps++] = weight;
     };
     for (int32_t j = 0; j <= r; ++j) {
-        add(row + j, w[j]);
+        add(row + j, m_filter.kernel[j]);
     }
     for (int32_t j = 1; j <= r; ++j) {
-        add(row - j, w[j]);
+        add(row - j, m_filter.kernel[j]);
     }
-    const double total = m_weight;
-    for (int32_t i = 0; i < count; ++i) {
-        out[first + i] = float(sums[i] / total);
-    }
+    SumLinesOnAny(lines, weights, taps, down.end - down.first, m_weight, out + down.first);
     return out;
 }

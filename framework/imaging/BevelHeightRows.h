@@ -39,7 +39,14 @@ public:
 private:
     int32_t MapWidth() const { return m_width + 2; }
     int32_t MapHeight() const { return m_height + 2; }
-    float* Along(int32_t row) const { return m_along + int64_t(row % (2 * m_reach + 1)) * MapWidth(); }
+    int32_t Slots() const { return 2 * m_reach + 1; }
+    // The slot of the row `offset` rows from the one in `slot` (|offset| < Slots()).
+    int32_t SlotFrom(int32_t slot, int32_t offset) const
+    {
+        const int32_t s = slot + offset;
+        return s >= Slots() ? s - Slots() : s < 0 ? s + Slots() : s;
+    }
+    float* Along(int32_t slot) const { return m_along + int64_t(slot) * MapWidth(); }
     // Map row `row` blurred along itself, into its slot.
     void BlurAlong(int32_t row);
     // The span of the map row's non-zero cells before blurring.
@@ -57,7 +64,6 @@ private:
     float* m_down[2];  // the last two rows handed out
     Span m_downSpans[2];
     double* m_cells;  // one row with `reach` cells of margin on each side
-    double* m_sums;  // one row
     int32_t m_nextAlong = 0;
     int32_t m_nextDown = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/base/Arith.h"
+#include "framework/base/WideVectors.h"
 
 namespace {
 
@@ -14,31 +16,23 @@ inline int32_t AmountOf(float value)
     return int32_t(value > 0.0f ? std::min(value, 255.0f) : 0.0f);
 }
 
-}  // namespace
-
-BevelShading::BevelShading(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity)
-    : m_slope(depth * 0.01), m_lightX(light[0]), m_lightY(light[1]), m_lightZ(light[2]),
-      m_flat(std::max(double(light[2]), 1e-6)), m_highlightScale(highlightOpacity / (1.0 - m_flat)),
-      m_shadowScale(shadowOpacity / m_flat), m_shadowOpacity(shadowOpacity)
+// The amounts of pixels from their slopes (built into the baseline and the
+// wide-vector loops alike).
+template <typename Terms>
+[[gnu::always_inline]] inline void ShadeSlopes(const Terms& t, const float* __restrict slopeX,
+                                               const float* __restrict slopeY, int32_t count,
+                                               uint8_t* __restrict highlight, uint8_t* __restrict shadow)
 {
-    const float level[2] = {0.0f, 0.0f};
-    ShadeRow(level, level, 1, &m_flatHighlight, &m_flatShadow);
-}
-
-void BevelShading::ShadeRow(const float* __restrict above, const float* __restrict here, int32_t count,
-                            uint8_t* __restrict highlight, uint8_t* __restrict shadow) const
-{
-    const double k = m_slope;
-    const double lx = m_lightX;
-    const double ly = m_lightY;
-    const double lz = m_lightZ;
-    const double flat = m_flat;
-    const double highlightScale = m_highlightScale;
-    const double shadowScale = m_shadowScale;
-    const int32_t shadowOpacity = m_shadowOpacity;
+    const double lx = t.lightX;
+    const double ly = t.lightY;
+    const double lz = t.lightZ;
+    const double flat = t.flat;
+    const double highlightScale = t.highlightScale;
+    const double shadowScale = t.shadowScale;
+    const int32_t shadowOpacity = t.shadowOpacity;
     for (int32_t x = 0; x < count; ++x) {
-        const auto dx = float(k * (double(above[x + 1]) - above[x]));
-        const auto dy = float(k * (double(here[x + 1]) - above[x + 1]));
+        const float dx = slopeX[x];
+        const float dy = slopeY[x];
         const double z = 1.0 / std::sqrt(double(dx) * dx + double(dy) * dy + 1.0);
         const auto nx = float(dx * z);
         const auto ny = float(dy * z);
@@ -53,12 +47,90 @@ void BevelShading::ShadeRow(const float* __restrict above, const float* __restri
     }
 }
 
-void BevelShading::BlendRow(const uint8_t* __restrict from, uint8_t* __restrict to, const uint8_t* __restrict highlight,
-                            const uint8_t* __restrict shadow, int32_t count, uint8_t highlightColour,
-                            uint8_t shadowColour)
+// Most of a piece stands on flat ground, inside it and outside. Where both
+// slopes are 0 (of either sign) the normal points straight up and the
+// amounts are the flat ones exactly, so a block of such pixels takes them
+// without the square root. The others are shaded in blocks of a fixed count
+// that the compiler turns wholly into vector arithmetic (a short last block
+// made up with flat ground).
+constexpr int32_t kStretch = 256;
+constexpr int32_t kBlock = 32;
+
+using Floats = float __attribute__((vector_size(32)));
+using Differ = int32_t __attribute__((vector_size(32)));
+
+// Whether both slopes are 0 over a block.
+[[gnu::always_inline]] inline bool Level(const float* slopeX, const float* slopeY)
 {
-    const int32_t lit = highlightColour;
-    const int32_t dark = shadowColour;
+    const Floats zero = {};
+    Differ differ = {};
+    for (int32_t i = 0; i < kBlock; i += int32_t(sizeof(Floats) / sizeof(float))) {
+        Floats x;
+        Floats y;
+        std::memcpy(&x, slopeX + i, sizeof x);
+        std::memcpy(&y, slopeY + i, sizeof y);
+        differ |= (x != zero) | (y != zero);
+    }
+    const Differ none = {};
+    return std::memcmp(&differ, &none, sizeof differ) == 0;
+}
+
+template <typename Terms>
+[[gnu::always_inline]] inline void ShadeBlocks(const Terms& t, const float* __restrict above,
+                                               const float* __restrict here, int32_t count,
+                                               uint8_t* __restrict highlight, uint8_t* __restrict shadow)
+{
+    const double k = t.slope;
+    for (int32_t x0 = 0; x0 < count; x0 += kStretch) {
+        const int32_t n = std::min(kStretch, count - x0);
+        const float* a = above + x0;
+        const float* h = here + x0;
+        float slopeX[kStretch + kBlock];
+        float slopeY[kStretch + kBlock];
+        for (int32_t i = 0; i < n; ++i) {
+            slopeX[i] = float(k * (double(a[i + 1]) - a[i]));
+            slopeY[i] = float(k * (double(h[i + 1]) - a[i + 1]));
+        }
+        std::fill(slopeX + n, slopeX + n + kBlock, 0.0f);
+        std::fill(slopeY + n, slopeY + n + kBlock, 0.0f);
+        for (int32_t j = 0; j < n; j += kBlock) {
+            const int32_t m = std::min(kBlock, n - j);
+            uint8_t* lit = highlight + x0 + j;
+            uint8_t* dark = shadow + x0 + j;
+            if (Level(slopeX + j, slopeY + j)) {
+                std::fill(lit, lit + m, t.flatHighlight);
+                std::fill(dark, dark + m, t.flatShadow);
+            } else if (m == kBlock) {
+                ShadeSlopes(t, slopeX + j, slopeY + j, kBlock, lit, dark);
+            } else {
+                uint8_t litCopy[kBlock];
+                uint8_t darkCopy[kBlock];
+                ShadeSlopes(t, slopeX + j, slopeY + j, kBlock, litCopy, darkCopy);
+                std::copy(litCopy, litCopy + m, lit);
+                std::copy(darkCopy, darkCopy + m, dark);
+            }
+        }
+    }
+}
+
+template <typename Terms>
+QX_WIDE_VECTORS void ShadeBlocksWide(const Terms& t, const float* above, const float* here, int32_t count,
+                                     uint8_t* highlight, uint8_t* shadow)
+{
+    ShadeBlocks(t, above, here, count, highlight, shadow);
+}
+
+template <typename Terms>
+void ShadeBlocksBase(const Terms& t, const float* above, const float* here, int32_t count, uint8_t* highlight,
+                     uint8_t* shadow)
+{
+    ShadeBlocks(t, above, here, count, highlight, shadow);
+}
+
+[[gnu::always_inline]] inline void BlendPixels(const uint8_t* __restrict from, uint8_t* __restrict to,
+                                               const uint8_t* __restrict highlight, const uint8_t* __restrict shadow,
+                                               int32_t count, int32_t lit, int32_t dark)
+{
     for (int32_t x = 0; x < count; ++x) {
         const int32_t v = from[x];
         const int32_t lead = int32_t(highlight[x]) - int32_t(shadow[x]);
@@ -66,5 +138,60 @@ void BevelShading::BlendRow(const uint8_t* __restrict from, uint8_t* __restrict 
         const int32_t amount = lead > 0 ? lead : -lead;
         // Equal amounts move nothing: 0 x anything.
         to[x] = uint8_t(v + ShiftRightArith(amount * (colour - v), 8));
+    }
+}
+
+QX_WIDE_VECTORS void BlendPixelsWide(const uint8_t* from, uint8_t* to, const uint8_t* highlight, const uint8_t* shadow,
+                                     int32_t count, int32_t lit, int32_t dark)
+{
+    BlendPixels(from, to, highlight, shadow, count, lit, dark);
+}
+
+void BlendPixelsBase(const uint8_t* from, uint8_t* to, const uint8_t* highlight, const uint8_t* shadow, int32_t count,
+                     int32_t lit, int32_t dark)
+{
+    BlendPixels(from, to, highlight, shadow, count, lit, dark);
+}
+
+}  // namespace
+
+BevelShading::Terms BevelShading::TermsFor(uint16_t depth, const float light[3], uint8_t highlightOpacity,
+                                           uint8_t shadowOpacity)
+{
+    Terms t;
+    t.slope = depth * 0.01;
+    t.lightX = light[0];
+    t.lightY = light[1];
+    t.lightZ = light[2];
+    t.flat = std::max(double(light[2]), 1e-6);
+    t.highlightScale = highlightOpacity / (1.0 - t.flat);
+    t.shadowScale = shadowOpacity / t.flat;
+    t.shadowOpacity = shadowOpacity;
+    const float level = 0.0f;
+    ShadeSlopes(t, &level, &level, 1, &t.flatHighlight, &t.flatShadow);
+    return t;
+}
+
+BevelShading::BevelShading(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity)
+    : m_terms(TermsFor(depth, light, highlightOpacity, shadowOpacity))
+{}
+
+void BevelShading::ShadeRow(const float* above, const float* here, int32_t count, uint8_t* highlight,
+                            uint8_t* shadow) const
+{
+    if (WideVectors::Usable()) {
+        ShadeBlocksWide(m_terms, above, here, count, highlight, shadow);
+    } else {
+        ShadeBlocksBase(m_terms, above, here, count, highlight, shadow);
+    }
+}
+
+void BevelShading::BlendRow(const uint8_t* from, uint8_t* to, const uint8_t* highlight, const uint8_t* shadow,
+                            int32_t count, uint8_t highlightColour, uint8_t shadowColour)
+{
+    if (WideVectors::Usable()) {
+        BlendPixelsWide(from, to, highlight, shadow, count, highlightColour, shadowColour);
+    } else {
+        BlendPixelsBase(from, to, highlight, shadow, count, highlightColour, shadowColour);
     }
 }

@@ -15,8 +15,8 @@ public:
     void ShadeRow(const float* above, const float* here, int32_t count, uint8_t* highlight, uint8_t* shadow) const;
 
     // The amounts where the ground is flat (a pixel and its neighbours equally high).
-    uint8_t FlatHighlight() const { return m_flatHighlight; }
-    uint8_t FlatShadow() const { return m_flatShadow; }
+    uint8_t FlatHighlight() const { return m_terms.flatHighlight; }
+    uint8_t FlatShadow() const { return m_terms.flatShadow; }
 
     // One colour row moved towards the highlight colour by (highlight -
     // shadow) 256ths, or towards the shadow colour by (shadow - highlight).
@@ -24,12 +24,18 @@ public:
                          int32_t count, uint8_t highlightColour, uint8_t shadowColour);
 
 private:
-    double m_slope;  // depth x 0.01
-    double m_lightX, m_lightY, m_lightZ;
-    double m_flat;  // the flat surface's brightness, at least 1e-6
-    double m_highlightScale;  // highlight opacity / (1 - flat)
-    double m_shadowScale;  // shadow opacity / flat
-    int32_t m_shadowOpacity;
-    uint8_t m_flatHighlight = 0;
-    uint8_t m_flatShadow = 0;
+    struct Terms {
+        double slope;  // depth x 0.01
+        double lightX, lightY, lightZ;
+        double flat;  // the flat surface's brightness, at least 1e-6
+        double highlightScale;  // highlight opacity / (1 - flat)
+        double shadowScale;  // shadow opacity / flat
+        int32_t shadowOpacity;
+        uint8_t flatHighlight = 0;
+        uint8_t flatShadow = 0;
+    };
+
+    static Terms TermsFor(uint16_t depth, const float light[3], uint8_t highlightOpacity, uint8_t shadowOpacity);
+
+    Terms m_terms;
 };

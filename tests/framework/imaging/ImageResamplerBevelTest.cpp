@@ -11,6 +11,7 @@
 #include "EffectTestSupport.h"
 #include "framework/base/Md5Digest.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/base/WideVectors.h"
 #include "support/HexText.h"
 
 using effects::Bind;
@@ -298,7 +299,8 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes)
 }  // namespace
 
 // The bytes of every setting on every picture, as the bevel gave them before
-// it was computed row by row over the piece's outline.
+// it was computed row by row over the piece's outline, from the wide-vector
+// loops (where the processor has them) and from the baseline ones.
 TEST(BevelTest, EverySettingKeepsItsBytes)
 {
     const BevelPicture pictures[] = {
@@ -327,24 +329,29 @@ TEST(BevelTest, EverySettingKeepsItsBytes)
         {2, 300, 0, Light{-0.001f, 0, 1}, 255, 0, "dff3518c955910dc4111867bb8649b4c"},
         {1, 3, 0, Light{0.2f, 0.9f, 0.1f}, 0, 255, "795a56f8f7562ad6d40561a274422fe0"},
     };
-    for (const BevelSetting& s : settings) {
-        std::vector<uint8_t> bytes;
-        for (const BevelPicture& picture : pictures) {
-            TestPlanes source = Painted(picture);
-            TestPlanes destination = BlankLike(source);
-            ImageResampler resampler;
-            Bind(resampler, source, destination);
-            const uint8_t lit[4] = {250, 200, 255, 30};
-            const uint8_t dark[4] = {5, 60, 0, 220};
-            ASSERT_TRUE(resampler.Bevel(s.size, s.depth, s.soften, s.light.x, s.light.y, s.light.z, lit,
-                                        s.highlightOpacity, dark, s.shadowOpacity));
-            EXPECT_TRUE(destination.GuardsIntact()) << picture.name;
-            for (int p = 0; p < picture.planes; ++p) {
-                const std::vector<uint8_t> plane = destination.Plane(p);
-                bytes.insert(bytes.end(), plane.begin(), plane.end());
+    for (const bool wide : {true, false}) {
+        WideVectors::Allow(wide);
+        for (const BevelSetting& s : settings) {
+            std::vector<uint8_t> bytes;
+            for (const BevelPicture& picture : pictures) {
+                TestPlanes source = Painted(picture);
+                TestPlanes destination = BlankLike(source);
+                ImageResampler resampler;
+                Bind(resampler, source, destination);
+                const uint8_t lit[4] = {250, 200, 255, 30};
+                const uint8_t dark[4] = {5, 60, 0, 220};
+                ASSERT_TRUE(resampler.Bevel(s.size, s.depth, s.soften, s.light.x, s.light.y, s.light.z, lit,
+                                            s.highlightOpacity, dark, s.shadowOpacity));
+                EXPECT_TRUE(destination.GuardsIntact()) << picture.name;
+                for (int p = 0; p < picture.planes; ++p) {
+                    const std::vector<uint8_t> plane = destination.Plane(p);
+                    bytes.insert(bytes.end(), plane.begin(), plane.end());
+                }
             }
+            EXPECT_EQ(Md5Hex(bytes), s.digest)
+                << "size " << s.size << ", depth " << s.depth << ", soften " << s.soften << ", light " << s.light.x
+                << " " << s.light.y << " " << s.light.z << (wide ? ", wide" : "");
         }
-        EXPECT_EQ(Md5Hex(bytes), s.digest) << "size " << s.size << ", depth " << s.depth << ", soften " << s.soften
-                                           << ", light " << s.light.x << " " << s.light.y << " " << s.light.z;
     }
+    WideVectors::Allow(true);
 }

@@ -10,6 +10,7 @@
 #include "LayoutSamples.h"
 #include "framework/base/Md5Digest.h"
 #include "framework/base/ThreadPool.h"
+#include "framework/base/WideVectors.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "platform/sys_control.h"
 #include "support/HexText.h"
@@ -205,7 +206,11 @@ std::string FineKnivesDigest(const LayoutCase& c)
 
 class EngineWorkersTest : public ::testing::Test {
 protected:
-    void TearDown() override { qx_sys_set_processor_count(0); }
+    void TearDown() override
+    {
+        qx_sys_set_processor_count(0);
+        WideVectors::Allow(true);
+    }
 
     // The digest on one worker is the one recorded, and seven give it too.
     template <typename Case, typename Work>
@@ -250,6 +255,10 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
     };
     for (const PuzzleCase& c : cases) {
         ExpectOnOneAndSeven(c, PuzzleDigest);
+        // The piece loops built for wide vectors and the baseline ones agree.
+        WideVectors::Allow(false);
+        EXPECT_EQ(PuzzleDigest(c), c.digest) << c.name << ", without wide vectors";
+        WideVectors::Allow(true);
     }
 }
 
