@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -294,91 +294,92 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
 
 // The anti-aliased knife pixels that no area will share (ClaimEdge reaches
 // them from none) become the knife's alone, so that the knife piece covers
-// them whole. A pixel is shared when a neighbour is clear, or is shared and
-// of a lower value: rounds over the pixels in row order, each reading what
-// the round before decided, spread that on the pool until nothing changes
-// (about as many rounds as an edge is wide). False when the list of those
-// pixels cannot be had.
+// them whole. A pixel is decided from its neighbours of lower values, so the
+// pixels are taken by rising value, and those of one value side by side on
+// the pool. False when the list of those pixels cannot be had.
 bool SettleUnsharedEdges(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int32_t width, int32_t height)
 {
     const int32_t bands = std::min(height, pool.GetWorkers() * 4);
     const auto bandTop = [&](int64_t band) { return int32_t(int64_t(height) * band / bands); };
-    std::vector<uint64_t> starts;
-    if (!TryResize(starts, size_t(bands) + 1)) {
-        return false;
-    }
-    const auto eachPartial = [&](int64_t band, auto&& visit) {
+    const auto bandPixels = [&](int64_t band, auto&& visit) {
         for (int64_t i = int64_t(bandTop(band)) * width, end = int64_t(bandTop(band + 1)) * width; i < end; ++i) {
-            if (PartialKnife(mask[i])) {
-                visit(i);
-            }
+            visit(i);
         }
     };
+    std::vector<std::array<uint64_t, 256>> counts;
+    if (!TryResize(counts, size_t(bands))) {
+        return false;
+    }
     if (!pool.Run(bands, [&](int64_t band, int32_t) {
-            uint64_t count = 0;
-            eachPartial(band, [&](int64_t) { ++count; });
-            starts[size_t(band) + 1] = count;
+            std::array<uint64_t, 256>& count = counts[size_t(band)];
+            count.fill(0);
+            bandPixels(band, [&](int64_t i) { ++count[mask[i]]; });
             return true;
         })) {
         return false;
     }
-    for (size_t band = 1; band < starts.size(); ++band) {
-        starts[band] += starts[band - 1];
+    // The partial pixels by value, then in row order: each band's of a value
+    // start where the bands above it end.
+    uint64_t levels[256] = {};
+    uint64_t total = 0;
+    for (int v = 1; v < 255; ++v) {
+        levels[v] = total;
+        for (std::array<uint64_t, 256>& count : counts) {
+            const uint64_t n = count[size_t(v)];
+            count[size_t(v)] = total;
+            total += n;
+        }
     }
-    const uint64_t total = starts.back();
+    levels[255] = total;
     if (total == 0) {
         return true;
     }
     MemoryBuffer orderBuffer;
-    MemoryBuffer nextBuffer;
-    if (total * sizeof(uint32_t) > kMaxBuffer || orderBuffer.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr ||
-        nextBuffer.Allocate(uint32_t(total)) == nullptr) {
+    if (total * sizeof(uint32_t) > kMaxBuffer || orderBuffer.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
         return false;
     }
     auto* order = reinterpret_cast<uint32_t*>(orderBuffer.GetData());
-    uint8_t* next = nextBuffer.GetData();
-    // Runs body(k) for every listed pixel, in parts on the pool.
-    const auto inParts = [&](auto&& body) {
-        constexpr uint64_t kPart = 65536;
-        return pool.Run(int64_t((total + kPart - 1) / kPart), [&](int64_t part, int32_t) {
-            for (uint64_t k = uint64_t(part) * kPart, end = std::min(total, k + kPart); k < end; ++k) {
+    if (!pool.Run(bands, [&](int64_t band, int32_t) {
+            std::array<uint64_t, 256>& next = counts[size_t(band)];
+            bandPixels(band, [&](int64_t i) {
+                if (PartialKnife(mask[i])) {
+                    order[next[mask[i]]++] = uint32_t(i);
+                }
+            });
+            return true;
+        })) {
+        return false;
+    }
+    // Runs body(k) for k in [from, to) in parts on the pool, a few a worker.
+    const auto inParts = [&](uint64_t from, uint64_t to, auto&& body) {
+        constexpr uint64_t kSmallestPart = 512;
+        const uint64_t part = std::max(kSmallestPart, (to - from) / uint64_t(4 * pool.GetWorkers()) + 1);
+        return pool.Run(int64_t((to - from + part - 1) / part), [&](int64_t index, int32_t) {
+            for (uint64_t k = from + uint64_t(index) * part, end = std::min(to, k + part); k < end; ++k) {
                 body(k);
             }
             return true;
         });
     };
-    if (!pool.Run(bands, [&](int64_t band, int32_t) {
-            uint64_t k = starts[size_t(band)];
-            eachPartial(band, [&](int64_t i) { order[k++] = uint32_t(i); });
-            return true;
-        })) {
-        return false;
-    }
-    for (bool changed = true; changed;) {
-        std::atomic<bool> anyChange{false};
-        if (!inParts([&](uint64_t k) {
-                const int64_t at = order[k];
-                const auto x = int32_t(at % width);
-                const auto y = int32_t(at / width);
-                const uint8_t v = mask[at];
-                bool shared = reached[at] != 0;
-                for (int32_t ny = std::max(y - 1, 0); !shared && ny <= std::min(y + 1, height - 1); ++ny) {
-                    for (int32_t nx = std::max(x - 1, 0); !shared && nx <= std::min(x + 1, width - 1); ++nx) {
-                        const int64_t n = int64_t(ny) * width + nx;
-                        shared = mask[n] == 0 || (mask[n] < v && reached[n] != 0);
-                    }
+    for (int v = 1; v < 255; ++v) {
+        const bool decided = inParts(levels[v], levels[v + 1], [&](uint64_t k) {
+            const int64_t at = order[k];
+            const auto x = int32_t(at % width);
+            const auto y = int32_t(at / width);
+            bool shared = false;
+            for (int32_t ny = std::max(y - 1, 0); !shared && ny <= std::min(y + 1, height - 1); ++ny) {
+                for (int32_t nx = std::max(x - 1, 0); !shared && nx <= std::min(x + 1, width - 1); ++nx) {
+                    const int64_t n = int64_t(ny) * width + nx;
+                    shared = mask[n] == 0 || (mask[n] < v && reached[n] != 0);
                 }
-                next[k] = shared ? 1 : 0;
-                if (shared && reached[at] == 0) {
-                    anyChange.store(true, std::memory_order_relaxed);
-                }
-            }) ||
-            !inParts([&](uint64_t k) { reached[order[k]] = next[k]; })) {
+            }
+            reached[at] = shared ? 1 : 0;
+        });
+        if (!decided) {
             return false;
         }
-        changed = anyChange.load();
     }
-    return inParts([&](uint64_t k) {
+    return inParts(0, total, [&](uint64_t k) {
         const int64_t at = order[k];
         if (reached[at] == 0) {
             mask[at] = 255;
