@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint64_t kMaxBuffer = 0xFFFFFFFFull;
+constexpr uint64_t kLargestBlock = 0xFFFFFFFFull;
 // Bands per worker: enough for the workers to even out.
 constexpr int32_t kBandsPerWorker = 4;
 
@@ -71,7 +71,7 @@ bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t 
 template <typename RowRuns>
 bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas)
 {
-    if (uint64_t(height + 1) * sizeof(int64_t) > kMaxBuffer ||
+    if (uint64_t(height + 1) * sizeof(int64_t) > kLargestBlock ||
         m_rowStarts.Allocate(uint32_t((height + 1) * sizeof(int64_t))) == nullptr) {
         return false;
     }
@@ -99,7 +99,7 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
     if (total == 0) {
         return true;
     }
-    if (total > UINT32_MAX || total * sizeof(Run) > kMaxBuffer ||
+    if (total > UINT32_MAX || total * sizeof(Run) > kLargestBlock ||
         m_runs.Allocate(uint32_t(total * sizeof(Run))) == nullptr ||
         m_parents.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
         return false;
