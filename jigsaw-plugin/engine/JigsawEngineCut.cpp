@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
@@ -388,8 +390,6 @@ bool SettleUnsharedEdges(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int3
     });
 }
 
-// Areas handed to the workers in one round, per worker.
-constexpr size_t kAreasPerWorker = 64;
 // Work pixels a worker's map reaches past the area's bounds on either
 // side: the neighbours' sixteen-pixel words may start two pixels early.
 constexpr int32_t kMapMargin = 2;
@@ -742,15 +742,15 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     KnifeAreaFinder runs;
     std::vector<KnifeAreaFinder::Area> areas;
     std::vector<std::unique_ptr<AreaScratch>> scratch;
-    std::vector<AreaCut> cuts;
+    std::vector<std::unique_ptr<AreaCut>> cuts;
     MemoryBuffer filled;
-    const size_t round = size_t(kAreasPerWorker) * size_t(pool.GetWorkers());
+    MemoryBuffer doneBuffer;
     const bool found =
         context.fine ? runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas)
                      : runs.FindBytes(pool, context.knifeMask, context.width, context.height, areas);
-    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) ||
-        !TryResize(cuts, std::min(round, areas.size())) ||
-        (runs.RunCount() > 0 && filled.AllocateZeroed(runs.RunCount()) == nullptr)) {
+    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, areas.size()) ||
+        (runs.RunCount() > 0 && filled.AllocateZeroed(runs.RunCount()) == nullptr) ||
+        (!areas.empty() && doneBuffer.AllocateZeroed(uint32_t(areas.size())) == nullptr)) {
         // Without room to work in parallel the areas are filled one by one.
         return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
     }
@@ -759,75 +759,118 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     (void)TryReserve(m_pieces, m_pieces.size() + std::min<size_t>(areas.size(), size_t(m_pieceLimit) + 1));
     // The maps the workers hold at once stay within the size of the work map.
     const uint64_t largestMap = uint64_t(context.mapWidth) * uint64_t(context.mapHeight) / uint64_t(pool.GetWorkers());
-    // Each round fills the next areas on the workers; the calling thread
-    // then takes them in order, asking about cancelling as a single fill
-    // would, and fills in place those too large for a worker.
-    size_t first = 0;
-    size_t handed = 0;
-    const auto fillRound = [&]() {
-        first = handed;
-        const size_t count = std::min(areas.size() - first, cuts.size());
-        handed += count;
-        return pool.Run(int64_t(count), [&](int64_t item, int32_t worker) {
-            AreaCut& cut = cuts[size_t(item)];
-            cut = AreaCut{};
+    // Set by the worker that cut the area, read by the calling thread.
+    const auto doneAt = [&](size_t index) { return std::atomic_ref<uint8_t>(doneBuffer.GetData()[index]); };
+    const auto cutArea = [&](size_t index, int32_t worker) {
+        auto cut = std::unique_ptr<AreaCut>(new (std::nothrow) AreaCut);
+        if (cut != nullptr) {
             AreaScratch& room = *scratch[size_t(worker)];
             FillContext alone = context;
             PixelRect reach;
-            if (!TraceArea(runs, areas[first + size_t(item)], context, filled.GetData(), room, reach)) {
-                cut.failed = true;
-                return true;
+            if (!TraceArea(runs, areas[index], context, filled.GetData(), room, reach)) {
+                cut->failed = true;
+            } else if (uint64_t(reach.Width()) * uint64_t(reach.Height()) > largestMap) {
+                cut->inPlace = true;
+            } else if (!MarkArea(room, runs, reach, alone)) {
+                cut->failed = true;
+            } else if (alone.ranOver != 0) {
+                cut->inPlace = true;
+            } else {
+                cut->failed = !MakeAreaPiece(alone, coverage, coverageStride, planes, planeStride, planeCount,
+                                             cut->piece, cut->made);
             }
-            if (uint64_t(reach.Width()) * uint64_t(reach.Height()) > largestMap) {
-                cut.inPlace = true;
-                return true;
-            }
-            if (!MarkArea(room, runs, reach, alone)) {
-                cut.failed = true;
-                return true;
-            }
-            if (alone.ranOver != 0) {
-                cut.inPlace = true;
-                return true;
-            }
-            cut.failed =
-                !MakeAreaPiece(alone, coverage, coverageStride, planes, planeStride, planeCount, cut.piece, cut.made);
-            return true;
-        });
-    };
-    const int32_t rows = context.height;
-    size_t next = 0;
-    for (int32_t y = 0; y < rows; ++y) {
-        const double percent = 55 + 40.0 * (y + 1) / rows;
-        StepProgress(percent, from, to);
-        if (Cancelled()) {
-            return false;
         }
-        for (; next < areas.size() && areas[next].y == y; ++next) {
-            StepProgress(percent, from, to);
+        cuts[index] = std::move(cut);
+        doneAt(index).store(1, std::memory_order_release);
+    };
+    // The calling thread takes the cut areas in order as they come, asking
+    // about cancelling as a single fill would: at every row and every area.
+    const int32_t rows = context.height;
+    const auto percentAt = [&](int32_t y) { return 55 + 40.0 * (y + 1) / rows; };
+    int32_t row = 0;
+    const auto stepRowsTo = [&](int32_t last) {
+        for (; row <= last; ++row) {
+            StepProgress(percentAt(row), from, to);
             if (Cancelled()) {
                 return false;
             }
-            if (next == handed && !fillRound()) {
-                return false;
+        }
+        return true;
+    };
+    enum class Taken {
+        kAll,
+        kWaiting,
+        kInPlace,
+        kStopped
+    };
+    size_t next = 0;
+    const auto take = [&]() {
+        for (; next < areas.size(); ++next) {
+            if (doneAt(next).load(std::memory_order_acquire) == 0) {
+                return Taken::kWaiting;
             }
-            AreaCut& cut = cuts[next - first];
-            if (cut.inPlace) {
-                if (!FillAreaInPlace(context, runs.RunAt(areas[next].run).from, y, coverage, coverageStride, planes,
-                                     planeStride, planeCount)) {
-                    return false;
+            const int32_t y = areas[next].y;
+            if (!stepRowsTo(y)) {
+                return Taken::kStopped;
+            }
+            StepProgress(percentAt(y), from, to);
+            if (Cancelled()) {
+                return Taken::kStopped;
+            }
+            const std::unique_ptr<AreaCut> cut = std::move(cuts[next]);
+            if (cut == nullptr || cut->failed) {
+                (void)Fail(CutFailure::kOutOfMemory);
+                return Taken::kStopped;
+            }
+            if (cut->inPlace) {
+                return Taken::kInPlace;
+            }
+            if (cut->made && !TakePiece(std::move(cut->piece), planeCount)) {
+                return Taken::kStopped;
+            }
+            if (GetPieceCount() > m_pieceLimit) {
+                (void)Fail(CutFailure::kTooManyPieces);
+                return Taken::kStopped;
+            }
+        }
+        return Taken::kAll;
+    };
+    // The workers cut the areas not cut yet; a run stops at an area too
+    // large for them, which is filled in place before the next run.
+    while (next < areas.size()) {
+        const size_t start = next;
+        Taken taken = Taken::kWaiting;
+        (void)pool.Run(
+            int64_t(areas.size() - start),
+            [&](int64_t item, int32_t worker) {
+                const size_t index = start + size_t(item);
+                if (doneAt(index).load(std::memory_order_acquire) == 0) {
+                    cutArea(index, worker);
                 }
-            } else if (cut.failed) {
-                return Fail(CutFailure::kOutOfMemory);
-            } else if (cut.made && !TakePiece(std::move(cut.piece), planeCount)) {
+                return true;
+            },
+            [&](int64_t) {
+                taken = take();
+                return taken == Taken::kWaiting || taken == Taken::kAll;
+            });
+        if (taken == Taken::kStopped) {
+            return false;
+        }
+        if (taken == Taken::kInPlace) {
+            const KnifeAreaFinder::Area& area = areas[next];
+            if (!FillAreaInPlace(context, runs.RunAt(area.run).from, area.y, coverage, coverageStride, planes,
+                                 planeStride, planeCount)) {
                 return false;
             }
             if (GetPieceCount() > m_pieceLimit) {
                 return Fail(CutFailure::kTooManyPieces);
             }
+            ++next;
+        } else if (next < areas.size() && next == start) {
+            return false;  // the pool took no area: it could not run
         }
     }
-    return true;
+    return stepRowsTo(rows - 1);
 }
 
 bool JigsawEngine::AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
