@@ -204,10 +204,10 @@ private:
     // The piece laid into the output planes within the rectangle.
     void ComposePiece(const PieceRecord& piece, const Rows& rows, uint8_t* const* planes, int32_t stride,
                       uint8_t planeCount, bool accumulate) const;
-    // RasterizeKnives on the given pool; `cleared`: the buffer holds zeros
-    // already; `places`: room for a PlacedKnife record per knife.
+    // RasterizeKnives on the given pool; `places`: room for a PlacedKnife
+    // record per knife.
     [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
-                                       uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places);
+                                       uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places);
     [[nodiscard]] bool DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo);
     [[nodiscard]] bool DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer,
                                          int32_t stride, uint8_t progressFrom, uint8_t progressTo,

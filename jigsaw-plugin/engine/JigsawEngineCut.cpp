@@ -570,11 +570,14 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     context.height = context.fine ? 4 * height : height;
     context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
 
-    // Fresh zeroed memory needs no clearing before the knives are drawn.
+    // The calling thread clears the mask before the workers draw into it:
+    // fresh pages that a drawing first reads as zero and then writes cost a
+    // copy and a flush of every core's address cache each, and the workers
+    // then wait for one another on them.
     MemoryBuffer knifeMask;
     MemoryBuffer knifePlaces;
     const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
-    if (maskSize > kMaxBuffer || !knifeMask.AllocateZeroed(uint32_t(maskSize)) || !ProvideKnifePlaces(knifePlaces)) {
+    if (maskSize > kMaxBuffer || !knifeMask.Allocate(uint32_t(maskSize)) || !ProvideKnifePlaces(knifePlaces)) {
         return Fail(CutFailure::kOutOfMemory);
     }
     context.knifeMask = knifeMask.GetData();
@@ -586,9 +589,9 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (context.fine) {
         Canvas().SetOneBit(true);
         m_antiAliasing = 0;
-        drawn = RasterizeKnives(pool, context.width, context.height, context.knifeMask, context.bytesPerRow,
-                                SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20), true,
-                                knifePlaces);
+        drawn =
+            RasterizeKnives(pool, context.width, context.height, context.knifeMask, context.bytesPerRow,
+                            SubRange(progressFrom, progressTo, 5), SubRange(progressFrom, progressTo, 20), knifePlaces);
         Canvas().SetOneBit(false);
         m_antiAliasing = 1;
         // The bits past the last sample of each row count as borders.
@@ -597,7 +600,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
         }
     } else {
         drawn = RasterizeKnives(pool, width, height, context.knifeMask, width, SubRange(progressFrom, progressTo, 3),
-                                SubRange(progressFrom, progressTo, 20), true, knifePlaces);
+                                SubRange(progressFrom, progressTo, 20), knifePlaces);
     }
     if (!drawn || !check(20)) {
         return false;

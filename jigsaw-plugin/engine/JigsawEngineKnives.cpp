@@ -38,7 +38,7 @@ bool JigsawEngine::RasterizeKnives(int32_t width, int32_t height, uint8_t* buffe
     ThreadPool pool;
     MemoryBuffer places;
     return buffer != nullptr && width > 0 && height > 0 && stride > 0 && ProvideKnifePlaces(places) &&
-           RasterizeKnives(pool, width, height, buffer, stride, progressFrom, progressTo, false, places);
+           RasterizeKnives(pool, width, height, buffer, stride, progressFrom, progressTo, places);
 }
 
 bool JigsawEngine::ProvideKnifePlaces(MemoryBuffer& places) const
@@ -102,7 +102,7 @@ bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t strid
 // drawing's own percentage moves to a new whole percent (about a hundred
 // times a run, however narrow the caller's range).
 bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
-                                   uint8_t progressFrom, uint8_t progressTo, bool cleared, MemoryBuffer& places)
+                                   uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
 {
     if (buffer == nullptr || width <= 0 || height <= 0 || stride <= 0) {
         return false;
@@ -111,9 +111,7 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
     if (Cancelled()) {
         return false;
     }
-    if (!cleared) {
-        std::memset(buffer, 0, size_t(height) * size_t(stride));
-    }
+    std::memset(buffer, 0, size_t(height) * size_t(stride));
     if (Cancelled()) {
         return false;
     }
