@@ -58,6 +58,14 @@ inline bool PartialKnife(uint8_t value)
     return value != 0 && value != 255;
 }
 
+// The part [x0, x1) of a fill's run within the mask; false when none.
+bool ClipSpan(const JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length, int32_t& x0, int32_t& x1)
+{
+    x0 = std::max(x, 0);
+    x1 = std::min(x + length, c.width);
+    return y >= 0 && y < c.height && x0 < x1;
+}
+
 // The work pixel in the map, or null outside the part of the work image it
 // holds: the fill then notes that it ran over.
 uint8_t* MapAt(JigsawEngine::FillContext& c, int32_t px, int32_t py)
@@ -155,12 +163,9 @@ void MarkByteSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t 
 // borders.
 void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
 {
-    if (y < 0 || y >= c.height) {
-        return;
-    }
-    const int32_t x0 = std::max(x, 0);
-    const int32_t x1 = std::min(x + length, c.width);
-    if (x0 >= x1) {
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+    if (!ClipSpan(c, x, y, length, x0, x1)) {
         return;
     }
     std::memset(c.knifeMask + int64_t(y) * c.width + x0, c.smooth ? 255 : 1, size_t(x1 - x0));
@@ -282,12 +287,9 @@ void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y
 // borders.
 void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
 {
-    if (y < 0 || y >= c.height) {
-        return;
-    }
-    const int32_t x0 = std::max(x, 0);
-    const int32_t x1 = std::min(x + length, c.width);
-    if (x0 >= x1) {
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+    if (!ClipSpan(c, x, y, length, x0, x1)) {
         return;
     }
     MarkBitSpan(c, x0, x1, y);
