@@ -241,9 +241,10 @@ private:
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
 
     // The cut's areas filled on a pool, each by one worker into its own
-    // part of the work map (areas too large for that are filled in place
-    // between rounds), and taken in the order a single fill finds them, with
-    // the same progress, cancel questions and pieces. Not for hard hairline
+    // part of the work map (an area too large for that, or whose soft edges
+    // reach past it, is filled in place while the workers stand still), and
+    // taken in the order a single fill finds them, with the same progress,
+    // cancel questions and pieces. Not for hard hairline
     // knives, whose pixels go to the first area that reaches them.
     [[nodiscard]] bool FillAreasOnWorkers(ThreadPool& pool, FillContext& context, const uint8_t* coverage,
                                           int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,

@@ -416,7 +416,7 @@ struct AreaScratch {
 // One area as a worker left it for the calling thread.
 struct AreaCut {
     PieceRecord piece;
-    bool inPlace = false;  // its map would be too large: the calling thread fills it
+    bool inPlace = false;  // its map is too large or its edges reach past it: the calling thread fills it
     bool made = false;
     bool failed = false;  // out of memory
 };
