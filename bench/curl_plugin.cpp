@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchCheck.h"
+#include "HostBenchMain.h"
 #include "curl-plugin/CurlParams.h"
 #include "platform/sys_control.h"
 #include "tools/curlparams/CurlScript.h"
@@ -111,4 +112,7 @@ BENCHMARK(StartToWrittenBack)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunHostBenchmarks(argc, argv);
+}

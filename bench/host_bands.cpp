@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchCheck.h"
+#include "HostBenchMain.h"
 #include "PeakMemory.h"
 #include "platform/sys_control.h"
 #include "tools/filterhost/FilterHost.h"
@@ -172,4 +173,7 @@ void WriteFastPng(benchmark::State& state)
 BENCHMARK(WriteFastPng)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunHostBenchmarks(argc, argv);
+}

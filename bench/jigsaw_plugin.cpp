@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 
+#include "HostBenchMain.h"
 #include "PeakMemory.h"
 #include "framework/base/MemoryBuffer.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
@@ -139,4 +140,7 @@ BENCHMARK(RepeatToWrittenBack)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunHostBenchmarks(argc, argv);
+}
