@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "framework/base/ErrorCode.h"
+#include "framework/base/ThreadPool.h"
 #include "framework/host/HostCall.h"
 
 namespace {
 
 // The largest coordinate the host's 16-bit rectangles hold.
 constexpr uint32_t kMaxHostCoord = 32767;
+// A band is copied in parts of at least this many bytes on the workers, so
+// that the workers seldom first touch the same large page of fresh memory.
+constexpr uint64_t kPartBytes = 2u << 20;
 
 HostRect16 MakeRect16(uint32_t left, uint64_t top, uint32_t right, uint64_t bottom)
 {
@@ -131,16 +135,30 @@ bool BandTransfer::CopyBand(Kind kind, uint64_t firstRow, uint32_t rows, uint32_
     if (hostData == nullptr || hostRowBytes < 0 || static_cast<uint32_t>(hostRowBytes) < width) {
         return false;
     }
-    for (uint32_t row = 0; row < rows; ++row) {
-        uint8_t* hostRow = hostData + uint64_t(row) * uint64_t(hostRowBytes);
-        const uint64_t offset = (firstRow + row) * uint64_t(stride);
-        if (kind == Kind::kWrite) {
-            std::memcpy(hostRow, source + offset, width);
-        } else if (kind == Kind::kFill) {
-            std::memset(hostRow, value, width);
-        } else {
-            std::memcpy(destination + offset, hostRow, width);
+    const auto copyRows = [&](uint32_t from, uint32_t to) {
+        for (uint32_t row = from; row < to; ++row) {
+            uint8_t* hostRow = hostData + uint64_t(row) * uint64_t(hostRowBytes);
+            const uint64_t offset = (firstRow + row) * uint64_t(stride);
+            if (kind == Kind::kWrite) {
+                std::memcpy(hostRow, source + offset, width);
+            } else if (kind == Kind::kFill) {
+                std::memset(hostRow, value, width);
+            } else {
+                std::memcpy(destination + offset, hostRow, width);
+            }
         }
+    };
+    // A plane's copy, and the first touches of the fresh pages it writes,
+    // are shared among the workers.
+    const uint64_t parts = std::min<uint64_t>(uint64_t(rows) * width / kPartBytes, ThreadPool::GetWorkerCount());
+    if (parts <= 1) {
+        copyRows(0, rows);
+        return true;
     }
-    return true;
+    ThreadPool pool(static_cast<int32_t>(parts));
+    return pool.Run(int64_t(parts), [&](int64_t part, int32_t) {
+        copyRows(uint32_t(uint64_t(rows) * uint64_t(part) / parts),
+                 uint32_t(uint64_t(rows) * uint64_t(part + 1) / parts));
+        return true;
+    });
 }
