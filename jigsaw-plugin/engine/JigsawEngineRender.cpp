@@ -3,8 +3,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "framework/base/Arith.h"
 #include "framework/base/ThreadPool.h"
 #include "framework/base/TryGrow.h"
+#include "framework/base/WideVectors.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 // The composite is laid in this many bands of rows (fewer for a lower
 // rectangle): progress moves and cancelling is asked about once a band.
 constexpr int32_t kCompositeBands = 100;
+// A piece's row is laid in runs of at most this many pixels.
+constexpr int32_t kComposeRun = 1024;
 
 void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t* const* to, int32_t toStride, int count,
                 int32_t width, int32_t height)
@@ -21,6 +25,90 @@ void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t*
             std::memcpy(to[p] + int64_t(y) * toStride, from[p] + int64_t(y) * fromStrides[p], size_t(width));
         }
     }
+}
+
+// How a piece's pixel changes the picture's alpha: faded by the piece's
+// opacity, accumulated (two half-covered pixels cover three quarters), or
+// full wherever something was there before.
+enum class AlphaRule {
+    kFaded,
+    kAccumulate,
+    kFull
+};
+
+// A row of one colour plane under a piece's row: where the piece covers a
+// pixel, its colour over what was laid (blended by the cover) or alone
+// where the picture was clear. `before` is the picture's alpha as it was
+// before the piece, for every plane of the row.
+[[gnu::always_inline]] inline void ComposeColourRow(const uint8_t* __restrict cover, const uint8_t* __restrict before,
+                                                    const uint8_t* __restrict source, uint8_t* __restrict out,
+                                                    int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x) {
+        const int32_t q = cover[x];
+        const int32_t o = out[x];
+        const int32_t s = source[x];
+        const int32_t laid = before[x] != 0 ? uint8_t(o + ShiftRightArith((s - o) * q, 8)) : s;
+        out[x] = uint8_t(q != 0 ? laid : o);
+    }
+}
+
+template <AlphaRule rule>
+[[gnu::always_inline]] inline void ComposeAlphaRow(const uint8_t* __restrict cover, uint8_t* __restrict alpha,
+                                                   int32_t count, int32_t opacity)
+{
+    for (int32_t x = 0; x < count; ++x) {
+        const int32_t q = cover[x];
+        const int32_t w = alpha[x];
+        int32_t laid = 0;
+        if constexpr (rule == AlphaRule::kFaded) {
+            const int32_t faded = (q * opacity) >> 8;
+            laid = w == 0 ? faded : 255 - (((255 - w) * (255 - faded)) >> 8);
+        } else if constexpr (rule == AlphaRule::kAccumulate) {
+            laid = w == 0 ? q : 255 - (((255 - w) * (255 - q)) >> 8);
+        } else {
+            laid = w == 0 ? q : 255;
+        }
+        alpha[x] = uint8_t(q != 0 ? laid : w);
+    }
+}
+
+// One row of a piece over the picture, a plane at a time so that the loops
+// take many pixels at once.
+struct PieceRow {
+    const uint8_t* cover;
+    const uint8_t* const* sources;
+    uint8_t* const* outs;
+    uint8_t* alpha;
+    int colours;
+    int32_t count;
+    int32_t opacity;  // below 255: faded
+    bool accumulate;
+};
+
+[[gnu::always_inline]] inline void ComposeRow(const PieceRow& row, uint8_t* before)
+{
+    std::memcpy(before, row.alpha, size_t(row.count));
+    for (int p = 0; p < row.colours; ++p) {
+        ComposeColourRow(row.cover, before, row.sources[p], row.outs[p], row.count);
+    }
+    if (row.opacity < 255) {
+        ComposeAlphaRow<AlphaRule::kFaded>(row.cover, row.alpha, row.count, row.opacity);
+    } else if (row.accumulate) {
+        ComposeAlphaRow<AlphaRule::kAccumulate>(row.cover, row.alpha, row.count, row.opacity);
+    } else {
+        ComposeAlphaRow<AlphaRule::kFull>(row.cover, row.alpha, row.count, row.opacity);
+    }
+}
+
+QX_WIDE_VECTORS void ComposeRowWide(const PieceRow& row, uint8_t* before)
+{
+    ComposeRow(row, before);
+}
+
+void ComposeRowBase(const PieceRow& row, uint8_t* before)
+{
+    ComposeRow(row, before);
 }
 
 }  // namespace
@@ -219,35 +307,31 @@ void JigsawEngine::ComposePiece(const PieceRecord& piece, const Rows& rows, uint
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    const int32_t m = opacity.enabled ? opacity.opacity : 255;
     const int colours = planeCount - 1;
-    uint8_t* alpha = planes[colours];
-    const int pieceColours = std::min(colours, m_planeCount - 1);
+    PieceRow row{};
+    row.colours = std::min(colours, m_planeCount - 1);
+    row.opacity = opacity.enabled ? opacity.opacity : 255;
+    row.accumulate = accumulate;
+    const uint8_t* sources[kMaxPlanes] = {};
+    uint8_t* outs[kMaxPlanes] = {};
+    row.sources = sources;
+    row.outs = outs;
     const uint8_t* pieceAlpha = piece.imagePlanes[m_planeCount - 1];
     const int32_t pieceStride = piece.Width();
+    const bool wide = WideVectors::Usable();
+    uint8_t before[kComposeRun];
     for (int32_t y = y0; y < y1; ++y) {
-        const int64_t outRow = int64_t(y) * stride;
-        const int64_t inRow = int64_t(y - piece.box.top) * pieceStride - piece.box.left;
-        for (int32_t x = x0; x < x1; ++x) {
-            const int32_t q = pieceAlpha[inRow + x];
-            if (q == 0) {
-                continue;
+        for (int32_t x = x0; x < x1; x += kComposeRun) {
+            const int64_t out = int64_t(y) * stride + x;
+            const int64_t in = int64_t(y - piece.box.top) * pieceStride + (x - piece.box.left);
+            for (int p = 0; p < row.colours; ++p) {
+                sources[p] = piece.imagePlanes[p] + in;
+                outs[p] = planes[p] + out;
             }
-            uint8_t& w = alpha[outRow + x];
-            const int32_t before = w;
-            for (int p = 0; p < pieceColours; ++p) {
-                uint8_t& out = planes[p][outRow + x];
-                const int32_t source = piece.imagePlanes[p][inRow + x];
-                out = before != 0 ? uint8_t(out + (((source - out) * q) >> 8)) : uint8_t(source);
-            }
-            if (m < 255) {
-                const int32_t faded = (q * m) >> 8;
-                w = before == 0 ? uint8_t(faded) : uint8_t(255 - (((255 - before) * (255 - faded)) >> 8));
-            } else if (accumulate) {
-                w = before == 0 ? uint8_t(q) : uint8_t(255 - (((255 - before) * (255 - q)) >> 8));
-            } else {
-                w = before == 0 ? uint8_t(q) : 255;
-            }
+            row.cover = pieceAlpha + in;
+            row.alpha = planes[colours] + out;
+            row.count = std::min(kComposeRun, x1 - x);
+            wide ? ComposeRowWide(row, before) : ComposeRowBase(row, before);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "LayoutSamples.h"
 #include "Pictures.h"
 #include "RecordingProgress.h"
+#include "framework/base/WideVectors.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
 using jigsaw_test::EvenLayout;
@@ -359,31 +361,35 @@ TEST(PieceRenderTest, EffectColoursFollowThePlanesAndTheMode)
 
 namespace {
 
-// Two pieces over a 4 x 1 strip: A covers x 0..2 with alpha a, B covers
-// x 1..3 with alpha b; colours 100 (A) and 200 (B).
+// Two pieces over a w x 1 strip (4 unless said): A covers the first three
+// quarters with alpha a, B the last three with alpha b; colours 100 (A) and
+// 200 (B). On a 4-pixel strip A covers x 0..2 and B x 1..3.
 struct TwoPieces {
-    TwoPieces(uint8_t a, uint8_t b)
+    TwoPieces(uint8_t a, uint8_t b, int32_t w = 4) : width(w), aEnd(w - w / 4), bStart(w / 4)
     {
-        std::vector<uint8_t> region(4, 0);
-        const uint8_t* planes[3] = {nullptr, nullptr, nullptr};
-        static const uint8_t kSource[4] = {0, 0, 0, 0};
-        planes[0] = planes[1] = planes[2] = kSource;
-        region[0] = region[1] = region[2] = 1;
-        EXPECT_TRUE(engine.AddPiece(region.data(), 4, 1, 0, 0, 3, 1, true, planes, 4, 3, nullptr, 0));
-        region[1] = region[2] = region[3] = 1;
-        EXPECT_TRUE(engine.AddPiece(region.data(), 4, 1, 1, 0, 4, 1, true, planes, 4, 3, nullptr, 0));
+        std::vector<uint8_t> region(size_t(w), 0);
+        const std::vector<uint8_t> source(size_t(w), 0);
+        const uint8_t* planes[3] = {source.data(), source.data(), source.data()};
+        std::fill(region.begin(), region.begin() + aEnd, 1);
+        EXPECT_TRUE(engine.AddPiece(region.data(), w, 1, 0, 0, aEnd, 1, true, planes, w, 3, nullptr, 0));
+        std::fill(region.begin() + bStart, region.end(), 1);
+        EXPECT_TRUE(engine.AddPiece(region.data(), w, 1, bStart, 0, w, 1, true, planes, w, 3, nullptr, 0));
         Paint(0, 100, a);
         Paint(1, 200, b);
     }
     void Paint(uint32_t index, uint8_t color, uint8_t alpha)
     {
         PieceRecord& p = *engine.GetPiece(index);
+        const auto size = size_t(p.Width());
         for (int plane = 0; plane < 3; ++plane) {
-            std::memset(p.imagePlanes[plane], color, 3);
+            std::memset(p.imagePlanes[plane], color, size);
         }
-        std::memset(p.imagePlanes[3], alpha, 3);
+        std::memset(p.imagePlanes[3], alpha, size);
     }
+    // 0: A alone, 1: both, 3: B alone (the pixels of the 4-pixel strip).
+    int Part(int32_t x) const { return x < bStart ? 0 : (x < aEnd ? 1 : 3); }
     JigsawEngine engine;
+    int32_t width, aEnd, bStart;
 };
 
 }  // namespace
@@ -404,24 +410,61 @@ TEST(PieceRenderTest, CompositeRules)
         {"screen with opacity", 200, 100, 128, 0, {200, 211, 211, 50}, {100, 139, 139, 200}},
         {"half opacity alone", 0, 255, 128, 1, {0, 127, 127, 127}, {0, 200, 200, 200}},
     };
-    for (const Case& c : cases) {
-        TwoPieces pieces(c.a, c.b);
-        if (c.a == 0) {
-            pieces.engine.GetPiece(0)->shown = 0;
-        }
-        if (c.opacityB != 255) {
-            pieces.engine.GetPiece(1)->rendered.opacity = {1, c.opacityB};
-        }
-        Planes out(4, 1, 4, 7);
-        ASSERT_TRUE(pieces.engine.Composite(4, 1, out.pointers.data(), 4, 4, nullptr, 0, -32000, -32000, -32000, -32000,
-                                            c.accumulate, 0, 100));
-        for (int32_t x = 0; x < 4; ++x) {
-            EXPECT_EQ(out.At(3, x, 0), c.alpha[x]) << c.name << " alpha at " << x;
-            if (c.alpha[x] != 0) {
-                EXPECT_EQ(out.At(0, x, 0), c.color[x]) << c.name << " colour at " << x;
+    // Wide strips are laid in several runs a row, and by the wide loops and
+    // the baseline ones alike.
+    for (const bool wide : {true, false}) {
+        WideVectors::Allow(wide);
+        for (const int32_t w : {4, 2600}) {
+            for (const Case& c : cases) {
+                TwoPieces pieces(c.a, c.b, w);
+                if (c.a == 0) {
+                    pieces.engine.GetPiece(0)->shown = 0;
+                }
+                if (c.opacityB != 255) {
+                    pieces.engine.GetPiece(1)->rendered.opacity = {1, c.opacityB};
+                }
+                Planes out(w, 1, 4, 7);
+                ASSERT_TRUE(pieces.engine.Composite(w, 1, out.pointers.data(), w, 4, nullptr, 0, -32000, -32000, -32000,
+                                                    -32000, c.accumulate, 0, 100));
+                for (int32_t x = 0; x < w; ++x) {
+                    const int part = pieces.Part(x);
+                    ASSERT_EQ(out.At(3, x, 0), c.alpha[part]) << c.name << " alpha at " << x << " of " << w;
+                    if (c.alpha[part] != 0) {
+                        ASSERT_EQ(out.At(0, x, 0), c.color[part]) << c.name << " colour at " << x << " of " << w;
+                    }
+                }
             }
         }
     }
+    WideVectors::Allow(true);
+}
+
+// A row longer than a run of the composite's loops: every pixel of the
+// piece lands where it belongs, whatever run it falls in.
+TEST(PieceRenderTest, CompositeLaysEveryPixelOfAWideRow)
+{
+    for (const bool wide : {true, false}) {
+        WideVectors::Allow(wide);
+        TwoPieces pieces(255, 255, 2600);
+        pieces.engine.GetPiece(0)->shown = 0;
+        PieceRecord& b = *pieces.engine.GetPiece(1);
+        const int32_t n = b.Width();
+        for (int32_t i = 0; i < n; ++i) {
+            for (int plane = 0; plane < 3; ++plane) {
+                b.imagePlanes[plane][i] = uint8_t(i % 251 + plane);
+            }
+            b.imagePlanes[3][i] = uint8_t(i % 253 | 1);
+        }
+        Planes out(pieces.width, 1, 4, 9);
+        ASSERT_TRUE(pieces.engine.Composite(pieces.width, 1, out.pointers.data(), pieces.width, 4, nullptr, 0, -32000,
+                                            -32000, -32000, -32000, 0, 0, 100));
+        for (int32_t x = pieces.bStart; x < pieces.width; ++x) {
+            const int32_t i = x - pieces.bStart;
+            ASSERT_EQ(out.At(3, x, 0), uint8_t(i % 253 | 1)) << "alpha at " << x;
+            ASSERT_EQ(out.At(2, x, 0), uint8_t(i % 251 + 2)) << "colour at " << x;
+        }
+    }
+    WideVectors::Allow(true);
 }
 
 TEST(PieceRenderTest, CompositeSkipsHiddenAndClearPiecesAndHonoursCoverageAndRectangle)
