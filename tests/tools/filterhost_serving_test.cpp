@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "tools/filterhost/FilterHost.h"
 
@@ -87,6 +88,25 @@ TEST_F(FilterHostServing, RunsSelectorsInHostOrderAndKeepsTheOutput)
     EXPECT_EQ(order, (std::vector<int16_t>{1, 2, 3, 5}));
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(host.document.target.Pixel(k, 13, 17), 255 - original.Pixel(k, 13, 17)) << "plane " << k;
+    }
+}
+
+// Output over the whole layer in one band takes the layer's planes for
+// itself: the copies that shared them keep their pixels.
+TEST_F(FilterHostServing, AWholeLayerOutputLeavesTheCopiesItSharedWith)
+{
+    g_plugin = [](int16_t selector, FilterRecord* r, int16_t* result) {
+        if (selector == kFilterSelectorStart) {
+            InvertAllPlanes(r, result, 30);
+        }
+    };
+    ASSERT_EQ(host.RunFilter(), kHostNoError) << host.LastError();
+    const HostImage fresh = MakeLayer(40, 30);
+    for (int k = 0; k < 4; ++k) {
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{13, 17}, std::pair{39, 29}}) {
+            EXPECT_EQ(original.Pixel(k, x, y), fresh.Pixel(k, x, y)) << "plane " << k;
+            EXPECT_EQ(host.document.target.Pixel(k, x, y), 255 - fresh.Pixel(k, x, y)) << "plane " << k;
+        }
     }
 }
 

@@ -265,12 +265,15 @@ void FilterHost::FlushOutput()
     m_pending = {};
     const int planes = out.hiPlane - out.loPlane + 1;
     // Plane pointers are taken here, on the calling thread: taking one gives
-    // the output planes of their own.
+    // the output planes of their own. Output over the whole layer replaces
+    // its planes, so a shared one is not copied first.
+    const bool whole = out.rect.left == 0 && out.rect.top == 0 && out.rect.right == m_dest.Width() &&
+                       out.rect.bottom == m_dest.Height();
     std::vector<uint8_t*> targets(size_t(planes), nullptr);
     for (int p = 0; p < planes; ++p) {
         const int plane = out.loPlane + p;
         if (plane < m_dest.ColorPlanes() || m_alphaEditable) {
-            targets[size_t(p)] = m_dest.Plane(plane);
+            targets[size_t(p)] = whole ? m_dest.PlaneToOverwrite(plane) : m_dest.Plane(plane);
         }
     }
     if (std::all_of(targets.begin(), targets.end(), [](const uint8_t* plane) { return plane == nullptr; })) {

@@ -146,6 +146,19 @@ uint8_t* HostImage::Plane(int index)
     return plane.get();
 }
 
+uint8_t* HostImage::PlaneToOverwrite(int index)
+{
+    PlaneBytes& plane = m_planes[static_cast<size_t>(index)];
+    if (plane.use_count() > 1) {
+        PlaneBytes own = NewPlane();
+        if (own == nullptr) {
+            throw std::bad_alloc();
+        }
+        plane = std::move(own);
+    }
+    return plane.get();
+}
+
 bool HostImage::SharesPlane(int index, const HostImage& other, int otherIndex) const
 {
     return Plane(index) == other.Plane(otherIndex);

@@ -36,6 +36,9 @@ public:
     bool IsEmpty() const { return m_planes.empty(); }
 
     uint8_t* Plane(int index);
+    // Plane() for a caller that writes every byte of it: a shared plane is
+    // replaced by an unset one of its own instead of a copy.
+    uint8_t* PlaneToOverwrite(int index);
     const uint8_t* Plane(int index) const { return m_planes[static_cast<size_t>(index)].get(); }
     uint8_t* Alpha() { return HasAlpha() ? Plane(m_colorPlanes) : nullptr; }
     const uint8_t* Alpha() const { return HasAlpha() ? Plane(m_colorPlanes) : nullptr; }
