@@ -4,7 +4,9 @@
 //   time to build it, its size and the call's peak resident memory; the
 //   same written to a file;
 // - sorting a presets library of 5,000 shapes by name (the exchange sort
-//   of the Presets Manager).
+//   of the Presets Manager);
+// - the repeat's last.data of a 101 x 101 grid with the default knife shape
+//   read into the engine (the layout's knives and the engine's own).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +18,9 @@
 #include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "framework/base/File.h"
+#include "framework/base/MemoryBuffer.h"
+#include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "jigsaw-plugin/engine/LayoutBlob.h"
 #include "jigsaw-plugin/files/KnifePostScript.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
 
@@ -108,6 +113,23 @@ void BM_SortPresets5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortPresets5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadLayoutBlob101x101(benchmark::State& state)
+{
+    KnifeLayout layout;
+    BENCH_CHECK(layout.SetEvenGrid(101, 101, true));
+    MemoryBuffer blob;
+    uint32_t length = 0;
+    BENCH_CHECK(LayoutBlob::Write(layout, true, nullptr, 0, blob, length));
+    for (auto _ : state) {
+        JigsawEngine engine;
+        bool layoutMode = false;
+        std::vector<PieceEffects> records;
+        BENCH_CHECK(engine.LoadLayoutBlob(blob.GetData(), length, layoutMode, records));
+    }
+    state.counters["blob_KB"] = length / 1024.0;
+}
+BENCHMARK(BM_LoadLayoutBlob101x101)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

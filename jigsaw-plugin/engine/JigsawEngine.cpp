@@ -15,12 +15,15 @@ namespace {
 // the mean U. Hidden knives are switched off.
 void BuildEngineKnife(const KnifeSegment& segment, uint32_t knobSize, KnifeCurve& knife)
 {
-    knife = KnifeCurve{};
+    const int32_t n = segment.hidden ? 0 : int32_t(std::min<uint32_t>(segment.anchorCount, KnifeCurve::kMaxAnchors));
+    // The unused anchors are cleared, so that equal knives are equal bytes.
+    std::fill(knife.u + n, std::end(knife.u), 0.0f);
+    std::fill(knife.h + n, std::end(knife.h), 0.0f);
+    std::fill(knife.s + n, std::end(knife.s), 0.0f);
     if (segment.hidden) {
         knife.count = KnifeCurve::kHidden;
         return;
     }
-    const int32_t n = int32_t(std::min<uint32_t>(segment.anchorCount, KnifeCurve::kMaxAnchors));
     knife.count = n;
     const float mean = segment.flipU ? 1.0f - segment.meanU : segment.meanU;
     const bool scale = knobSize != 100;

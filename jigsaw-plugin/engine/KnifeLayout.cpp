@@ -1,6 +1,22 @@
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 
+#include <algorithm>
+
 #include "framework/base/TryGrow.h"
+
+namespace {
+
+// `count` straight knives; those added are new, those kept are reset.
+void ResetKnives(std::vector<KnifeSegment>& knives, size_t count)
+{
+    const size_t kept = std::min(knives.size(), count);
+    knives.resize(count);
+    for (size_t i = 0; i < kept; ++i) {
+        knives[i].Reset();
+    }
+}
+
+}  // namespace
 
 bool KnifeLayout::SetCounts(uint16_t verticalLines, uint16_t horizontalLines)
 {
@@ -16,14 +32,8 @@ bool KnifeLayout::SetCounts(uint16_t verticalLines, uint16_t horizontalLines)
     vLineCount = verticalLines;
     hLineCount = horizontalLines;
     knots.assign(KnotCount(vLineCount, hLineCount), GridNode{});
-    vSegments.resize(VerticalCount(vLineCount, hLineCount));
-    hSegments.resize(HorizontalCount(vLineCount, hLineCount));
-    for (KnifeSegment& knife : vSegments) {
-        knife.Reset();
-    }
-    for (KnifeSegment& knife : hSegments) {
-        knife.Reset();
-    }
+    ResetKnives(vSegments, VerticalCount(vLineCount, hLineCount));
+    ResetKnives(hSegments, HorizontalCount(vLineCount, hLineCount));
     return true;
 }
 

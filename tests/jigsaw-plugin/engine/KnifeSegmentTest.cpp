@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "jigsaw-plugin/engine/KnifeLayout.h"
 
 TEST(KnifeSegmentTest, CopiesTakeTheShapeButNeverTheCurve)
 {
@@ -61,4 +64,27 @@ TEST(KnifeSegmentTest, DefaultShapeIsTheKnob)
     EXPECT_EQ(knife.flipH, 1) << "the flags stay";
     knife.UpdateMeanU();
     EXPECT_NEAR(knife.meanU, 0.5f, 1e-6);
+}
+
+// New counts leave every knife straight and plain, those kept from the
+// layout before as much as those added.
+TEST(KnifeSegmentTest, NewCountsResetEveryKnife)
+{
+    for (const uint16_t lines : {2, 4, 8}) {
+        KnifeLayout layout;
+        ASSERT_TRUE(layout.SetEvenGrid(5, 5, true));
+        for (KnifeSegment& knife : layout.vSegments) {
+            knife.flipH = knife.hidden = knife.selected = 1;
+            knife.curve = std::make_unique<MemoryBuffer>(16);
+            knife.curvePointCount = 1;
+        }
+        ASSERT_TRUE(layout.SetCounts(lines, lines));
+        ASSERT_EQ(layout.vSegments.size(), KnifeLayout::VerticalCount(lines, lines));
+        for (const KnifeSegment& knife : layout.vSegments) {
+            EXPECT_EQ(knife.anchorCount, 0u) << lines << " lines";
+            EXPECT_EQ(knife.flipH + knife.hidden + knife.selected, 0) << lines << " lines";
+            EXPECT_EQ(knife.curve, nullptr) << lines << " lines";
+            EXPECT_EQ(knife.u[0], 0.0f) << lines << " lines";
+        }
+    }
 }
