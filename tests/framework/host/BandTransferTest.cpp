@@ -1,6 +1,7 @@
 // Band transfers between the bridge and filterhost.
 #include "BridgeFixture.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,6 +49,41 @@ TEST_F(BandTransfer, ThousandPixelRowsGoTwoRowsABand)
     EXPECT_EQ(host.document.target.Pixel(1, 999, 8), 255 - original.Pixel(1, 999, 8));
     EXPECT_EQ(host.document.target.Pixel(3, 0, 4), 9);
     EXPECT_EQ(host.document.target.Pixel(3, 0, 6), 200);
+}
+
+// A plane of several megabytes is copied in parts on the workers: every
+// row still lands at its place, in the host's padded rows and in the
+// caller's wider ones.
+TEST_F(BandTransfer, LargePlanesArriveWholeInParts)
+{
+    constexpr int32_t kWidth = 2600;
+    constexpr int32_t kHeight = 1700;
+    constexpr uint32_t kStride = kWidth + 3;
+    host.document.target = MakeLayer(kHostModeRGB, kWidth, kHeight, true);
+    host.settings.rowPadding = 5;
+    const HostImage original = host.document.target;
+    ASSERT_EQ(RunStart([&](HostBridge& b) {
+                  std::vector<uint8_t> plane(size_t(kStride) * kHeight, 7);
+                  ASSERT_TRUE(b.ReadPlane(1, 0, 0, kWidth, kHeight, plane.data(), kStride));
+                  const uint8_t* in = original.Plane(1);
+                  for (int32_t y = 0; y < kHeight; ++y) {
+                      const uint8_t* row = plane.data() + size_t(y) * kStride;
+                      ASSERT_EQ(std::memcmp(row, in + size_t(y) * kWidth, kWidth), 0) << "row " << y;
+                      ASSERT_EQ(row[kWidth], 7) << "past the row " << y;
+                  }
+                  for (uint8_t& v : plane) {
+                      v = static_cast<uint8_t>(255 - v);
+                  }
+                  ASSERT_TRUE(b.WritePlane(0, 0, 0, kWidth, kHeight, plane.data(), kStride));
+                  ASSERT_TRUE(b.FillPlane(2, 0, 0, kWidth, kHeight, 9));
+              }),
+              kHostNoError);
+    ASSERT_TRUE(host.EndSession(true));
+    const HostImage& result = host.document.target;
+    for (size_t i = 0; i < result.PixelCount(); ++i) {
+        ASSERT_EQ(result.Plane(0)[i], 255 - original.Plane(1)[i]) << "pixel " << i;
+        ASSERT_EQ(result.Plane(2)[i], 9) << "pixel " << i;
+    }
 }
 
 TEST_F(BandTransfer, TooLittleSpaceForOneRowFails)
