@@ -372,11 +372,22 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     }
     const int colours = planeCount - 1;
     uint8_t* alpha = planes[colours];
+    // Bands of rows side by side: each pixel is in one band.
+    const int32_t bands = std::min(kCompositeBands, bottom - top);
+    ThreadPool pool(int32_t(std::min<int64_t>(bands, ThreadPool::GetWorkerCount())));
+    const auto bandRows = [&](int64_t band) {
+        return Rows{left, top + int32_t(int64_t(bottom - top) * band / bands), right,
+                    top + int32_t(int64_t(bottom - top) * (band + 1) / bands)};
+    };
     // Nothing composed leaves nothing visible: the alpha starts from 0 even
     // without pieces, so no stale transparency reaches the caller.
-    for (int32_t y = top; y < bottom; ++y) {
-        std::memset(alpha + int64_t(y) * stride + left, 0, size_t(right - left));
-    }
+    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        const Rows rows = bandRows(band);
+        for (int32_t y = rows.top; y < rows.bottom; ++y) {
+            std::memset(alpha + int64_t(y) * stride + left, 0, size_t(right - left));
+        }
+        return true;
+    });
     if (m_pieces.empty()) {
         return true;
     }
@@ -384,15 +395,12 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     if (Cancelled()) {
         return false;
     }
-    // Bands of rows side by side, each laying every piece that reaches it
-    // in index order: each pixel sees the pieces in the order of one pass.
-    const int32_t bands = std::min(kCompositeBands, bottom - top);
-    ThreadPool pool(int32_t(std::min<int64_t>(bands, ThreadPool::GetWorkerCount())));
+    // Each band lays every piece that reaches it in index order: each pixel
+    // sees the pieces in the order of one pass.
     const bool composed = pool.Run(
         bands,
         [&](int64_t band, int32_t) {
-            const Rows rows{left, top + int32_t(int64_t(bottom - top) * band / bands), right,
-                            top + int32_t(int64_t(bottom - top) * (band + 1) / bands)};
+            const Rows rows = bandRows(band);
             for (const PieceRecord& piece : m_pieces) {
                 ComposePiece(piece, rows, planes, stride, planeCount, accumulate != 0);
             }
@@ -410,13 +418,17 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
         return false;
     }
     if (coverage != nullptr) {
-        for (int32_t y = top; y < bottom; ++y) {
-            uint8_t* row = alpha + int64_t(y) * stride;
-            const uint8_t* limit = coverage + int64_t(y) * coverageStride;
-            for (int32_t x = left; x < right; ++x) {
-                row[x] = std::min(row[x], limit[x]);
+        (void)pool.Run(bands, [&](int64_t band, int32_t) {
+            const Rows rows = bandRows(band);
+            for (int32_t y = rows.top; y < rows.bottom; ++y) {
+                uint8_t* row = alpha + int64_t(y) * stride;
+                const uint8_t* limit = coverage + int64_t(y) * coverageStride;
+                for (int32_t x = left; x < right; ++x) {
+                    row[x] = std::min(row[x], limit[x]);
+                }
             }
-        }
+            return true;
+        });
     }
     StepProgress(100, from, to);
     return !Cancelled();
