@@ -77,8 +77,10 @@ protected:
     virtual std::unique_ptr<JigsawDialogWindow> NewMainWindow();
 
 private:
-    bool NarrowToTransparency();
-    bool BuildCoverage();
+    // Leaves the transparency it read over the filter rectangle as it was
+    // in `plane`, for the coverage.
+    bool NarrowToTransparency(MemoryBuffer& plane);
+    bool BuildCoverage(MemoryBuffer& alpha, const HostRect& alphaRect);
     bool ApplyPieceRecords();
     bool ComposeOverlapsSolid(PlanarImage& image);
     bool RunEffects(uint32_t count, const PieceEffects* effects);

@@ -1,4 +1,6 @@
 // The work rectangle and its coverage plane.
+#include <cstring>
+
 #include "framework/imaging/OpaqueBounds.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 
@@ -12,14 +14,13 @@ uint8_t JigsawFilter::ColourPlaneCount() const
 // rectangle shrinks to the box of the transparency's non-zero pixels. A layer
 // with no content at all keeps its rectangle (knives can still be drawn on
 // an empty layer).
-bool JigsawFilter::NarrowToTransparency()
+bool JigsawFilter::NarrowToTransparency(MemoryBuffer& plane)
 {
     HostImageInfo* info = GetImageInfo();
     HostRect& r = info->filterRect;
     const uint64_t width = uint64_t(int64_t(r.right) - r.left);
     const uint64_t height = uint64_t(int64_t(r.bottom) - r.top);
     const uint64_t size = width * height;
-    MemoryBuffer plane;
     if (width > INT32_MAX || height > INT32_MAX || size > UINT32_MAX || plane.Allocate(uint32_t(size)) == nullptr) {
         SetError(kErrorOutOfMemory);
         return false;
@@ -54,7 +55,9 @@ bool JigsawFilter::PrepareSource(bool buildCoverage)
         SetError(kErrorBadArgument);
         return false;
     }
-    if (info->hasTransparency && !info->hostMask && !info->hasSelection && !NarrowToTransparency())
+    const HostRect layerRect = r;
+    MemoryBuffer alpha;
+    if (info->hasTransparency && !info->hostMask && !info->hasSelection && !NarrowToTransparency(alpha))
         return false;
     // Piece sides, plane rows and the knives' raster are 16-bit: a larger
     // work rectangle is refused, never cut down.
@@ -66,21 +69,38 @@ bool JigsawFilter::PrepareSource(bool buildCoverage)
     m_workHeight = r.bottom - r.top;
     if (!buildCoverage)
         return true;
-    return BuildCoverage();
+    return BuildCoverage(alpha, layerRect);
 }
 
-bool JigsawFilter::BuildCoverage()
+// The transparency already read over `alphaRect` (empty when it was not)
+// is not asked of the host again: it becomes the coverage, or the rows of
+// the narrowed rectangle are taken from it.
+bool JigsawFilter::BuildCoverage(MemoryBuffer& alpha, const HostRect& alphaRect)
 {
     const HostImageInfo* info = GetImageInfo();
     const HostRect& r = info->filterRect;
     const uint32_t stride = uint32_t(m_workWidth);
+    const bool sameRect = r.left == alphaRect.left && r.top == alphaRect.top && r.right == alphaRect.right &&
+                          r.bottom == alphaRect.bottom;
+    if (info->hasTransparency && !alpha.IsEmpty() && sameRect) {
+        m_coverageBuffer.Swap(alpha);
+        m_coverage = m_coverageBuffer.GetData();
+        return true;
+    }
     // At most 65535 x 65535 bytes, which a 32-bit size holds.
     if (m_coverageBuffer.Allocate(uint32_t(WorkPixels())) == nullptr) {
         SetError(m_coverageBuffer.GetError());
         return false;
     }
     uint8_t* coverage = m_coverageBuffer.GetData();
-    if (info->hasTransparency) {
+    if (info->hasTransparency && !alpha.IsEmpty()) {
+        const auto alphaWidth = uint64_t(int64_t(alphaRect.right) - alphaRect.left);
+        const uint8_t* from =
+            alpha.GetData() + uint64_t(r.top - alphaRect.top) * alphaWidth + (r.left - alphaRect.left);
+        for (int32_t y = 0; y < m_workHeight; ++y)
+            std::memcpy(coverage + uint64_t(y) * stride, from + uint64_t(y) * alphaWidth, stride);
+        alpha.Free();
+    } else if (info->hasTransparency) {
         if (!ReadPlane(uint8_t(info->planeCount - 1), r.left, r.top, r.right, r.bottom, coverage, stride))
             return false;
     } else if (info->hostMask) {

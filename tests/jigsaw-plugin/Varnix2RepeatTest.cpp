@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/driver.h"
 
@@ -343,6 +344,26 @@ TEST_F(Varnix2Fixture, ALayerIsNarrowedToItsContent)
     EXPECT_EQ(Pixel(0, 32, 8), Fore()[0]);
     EXPECT_EQ(Pixel(0, 50, 40), Texture(0, 50, 40));  // outside the box
     EXPECT_EQ(Pixel(3, 50, 40), 0);
+}
+
+// Cut from a narrowed layer, the pieces keep the layer's transparency
+// pixel by pixel within the box.
+TEST_F(Varnix2Fixture, PiecesOfANarrowedLayerKeepItsTransparency)
+{
+    HostImage& layer = host.document.target;
+    const auto alphaAt = [](int32_t x, int32_t y) {
+        return x >= 8 && x < 40 && y >= 4 && y < 28 ? uint8_t(100 + (x * 7 + y * 13) % 150) : uint8_t(0);
+    };
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            layer.Alpha()[size_t(y) * kWidth + size_t(x)] = alphaAt(x, y);
+    Save(StraightGrid(2, 2), true, PlainRecords(4));
+    ASSERT_EQ(Run(), kHostNoError);
+    // Away from the knives through the box's middle (x 24, y 16).
+    for (const auto& [x, y] :
+         {std::pair{9, 5}, std::pair{12, 8}, std::pair{35, 25}, std::pair{38, 6}, std::pair{20, 22}})
+        EXPECT_EQ(Pixel(3, x, y), alphaAt(x, y)) << x << ", " << y;
+    EXPECT_EQ(Pixel(3, 50, 40), 0);  // outside the box
 }
 
 // Pieces need covered pixels: a selection over transparent pixels, or a
