@@ -212,6 +212,15 @@ int16_t FilterHost::ServeOutput()
         return kHostNoError;
     }
     const int32_t rowBytes = RowBytesFor(width, planes);
+    // One plane the plug-in may change, in whole unpadded rows, is served in
+    // place: the plug-in writes the layer's own plane, with no copy to and
+    // from a buffer.
+    if (settings.bufferFault == BufferFault::kNone && planes == 1 && rect.left == 0 && width == m_dest.Width() &&
+        rowBytes == width && (lo < m_dest.ColorPlanes() || m_alphaEditable)) {
+        m_record.outData = m_dest.Plane(lo) + size_t(rect.top) * size_t(width);
+        m_record.outRowBytes = rowBytes;
+        return kHostNoError;
+    }
     uint8_t* buffer = m_outBuffer.Reserve(size_t(rowBytes) * size_t(height));
     if (settings.bufferFault != BufferFault::kNone) {
         std::memset(buffer, 0, size_t(rowBytes) * size_t(height));
