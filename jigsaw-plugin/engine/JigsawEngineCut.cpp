@@ -252,18 +252,10 @@ uint8_t* MapRow(const JigsawEngine::FillContext& c, int32_t row)
     return c.regionMap + int64_t(row - c.mapTop) * c.mapStride;
 }
 
-// Fine mode, a run of the area on the map: samples at four times the
-// resolution add 16 each to their work pixel, set samples next to the run
-// start it at 16. The mask is only read: a sample of the area already
-// filled beside the run lies in a work pixel its own run has raised.
-void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
+// Fine mode, the run's own row: samples at four times the resolution add
+// 16 each to their work pixel, the run and a sample either side of it.
+void AddRunSamples(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
 {
-    for (int32_t py : {y - 1, y + 1}) {
-        if (py >= 0 && py < c.height) {
-            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1, MapRow(c, py / 4),
-                            c.mapLeft);
-        }
-    }
     const int32_t w0 = std::max(x0 - 1, 0);
     const int32_t w1 = std::min(x1 + 1, c.width);
     const int32_t first = w0 / 4;
@@ -281,6 +273,21 @@ void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y
         add(last);
     }
     Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
+}
+
+// Fine mode, a run of the area on the map: set samples next to the run
+// start their work pixel at 16, then the run's samples are added. The mask
+// is only read: a sample of the area already filled beside the run lies in
+// a work pixel its own run has raised.
+void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
+{
+    for (int32_t py : {y - 1, y + 1}) {
+        if (py >= 0 && py < c.height) {
+            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1, MapRow(c, py / 4),
+                            c.mapLeft);
+        }
+    }
+    AddRunSamples(c, x0, x1, y);
 }
 
 // Fine mode over the whole mask: the run is marked and its samples become
@@ -421,29 +428,54 @@ struct AreaCut {
     bool failed = false;  // out of memory
 };
 
-// Pushes the runs of the row that touch [from, to) and are not filled yet,
-// from the right, as the scan-line fill pushes the open runs it meets.
-bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, int32_t row, int32_t from, int32_t to,
+// Pushes the runs of the neighbour row that touch the run and are not
+// filled yet, from the right, as the scan-line fill pushes the open runs it
+// meets.
+bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, const RunRef& at, int32_t row,
                   std::vector<RunRef>& stack)
 {
-    const uint32_t begin = runs.RowStart(row);
-    uint32_t end = runs.RowStart(row + 1);
-    // The runs starting before `to`: a binary search, rows hold hundreds.
-    uint32_t low = begin;
-    while (low < end) {
-        const uint32_t middle = low + (end - low) / 2;
-        if (runs.RunAt(middle).from < to) {
-            low = middle + 1;
-        } else {
-            end = middle;
-        }
-    }
-    for (uint32_t run = low; run > begin && runs.RunAt(run - 1).to > from; --run) {
+    const KnifeAreaFinder::RunRange touching = runs.TouchingRuns(at.run, at.y, row);
+    for (uint32_t run = touching.end; run > touching.begin; --run) {
         if (filled[run - 1] == 0 && !TryPushBack(stack, RunRef{run - 1, row})) {
             return false;
         }
     }
     return true;
+}
+
+// Work pixels of the map row (mapRow[0] is work pixel 0) holding samples
+// [from, to) go to 16 where they are still 0.
+void TouchSamples(uint8_t* mapRow, int32_t from, int32_t to)
+{
+    for (int32_t px = from / 4; from < to && px <= (to - 1) / 4; ++px) {
+        if (mapRow[px] == 0) {
+            mapRow[px] = 16;
+        }
+    }
+}
+
+// MarkBitSpan for a traced run, its neighbours' set samples found between
+// the runs touching it rather than in the mask: those runs are the area's,
+// so the samples are those the mask holds beside a run of an area filled in
+// place.
+void MarkTracedBitSpan(JigsawEngine::FillContext& c, const KnifeAreaFinder& runs, const RunRef& at)
+{
+    const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
+    for (int32_t py : {at.y - 1, at.y + 1}) {
+        if (py < 0 || py >= c.height) {
+            continue;
+        }
+        uint8_t* mapRow = MapRow(c, py / 4) - c.mapLeft;
+        const KnifeAreaFinder::RunRange touching = runs.TouchingRuns(at.run, at.y, py);
+        int32_t x = run.from;
+        for (uint32_t k = touching.begin; k < touching.end; ++k) {
+            const KnifeAreaFinder::Run& clear = runs.RunAt(k);
+            TouchSamples(mapRow, x, std::min(clear.from, run.to));
+            x = std::max(x, clear.to);
+        }
+        TouchSamples(mapRow, x, run.to);
+    }
+    AddRunSamples(c, run.from, run.to, at.y);
 }
 
 // The area's runs in the order the scan-line fill over the mask fills them
@@ -474,7 +506,7 @@ bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, c
         top = std::min(top, at.y);
         bottom = std::max(bottom, at.y + 1);
         for (int32_t row : {at.y - 1, at.y + 1}) {
-            if (row >= 0 && row < c.height && !PushTouching(runs, filled, row, run.from, run.to, scratch.stack)) {
+            if (row >= 0 && row < c.height && !PushTouching(runs, filled, at, row, scratch.stack)) {
                 return false;
             }
         }
@@ -512,7 +544,7 @@ bool MarkArea(AreaScratch& scratch, const KnifeAreaFinder& runs, const PixelRect
     for (const RunRef& at : scratch.order) {
         const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
         if (c.fine) {
-            MarkBitSpan(c, run.from, run.to, at.y);
+            MarkTracedBitSpan(c, runs, at);
         } else {
             MarkByteSpan(c, run.from, run.to, at.y);
         }

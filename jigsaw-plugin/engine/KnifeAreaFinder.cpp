@@ -99,13 +99,13 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
     if (total == 0) {
         return true;
     }
-    if (total > UINT32_MAX || total * sizeof(Run) > kLargestBlock ||
-        m_runs.Allocate(uint32_t(total * sizeof(Run))) == nullptr ||
+    if (total > UINT32_MAX || total * sizeof(Entry) > kLargestBlock ||
+        m_runs.Allocate(uint32_t(total * sizeof(Entry))) == nullptr ||
         m_parents.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
         return false;
     }
     m_runCount = uint32_t(total);
-    auto* runs = reinterpret_cast<Run*>(m_runs.GetData());
+    Entry* entries = Entries();
     auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
     // Each band joins its own rows: its runs' parents stay within the band.
     const bool joined = pool.Run(bands, [&](int64_t band, int32_t) {
@@ -113,7 +113,7 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
         for (int32_t y = top; y < bandTop(band + 1); ++y) {
             auto next = uint32_t(starts[y]);
             rowRuns(y, [&](int32_t from, int32_t to) {
-                runs[next] = Run{from, to};
+                entries[next].run = Run{from, to};
                 parents[next] = next;
                 ++next;
             });
@@ -159,18 +159,28 @@ void KnifeAreaFinder::Join(uint32_t a, uint32_t b)
 void KnifeAreaFinder::JoinRows(int32_t row)
 {
     const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
-    const auto* runs = reinterpret_cast<const Run*>(m_runs.GetData());
-    auto above = uint32_t(starts[row - 1]);
+    Entry* entries = Entries();
+    const auto runs = [entries](uint32_t run) -> const Run& { return entries[run].run; };
+    const auto aboveBegin = uint32_t(starts[row - 1]);
     const auto aboveEnd = uint32_t(starts[row]);
     const auto end = uint32_t(starts[row + 1]);
+    uint32_t above = aboveBegin;
     for (uint32_t run = aboveEnd; run < end; ++run) {
         // Runs above that end before this one starts touch no later run either.
-        while (above < aboveEnd && runs[above].to <= runs[run].from) {
+        while (above < aboveEnd && runs(above).to <= runs(run).from) {
             ++above;
         }
-        for (uint32_t a = above; a < aboveEnd && runs[a].from < runs[run].to; ++a) {
+        entries[run].firstAbove = above;
+        for (uint32_t a = above; a < aboveEnd && runs(a).from < runs(run).to; ++a) {
             Join(a, run);
         }
+    }
+    uint32_t below = aboveEnd;
+    for (uint32_t run = aboveBegin; run < aboveEnd; ++run) {
+        while (below < end && runs(below).to <= runs(run).from) {
+            ++below;
+        }
+        entries[run].firstBelow = below;
     }
 }
 
