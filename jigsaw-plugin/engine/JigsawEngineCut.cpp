@@ -172,22 +172,6 @@ void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t le
     MarkByteSpan(c, x0, x1, y);
 }
 
-// Eight bytes of a bit row from `byte` on, the first sample in the top bit;
-// bytes past the row's end read as 0.
-uint64_t BitWord(const uint8_t* row, int32_t byte, int32_t bytesPerRow)
-{
-    const int32_t available = bytesPerRow - byte;
-    uint64_t word = 0;
-    if (available >= 8) {
-        std::memcpy(&word, row + byte, sizeof word);
-        return __builtin_bswap64(word);
-    }
-    for (int32_t i = 0; i < available; ++i) {
-        word |= uint64_t(row[byte + i]) << (56 - 8 * i);
-    }
-    return word;
-}
-
 typedef uint8_t SixteenBytes __attribute__((vector_size(16)));
 typedef int8_t SixteenFlags __attribute__((vector_size(16)));
 
@@ -219,7 +203,7 @@ void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int
 {
     const int32_t lastPixel = (to - 1) / 4;
     for (int32_t base = (from / 8) * 8; base < to; base += 64) {
-        uint64_t word = BitWord(bits, base / 8, bytesPerRow);
+        uint64_t word = KnifeBitArea::LoadWord(bits + base / 8, bytesPerRow - base / 8);
         if (from > base) {
             word &= ~0ull >> (from - base);
         }

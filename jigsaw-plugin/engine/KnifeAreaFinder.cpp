@@ -11,20 +11,56 @@ constexpr uint64_t kLargestBlock = 0xFFFFFFFFull;
 // Bands per worker: enough for the workers to even out.
 constexpr int32_t kBandsPerWorker = 4;
 
+// Calls visit(base, starts, ends) for each word of 64 samples of the bit row
+// from sample `base` on: the samples (the first in the top bit) where a
+// clear run starts, and those where one ends (the first knife sample after
+// it). Samples past `width` are knife; a run reaching `width` ends there.
+template <typename Visit>
+void ForEachBitWord(const uint8_t* row, int32_t width, Visit&& visit)
+{
+    const int32_t bytes = (width + 7) >> 3;
+    uint64_t carry = 0;  // the top bit: the sample before the word is clear
+    for (int32_t base = 0; base < width; base += 64) {
+        uint64_t clear = ~KnifeBitArea::LoadWord(row + base / 8, bytes - base / 8);
+        if (width - base < 64) {
+            clear &= ~(~0ull >> (width - base));
+        }
+        const uint64_t before = (clear >> 1) | carry;  // each sample's left neighbour is clear
+        visit(base, clear & ~before, before & ~clear);
+        carry = clear << 63;
+    }
+    if (carry != 0) {
+        visit(width, 0ull, 1ull << 63);
+    }
+}
+
+int64_t CountBitRuns(const uint8_t* row, int32_t width)
+{
+    int64_t count = 0;
+    ForEachBitWord(row, width, [&](int32_t, uint64_t starts, uint64_t) { count += __builtin_popcountll(starts); });
+    return count;
+}
+
 // Calls found(from, to) for every clear run of the bit row, left to right.
 template <typename Found>
 void ForEachBitRun(const uint8_t* row, int32_t width, Found&& found)
 {
-    int32_t x = 0;
-    while (x < width) {
-        const int32_t from = KnifeBitArea::FindClear(row, x, width);
-        if (from >= width) {
-            return;
+    int32_t from = 0;
+    bool open = false;
+    ForEachBitWord(row, width, [&](int32_t base, uint64_t starts, uint64_t ends) {
+        // Starts and ends take turns along the row.
+        uint64_t events = starts | ends;
+        while (events != 0) {
+            const int bit = __builtin_clzll(events);
+            events &= ~(1ull << (63 - bit));
+            if (open) {
+                found(from, base + bit);
+            } else {
+                from = base + bit;
+            }
+            open = !open;
         }
-        const int32_t to = KnifeBitArea::FindSet(row, from, width);
-        found(from, to);
-        x = to;
-    }
+    });
 }
 
 // The same for a byte row.
@@ -53,8 +89,9 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
     if (bits == nullptr || width <= 0 || height <= 0) {
         return true;
     }
+    const auto rowCount = [&](int32_t y) { return CountBitRuns(bits + int64_t(y) * bytesPerRow, width); };
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachBitRun(bits + int64_t(y) * bytesPerRow, width, found); };
-    return FindRuns(pool, height, rowRuns, areas);
+    return FindRuns(pool, height, rowCount, rowRuns, areas);
 }
 
 bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t width, int32_t height,
@@ -65,11 +102,17 @@ bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t 
         return true;
     }
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachByteRun(bytes + int64_t(y) * width, width, found); };
-    return FindRuns(pool, height, rowRuns, areas);
+    const auto rowCount = [&](int32_t y) {
+        int64_t count = 0;
+        rowRuns(y, [&](int32_t, int32_t) { ++count; });
+        return count;
+    };
+    return FindRuns(pool, height, rowCount, rowRuns, areas);
 }
 
-template <typename RowRuns>
-bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas)
+template <typename RowCount, typename RowRuns>
+bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowCount& rowCount, const RowRuns& rowRuns,
+                               std::vector<Area>& areas)
 {
     if (uint64_t(height + 1) * sizeof(int64_t) > kLargestBlock ||
         m_rowStarts.Allocate(uint32_t((height + 1) * sizeof(int64_t))) == nullptr) {
@@ -81,9 +124,7 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
     // Runs per row, then where each row's runs begin.
     const bool counted = pool.Run(bands, [&](int64_t band, int32_t) {
         for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
-            int64_t count = 0;
-            rowRuns(y, [&](int32_t, int32_t) { ++count; });
-            starts[y + 1] = count;
+            starts[y + 1] = rowCount(y);
         }
         return true;
     });

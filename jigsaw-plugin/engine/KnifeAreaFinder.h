@@ -67,9 +67,11 @@ private:
     };
     const Entry* Entries() const { return reinterpret_cast<const Entry*>(m_runs.GetData()); }
     Entry* Entries() { return reinterpret_cast<Entry*>(m_runs.GetData()); }
-    // rowRuns(y, found) calls found(from, to) for each clear run of row y.
-    template <typename RowRuns>
-    [[nodiscard]] bool FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas);
+    // rowCount(y) is the number of clear runs of row y; rowRuns(y, found)
+    // calls found(from, to) for each of them.
+    template <typename RowCount, typename RowRuns>
+    [[nodiscard]] bool FindRuns(ThreadPool& pool, int32_t height, const RowCount& rowCount, const RowRuns& rowRuns,
+                                std::vector<Area>& areas);
     uint32_t Root(uint32_t run);
     void Join(uint32_t a, uint32_t b);
     // Joins each run of the row with the runs of the row above it that it
