@@ -402,7 +402,17 @@ struct AreaScratch {
     std::vector<RunRef> stack;
     std::vector<RunRef> order;
     MemoryBuffer map;
+    // A bit a run, set once the worker's trace filled it. A trace looks only
+    // at the runs of its own area, so no worker reads another's bits, and
+    // none are cleared between areas; their own bits keep workers from
+    // writing into each other's cache lines.
+    MemoryBuffer filled;
 };
+
+bool IsFilled(const uint8_t* filled, uint32_t run)
+{
+    return (filled[run >> 3] & (1u << (run & 7))) != 0;
+}
 
 // One area as a worker left it for the calling thread.
 struct AreaCut {
@@ -419,8 +429,14 @@ bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, const RunR
                   std::vector<RunRef>& stack)
 {
     const KnifeAreaFinder::RunRange touching = runs.TouchingRuns(at.run, at.y, row);
+    // The fill reads the row beyond next: ask for its runs early where they
+    // lie as far on as the neighbours do (rows of a regular cut hold alike).
+    const uint32_t ahead = 2 * touching.begin - at.run;
+    if (ahead < runs.RunCount()) {
+        __builtin_prefetch(&runs.RunAt(ahead));
+    }
     for (uint32_t run = touching.end; run > touching.begin; --run) {
-        if (filled[run - 1] == 0 && !TryPushBack(stack, RunRef{run - 1, row})) {
+        if (!IsFilled(filled, run - 1) && !TryPushBack(stack, RunRef{run - 1, row})) {
             return false;
         }
     }
@@ -466,8 +482,9 @@ void MarkTracedBitSpan(JigsawEngine::FillContext& c, const KnifeAreaFinder& runs
 // from its first run (a run popped again once filled is passed over), and
 // the part of the work map its marks can reach, without touching the mask.
 bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, const JigsawEngine::FillContext& c,
-               uint8_t* filled, AreaScratch& scratch, PixelRect& reach)
+               AreaScratch& scratch, PixelRect& reach)
 {
+    uint8_t* filled = scratch.filled.GetData();
     scratch.stack.clear();
     scratch.order.clear();
     int32_t left = INT32_MAX, right = INT32_MIN, top = area.y, bottom = area.y;
@@ -477,10 +494,10 @@ bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, c
     while (!scratch.stack.empty()) {
         const RunRef at = scratch.stack.back();
         scratch.stack.pop_back();
-        if (filled[at.run] != 0) {
+        if (IsFilled(filled, at.run)) {
             continue;
         }
-        filled[at.run] = 1;
+        filled[at.run >> 3] |= uint8_t(1u << (at.run & 7));
         if (!TryPushBack(scratch.order, at)) {
             return false;
         }
@@ -764,13 +781,16 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     std::vector<KnifeAreaFinder::Area> areas;
     std::vector<std::unique_ptr<AreaScratch>> scratch;
     std::vector<std::unique_ptr<AreaCut>> cuts;
-    MemoryBuffer filled;
     MemoryBuffer doneBuffer;
     const bool found =
         context.fine ? runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas)
                      : runs.FindBytes(pool, context.knifeMask, context.width, context.height, areas);
-    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, areas.size()) ||
-        (runs.RunCount() > 0 && filled.AllocateZeroed(runs.RunCount()) == nullptr) ||
+    const auto roomFor = [&](AreaScratch& room) {
+        return room.filled.AllocateZeroed(runs.RunCount() / 8 + 1) != nullptr;
+    };
+    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) ||
+        !std::all_of(scratch.begin(), scratch.end(), [&](const auto& room) { return roomFor(*room); }) ||
+        !TryResize(cuts, areas.size()) ||
         (!areas.empty() && doneBuffer.AllocateZeroed(uint32_t(areas.size())) == nullptr)) {
         // Without room to work in parallel the areas are filled one by one.
         return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
@@ -788,7 +808,7 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
             AreaScratch& room = *scratch[size_t(worker)];
             FillContext alone = context;
             PixelRect reach;
-            if (!TraceArea(runs, areas[index], context, filled.GetData(), room, reach)) {
+            if (!TraceArea(runs, areas[index], context, room, reach)) {
                 cut->failed = true;
             } else if (uint64_t(reach.Width()) * uint64_t(reach.Height()) > largestMap) {
                 cut->inPlace = true;
