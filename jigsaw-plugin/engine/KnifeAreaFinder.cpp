@@ -37,7 +37,13 @@ void ForEachBitWord(const uint8_t* row, int32_t width, Visit&& visit)
 int64_t CountBitRuns(const uint8_t* row, int32_t width)
 {
     int64_t count = 0;
-    ForEachBitWord(row, width, [&](int32_t, uint64_t starts, uint64_t) { count += __builtin_popcountll(starts); });
+    // Runs start a few times a word at most: fewer steps than a bit count
+    // without the processor's own instruction.
+    ForEachBitWord(row, width, [&](int32_t, uint64_t starts, uint64_t) {
+        for (; starts != 0; starts &= starts - 1) {
+            ++count;
+        }
+    });
     return count;
 }
 
@@ -170,7 +176,7 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowCount&
     for (int32_t band = 1; band < bands; ++band) {
         JoinRows(bandTop(band));
     }
-    return ListAreas(height, areas);
+    return ListAreas(pool, bands, bandTop, areas);
 }
 
 uint32_t KnifeAreaFinder::Root(uint32_t run)
@@ -225,17 +231,43 @@ void KnifeAreaFinder::JoinRows(int32_t row)
     }
 }
 
-// An area's root is its first run.
-bool KnifeAreaFinder::ListAreas(int32_t height, std::vector<Area>& areas) const
+// An area's root is its first run. Each band counts its roots, then lists
+// them where the bands above it end.
+template <typename BandTop>
+bool KnifeAreaFinder::ListAreas(ThreadPool& pool, int32_t bands, const BandTop& bandTop, std::vector<Area>& areas) const
 {
     const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
     const auto* parents = reinterpret_cast<const uint32_t*>(m_parents.GetData());
-    for (int32_t y = 0; y < height; ++y) {
-        for (auto run = uint32_t(starts[y]); run < uint32_t(starts[y + 1]); ++run) {
-            if (parents[run] == run && !TryPushBack(areas, Area{run, y})) {
-                return false;
+    const auto forRoots = [&](int64_t band, auto&& root) {
+        for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
+            for (auto run = uint32_t(starts[y]); run < uint32_t(starts[y + 1]); ++run) {
+                if (parents[run] == run) {
+                    root(run, y);
+                }
             }
         }
+    };
+    std::vector<size_t> firsts;
+    if (!TryResize(firsts, size_t(bands) + 1)) {
+        return false;
     }
-    return true;
+    if (!pool.Run(bands, [&](int64_t band, int32_t) {
+            size_t count = 0;
+            forRoots(band, [&](uint32_t, int32_t) { ++count; });
+            firsts[size_t(band) + 1] = count;
+            return true;
+        })) {
+        return false;
+    }
+    for (size_t band = 0; band < size_t(bands); ++band) {
+        firsts[band + 1] += firsts[band];
+    }
+    if (!TryResize(areas, firsts[size_t(bands)])) {
+        return false;
+    }
+    return pool.Run(bands, [&](int64_t band, int32_t) {
+        size_t next = firsts[size_t(band)];
+        forRoots(band, [&](uint32_t run, int32_t y) { areas[next++] = Area{run, y}; });
+        return true;
+    });
 }

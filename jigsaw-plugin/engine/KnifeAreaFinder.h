@@ -78,7 +78,11 @@ private:
     // touches, and notes for the runs of either row the first run of the
     // other that can touch them.
     void JoinRows(int32_t row);
-    [[nodiscard]] bool ListAreas(int32_t height, std::vector<Area>& areas) const;
+    // Lists the areas by their first runs, band by band on the pool;
+    // bandTop(band) is the first row of the band.
+    template <typename BandTop>
+    [[nodiscard]] bool ListAreas(ThreadPool& pool, int32_t bands, const BandTop& bandTop,
+                                 std::vector<Area>& areas) const;
 
     MemoryBuffer m_rowStarts;  // int64 per row and one more: where its runs begin
     MemoryBuffer m_runs;  // an Entry per run
