@@ -176,7 +176,10 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowCount&
     for (int32_t band = 1; band < bands; ++band) {
         JoinRows(bandTop(band));
     }
-    return ListAreas(pool, bands, bandTop, areas);
+    const bool listed = ListAreas(pool, bands, bandTop, areas);
+    // The areas are known: their fills need the runs and their neighbours alone.
+    m_parents.Free();
+    return listed;
 }
 
 uint32_t KnifeAreaFinder::Root(uint32_t run)

@@ -86,6 +86,8 @@ private:
 
     MemoryBuffer m_rowStarts;  // int64 per row and one more: where its runs begin
     MemoryBuffer m_runs;  // an Entry per run
-    MemoryBuffer m_parents;  // uint32 per run: a run of the same area that comes earlier, or itself
+    // uint32 per run: a run of the same area that comes earlier, or itself;
+    // freed once the areas are listed.
+    MemoryBuffer m_parents;
     uint32_t m_runCount = 0;
 };
