@@ -172,22 +172,6 @@ void FillByteSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t le
     MarkByteSpan(c, x0, x1, y);
 }
 
-// Eight bytes of a bit row from `byte` on, the first sample in the top bit;
-// bytes past the row's end read as 0.
-uint64_t BitWord(const uint8_t* row, int32_t byte, int32_t bytesPerRow)
-{
-    const int32_t available = bytesPerRow - byte;
-    uint64_t word = 0;
-    if (available >= 8) {
-        std::memcpy(&word, row + byte, sizeof word);
-        return __builtin_bswap64(word);
-    }
-    for (int32_t i = 0; i < available; ++i) {
-        word |= uint64_t(row[byte + i]) << (56 - 8 * i);
-    }
-    return word;
-}
-
 typedef uint8_t SixteenBytes __attribute__((vector_size(16)));
 typedef int8_t SixteenFlags __attribute__((vector_size(16)));
 
@@ -219,7 +203,7 @@ void TouchNeighbours(const uint8_t* bits, int32_t bytesPerRow, int32_t from, int
 {
     const int32_t lastPixel = (to - 1) / 4;
     for (int32_t base = (from / 8) * 8; base < to; base += 64) {
-        uint64_t word = BitWord(bits, base / 8, bytesPerRow);
+        uint64_t word = KnifeBitArea::LoadWord(bits + base / 8, bytesPerRow - base / 8);
         if (from > base) {
             word &= ~0ull >> (from - base);
         }
@@ -252,18 +236,10 @@ uint8_t* MapRow(const JigsawEngine::FillContext& c, int32_t row)
     return c.regionMap + int64_t(row - c.mapTop) * c.mapStride;
 }
 
-// Fine mode, a run of the area on the map: samples at four times the
-// resolution add 16 each to their work pixel, set samples next to the run
-// start it at 16. The mask is only read: a sample of the area already
-// filled beside the run lies in a work pixel its own run has raised.
-void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
+// Fine mode, the run's own row: samples at four times the resolution add
+// 16 each to their work pixel, the run and a sample either side of it.
+void AddRunSamples(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
 {
-    for (int32_t py : {y - 1, y + 1}) {
-        if (py >= 0 && py < c.height) {
-            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1, MapRow(c, py / 4),
-                            c.mapLeft);
-        }
-    }
     const int32_t w0 = std::max(x0 - 1, 0);
     const int32_t w1 = std::min(x1 + 1, c.width);
     const int32_t first = w0 / 4;
@@ -281,6 +257,21 @@ void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y
         add(last);
     }
     Grow(c, w0 / 4, FloorDiv4(y - 1), w1 / 4 + 1, FloorDiv4(y + 1) + 1);
+}
+
+// Fine mode, a run of the area on the map: set samples next to the run
+// start their work pixel at 16, then the run's samples are added. The mask
+// is only read: a sample of the area already filled beside the run lies in
+// a work pixel its own run has raised.
+void MarkBitSpan(JigsawEngine::FillContext& c, int32_t x0, int32_t x1, int32_t y)
+{
+    for (int32_t py : {y - 1, y + 1}) {
+        if (py >= 0 && py < c.height) {
+            TouchNeighbours(c.knifeMask + int64_t(py) * c.bytesPerRow, c.bytesPerRow, x0, x1, MapRow(c, py / 4),
+                            c.mapLeft);
+        }
+    }
+    AddRunSamples(c, x0, x1, y);
 }
 
 // Fine mode over the whole mask: the run is marked and its samples become
@@ -411,7 +402,17 @@ struct AreaScratch {
     std::vector<RunRef> stack;
     std::vector<RunRef> order;
     MemoryBuffer map;
+    // A bit a run, set once the worker's trace filled it. A trace looks only
+    // at the runs of its own area, so no worker reads another's bits, and
+    // none are cleared between areas; their own bits keep workers from
+    // writing into each other's cache lines.
+    MemoryBuffer filled;
 };
+
+bool IsFilled(const uint8_t* filled, uint32_t run)
+{
+    return (filled[run >> 3] & (1u << (run & 7))) != 0;
+}
 
 // One area as a worker left it for the calling thread.
 struct AreaCut {
@@ -421,37 +422,69 @@ struct AreaCut {
     bool failed = false;  // out of memory
 };
 
-// Pushes the runs of the row that touch [from, to) and are not filled yet,
-// from the right, as the scan-line fill pushes the open runs it meets.
-bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, int32_t row, int32_t from, int32_t to,
+// Pushes the runs of the neighbour row that touch the run and are not
+// filled yet, from the right, as the scan-line fill pushes the open runs it
+// meets.
+bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, const RunRef& at, int32_t row,
                   std::vector<RunRef>& stack)
 {
-    const uint32_t begin = runs.RowStart(row);
-    uint32_t end = runs.RowStart(row + 1);
-    // The runs starting before `to`: a binary search, rows hold hundreds.
-    uint32_t low = begin;
-    while (low < end) {
-        const uint32_t middle = low + (end - low) / 2;
-        if (runs.RunAt(middle).from < to) {
-            low = middle + 1;
-        } else {
-            end = middle;
-        }
+    const KnifeAreaFinder::RunRange touching = runs.TouchingRuns(at.run, at.y, row);
+    // The fill reads the row beyond next: ask for its runs early where they
+    // lie as far on as the neighbours do (rows of a regular cut hold alike).
+    const uint32_t ahead = 2 * touching.begin - at.run;
+    if (ahead < runs.RunCount()) {
+        __builtin_prefetch(&runs.RunAt(ahead));
     }
-    for (uint32_t run = low; run > begin && runs.RunAt(run - 1).to > from; --run) {
-        if (filled[run - 1] == 0 && !TryPushBack(stack, RunRef{run - 1, row})) {
+    for (uint32_t run = touching.end; run > touching.begin; --run) {
+        if (!IsFilled(filled, run - 1) && !TryPushBack(stack, RunRef{run - 1, row})) {
             return false;
         }
     }
     return true;
 }
 
+// Work pixels of the map row (mapRow[0] is work pixel 0) holding samples
+// [from, to) go to 16 where they are still 0.
+void TouchSamples(uint8_t* mapRow, int32_t from, int32_t to)
+{
+    for (int32_t px = from / 4; from < to && px <= (to - 1) / 4; ++px) {
+        if (mapRow[px] == 0) {
+            mapRow[px] = 16;
+        }
+    }
+}
+
+// MarkBitSpan for a traced run, its neighbours' set samples found between
+// the runs touching it rather than in the mask: those runs are the area's,
+// so the samples are those the mask holds beside a run of an area filled in
+// place.
+void MarkTracedBitSpan(JigsawEngine::FillContext& c, const KnifeAreaFinder& runs, const RunRef& at)
+{
+    const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
+    for (int32_t py : {at.y - 1, at.y + 1}) {
+        if (py < 0 || py >= c.height) {
+            continue;
+        }
+        uint8_t* mapRow = MapRow(c, py / 4) - c.mapLeft;
+        const KnifeAreaFinder::RunRange touching = runs.TouchingRuns(at.run, at.y, py);
+        int32_t x = run.from;
+        for (uint32_t k = touching.begin; k < touching.end; ++k) {
+            const KnifeAreaFinder::Run& clear = runs.RunAt(k);
+            TouchSamples(mapRow, x, std::min(clear.from, run.to));
+            x = std::max(x, clear.to);
+        }
+        TouchSamples(mapRow, x, run.to);
+    }
+    AddRunSamples(c, run.from, run.to, at.y);
+}
+
 // The area's runs in the order the scan-line fill over the mask fills them
 // from its first run (a run popped again once filled is passed over), and
 // the part of the work map its marks can reach, without touching the mask.
 bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, const JigsawEngine::FillContext& c,
-               uint8_t* filled, AreaScratch& scratch, PixelRect& reach)
+               AreaScratch& scratch, PixelRect& reach)
 {
+    uint8_t* filled = scratch.filled.GetData();
     scratch.stack.clear();
     scratch.order.clear();
     int32_t left = INT32_MAX, right = INT32_MIN, top = area.y, bottom = area.y;
@@ -461,10 +494,10 @@ bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, c
     while (!scratch.stack.empty()) {
         const RunRef at = scratch.stack.back();
         scratch.stack.pop_back();
-        if (filled[at.run] != 0) {
+        if (IsFilled(filled, at.run)) {
             continue;
         }
-        filled[at.run] = 1;
+        filled[at.run >> 3] |= uint8_t(1u << (at.run & 7));
         if (!TryPushBack(scratch.order, at)) {
             return false;
         }
@@ -474,7 +507,7 @@ bool TraceArea(const KnifeAreaFinder& runs, const KnifeAreaFinder::Area& area, c
         top = std::min(top, at.y);
         bottom = std::max(bottom, at.y + 1);
         for (int32_t row : {at.y - 1, at.y + 1}) {
-            if (row >= 0 && row < c.height && !PushTouching(runs, filled, row, run.from, run.to, scratch.stack)) {
+            if (row >= 0 && row < c.height && !PushTouching(runs, filled, at, row, scratch.stack)) {
                 return false;
             }
         }
@@ -512,7 +545,7 @@ bool MarkArea(AreaScratch& scratch, const KnifeAreaFinder& runs, const PixelRect
     for (const RunRef& at : scratch.order) {
         const KnifeAreaFinder::Run& run = runs.RunAt(at.run);
         if (c.fine) {
-            MarkBitSpan(c, run.from, run.to, at.y);
+            MarkTracedBitSpan(c, runs, at);
         } else {
             MarkByteSpan(c, run.from, run.to, at.y);
         }
@@ -748,13 +781,16 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     std::vector<KnifeAreaFinder::Area> areas;
     std::vector<std::unique_ptr<AreaScratch>> scratch;
     std::vector<std::unique_ptr<AreaCut>> cuts;
-    MemoryBuffer filled;
     MemoryBuffer doneBuffer;
     const bool found =
         context.fine ? runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas)
                      : runs.FindBytes(pool, context.knifeMask, context.width, context.height, areas);
-    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) || !TryResize(cuts, areas.size()) ||
-        (runs.RunCount() > 0 && filled.AllocateZeroed(runs.RunCount()) == nullptr) ||
+    const auto roomFor = [&](AreaScratch& room) {
+        return room.filled.AllocateZeroed(runs.RunCount() / 8 + 1) != nullptr;
+    };
+    if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) ||
+        !std::all_of(scratch.begin(), scratch.end(), [&](const auto& room) { return roomFor(*room); }) ||
+        !TryResize(cuts, areas.size()) ||
         (!areas.empty() && doneBuffer.AllocateZeroed(uint32_t(areas.size())) == nullptr)) {
         // Without room to work in parallel the areas are filled one by one.
         return FillAreas(context, coverage, coverageStride, planes, planeStride, planeCount, from, to);
@@ -772,7 +808,7 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
             AreaScratch& room = *scratch[size_t(worker)];
             FillContext alone = context;
             PixelRect reach;
-            if (!TraceArea(runs, areas[index], context, filled.GetData(), room, reach)) {
+            if (!TraceArea(runs, areas[index], context, room, reach)) {
                 cut->failed = true;
             } else if (uint64_t(reach.Width()) * uint64_t(reach.Height()) > largestMap) {
                 cut->inPlace = true;

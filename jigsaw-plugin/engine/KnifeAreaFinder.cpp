@@ -11,20 +11,62 @@ constexpr uint64_t kLargestBlock = 0xFFFFFFFFull;
 // Bands per worker: enough for the workers to even out.
 constexpr int32_t kBandsPerWorker = 4;
 
+// Calls visit(base, starts, ends) for each word of 64 samples of the bit row
+// from sample `base` on: the samples (the first in the top bit) where a
+// clear run starts, and those where one ends (the first knife sample after
+// it). Samples past `width` are knife; a run reaching `width` ends there.
+template <typename Visit>
+void ForEachBitWord(const uint8_t* row, int32_t width, Visit&& visit)
+{
+    const int32_t bytes = (width + 7) >> 3;
+    uint64_t carry = 0;  // the top bit: the sample before the word is clear
+    for (int32_t base = 0; base < width; base += 64) {
+        uint64_t clear = ~KnifeBitArea::LoadWord(row + base / 8, bytes - base / 8);
+        if (width - base < 64) {
+            clear &= ~(~0ull >> (width - base));
+        }
+        const uint64_t before = (clear >> 1) | carry;  // each sample's left neighbour is clear
+        visit(base, clear & ~before, before & ~clear);
+        carry = clear << 63;
+    }
+    if (carry != 0) {
+        visit(width, 0ull, 1ull << 63);
+    }
+}
+
+int64_t CountBitRuns(const uint8_t* row, int32_t width)
+{
+    int64_t count = 0;
+    // Runs start a few times a word at most: fewer steps than a bit count
+    // without the processor's own instruction.
+    ForEachBitWord(row, width, [&](int32_t, uint64_t starts, uint64_t) {
+        for (; starts != 0; starts &= starts - 1) {
+            ++count;
+        }
+    });
+    return count;
+}
+
 // Calls found(from, to) for every clear run of the bit row, left to right.
 template <typename Found>
 void ForEachBitRun(const uint8_t* row, int32_t width, Found&& found)
 {
-    int32_t x = 0;
-    while (x < width) {
-        const int32_t from = KnifeBitArea::FindClear(row, x, width);
-        if (from >= width) {
-            return;
+    int32_t from = 0;
+    bool open = false;
+    ForEachBitWord(row, width, [&](int32_t base, uint64_t starts, uint64_t ends) {
+        // Starts and ends take turns along the row.
+        uint64_t events = starts | ends;
+        while (events != 0) {
+            const int bit = __builtin_clzll(events);
+            events &= ~(1ull << (63 - bit));
+            if (open) {
+                found(from, base + bit);
+            } else {
+                from = base + bit;
+            }
+            open = !open;
         }
-        const int32_t to = KnifeBitArea::FindSet(row, from, width);
-        found(from, to);
-        x = to;
-    }
+    });
 }
 
 // The same for a byte row.
@@ -53,8 +95,9 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
     if (bits == nullptr || width <= 0 || height <= 0) {
         return true;
     }
+    const auto rowCount = [&](int32_t y) { return CountBitRuns(bits + int64_t(y) * bytesPerRow, width); };
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachBitRun(bits + int64_t(y) * bytesPerRow, width, found); };
-    return FindRuns(pool, height, rowRuns, areas);
+    return FindRuns(pool, height, rowCount, rowRuns, areas);
 }
 
 bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t width, int32_t height,
@@ -65,11 +108,17 @@ bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t 
         return true;
     }
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachByteRun(bytes + int64_t(y) * width, width, found); };
-    return FindRuns(pool, height, rowRuns, areas);
+    const auto rowCount = [&](int32_t y) {
+        int64_t count = 0;
+        rowRuns(y, [&](int32_t, int32_t) { ++count; });
+        return count;
+    };
+    return FindRuns(pool, height, rowCount, rowRuns, areas);
 }
 
-template <typename RowRuns>
-bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas)
+template <typename RowCount, typename RowRuns>
+bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowCount& rowCount, const RowRuns& rowRuns,
+                               std::vector<Area>& areas)
 {
     if (uint64_t(height + 1) * sizeof(int64_t) > kLargestBlock ||
         m_rowStarts.Allocate(uint32_t((height + 1) * sizeof(int64_t))) == nullptr) {
@@ -81,9 +130,7 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
     // Runs per row, then where each row's runs begin.
     const bool counted = pool.Run(bands, [&](int64_t band, int32_t) {
         for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
-            int64_t count = 0;
-            rowRuns(y, [&](int32_t, int32_t) { ++count; });
-            starts[y + 1] = count;
+            starts[y + 1] = rowCount(y);
         }
         return true;
     });
@@ -99,13 +146,13 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
     if (total == 0) {
         return true;
     }
-    if (total > UINT32_MAX || total * sizeof(Run) > kLargestBlock ||
-        m_runs.Allocate(uint32_t(total * sizeof(Run))) == nullptr ||
+    if (total > UINT32_MAX || total * sizeof(Entry) > kLargestBlock ||
+        m_runs.Allocate(uint32_t(total * sizeof(Entry))) == nullptr ||
         m_parents.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
         return false;
     }
     m_runCount = uint32_t(total);
-    auto* runs = reinterpret_cast<Run*>(m_runs.GetData());
+    Entry* entries = Entries();
     auto* parents = reinterpret_cast<uint32_t*>(m_parents.GetData());
     // Each band joins its own rows: its runs' parents stay within the band.
     const bool joined = pool.Run(bands, [&](int64_t band, int32_t) {
@@ -113,7 +160,7 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
         for (int32_t y = top; y < bandTop(band + 1); ++y) {
             auto next = uint32_t(starts[y]);
             rowRuns(y, [&](int32_t from, int32_t to) {
-                runs[next] = Run{from, to};
+                entries[next].run = Run{from, to};
                 parents[next] = next;
                 ++next;
             });
@@ -129,7 +176,10 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowRuns& 
     for (int32_t band = 1; band < bands; ++band) {
         JoinRows(bandTop(band));
     }
-    return ListAreas(height, areas);
+    const bool listed = ListAreas(pool, bands, bandTop, areas);
+    // The areas are known: their fills need the runs and their neighbours alone.
+    m_parents.Free();
+    return listed;
 }
 
 uint32_t KnifeAreaFinder::Root(uint32_t run)
@@ -159,32 +209,68 @@ void KnifeAreaFinder::Join(uint32_t a, uint32_t b)
 void KnifeAreaFinder::JoinRows(int32_t row)
 {
     const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
-    const auto* runs = reinterpret_cast<const Run*>(m_runs.GetData());
-    auto above = uint32_t(starts[row - 1]);
+    Entry* entries = Entries();
+    const auto runs = [entries](uint32_t run) -> const Run& { return entries[run].run; };
+    const auto aboveBegin = uint32_t(starts[row - 1]);
     const auto aboveEnd = uint32_t(starts[row]);
     const auto end = uint32_t(starts[row + 1]);
+    uint32_t above = aboveBegin;
     for (uint32_t run = aboveEnd; run < end; ++run) {
         // Runs above that end before this one starts touch no later run either.
-        while (above < aboveEnd && runs[above].to <= runs[run].from) {
+        while (above < aboveEnd && runs(above).to <= runs(run).from) {
             ++above;
         }
-        for (uint32_t a = above; a < aboveEnd && runs[a].from < runs[run].to; ++a) {
+        entries[run].firstAbove = above;
+        for (uint32_t a = above; a < aboveEnd && runs(a).from < runs(run).to; ++a) {
             Join(a, run);
         }
     }
+    uint32_t below = aboveEnd;
+    for (uint32_t run = aboveBegin; run < aboveEnd; ++run) {
+        while (below < end && runs(below).to <= runs(run).from) {
+            ++below;
+        }
+        entries[run].firstBelow = below;
+    }
 }
 
-// An area's root is its first run.
-bool KnifeAreaFinder::ListAreas(int32_t height, std::vector<Area>& areas) const
+// An area's root is its first run. Each band counts its roots, then lists
+// them where the bands above it end.
+template <typename BandTop>
+bool KnifeAreaFinder::ListAreas(ThreadPool& pool, int32_t bands, const BandTop& bandTop, std::vector<Area>& areas) const
 {
     const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
     const auto* parents = reinterpret_cast<const uint32_t*>(m_parents.GetData());
-    for (int32_t y = 0; y < height; ++y) {
-        for (auto run = uint32_t(starts[y]); run < uint32_t(starts[y + 1]); ++run) {
-            if (parents[run] == run && !TryPushBack(areas, Area{run, y})) {
-                return false;
+    const auto forRoots = [&](int64_t band, auto&& root) {
+        for (int32_t y = bandTop(band); y < bandTop(band + 1); ++y) {
+            for (auto run = uint32_t(starts[y]); run < uint32_t(starts[y + 1]); ++run) {
+                if (parents[run] == run) {
+                    root(run, y);
+                }
             }
         }
+    };
+    std::vector<size_t> firsts;
+    if (!TryResize(firsts, size_t(bands) + 1)) {
+        return false;
     }
-    return true;
+    if (!pool.Run(bands, [&](int64_t band, int32_t) {
+            size_t count = 0;
+            forRoots(band, [&](uint32_t, int32_t) { ++count; });
+            firsts[size_t(band) + 1] = count;
+            return true;
+        })) {
+        return false;
+    }
+    for (size_t band = 0; band < size_t(bands); ++band) {
+        firsts[band + 1] += firsts[band];
+    }
+    if (!TryResize(areas, firsts[size_t(bands)])) {
+        return false;
+    }
+    return pool.Run(bands, [&](int64_t band, int32_t) {
+        size_t next = firsts[size_t(band)];
+        forRoots(band, [&](uint32_t run, int32_t y) { areas[next++] = Area{run, y}; });
+        return true;
+    });
 }

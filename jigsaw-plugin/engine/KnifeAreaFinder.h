@@ -23,6 +23,11 @@ public:
         uint32_t run;  // its first run
         int32_t y;  // that run's row
     };
+    // Runs [begin, end) of one row.
+    struct RunRange {
+        uint32_t begin;
+        uint32_t end;
+    };
 
     // Samples past `width` in a row are knife, as are those outside the
     // mask. False when memory runs out (the list is then incomplete).
@@ -35,21 +40,54 @@ public:
     // What Find found: runs are numbered in row order, a row's from
     // RowStart(y) to RowStart(y + 1).
     uint32_t RunCount() const { return m_runCount; }
-    const Run& RunAt(uint32_t run) const { return reinterpret_cast<const Run*>(m_runs.GetData())[run]; }
+    const Run& RunAt(uint32_t run) const { return Entries()[run].run; }
     uint32_t RowStart(int32_t y) const { return uint32_t(reinterpret_cast<const int64_t*>(m_rowStarts.GetData())[y]); }
+    // The runs of row y - 1 or y + 1 (`row`, within the mask) that touch
+    // run `run` of row y, left to right: they follow one another.
+    RunRange TouchingRuns(uint32_t run, int32_t y, int32_t row) const
+    {
+        const Entry& entry = Entries()[run];
+        const uint32_t first = row < y ? entry.firstAbove : entry.firstBelow;
+        const uint32_t rowEnd = RowStart(row + 1);
+        RunRange range{first, first};
+        while (range.end < rowEnd && RunAt(range.end).from < entry.run.to) {
+            ++range.end;
+        }
+        return range;
+    }
 
 private:
-    // rowRuns(y, found) calls found(from, to) for each clear run of row y.
-    template <typename RowRuns>
-    [[nodiscard]] bool FindRuns(ThreadPool& pool, int32_t height, const RowRuns& rowRuns, std::vector<Area>& areas);
+    // A run and, for the rows above and below it, the first run there that
+    // does not end before it starts: kept together, as a trace reads them
+    // together.
+    struct Entry {
+        Run run;
+        uint32_t firstAbove;
+        uint32_t firstBelow;
+    };
+    const Entry* Entries() const { return reinterpret_cast<const Entry*>(m_runs.GetData()); }
+    Entry* Entries() { return reinterpret_cast<Entry*>(m_runs.GetData()); }
+    // rowCount(y) is the number of clear runs of row y; rowRuns(y, found)
+    // calls found(from, to) for each of them.
+    template <typename RowCount, typename RowRuns>
+    [[nodiscard]] bool FindRuns(ThreadPool& pool, int32_t height, const RowCount& rowCount, const RowRuns& rowRuns,
+                                std::vector<Area>& areas);
     uint32_t Root(uint32_t run);
     void Join(uint32_t a, uint32_t b);
-    // Joins each run of the row with the runs of the row above it that it touches.
+    // Joins each run of the row with the runs of the row above it that it
+    // touches, and notes for the runs of either row the first run of the
+    // other that can touch them.
     void JoinRows(int32_t row);
-    [[nodiscard]] bool ListAreas(int32_t height, std::vector<Area>& areas) const;
+    // Lists the areas by their first runs, band by band on the pool;
+    // bandTop(band) is the first row of the band.
+    template <typename BandTop>
+    [[nodiscard]] bool ListAreas(ThreadPool& pool, int32_t bands, const BandTop& bandTop,
+                                 std::vector<Area>& areas) const;
 
     MemoryBuffer m_rowStarts;  // int64 per row and one more: where its runs begin
-    MemoryBuffer m_runs;
-    MemoryBuffer m_parents;  // uint32 per run: a run of the same area that comes earlier, or itself
+    MemoryBuffer m_runs;  // an Entry per run
+    // uint32 per run: a run of the same area that comes earlier, or itself;
+    // freed once the areas are listed.
+    MemoryBuffer m_parents;
     uint32_t m_runCount = 0;
 };

@@ -1,24 +1,8 @@
 #include "jigsaw-plugin/engine/KnifeBitArea.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-// Up to eight bytes from p as one word, the first sample in the top bit;
-// bytes past `available` read as 0.
-uint64_t LoadWord(const uint8_t* p, int32_t available)
-{
-    uint64_t word = 0;
-    if (available >= 8) {
-        std::memcpy(&word, p, sizeof word);
-        return __builtin_bswap64(word);
-    }
-    for (int32_t i = 0; i < available; ++i) {
-        word |= uint64_t(p[i]) << (56 - 8 * i);
-    }
-    return word;
-}
 
 // First sample in [x, limit) whose bit is `set`, or limit: a word at a time,
 // the samples outside the range masked off.
@@ -29,7 +13,7 @@ int32_t Forward(const uint8_t* row, int32_t x, int32_t limit)
     while (x < limit) {
         const int32_t byte = x >> 3;
         const int32_t base = byte * 8;
-        uint64_t word = LoadWord(row + byte, bytes - byte);
+        uint64_t word = KnifeBitArea::LoadWord(row + byte, bytes - byte);
         if (!set) {
             word = ~word;
         }
@@ -53,7 +37,7 @@ int32_t Backward(const uint8_t* row, int32_t x, int32_t low)
         const int32_t lastByte = x >> 3;
         const int32_t byte = std::max(lastByte - 7, 0);
         const int32_t base = byte * 8;
-        uint64_t word = LoadWord(row + byte, lastByte + 1 - byte);
+        uint64_t word = KnifeBitArea::LoadWord(row + byte, lastByte + 1 - byte);
         if (!set) {
             word = ~word;
         }

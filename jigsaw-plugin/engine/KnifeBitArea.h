@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 // A 1-bit knife mask (most significant bit first, set = border) as an area
 // for Geometry2D::FloodFillWith: runs are found a 64-bit word at a time.
@@ -18,6 +19,21 @@ public:
     int32_t RunRight(int32_t x, int32_t y) const { return FindSet(Row(y), x, m_width) - 1; }
     int32_t LastOpen(int32_t y, int32_t from, int32_t low) const;
     int32_t LastBorder(int32_t y, int32_t from, int32_t low) const;
+
+    // Up to eight bytes from p as one word, the first sample in the top bit;
+    // bytes past `available` read as 0.
+    static uint64_t LoadWord(const uint8_t* p, int32_t available)
+    {
+        uint64_t word = 0;
+        if (available >= 8) {
+            std::memcpy(&word, p, sizeof word);
+            return __builtin_bswap64(word);
+        }
+        for (int32_t i = 0; i < available; ++i) {
+            word |= uint64_t(p[i]) << (56 - 8 * i);
+        }
+        return word;
+    }
 
     // First sample in [x, limit) whose bit is set (clear), or limit.
     static int32_t FindSet(const uint8_t* row, int32_t x, int32_t limit);

@@ -163,7 +163,7 @@ TEST(KnifeBitAreaTest, FineFillSpanAddsSamplesAsDescribed)
         b.regionMap = mapB.data();
         const int32_t y = CrtRandom::Next() % (4 * h);
         const int32_t x = CrtRandom::Next() % (4 * w + 4) - 2;
-        const int32_t length = 1 + CrtRandom::Next() % 40;
+        const int32_t length = 1 + CrtRandom::Next() % 96;  // up to the whole row: runs of many work pixels
         EXPECT_TRUE(JigsawEngine::FillSpan(x, y, length, &a));
         ReferenceFineSpan(b, x, y, length);
         ASSERT_EQ(mapA, mapB) << round;
