@@ -433,7 +433,7 @@ bool PushTouching(const KnifeAreaFinder& runs, const uint8_t* filled, const RunR
     // lie as far on as the neighbours do (rows of a regular cut hold alike).
     const uint32_t ahead = 2 * touching.begin - at.run;
     if (ahead < runs.RunCount()) {
-        __builtin_prefetch(&runs.RunAt(ahead));
+        runs.Prefetch(ahead);
     }
     for (uint32_t run = touching.end; run > touching.begin; --run) {
         if (!IsFilled(filled, run - 1) && !TryPushBack(stack, RunRef{run - 1, row})) {

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr uint64_t kLargestBlock = 0xFFFFFFFFull;
+// The widest row whose runs and links fit a run's 16-bit entry.
+constexpr int32_t kWidestRow = 0xFFFF;
 // Bands per worker: enough for the workers to even out.
 constexpr int32_t kBandsPerWorker = 4;
 
@@ -95,6 +97,9 @@ bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesP
     if (bits == nullptr || width <= 0 || height <= 0) {
         return true;
     }
+    if (width > kWidestRow) {
+        return false;
+    }
     const auto rowCount = [&](int32_t y) { return CountBitRuns(bits + int64_t(y) * bytesPerRow, width); };
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachBitRun(bits + int64_t(y) * bytesPerRow, width, found); };
     return FindRuns(pool, height, rowCount, rowRuns, areas);
@@ -106,6 +111,9 @@ bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t 
     areas.clear();
     if (bytes == nullptr || width <= 0 || height <= 0) {
         return true;
+    }
+    if (width > kWidestRow) {
+        return false;
     }
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachByteRun(bytes + int64_t(y) * width, width, found); };
     const auto rowCount = [&](int32_t y) {
@@ -160,7 +168,8 @@ bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowCount&
         for (int32_t y = top; y < bandTop(band + 1); ++y) {
             auto next = uint32_t(starts[y]);
             rowRuns(y, [&](int32_t from, int32_t to) {
-                entries[next].run = Run{from, to};
+                entries[next].from = uint16_t(from);
+                entries[next].to = uint16_t(to);
                 parents[next] = next;
                 ++next;
             });
@@ -210,7 +219,7 @@ void KnifeAreaFinder::JoinRows(int32_t row)
 {
     const auto* starts = reinterpret_cast<const int64_t*>(m_rowStarts.GetData());
     Entry* entries = Entries();
-    const auto runs = [entries](uint32_t run) -> const Run& { return entries[run].run; };
+    const auto runs = [entries](uint32_t run) -> const Entry& { return entries[run]; };
     const auto aboveBegin = uint32_t(starts[row - 1]);
     const auto aboveEnd = uint32_t(starts[row]);
     const auto end = uint32_t(starts[row + 1]);
@@ -220,7 +229,7 @@ void KnifeAreaFinder::JoinRows(int32_t row)
         while (above < aboveEnd && runs(above).to <= runs(run).from) {
             ++above;
         }
-        entries[run].firstAbove = above;
+        entries[run].firstAbove = uint16_t(above - aboveBegin);
         for (uint32_t a = above; a < aboveEnd && runs(a).from < runs(run).to; ++a) {
             Join(a, run);
         }
@@ -230,7 +239,7 @@ void KnifeAreaFinder::JoinRows(int32_t row)
         while (below < end && runs(below).to <= runs(run).from) {
             ++below;
         }
-        entries[run].firstBelow = below;
+        entries[run].firstBelow = uint16_t(below - aboveEnd);
     }
 }
 

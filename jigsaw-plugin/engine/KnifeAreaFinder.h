@@ -30,7 +30,8 @@ public:
     };
 
     // Samples past `width` in a row are knife, as are those outside the
-    // mask. False when memory runs out (the list is then incomplete).
+    // mask. False when memory runs out or a row is wider than 65,535 samples
+    // (the list is then incomplete).
     [[nodiscard]] bool Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
                             std::vector<Area>& areas);
     // The same over a mask of a byte a pixel (0 = clear), rows `width` apart.
@@ -40,17 +41,23 @@ public:
     // What Find found: runs are numbered in row order, a row's from
     // RowStart(y) to RowStart(y + 1).
     uint32_t RunCount() const { return m_runCount; }
-    const Run& RunAt(uint32_t run) const { return Entries()[run].run; }
+    Run RunAt(uint32_t run) const
+    {
+        const Entry& entry = Entries()[run];
+        return Run{entry.from, entry.to};
+    }
+    // Asks for a run's place to be brought in before it is read.
+    void Prefetch(uint32_t run) const { __builtin_prefetch(Entries() + run); }
     uint32_t RowStart(int32_t y) const { return uint32_t(reinterpret_cast<const int64_t*>(m_rowStarts.GetData())[y]); }
     // The runs of row y - 1 or y + 1 (`row`, within the mask) that touch
     // run `run` of row y, left to right: they follow one another.
     RunRange TouchingRuns(uint32_t run, int32_t y, int32_t row) const
     {
         const Entry& entry = Entries()[run];
-        const uint32_t first = row < y ? entry.firstAbove : entry.firstBelow;
+        const uint32_t first = RowStart(row) + (row < y ? entry.firstAbove : entry.firstBelow);
         const uint32_t rowEnd = RowStart(row + 1);
         RunRange range{first, first};
-        while (range.end < rowEnd && RunAt(range.end).from < entry.run.to) {
+        while (range.end < rowEnd && Entries()[range.end].from < entry.to) {
             ++range.end;
         }
         return range;
@@ -58,12 +65,14 @@ public:
 
 private:
     // A run and, for the rows above and below it, the first run there that
-    // does not end before it starts: kept together, as a trace reads them
-    // together.
+    // does not end before it starts, counted from that row's first: kept
+    // together, as a trace reads them together. A row holds at most 65,535
+    // samples and half as many runs, so 16 bits hold each.
     struct Entry {
-        Run run;
-        uint32_t firstAbove;
-        uint32_t firstBelow;
+        uint16_t from;
+        uint16_t to;
+        uint16_t firstAbove;
+        uint16_t firstBelow;
     };
     const Entry* Entries() const { return reinterpret_cast<const Entry*>(m_runs.GetData()); }
     Entry* Entries() { return reinterpret_cast<Entry*>(m_runs.GetData()); }

@@ -135,3 +135,53 @@ TEST(KnifeAreaFinderTest, FindsTheRunsTheirNeighboursAndTheAreasOfAMask)
         }
     }
 }
+
+// The widest rows the finder takes, with as many runs as a row holds: a
+// run's place, its end and its links to the rows beside it reach far.
+TEST(KnifeAreaFinderTest, TheWidestRowsKeepTheirRunsAndLinks)
+{
+    constexpr int32_t kWidth = 0xFFFF;
+    constexpr int32_t kBytesPerRow = (kWidth + 7) / 8;
+    // Row 0: a clear sample at every even x (32,768 runs); row 1: clear from
+    // x 65,000 to the right edge.
+    std::vector<uint8_t> bytes(size_t(kWidth) * 2, 1);
+    std::vector<uint8_t> bits(size_t(kBytesPerRow) * 2, 0xFF);
+    const auto clear = [&](int32_t x, int32_t y) {
+        bytes[size_t(y) * kWidth + size_t(x)] = 0;
+        bits[size_t(y) * kBytesPerRow + size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+    };
+    for (int32_t x = 0; x < kWidth; x += 2) {
+        clear(x, 0);
+    }
+    for (int32_t x = 65000; x < kWidth; ++x) {
+        clear(x, 1);
+    }
+    ThreadPool pool(2);
+    for (const bool byteMask : {false, true}) {
+        SCOPED_TRACE(byteMask ? "bytes" : "bits");
+        KnifeAreaFinder finder;
+        std::vector<KnifeAreaFinder::Area> areas;
+        ASSERT_TRUE(byteMask ? finder.FindBytes(pool, bytes.data(), kWidth, 2, areas)
+                             : finder.Find(pool, bits.data(), kBytesPerRow, kWidth, 2, areas));
+        ASSERT_EQ(finder.RowStart(1), 32768u);
+        ASSERT_EQ(finder.RunCount(), 32769u);
+        EXPECT_EQ(finder.RunAt(32767).from, 65534);
+        EXPECT_EQ(finder.RunAt(32768).from, 65000);
+        EXPECT_EQ(finder.RunAt(32768).to, kWidth);
+        const KnifeAreaFinder::RunRange above = finder.TouchingRuns(32768, 1, 0);
+        EXPECT_EQ(above.begin, 32500u);
+        EXPECT_EQ(above.end, 32768u);
+        const KnifeAreaFinder::RunRange below = finder.TouchingRuns(32767, 0, 1);
+        EXPECT_EQ(below.begin, 32768u);
+        EXPECT_EQ(below.end, 32769u);
+        EXPECT_EQ(finder.TouchingRuns(5, 0, 1).end, finder.TouchingRuns(5, 0, 1).begin);
+        // Each even sample left of 65,000 alone, then the rest joined below.
+        ASSERT_EQ(areas.size(), 32501u);
+        EXPECT_EQ(areas.back().run, 32500u);
+        EXPECT_EQ(areas.back().y, 0);
+    }
+    KnifeAreaFinder wider;
+    std::vector<KnifeAreaFinder::Area> areas;
+    std::vector<uint8_t> wide(size_t(kWidth) + 1, 0);
+    EXPECT_FALSE(wider.FindBytes(pool, wide.data(), kWidth + 1, 1, areas)) << "a row past 16 bits";
+}
