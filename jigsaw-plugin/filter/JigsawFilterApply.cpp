@@ -1,4 +1,7 @@
 // The three write-backs into the host's work rectangle.
+#include <algorithm>
+
+#include "framework/base/ThreadPool.h"
 #include "framework/imaging/PlanarImage.h"
 #include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
@@ -7,6 +10,24 @@ namespace {
 
 constexpr int32_t kWhole = kUnsetCoord;
 constexpr uint8_t kAlphaOnly = 8;  // PlanarImage::Fill's plane mask of the alpha plane
+// Pixels a worker takes at a time in the per-pixel loops.
+constexpr uint64_t kPixelsAPart = 1 << 20;
+
+// body(begin, end) over pixels [0, count) in parts on the workers: every
+// pixel's result depends on that pixel alone.
+template <typename Body>
+void ForPixelParts(uint64_t count, Body&& body)
+{
+    const auto parts = int64_t((count + kPixelsAPart - 1) / kPixelsAPart);
+    if (parts == 0) {
+        return;
+    }
+    ThreadPool pool(int32_t(std::min<int64_t>(parts, ThreadPool::GetWorkerCount())));
+    (void)pool.Run(parts, [&](int64_t part, int32_t) {
+        body(uint64_t(part) * kPixelsAPart, std::min(count, uint64_t(part + 1) * kPixelsAPart));
+        return true;
+    });
+}
 
 }  // namespace
 
@@ -17,10 +38,12 @@ void JigsawFilter::Report(uint8_t percent)
 
 void JigsawFilter::FlattenPlane(uint8_t* plane, const uint8_t* alpha, uint8_t background) const
 {
-    for (uint64_t i = 0, n = WorkPixels(); i < n; ++i) {
-        const uint32_t a = alpha[i];
-        plane[i] = uint8_t(((255 - a) * background + plane[i] * a) / 255);
-    }
+    ForPixelParts(WorkPixels(), [&](uint64_t begin, uint64_t end) {
+        for (uint64_t i = begin; i < end; ++i) {
+            const uint32_t a = alpha[i];
+            plane[i] = uint8_t(((255 - a) * background + plane[i] * a) / 255);
+        }
+    });
 }
 
 // The knives replace the work rectangle: with editable transparency they
@@ -56,8 +79,10 @@ bool JigsawFilter::ApplyLines()
         for (uint8_t p = 0; p < colours; ++p) {
             const uint32_t fore = info->foregroundColor[p];
             const uint32_t back = info->backgroundColor[p];
-            for (uint64_t i = 0, n = WorkPixels(); i < n; ++i)
-                out[i] = uint8_t(((255 - m[i]) * back + m[i] * fore) / 255);
+            ForPixelParts(WorkPixels(), [&](uint64_t begin, uint64_t end) {
+                for (uint64_t i = begin; i < end; ++i)
+                    out[i] = uint8_t(((255 - m[i]) * back + m[i] * fore) / 255);
+            });
             if (!WritePlane(p, r.left, r.top, r.right, r.bottom, out, uint32_t(w)))
                 return false;
         }
