@@ -67,6 +67,19 @@ public:
         return Run(count, body, [](int64_t) { return true; });
     }
 
+    // body(begin, end) for consecutive ranges of `part` items (the last may
+    // be shorter) that cover items 0 to count - 1, each range an item of Run.
+    template <typename Body>
+    bool RunInParts(uint64_t count, uint64_t part, Body&& body)
+    {
+        part = part == 0 ? 1 : part;
+        return Run(int64_t((count + part - 1) / part), [&](int64_t index, int32_t) {
+            const uint64_t begin = uint64_t(index) * part;
+            body(begin, begin + part < count ? begin + part : count);
+            return true;
+        });
+    }
+
 private:
     template <typename T>
     static void* Erase(T* callable)

@@ -156,9 +156,6 @@ bool BandTransfer::CopyBand(Kind kind, uint64_t firstRow, uint32_t rows, uint32_
         return true;
     }
     ThreadPool pool(static_cast<int32_t>(parts));
-    return pool.Run(int64_t(parts), [&](int64_t part, int32_t) {
-        copyRows(uint32_t(uint64_t(rows) * uint64_t(part) / parts),
-                 uint32_t(uint64_t(rows) * uint64_t(part + 1) / parts));
-        return true;
-    });
+    return pool.RunInParts(rows, (rows + parts - 1) / parts,
+                           [&](uint64_t from, uint64_t to) { copyRows(uint32_t(from), uint32_t(to)); });
 }

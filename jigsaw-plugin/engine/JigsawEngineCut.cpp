@@ -349,11 +349,10 @@ bool SettleUnsharedEdges(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int3
     const auto inParts = [&](uint64_t from, uint64_t to, auto&& body) {
         constexpr uint64_t kSmallestPart = 512;
         const uint64_t part = std::max(kSmallestPart, (to - from) / uint64_t(4 * pool.GetWorkers()) + 1);
-        return pool.Run(int64_t((to - from + part - 1) / part), [&](int64_t index, int32_t) {
-            for (uint64_t k = from + uint64_t(index) * part, end = std::min(to, k + part); k < end; ++k) {
+        return pool.RunInParts(to - from, part, [&](uint64_t begin, uint64_t end) {
+            for (uint64_t k = from + begin; k < from + end; ++k) {
                 body(k);
             }
-            return true;
         });
     };
     for (int v = 1; v < 255; ++v) {

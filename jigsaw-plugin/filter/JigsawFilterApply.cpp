@@ -23,10 +23,7 @@ void ForPixelParts(uint64_t count, Body&& body)
         return;
     }
     ThreadPool pool(int32_t(std::min<int64_t>(parts, ThreadPool::GetWorkerCount())));
-    (void)pool.Run(parts, [&](int64_t part, int32_t) {
-        body(uint64_t(part) * kPixelsAPart, std::min(count, uint64_t(part + 1) * kPixelsAPart));
-        return true;
-    });
+    (void)pool.RunInParts(count, kPixelsAPart, body);
 }
 
 }  // namespace

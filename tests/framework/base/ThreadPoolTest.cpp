@@ -165,6 +165,28 @@ TEST(ThreadPool, StoppingOrAFailedItemEndsTheRunCleanly)
     }
 }
 
+// Ranges of a run in parts cover every item once, the last one short.
+TEST(ThreadPool, PartsCoverEveryItemOnce)
+{
+    ThreadPool pool(3);
+    for (const uint64_t count : {0u, 1u, 7u, 8u, 9u, 100u}) {
+        for (const uint64_t part : {0u, 1u, 3u, 8u, 1000u}) {
+            std::vector<std::atomic<int>> seen(count);
+            std::atomic<bool> ordered{true};
+            ASSERT_TRUE(pool.RunInParts(count, part, [&](uint64_t begin, uint64_t end) {
+                ordered = ordered && begin < end && end <= count &&
+                          (end == count || end - begin == std::max<uint64_t>(part, 1));
+                for (uint64_t i = begin; i < end; ++i) {
+                    ++seen[i];
+                }
+            }));
+            EXPECT_TRUE(ordered) << count << " in parts of " << part;
+            EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const std::atomic<int>& n) { return n == 1; }))
+                << count << " in parts of " << part;
+        }
+    }
+}
+
 TEST(ThreadPool, NestedUseRunsInlineOrIsRefused)
 {
     for (int32_t workers : {1, 4}) {
