@@ -93,41 +93,34 @@ void ForEachByteRun(const uint8_t* row, int32_t width, Found&& found)
 bool KnifeAreaFinder::Find(ThreadPool& pool, const uint8_t* bits, int32_t bytesPerRow, int32_t width, int32_t height,
                            std::vector<Area>& areas)
 {
-    areas.clear();
-    if (bits == nullptr || width <= 0 || height <= 0) {
-        return true;
-    }
-    if (width > kWidestRow) {
-        return false;
-    }
     const auto rowCount = [&](int32_t y) { return CountBitRuns(bits + int64_t(y) * bytesPerRow, width); };
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachBitRun(bits + int64_t(y) * bytesPerRow, width, found); };
-    return FindRuns(pool, height, rowCount, rowRuns, areas);
+    return FindRuns(pool, bits, width, height, rowCount, rowRuns, areas);
 }
 
 bool KnifeAreaFinder::FindBytes(ThreadPool& pool, const uint8_t* bytes, int32_t width, int32_t height,
                                 std::vector<Area>& areas)
 {
-    areas.clear();
-    if (bytes == nullptr || width <= 0 || height <= 0) {
-        return true;
-    }
-    if (width > kWidestRow) {
-        return false;
-    }
     const auto rowRuns = [&](int32_t y, auto&& found) { ForEachByteRun(bytes + int64_t(y) * width, width, found); };
     const auto rowCount = [&](int32_t y) {
         int64_t count = 0;
         rowRuns(y, [&](int32_t, int32_t) { ++count; });
         return count;
     };
-    return FindRuns(pool, height, rowCount, rowRuns, areas);
+    return FindRuns(pool, bytes, width, height, rowCount, rowRuns, areas);
 }
 
 template <typename RowCount, typename RowRuns>
-bool KnifeAreaFinder::FindRuns(ThreadPool& pool, int32_t height, const RowCount& rowCount, const RowRuns& rowRuns,
-                               std::vector<Area>& areas)
+bool KnifeAreaFinder::FindRuns(ThreadPool& pool, const uint8_t* mask, int32_t width, int32_t height,
+                               const RowCount& rowCount, const RowRuns& rowRuns, std::vector<Area>& areas)
 {
+    areas.clear();
+    if (mask == nullptr || width <= 0 || height <= 0) {
+        return true;
+    }
+    if (width > kWidestRow) {
+        return false;
+    }
     if (uint64_t(height + 1) * sizeof(int64_t) > kLargestBlock ||
         m_rowStarts.Allocate(uint32_t((height + 1) * sizeof(int64_t))) == nullptr) {
         return false;

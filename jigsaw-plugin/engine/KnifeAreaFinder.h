@@ -76,11 +76,12 @@ private:
     };
     const Entry* Entries() const { return reinterpret_cast<const Entry*>(m_runs.GetData()); }
     Entry* Entries() { return reinterpret_cast<Entry*>(m_runs.GetData()); }
-    // rowCount(y) is the number of clear runs of row y; rowRuns(y, found)
-    // calls found(from, to) for each of them.
+    // Find for either mask (null or empty: no areas): rowCount(y) is the
+    // number of clear runs of row y; rowRuns(y, found) calls found(from, to)
+    // for each of them.
     template <typename RowCount, typename RowRuns>
-    [[nodiscard]] bool FindRuns(ThreadPool& pool, int32_t height, const RowCount& rowCount, const RowRuns& rowRuns,
-                                std::vector<Area>& areas);
+    [[nodiscard]] bool FindRuns(ThreadPool& pool, const uint8_t* mask, int32_t width, int32_t height,
+                                const RowCount& rowCount, const RowRuns& rowRuns, std::vector<Area>& areas);
     uint32_t Root(uint32_t run);
     void Join(uint32_t a, uint32_t b);
     // Joins each run of the row with the runs of the row above it that it
