@@ -10,6 +10,9 @@
 
 namespace {
 
+// Knives a worker builds at a time from a layout.
+constexpr uint64_t kKnivesAPart = 1024;
+
 // The engine's knife for one of the window's knives: flips applied (U
 // mirrored and the order reversed, H negated), then the knob size about
 // the mean U. Hidden knives are switched off.
@@ -106,12 +109,21 @@ bool JigsawEngine::SetLayout(const KnifeLayout& layout)
     for (size_t i = 0; i < m_knots.size(); ++i) {
         m_knots[i] = KnotOffset{layout.knots[i].dx, layout.knots[i].dy};
     }
-    for (size_t i = 0; i < m_horizontalKnives.size(); ++i) {
-        BuildEngineKnife(layout.hSegments[i], layout.knobSize, m_horizontalKnives[i]);
-    }
-    for (size_t i = 0; i < m_verticalKnives.size(); ++i) {
-        BuildEngineKnife(layout.vSegments[i], layout.knobSize, m_verticalKnives[i]);
-    }
+    // A large layout has tens of thousands of knives: each is built on its
+    // own, so they are built in parts on the workers.
+    const uint64_t horizontal = m_horizontalKnives.size();
+    const uint64_t all = horizontal + m_verticalKnives.size();
+    const uint64_t parts = std::max<uint64_t>((all + kKnivesAPart - 1) / kKnivesAPart, 1);
+    ThreadPool pool(int32_t(std::min<uint64_t>(parts, uint64_t(ThreadPool::GetWorkerCount()))));
+    (void)pool.RunInParts(all, kKnivesAPart, [&](uint64_t begin, uint64_t end) {
+        for (uint64_t i = begin; i < end; ++i) {
+            if (i < horizontal) {
+                BuildEngineKnife(layout.hSegments[i], layout.knobSize, m_horizontalKnives[i]);
+            } else {
+                BuildEngineKnife(layout.vSegments[i - horizontal], layout.knobSize, m_verticalKnives[i - horizontal]);
+            }
+        }
+    });
     m_knifeThickness = uint16_t(layout.knifeThickness);
     m_antiAliasing = layout.antiAliasing;
     return true;
