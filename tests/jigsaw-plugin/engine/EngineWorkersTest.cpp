@@ -9,6 +9,7 @@
 
 #include "LayoutSamples.h"
 #include "framework/base/Md5Digest.h"
+#include "framework/base/MemoryBuffer.h"
 #include "framework/base/ThreadPool.h"
 #include "framework/base/WideVectors.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
@@ -229,6 +230,7 @@ protected:
     {
         qx_sys_set_processor_count(0);
         WideVectors::Allow(true);
+        MemoryBuffer::FailAllocations(0);
     }
 
     // The digest on one worker is the one recorded, and seven give it too.
@@ -283,6 +285,42 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
         EXPECT_EQ(PuzzleDigest(c), c.digest) << c.name << ", without wide vectors";
         WideVectors::Allow(true);
     }
+}
+
+// A piece shared out in bands has every worker's memory first: without it
+// the piece comes out bevelled whole or not at all, never in part.
+TEST_F(EngineWorkersTest, WithoutMemoryABandedPieceIsBevelledWholeOrNotAtAll)
+{
+    qx_sys_set_processor_count(7);
+    const std::vector<std::vector<uint8_t>> picture = PhotoLike(3);
+    const uint8_t* planes[3] = {picture[0].data(), picture[1].data(), picture[2].data()};
+    // Allocations from the `skip`th on fail; none with a negative skip.
+    const auto rendered = [&](bool bevel, int32_t skip) {
+        JigsawEngine engine;
+        EXPECT_TRUE(engine.SetLayout(EvenLayout(1, 1, false)));
+        EXPECT_TRUE(
+            engine.CutPieces(kPictureWidth, kPictureHeight, nullptr, 0, planes, kPictureWidth, 3, 0, 100, false));
+        EXPECT_EQ(engine.GetPieceCount(), 1u);
+        engine.GetPiece(0)->current.bevel.enabled = uint8_t(bevel);
+        if (skip >= 0) {
+            MemoryBuffer::FailAllocations(UINT32_MAX, uint32_t(skip));
+        }
+        EXPECT_TRUE(engine.ApplyEffectsToPieces(nullptr, 1, nullptr));
+        MemoryBuffer::FailAllocations(0);
+        Md5Text digest;
+        AddPieces(engine, digest);
+        return digest.Hex();
+    };
+    const std::string bevelled = rendered(true, -1);
+    const std::string plain = rendered(false, -1);
+    ASSERT_NE(bevelled, plain);
+    bool failedBeforeABevel = false;
+    for (int32_t skip = 0; skip < 30; ++skip) {
+        const std::string digest = rendered(true, skip);
+        EXPECT_TRUE(digest == bevelled || digest == plain) << "failing from allocation " << skip;
+        failedBeforeABevel = failedBeforeABevel || digest == plain;
+    }
+    EXPECT_TRUE(failedBeforeABevel);
 }
 
 TEST_F(EngineWorkersTest, KnivesAreTheSameOnOneAndOnManyWorkers)
