@@ -266,9 +266,13 @@ private:
     [[nodiscard]] bool GrowWorkBuffer();
     // Rendering with one worker's resampler and work planes.
     [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);
-    // The bands of rows the piece is rendered in side by side by `workers`
-    // workers among pieces of `totalArea` pixels; below 2 it goes whole.
-    int32_t PieceBands(const PieceRecord& piece, int32_t workers, uint64_t totalArea) const;
+    // The positions (ascending) in a list of pieces (indices null: all in
+    // order) of those larger than a worker's share of all of them that go
+    // in bands; they would keep one worker busy while the others wait.
+    std::vector<uint32_t> LargePieces(const uint32_t* indices, uint32_t count, int32_t workers) const;
+    // The bands of rows the piece can be rendered in side by side by
+    // `workers` workers with RenderPiece's bytes; 1: it goes whole.
+    int32_t PieceBands(const PieceRecord& piece, int32_t workers) const;
     // RenderPiece's bytes, in `bands` bands of rows over the pool's workers.
     [[nodiscard]] bool RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t bands);
     // The piece's effects that change each pixel from itself alone, in

@@ -19,6 +19,12 @@ constexpr int32_t kComposeRun = 1024;
 // A piece is rendered in bands of at least this many rows.
 constexpr int32_t kMinBandRows = 16;
 
+// The piece at a position of a list of pieces (null: all of them in order).
+uint32_t PieceAt(const uint32_t* indices, int64_t position)
+{
+    return indices != nullptr ? indices[position] : uint32_t(position);
+}
+
 // The blurs run unless a fully opaque overlay is on.
 bool BlursAllowed(const EffectBlocks& current)
 {
@@ -177,31 +183,37 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     return RenderPiece(index, *m_workspaces[0]);
 }
 
+std::vector<uint32_t> JigsawEngine::LargePieces(const uint32_t* indices, uint32_t count, int32_t workers) const
+{
+    std::vector<uint32_t> large;
+    if (workers < 2) {
+        return large;
+    }
+    const auto area = [&](uint32_t position) {
+        const uint32_t index = PieceAt(indices, position);
+        return index < m_pieces.size() ? uint64_t(m_pieces[index].Width()) * uint64_t(m_pieces[index].Height()) : 0;
+    };
+    uint64_t totalArea = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        totalArea += area(k);
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        if (area(k) * uint64_t(workers) > totalArea && PieceBands(m_pieces[PieceAt(indices, k)], workers) > 1 &&
+            !TryPushBack(large, k)) {
+            large.clear();  // without room for the list every piece goes whole
+            break;
+        }
+    }
+    return large;
+}
+
 bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done)
 {
     if (count == 0) {
         return true;
     }
-    const auto indexAt = [&](int64_t position) { return indices != nullptr ? indices[position] : uint32_t(position); };
     const int32_t workers = ThreadPool::GetWorkerCount();
-    // Pieces larger than a worker's share of all of them would keep one
-    // worker busy while the others wait: they go first, each in bands.
-    std::vector<uint32_t> large;  // positions in the list, ascending
-    if (workers > 1) {
-        uint64_t totalArea = 0;
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t index = indexAt(k);
-            totalArea += index < m_pieces.size() ? uint64_t(m_pieces[index].Width()) * m_pieces[index].Height() : 0;
-        }
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t index = indexAt(k);
-            if (index < m_pieces.size() && PieceBands(m_pieces[index], workers, totalArea) > 1 &&
-                !TryPushBack(large, k)) {
-                large.clear();  // without room for the list every piece goes whole
-                break;
-            }
-        }
-    }
+    const std::vector<uint32_t> large = LargePieces(indices, count, workers);
     ThreadPool pool(large.empty() ? int32_t(std::min<int64_t>(count, workers)) : workers);
     if (!TryGrowOwners(m_workspaces, size_t(pool.GetWorkers()))) {
         return false;
@@ -210,8 +222,8 @@ bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count,
     bool failed = false;
     uint32_t finished = 0;
     for (const uint32_t position : large) {
-        const uint32_t index = indexAt(position);
-        const int32_t bands = PieceBands(m_pieces[index], pool.GetWorkers(), 0);
+        const uint32_t index = PieceAt(indices, position);
+        const int32_t bands = PieceBands(m_pieces[index], pool.GetWorkers());
         if (!(bands > 1 ? RenderPieceInBands(index, pool, bands) : RenderPiece(index, *m_workspaces[0]))) {
             failed = true;
         }
@@ -228,7 +240,7 @@ bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count,
             for (const uint32_t skipped : large) {
                 position += skipped <= position ? 1 : 0;
             }
-            const uint32_t index = indexAt(position);
+            const uint32_t index = PieceAt(indices, position);
             PieceWorkspace& workspace = *m_workspaces[size_t(worker)];
             const bool fits = index < m_pieces.size() &&
                               workspace.Fit(m_pieces[index].Width(), m_pieces[index].Height(), m_planeCount);
@@ -241,7 +253,7 @@ bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count,
     return ran && !failed && !failedWhole;
 }
 
-int32_t JigsawEngine::PieceBands(const PieceRecord& piece, int32_t workers, uint64_t totalArea) const
+int32_t JigsawEngine::PieceBands(const PieceRecord& piece, int32_t workers) const
 {
     const EffectBlocks& current = piece.current;
     // Each effect taken here changes a colour row from that row alone (the
@@ -250,12 +262,11 @@ int32_t JigsawEngine::PieceBands(const PieceRecord& piece, int32_t workers, uint
     const bool blurs = BlursAllowed(current) && (current.motionBlur.enabled || current.blur.enabled);
     const bool rowBevel =
         !current.bevel.enabled || ImageResampler::BevelGoesByRows(current.bevel.size, current.bevel.soften);
-    const uint64_t area = uint64_t(piece.Width()) * uint64_t(piece.Height());
-    if (blurs || !rowBevel || piece.sourcePlanes[0] == nullptr || area * uint64_t(workers) <= totalArea) {
+    if (blurs || !rowBevel || piece.sourcePlanes[0] == nullptr) {
         return 1;
     }
     // Twice as many bands as workers even out rows of unequal work.
-    return std::min(2 * workers, piece.Height() / kMinBandRows);
+    return std::max(1, std::min(2 * workers, piece.Height() / kMinBandRows));
 }
 
 bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t bands)
