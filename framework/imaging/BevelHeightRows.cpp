@@ -201,6 +201,12 @@ void BevelHeightRows::BlurAlong(int32_t row)
     SumLinesOnAny(lines, weights, taps, span.end - span.first, m_weight, out + span.first);
 }
 
+void BevelHeightRows::StartAt(int32_t row)
+{
+    m_nextDown = row;
+    m_nextAlong = std::max(row - m_reach, 0);
+}
+
 const float* BevelHeightRows::NextRow(Span& span)
 {
     const int32_t row = m_nextDown++;

@@ -32,8 +32,11 @@ public:
     BevelHeightRows(const uint8_t* alpha, int32_t alphaStride, int32_t width, int32_t height,
                     const RecursiveGaussianState& filter, float* floats, double* doubles);
 
-    // The next map row (0, 1, ... up to height + 1) with its span; the row
-    // before it stays readable until the following call.
+    // Reading starts at map row `row` (0 to height + 1) instead of 0: the
+    // rows within reach above it are blurred along first. Before any NextRow.
+    void StartAt(int32_t row);
+    // The next map row (up to height + 1) with its span; the row before it
+    // stays readable until the following call.
     const float* NextRow(Span& span);
 
 private:

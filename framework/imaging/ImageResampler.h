@@ -84,6 +84,20 @@ public:
     [[nodiscard]] bool Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
                              const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
                              uint8_t shadowOpacity);
+    // Whether the bevel of this size and softening goes a row at a time: a
+    // colour row then needs only itself and the mask rows within the height
+    // blur's reach, so the rows can be shared out in bands.
+    static bool BevelGoesByRows(uint16_t size, double soften);
+    // The scratch memory of such a bevel over a piece `width` wide, had in
+    // advance, so that BevelRows then needs no more; false without memory.
+    [[nodiscard]] bool ReserveBevelRows(uint16_t size, int32_t width);
+    // Bevel's colour rows [top, bottom) alone, sides bound as for Bevel to
+    // the whole piece; the mask plane is not written, so several resamplers
+    // can take a band each of one piece in place at once. Only a bevel that
+    // goes by rows is taken (error 1 otherwise).
+    [[nodiscard]] bool BevelRows(int32_t top, int32_t bottom, uint16_t size, uint16_t depth, double soften,
+                                 float lightX, float lightY, float lightZ, const uint8_t* highlightColour,
+                                 uint8_t highlightOpacity, const uint8_t* shadowColour, uint8_t shadowOpacity);
 
     // Line helpers the effects share.
     // Samples outside the piece (mask 0) take their nearest inside neighbour's
@@ -171,9 +185,21 @@ protected:
     [[nodiscard]] bool BevelAmounts(const BevelShading& shading, const float* map);
     [[nodiscard]] bool SoftenAmounts(double soften);
     void BevelBlend(const uint8_t* highlightColour, const uint8_t* shadowColour);
-    // The bevel a row at a time, for a height blur of short reach and no softening.
+    // The row-by-row bevel's scratch: a piece's width of height rows and amounts.
+    struct BevelRowScratch {
+        float* floats;
+        double* doubles;
+        uint8_t* highlight;
+        uint8_t* shadow;
+    };
+    [[nodiscard]] bool GrowBevelRows(const RecursiveGaussianState& state, int32_t width, BevelRowScratch& scratch);
+    // Error 1 unless the sides take a bevel with these colours.
+    [[nodiscard]] bool CheckBevelSides(const uint8_t* highlightColour, const uint8_t* shadowColour);
+    // The bevel's rows [top, bottom) a row at a time, for a height blur of
+    // short reach and no softening.
     [[nodiscard]] bool BevelByRows(const RecursiveGaussianState& state, const BevelShading& shading,
-                                   const uint8_t* highlightColour, const uint8_t* shadowColour);
+                                   const uint8_t* highlightColour, const uint8_t* shadowColour, int32_t top,
+                                   int32_t bottom);
     void CopyPlane(int plane);
     OutputArea ComputeOutputArea(bool keepAspect) const;
     void FillBorderRow(int plane, int32_t row, const OutputArea& area);

@@ -31,6 +31,27 @@ void NormaliseLight(float x, float y, float z, float light[3])
     light[2] = float(z / length);
 }
 
+BevelShading ShadingFor(uint16_t depth, float lightX, float lightY, float lightZ, uint8_t highlightOpacity,
+                        uint8_t shadowOpacity)
+{
+    float light[3];
+    NormaliseLight(lightX, lightY, lightZ, light);
+    return BevelShading(depth, light, highlightOpacity, shadowOpacity);
+}
+
+// The height field's blur; the world outside the map lies at height 0.
+RecursiveGaussianState HeightBlur(uint16_t size, MemoryBuffer* extension)
+{
+    RecursiveGaussianState state;
+    RecursiveGaussianCoefficients(size * kSizeToSigma, state, extension, 1, 0);
+    return state;
+}
+
+bool GoesByRows(const RecursiveGaussianState& state, double soften)
+{
+    return !(soften > 0) && BevelHeightRows::Takes(state);
+}
+
 }  // namespace
 
 bool ImageResampler::BevelHeightMap(RecursiveGaussianState& state, float*& map)
@@ -112,24 +133,34 @@ void ImageResampler::BevelBlend(const uint8_t* highlightColour, const uint8_t* s
     }
 }
 
+bool ImageResampler::GrowBevelRows(const RecursiveGaussianState& state, int32_t width, BevelRowScratch& scratch)
+{
+    scratch.floats =
+        reinterpret_cast<float*>(GrowWork(kWorkHeightMap, BevelHeightRows::FloatsFor(width, state) * sizeof(float)));
+    scratch.doubles =
+        reinterpret_cast<double*>(GrowWork(kWorkLanes, BevelHeightRows::DoublesFor(width, state) * sizeof(double)));
+    scratch.highlight = GrowWork(kWorkHighlight, uint64_t(width));
+    scratch.shadow = GrowWork(kWorkShadow, uint64_t(width));
+    return scratch.floats && scratch.doubles && scratch.highlight && scratch.shadow;
+}
+
 bool ImageResampler::BevelByRows(const RecursiveGaussianState& state, const BevelShading& shading,
-                                 const uint8_t* highlightColour, const uint8_t* shadowColour)
+                                 const uint8_t* highlightColour, const uint8_t* shadowColour, int32_t top,
+                                 int32_t bottom)
 {
     const int32_t width = m_source.width;
-    const int32_t height = m_source.height;
-    auto* floats =
-        reinterpret_cast<float*>(GrowWork(kWorkHeightMap, BevelHeightRows::FloatsFor(width, state) * sizeof(float)));
-    auto* doubles =
-        reinterpret_cast<double*>(GrowWork(kWorkLanes, BevelHeightRows::DoublesFor(width, state) * sizeof(double)));
-    uint8_t* highlight = GrowWork(kWorkHighlight, uint64_t(width));
-    uint8_t* shadow = GrowWork(kWorkShadow, uint64_t(width));
-    if (!floats || !doubles || !highlight || !shadow) {
+    BevelRowScratch scratch{};
+    if (!GrowBevelRows(state, width, scratch)) {
         return false;
     }
-    BevelHeightRows rows(SourceMask(), m_source.stride, width, height, state, floats, doubles);
+    uint8_t* highlight = scratch.highlight;
+    uint8_t* shadow = scratch.shadow;
+    BevelHeightRows rows(SourceMask(), m_source.stride, width, m_source.height, state, scratch.floats, scratch.doubles);
+    // Image row y lies on map rows y (above) and y + 1.
+    rows.StartAt(top);
     BevelHeightRows::Span aboveSpan;
     const float* above = rows.NextRow(aboveSpan);
-    for (int32_t y = 0; y < height; ++y) {
+    for (int32_t y = top; y < bottom; ++y) {
         BevelHeightRows::Span hereSpan;
         const float* here = rows.NextRow(hereSpan);
         // Pixel x stands on cells x and x + 1: beyond the spans the ground is flat.
@@ -163,9 +194,7 @@ bool ImageResampler::BevelByRows(const RecursiveGaussianState& state, const Beve
     return true;
 }
 
-bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
-                           const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
-                           uint8_t shadowOpacity)
+bool ImageResampler::CheckBevelSides(const uint8_t* highlightColour, const uint8_t* shadowColour)
 {
     if (!CheckEffectSides()) {
         return false;
@@ -175,18 +204,24 @@ bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float l
         SetError(kErrorBadArgument);
         return false;
     }
-    float light[3];
-    NormaliseLight(lightX, lightY, lightZ, light);
-    const BevelShading shading(depth, light, highlightOpacity, shadowOpacity);
-    // The world outside the map lies at height 0.
-    RecursiveGaussianState state;
-    RecursiveGaussianCoefficients(size * kSizeToSigma, state, &m_work[kWorkExtension], 1, 0);
+    return true;
+}
+
+bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float lightX, float lightY, float lightZ,
+                           const uint8_t* highlightColour, uint8_t highlightOpacity, const uint8_t* shadowColour,
+                           uint8_t shadowOpacity)
+{
+    if (!CheckBevelSides(highlightColour, shadowColour)) {
+        return false;
+    }
+    const BevelShading shading = ShadingFor(depth, lightX, lightY, lightZ, highlightOpacity, shadowOpacity);
+    RecursiveGaussianState state = HeightBlur(size, &m_work[kWorkExtension]);
     // A blur of short reach without softening goes row by row over the
     // piece's outline; otherwise the whole maps are made. Either way every
     // buffer is had before the destination is touched: a failure leaves it
     // as it was.
-    if (!(soften > 0) && BevelHeightRows::Takes(state)) {
-        if (!BevelByRows(state, shading, highlightColour, shadowColour)) {
+    if (GoesByRows(state, soften)) {
+        if (!BevelByRows(state, shading, highlightColour, shadowColour, 0, m_source.height)) {
             return false;
         }
     } else {
@@ -203,4 +238,31 @@ bool ImageResampler::Bevel(uint16_t size, uint16_t depth, double soften, float l
         CopyPlane(ColourPlanes());
     }
     return true;
+}
+
+bool ImageResampler::BevelGoesByRows(uint16_t size, double soften)
+{
+    return GoesByRows(HeightBlur(size, nullptr), soften);
+}
+
+bool ImageResampler::ReserveBevelRows(uint16_t size, int32_t width)
+{
+    BevelRowScratch scratch{};
+    return GrowBevelRows(HeightBlur(size, &m_work[kWorkExtension]), width, scratch);
+}
+
+bool ImageResampler::BevelRows(int32_t top, int32_t bottom, uint16_t size, uint16_t depth, double soften, float lightX,
+                               float lightY, float lightZ, const uint8_t* highlightColour, uint8_t highlightOpacity,
+                               const uint8_t* shadowColour, uint8_t shadowOpacity)
+{
+    if (!CheckBevelSides(highlightColour, shadowColour)) {
+        return false;
+    }
+    const RecursiveGaussianState state = HeightBlur(size, &m_work[kWorkExtension]);
+    if (!GoesByRows(state, soften) || top < 0 || top > bottom || bottom > m_source.height) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    const BevelShading shading = ShadingFor(depth, lightX, lightY, lightZ, highlightOpacity, shadowOpacity);
+    return BevelByRows(state, shading, highlightColour, shadowColour, top, bottom);
 }

@@ -173,10 +173,11 @@ public:
     // false stops the rendering.
     using PiecesDone = std::function<bool(uint32_t finished)>;
     // ApplyPieceEffects for many pieces, each on one worker of a pool with
-    // its own resampler and work planes; the bytes are those of rendering
-    // them one after another. indices null: pieces 0 to count - 1. False
-    // when a piece could not be rendered (the others still are) or when
-    // `done` stopped the run.
+    // its own resampler and work planes (a piece too large to leave to one
+    // worker goes first, in bands of rows over all of them); the bytes are
+    // those of rendering them one after another. indices null: pieces 0 to
+    // count - 1. False when a piece could not be rendered (the others still
+    // are) or when `done` stopped the run.
     [[nodiscard]] bool ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done);
     // The resampler's sides: the work planes and the piece's image planes.
     void BindPieceBuffers(bool fromWork, uint32_t index);
@@ -265,6 +266,20 @@ private:
     [[nodiscard]] bool GrowWorkBuffer();
     // Rendering with one worker's resampler and work planes.
     [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);
+    // The positions (ascending) in a list of pieces (indices null: all in
+    // order) of those larger than a worker's share of all of them that go
+    // in bands; they would keep one worker busy while the others wait.
+    std::vector<uint32_t> LargePieces(const uint32_t* indices, uint32_t count, int32_t workers) const;
+    // The bands of rows the piece can be rendered in side by side by
+    // `workers` workers with RenderPiece's bytes; 1: it goes whole.
+    int32_t PieceBands(const PieceRecord& piece, int32_t workers) const;
+    // RenderPiece's bytes, in `bands` bands of rows over the pool's workers.
+    [[nodiscard]] bool RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t bands);
+    // The piece's effects that change each pixel from itself alone, in
+    // their order, each on the sides `bind` sets.
+    void PixelEffects(const EffectBlocks& current, ImageResampler& resampler, const std::function<void()>& bind) const;
+    // The bevel on the bound sides: the whole piece, or the band's rows alone.
+    void BevelPiece(const BevelParams& bevel, ImageResampler& resampler, const Rows* band) const;
     void BindPieceBuffers(bool fromWork, const PieceRecord& piece, PieceWorkspace& workspace) const;
     // The colour bytes an effect takes from a colour block for these planes.
     void EffectColor(const HostColor& color, uint8_t* out) const;

@@ -16,6 +16,20 @@ namespace {
 constexpr int32_t kCompositeBands = 100;
 // A piece's row is laid in runs of at most this many pixels.
 constexpr int32_t kComposeRun = 1024;
+// A piece is rendered in bands of at least this many rows.
+constexpr int32_t kMinBandRows = 16;
+
+// The piece at a position of a list of pieces (null: all of them in order).
+uint32_t PieceAt(const uint32_t* indices, int64_t position)
+{
+    return indices != nullptr ? indices[position] : uint32_t(position);
+}
+
+// The blurs run unless a fully opaque overlay is on.
+bool BlursAllowed(const EffectBlocks& current)
+{
+    return !current.overlay.enabled || current.overlay.opacity < 255;
+}
 
 void CopyPlanes(const uint8_t* const* from, const int32_t* fromStrides, uint8_t* const* to, int32_t toStride, int count,
                 int32_t width, int32_t height)
@@ -169,31 +183,180 @@ bool JigsawEngine::ApplyPieceEffects(uint32_t index)
     return RenderPiece(index, *m_workspaces[0]);
 }
 
+std::vector<uint32_t> JigsawEngine::LargePieces(const uint32_t* indices, uint32_t count, int32_t workers) const
+{
+    std::vector<uint32_t> large;
+    if (workers < 2) {
+        return large;
+    }
+    const auto area = [&](uint32_t position) {
+        const uint32_t index = PieceAt(indices, position);
+        return index < m_pieces.size() ? uint64_t(m_pieces[index].Width()) * uint64_t(m_pieces[index].Height()) : 0;
+    };
+    uint64_t totalArea = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        totalArea += area(k);
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        if (area(k) * uint64_t(workers) > totalArea && PieceBands(m_pieces[PieceAt(indices, k)], workers) > 1 &&
+            !TryPushBack(large, k)) {
+            large.clear();  // without room for the list every piece goes whole
+            break;
+        }
+    }
+    return large;
+}
+
 bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count, const PiecesDone& done)
 {
     if (count == 0) {
         return true;
     }
-    ThreadPool pool(int32_t(std::min<int64_t>(count, ThreadPool::GetWorkerCount())));
+    const int32_t workers = ThreadPool::GetWorkerCount();
+    const std::vector<uint32_t> large = LargePieces(indices, count, workers);
+    ThreadPool pool(large.empty() ? int32_t(std::min<int64_t>(count, workers)) : workers);
     if (!TryGrowOwners(m_workspaces, size_t(pool.GetWorkers()))) {
         return false;
     }
     // A piece that cannot be rendered keeps what it showed; the others go on.
-    std::atomic<bool> failed{false};
-    const bool finished = pool.Run(
-        count,
+    bool failed = false;
+    uint32_t finished = 0;
+    for (const uint32_t position : large) {
+        const uint32_t index = PieceAt(indices, position);
+        const int32_t bands = PieceBands(m_pieces[index], pool.GetWorkers());
+        if (!(bands > 1 ? RenderPieceInBands(index, pool, bands) : RenderPiece(index, *m_workspaces[0]))) {
+            failed = true;
+        }
+        if (done && !done(++finished)) {
+            return false;
+        }
+    }
+    std::atomic<bool> failedWhole{false};
+    const bool ran = pool.Run(
+        count - uint32_t(large.size()),
         [&](int64_t item, int32_t worker) {
-            const uint32_t index = indices != nullptr ? indices[item] : uint32_t(item);
+            // The item-th position that did not go in bands.
+            int64_t position = item;
+            for (const uint32_t skipped : large) {
+                position += skipped <= position ? 1 : 0;
+            }
+            const uint32_t index = PieceAt(indices, position);
             PieceWorkspace& workspace = *m_workspaces[size_t(worker)];
             const bool fits = index < m_pieces.size() &&
                               workspace.Fit(m_pieces[index].Width(), m_pieces[index].Height(), m_planeCount);
             if (!fits || !RenderPiece(index, workspace)) {
-                failed = true;
+                failedWhole = true;
             }
             return true;
         },
-        [&](int64_t finishedPieces) { return !done || done(uint32_t(finishedPieces)); });
-    return finished && !failed;
+        [&](int64_t more) { return !done || done(finished + uint32_t(more)); });
+    return ran && !failed && !failedWhole;
+}
+
+int32_t JigsawEngine::PieceBands(const PieceRecord& piece, int32_t workers) const
+{
+    const EffectBlocks& current = piece.current;
+    // Each effect taken here changes a colour row from that row alone (the
+    // bevel also from the mask rows near it), so the bands give the bytes of
+    // the whole piece; the blurs reach along the columns.
+    const bool blurs = BlursAllowed(current) && (current.motionBlur.enabled || current.blur.enabled);
+    const bool rowBevel =
+        !current.bevel.enabled || ImageResampler::BevelGoesByRows(current.bevel.size, current.bevel.soften);
+    if (blurs || !rowBevel || piece.sourcePlanes[0] == nullptr) {
+        return 1;
+    }
+    // Twice as many bands as workers even out rows of unequal work.
+    return std::max(1, std::min(2 * workers, piece.Height() / kMinBandRows));
+}
+
+bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t bands)
+{
+    PieceRecord& piece = m_pieces[index];
+    const int32_t width = piece.Width();
+    const int32_t height = piece.Height();
+    const BevelParams& bevel = piece.current.bevel;
+    // Every worker's bevel memory is had before a pixel changes: without it
+    // the piece goes whole on one worker, failing or not as it would there.
+    for (int32_t worker = 0; worker < pool.GetWorkers(); ++worker) {
+        if (bevel.enabled && !m_workspaces[size_t(worker)]->Resampler().ReserveBevelRows(bevel.size, width)) {
+            return RenderPiece(index, *m_workspaces[0]);
+        }
+    }
+    const auto bandRows = [&](int64_t band) {
+        return Rows{0, int32_t(int64_t(height) * band / bands), width, int32_t(int64_t(height) * (band + 1) / bands)};
+    };
+    (void)pool.Run(bands, [&](int64_t band, int32_t worker) {
+        const Rows rows = bandRows(band);
+        uint8_t* own[kMaxPlanes] = {};
+        const uint8_t* from[kMaxPlanes] = {};
+        for (int p = 0; p < m_planeCount; ++p) {
+            own[p] = piece.imagePlanes[p] + int64_t(rows.top) * width;
+            from[p] = piece.sourcePlanes[p] + int64_t(rows.top) * piece.sourceStrides[p];
+        }
+        const int32_t rowCount = rows.bottom - rows.top;
+        CopyPlanes(from, piece.sourceStrides, own, width, m_planeCount, width, rowCount);
+        ImageResampler& resampler = m_workspaces[size_t(worker)]->Resampler();
+        PixelEffects(piece.current, resampler, [&]() {
+            (void)resampler.SetSource(own, width, m_planeCount, 1, width, rowCount);
+            (void)resampler.SetDestination(own, width, m_planeCount, 1, width, rowCount);
+        });
+        return true;
+    });
+    // The bevel reads the mask rows around its band: they are all copied by now.
+    if (bevel.enabled) {
+        (void)pool.Run(bands, [&](int64_t band, int32_t worker) {
+            ImageResampler& resampler = m_workspaces[size_t(worker)]->Resampler();
+            uint8_t* own[kMaxPlanes] = {};
+            std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
+            // The piece fits its own planes, so the binding cannot be refused.
+            (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
+            (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
+            const Rows rows = bandRows(band);
+            BevelPiece(bevel, resampler, &rows);
+            return true;
+        });
+    }
+    piece.rendered = piece.current;
+    return true;
+}
+
+void JigsawEngine::PixelEffects(const EffectBlocks& current, ImageResampler& resampler,
+                                const std::function<void()>& bind) const
+{
+    // The effects report their own failures through the resampler; the next
+    // effect goes on from what the last one left, so their results are not
+    // looked at.
+    if (current.overlay.enabled) {
+        uint8_t color[4];
+        EffectColor(current.overlay.color, color);
+        bind();
+        (void)resampler.ColorOverlay(color, current.overlay.opacity);
+    }
+    if (current.hsl.enabled && m_imageMode == 1) {
+        bind();
+        (void)resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
+    }
+    if (current.brightnessContrast.enabled) {
+        bind();
+        (void)resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
+                                           128);
+    }
+}
+
+void JigsawEngine::BevelPiece(const BevelParams& bevel, ImageResampler& resampler, const Rows* band) const
+{
+    uint8_t highlight[4];
+    uint8_t shadow[4];
+    EffectColor(bevel.highlight, highlight);
+    EffectColor(bevel.shadow, shadow);
+    if (band == nullptr) {
+        (void)resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ,
+                              highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
+    } else {
+        (void)resampler.BevelRows(band->top, band->bottom, bevel.size, bevel.depth, bevel.soften, bevel.lightX,
+                                  bevel.lightY, bevel.lightZ, highlight, bevel.highlightOpacity, shadow,
+                                  bevel.shadowOpacity);
+    }
 }
 
 // Reads only the engine's settings and this piece; writes only this piece
@@ -207,9 +370,9 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
     const int32_t width = piece.Width();
     const int32_t height = piece.Height();
     const EffectBlocks& current = piece.current;
-    EffectBlocks& rendered = piece.rendered;
-    rendered.opacity = current.opacity;
-    const bool blursAllowed = !current.overlay.enabled || current.overlay.opacity < 255;
+    // The opacity shows even when the other effects cannot run.
+    piece.rendered.opacity = current.opacity;
+    const bool blursAllowed = BlursAllowed(current);
     // The motion blur reads pixels along slanted lines after it has written
     // others, so its pixels must lie on another side; every other effect
     // reads each pixel (a row, or a column of its own output) before it
@@ -230,9 +393,6 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
     ImageResampler& resampler = workspace.Resampler();
     // With two sides the pixels alternate between the work planes and the
     // piece's own: each effect that runs reads one side and writes the other.
-    // The effects report their own failures through the resampler; the next
-    // effect goes on from what the last one left, so their results are not
-    // looked at.
     bool inWork = true;
     const auto bind = [&]() {
         if (twoSides) {
@@ -244,45 +404,20 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
         (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
         (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
     };
-    uint8_t color[4];
-    if (current.overlay.enabled) {
-        EffectColor(current.overlay.color, color);
-        bind();
-        (void)resampler.ColorOverlay(color, current.overlay.opacity);
-    }
-    rendered.overlay = current.overlay;
-    if (current.hsl.enabled && m_imageMode == 1) {
-        bind();
-        (void)resampler.HueSaturationLightness(current.hsl.hue, current.hsl.saturation, current.hsl.lightness, 1);
-    }
-    rendered.hsl = current.hsl;
-    if (current.brightnessContrast.enabled) {
-        bind();
-        (void)resampler.BrightnessContrast(current.brightnessContrast.brightness, current.brightnessContrast.contrast,
-                                           128);
-    }
-    rendered.brightnessContrast = current.brightnessContrast;
+    PixelEffects(current, resampler, bind);
     if (current.motionBlur.enabled && blursAllowed) {
         bind();
         (void)resampler.MotionBlur(current.motionBlur.angle, current.motionBlur.radius, false, true);
     }
-    rendered.motionBlur = current.motionBlur;
     if (current.blur.enabled && blursAllowed) {
         bind();
         (void)resampler.GaussianBlur(current.blur.radius, false, true);
     }
-    rendered.blur = current.blur;
     if (current.bevel.enabled) {
-        const BevelParams& bevel = current.bevel;
-        uint8_t highlight[4];
-        uint8_t shadow[4];
-        EffectColor(bevel.highlight, highlight);
-        EffectColor(bevel.shadow, shadow);
         bind();
-        (void)resampler.Bevel(bevel.size, bevel.depth, bevel.soften, bevel.lightX, bevel.lightY, bevel.lightZ,
-                              highlight, bevel.highlightOpacity, shadow, bevel.shadowOpacity);
+        BevelPiece(current.bevel, resampler, nullptr);
     }
-    rendered.bevel = current.bevel;
+    piece.rendered = current;
     if (twoSides && inWork) {
         const int32_t workStrides[kMaxPlanes] = {workStride, workStride, workStride, workStride, workStride};
         CopyPlanes(workspace.Planes(), workStrides, own, width, m_planeCount, width, height);

@@ -355,3 +355,71 @@ TEST(BevelTest, EverySettingKeepsItsBytes)
     }
     WideVectors::Allow(true);
 }
+
+// Bands of rows bevelled in place, one resampler each, in any order, give the
+// bytes of the whole bevel: a band reads the mask rows beyond its own.
+TEST(BevelTest, BandsOfRowsGiveTheWholeBevel)
+{
+    const BevelPicture pictures[] = {{"knob", 53, 41, 4, true},
+                                     {"knife lines", 97, 61, 4, true},
+                                     {"whole", 31, 23, 3, false},
+                                     {"row", 37, 1, 4, true}};
+    const uint8_t lit[4] = {250, 200, 255, 30};
+    const uint8_t dark[4] = {5, 60, 0, 220};
+    for (const BevelPicture& picture : pictures) {
+        for (uint16_t size = 0; size <= 4; ++size) {
+            ASSERT_TRUE(ImageResampler::BevelGoesByRows(size, 0));
+            TestPlanes source = Painted(picture);
+            TestPlanes whole = BlankLike(source);
+            ImageResampler wholeResampler;
+            Bind(wholeResampler, source, whole);
+            ASSERT_TRUE(wholeResampler.Bevel(size, 40, 0, -0.5f, 0.8f, 0.5f, lit, 191, dark, 150));
+            for (const int32_t rows : {1, 3, 7, 40}) {
+                TestPlanes banded = Painted(picture);
+                ImageResampler resamplers[2];
+                // The last band first, so that no band leans on one done before it.
+                for (int32_t top = (picture.height - 1) / rows * rows; top >= 0; top -= rows) {
+                    ImageResampler& resampler = resamplers[(top / rows) % 2];
+                    Bind(resampler, banded, banded);
+                    ASSERT_TRUE(resampler.BevelRows(top, std::min(top + rows, picture.height), size, 40, 0, -0.5f, 0.8f,
+                                                    0.5f, lit, 191, dark, 150));
+                }
+                for (int p = 0; p < picture.planes; ++p) {
+                    EXPECT_EQ(banded.Plane(p), whole.Plane(p))
+                        << picture.name << ", size " << size << ", bands of " << rows << ", plane " << p;
+                }
+            }
+        }
+    }
+}
+
+TEST(BevelTest, BandsOfRowsTakeOnlyARowBevelWithinThePiece)
+{
+    TestPlanes piece = Piece(40, 30, 128, [](int32_t x, int32_t y) { return uint8_t(Square(x, y) ? 255 : 0); });
+    const std::vector<uint8_t> before = piece.Plane(0);
+    struct Case {
+        uint16_t size;
+        double soften;
+        int32_t top, bottom;
+    };
+    const Case refused[] = {{5, 0, 0, 30}, {2, 1, 0, 30}, {2, 0, -1, 10}, {2, 0, 10, 31}, {2, 0, 12, 11}};
+    for (const Case& c : refused) {
+        EXPECT_EQ(ImageResampler::BevelGoesByRows(c.size, c.soften), c.size <= 4 && c.soften == 0);
+        ImageResampler resampler;
+        Bind(resampler, piece, piece);
+        EXPECT_FALSE(
+            resampler.BevelRows(c.top, c.bottom, c.size, 3, c.soften, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191))
+            << c.size << " " << c.soften << " " << c.top << " " << c.bottom;
+        EXPECT_EQ(resampler.GetError(), kErrorBadArgument);
+        EXPECT_EQ(piece.Plane(0), before);
+    }
+    // With its memory had beforehand a band needs no more.
+    ImageResampler resampler;
+    ASSERT_TRUE(resampler.ReserveBevelRows(4, 40));
+    Bind(resampler, piece, piece);
+    MemoryBuffer::FailAllocations(1);
+    const bool done = resampler.BevelRows(5, 15, 4, 3, 0, -0.5f, 0.8f, 0.5f, kWhite, 191, kBlack, 191);
+    MemoryBuffer::FailAllocations(0);
+    EXPECT_TRUE(done);
+    EXPECT_NE(piece.Plane(0), before);
+}

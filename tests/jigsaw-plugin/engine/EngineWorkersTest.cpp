@@ -9,6 +9,7 @@
 
 #include "LayoutSamples.h"
 #include "framework/base/Md5Digest.h"
+#include "framework/base/MemoryBuffer.h"
 #include "framework/base/ThreadPool.h"
 #include "framework/base/WideVectors.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
@@ -85,6 +86,24 @@ KnifeLayout MovedKnotLayout(uint16_t columns, uint16_t rows, uint32_t thickness,
     return layout;
 }
 
+// Effects that change a colour row from that row and the mask near it,
+// varied from piece to piece: translucent overlays, hue and brightness, and
+// bevels of every size whose reach is short.
+std::vector<PieceEffects> RowRecords(uint32_t count)
+{
+    std::vector<PieceEffects> records = VariedRecords(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        EffectBlocks& b = records[i].blocks;
+        b.blur.enabled = 0;
+        b.motionBlur.enabled = 0;
+        b.overlay.opacity = uint8_t(40 + 50 * (i % 4));
+        b.bevel.enabled = 1;
+        b.bevel.size = uint8_t(4 - i % 5);
+        b.bevel.soften = 0;
+    }
+    return records;
+}
+
 KnifeLayout Hairlines(KnifeLayout layout)
 {
     layout.knifeThickness = 0;
@@ -98,7 +117,8 @@ struct PuzzleCase {
     int colours;  // 1 grey, 3 RGB, 4 CMYK
     uint8_t mode;
     bool selection;
-    bool varied;  // every effect, varied from piece to piece; else the defaults (the bevel)
+    // The pieces' effects, or null for the defaults (the bevel).
+    std::vector<PieceEffects> (*records)(uint32_t count);
     const char* digest;
 };
 
@@ -137,8 +157,8 @@ std::string PuzzleDigest(const PuzzleCase& c)
         return {};
     }
     const uint32_t count = engine.GetPieceCount();
-    if (c.varied) {
-        const std::vector<PieceEffects> records = VariedRecords(count);
+    if (c.records != nullptr) {
+        const std::vector<PieceEffects> records = c.records(count);
         for (uint32_t i = 0; i < count; ++i) {
             engine.GetPiece(i)->current = records[i].blocks;
             engine.GetPiece(i)->shown = records[i].shown;
@@ -210,6 +230,7 @@ protected:
     {
         qx_sys_set_processor_count(0);
         WideVectors::Allow(true);
+        MemoryBuffer::FailAllocations(0);
     }
 
     // The digest on one worker is the one recorded, and seven give it too.
@@ -230,28 +251,32 @@ protected:
 TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
 {
     const PuzzleCase cases[] = {
-        {"fine hairlines, RGB, every effect", MovedKnotLayout(7, 5, 0, 1), 3, 1, false, true,
+        {"fine hairlines, RGB, every effect", MovedKnotLayout(7, 5, 0, 1), 3, 1, false, VariedRecords,
          "101e1a3d73d24e37d32a742f3c95b322"},
-        {"hard hairlines, grey, selection", MovedKnotLayout(6, 6, 0, 0), 1, 0, true, true,
+        {"hard hairlines, grey, selection", MovedKnotLayout(6, 6, 0, 0), 1, 0, true, VariedRecords,
          "92b681ad18ca1ac021bb7c44632fbef4"},
-        {"thick soft knives, CMYK, selection", MovedKnotLayout(5, 4, 2, 1), 4, 2, true, true,
+        {"thick soft knives, CMYK, selection", MovedKnotLayout(5, 4, 2, 1), 4, 2, true, VariedRecords,
          "9d07dca49e25ff467a984215b5ff09f5"},
-        {"thick hard knives, RGB, every effect", MovedKnotLayout(8, 3, 3, 0), 3, 1, false, true,
+        {"thick hard knives, RGB, every effect", MovedKnotLayout(8, 3, 3, 0), 3, 1, false, VariedRecords,
          "25d42ffb6b0dd821a9e89dd5cac76d83"},
-        {"thick soft knives, RGB, the default bevel", MovedKnotLayout(9, 7, 2, 1), 3, 1, false, false,
+        {"thick soft knives, RGB, the default bevel", MovedKnotLayout(9, 7, 2, 1), 3, 1, false, nullptr,
          "7818e903f48c60610ea8fd235c510ff5"},
-        {"one-pixel soft knives, greyscale in RGB, selection", MovedKnotLayout(4, 5, 1, 1), 3, 0, true, true,
+        {"one-pixel soft knives, greyscale in RGB, selection", MovedKnotLayout(4, 5, 1, 1), 3, 0, true, VariedRecords,
          "79410028502e229091c9ff9a47b89c4d"},
-        {"varied layout, CMYK, the default bevel", jigsaw_test::VariedLayout(), 4, 2, false, false,
+        {"varied layout, CMYK, the default bevel", jigsaw_test::VariedLayout(), 4, 2, false, nullptr,
          "ee9c426f0b6ad812b53471a4d2be956e"},
-        {"fine hairlines, grey, the default bevel", EvenLayout(12, 10, true), 1, 0, false, false,
+        {"fine hairlines, grey, the default bevel", EvenLayout(12, 10, true), 1, 0, false, nullptr,
          "418d78d664898eaae2459e255e68a170"},
-        {"fine hairlines, CMYK, selection", MovedKnotLayout(9, 6, 0, 1), 4, 2, true, true,
+        {"fine hairlines, CMYK, selection", MovedKnotLayout(9, 6, 0, 1), 4, 2, true, VariedRecords,
          "7a5096c6933f1db50533cf77f6d4e2ef"},
-        {"fine hairlines, four large pieces, selection", MovedKnotLayout(1, 1, 0, 1), 3, 1, true, false,
+        {"fine hairlines, four large pieces, selection", MovedKnotLayout(1, 1, 0, 1), 3, 1, true, nullptr,
          "77d6b2be6850dd07f0b012f48794ad97"},
-        {"fine hairlines, large and small pieces", Hairlines(jigsaw_test::VariedLayout()), 3, 1, false, true,
+        {"fine hairlines, large and small pieces", Hairlines(jigsaw_test::VariedLayout()), 3, 1, false, VariedRecords,
          "ee535cb1d49e979bc87b005023d7a88c"},
+        {"thick soft knives, few pieces, RGB, row effects", MovedKnotLayout(2, 2, 2, 1), 3, 1, false, RowRecords,
+         "94eafd32983b912c67bbbe7d08f60bb0"},
+        {"thick hard knives, few pieces, CMYK, selection, row effects", MovedKnotLayout(3, 2, 2, 0), 4, 2, true,
+         RowRecords, "36d291f439f349a681d2faeeb9df03e0"},
     };
     for (const PuzzleCase& c : cases) {
         ExpectOnOneAndSeven(c, PuzzleDigest);
@@ -260,6 +285,42 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
         EXPECT_EQ(PuzzleDigest(c), c.digest) << c.name << ", without wide vectors";
         WideVectors::Allow(true);
     }
+}
+
+// A piece shared out in bands has every worker's memory first: without it
+// the piece comes out bevelled whole or not at all, never in part.
+TEST_F(EngineWorkersTest, WithoutMemoryABandedPieceIsBevelledWholeOrNotAtAll)
+{
+    qx_sys_set_processor_count(7);
+    const std::vector<std::vector<uint8_t>> picture = PhotoLike(3);
+    const uint8_t* planes[3] = {picture[0].data(), picture[1].data(), picture[2].data()};
+    // Allocations from the `skip`th on fail; none with a negative skip.
+    const auto rendered = [&](bool bevel, int32_t skip) {
+        JigsawEngine engine;
+        EXPECT_TRUE(engine.SetLayout(EvenLayout(1, 1, false)));
+        EXPECT_TRUE(
+            engine.CutPieces(kPictureWidth, kPictureHeight, nullptr, 0, planes, kPictureWidth, 3, 0, 100, false));
+        EXPECT_EQ(engine.GetPieceCount(), 1u);
+        engine.GetPiece(0)->current.bevel.enabled = uint8_t(bevel);
+        if (skip >= 0) {
+            MemoryBuffer::FailAllocations(UINT32_MAX, uint32_t(skip));
+        }
+        EXPECT_TRUE(engine.ApplyEffectsToPieces(nullptr, 1, nullptr));
+        MemoryBuffer::FailAllocations(0);
+        Md5Text digest;
+        AddPieces(engine, digest);
+        return digest.Hex();
+    };
+    const std::string bevelled = rendered(true, -1);
+    const std::string plain = rendered(false, -1);
+    ASSERT_NE(bevelled, plain);
+    bool failedBeforeABevel = false;
+    for (int32_t skip = 0; skip < 30; ++skip) {
+        const std::string digest = rendered(true, skip);
+        EXPECT_TRUE(digest == bevelled || digest == plain) << "failing from allocation " << skip;
+        failedBeforeABevel = failedBeforeABevel || digest == plain;
+    }
+    EXPECT_TRUE(failedBeforeABevel);
 }
 
 TEST_F(EngineWorkersTest, KnivesAreTheSameOnOneAndOnManyWorkers)
