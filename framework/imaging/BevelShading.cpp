@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
-#include "framework/base/Arith.h"
 #include "framework/base/WideVectors.h"
 
 namespace {
@@ -127,18 +127,88 @@ void ShadeBlocksBase(const Terms& t, const float* above, const float* here, int3
     ShadeBlocks(t, above, here, count, highlight, shadow);
 }
 
-[[gnu::always_inline]] inline void BlendPixels(const uint8_t* __restrict from, uint8_t* __restrict to,
-                                               const uint8_t* __restrict highlight, const uint8_t* __restrict shadow,
-                                               int32_t count, int32_t lit, int32_t dark)
+// Pixels blend sixteen at a time in 16-bit lanes. Of amount x (colour -
+// pixel) only bits 8 to 15 reach the byte that is kept, and they are the
+// same in 16-bit arithmetic.
+constexpr int32_t kBlendGroup = 32;
+constexpr int32_t kWords = 16;
+
+using Words = int16_t __attribute__((vector_size(2 * kWords)));
+using UnsignedWords = uint16_t __attribute__((vector_size(2 * kWords)));
+using Bytes = uint8_t __attribute__((vector_size(kWords)));
+
+template <size_t... i>
+[[gnu::always_inline]] inline void WidenLanes(const uint8_t* bytes, Words& words, std::index_sequence<i...>)
 {
-    for (int32_t x = 0; x < count; ++x) {
-        const int32_t v = from[x];
-        const int32_t lead = int32_t(highlight[x]) - int32_t(shadow[x]);
-        const int32_t colour = lead > 0 ? lit : dark;
-        const int32_t amount = lead > 0 ? lead : -lead;
-        // Equal amounts move nothing: 0 x anything.
-        to[x] = uint8_t(v + ShiftRightArith(amount * (colour - v), 8));
+    // Lane by lane: the compiler makes one widening load of it.
+    words = Words{int16_t(bytes[i])...};
+}
+
+[[gnu::always_inline]] inline void Widen(const uint8_t* bytes, Words& words)
+{
+    WidenLanes(bytes, words, std::make_index_sequence<kWords>());
+}
+
+[[gnu::always_inline]] inline void BlendWords(const uint8_t* __restrict from, uint8_t* __restrict to,
+                                              const uint8_t* __restrict highlight, const uint8_t* __restrict shadow,
+                                              const Words& lit, const Words& dark)
+{
+    Words v;
+    Words lighter;
+    Words darker;
+    Widen(from, v);
+    Widen(highlight, lighter);
+    Widen(shadow, darker);
+    const Words lead = lighter - darker;
+    const Words up = lead > 0;
+    const Words colour = (up & lit) | (~up & dark);
+    const Words amount = lead < 0 ? -lead : lead;
+    // Equal amounts move nothing: 0 x anything.
+    const UnsignedWords product = UnsignedWords(amount) * UnsignedWords(colour - v);
+    const Words moved = v + (Words(product) >> 8);
+    const Bytes out = __builtin_convertvector(moved & 0xff, Bytes);
+    std::memcpy(to, &out, sizeof out);
+}
+
+[[gnu::always_inline]] inline void BlendGroup(const uint8_t* __restrict from, uint8_t* __restrict to,
+                                              const uint8_t* __restrict highlight, const uint8_t* __restrict shadow,
+                                              const Words& lit, const Words& dark)
+{
+    for (int32_t x = 0; x < kBlendGroup; x += kWords) {
+        BlendWords(from + x, to + x, highlight + x, shadow + x, lit, dark);
     }
+}
+
+// `from` may be `to`: every pixel is read before it is written.
+[[gnu::always_inline]] inline void BlendPixels(const uint8_t* from, uint8_t* to, const uint8_t* highlight,
+                                               const uint8_t* shadow, int32_t count, int32_t litColour,
+                                               int32_t darkColour)
+{
+    const Words lit = Words{} + int16_t(litColour);
+    const Words dark = Words{} + int16_t(darkColour);
+    uint8_t last[kBlendGroup];
+    if (count < kBlendGroup) {
+        uint8_t fromCopy[kBlendGroup] = {};
+        uint8_t litCopy[kBlendGroup] = {};
+        uint8_t darkCopy[kBlendGroup] = {};
+        std::copy(from, from + count, fromCopy);
+        std::copy(highlight, highlight + count, litCopy);
+        std::copy(shadow, shadow + count, darkCopy);
+        BlendGroup(fromCopy, last, litCopy, darkCopy, lit, dark);
+        std::copy(last, last + count, to);
+        return;
+    }
+    // A short last group is made from the group that ends the row, before
+    // the groups ahead of it are written.
+    const int32_t whole = count / kBlendGroup * kBlendGroup;
+    const int32_t start = count - kBlendGroup;
+    if (whole < count) {
+        BlendGroup(from + start, last, highlight + start, shadow + start, lit, dark);
+    }
+    for (int32_t x = 0; x < whole; x += kBlendGroup) {
+        BlendGroup(from + x, to + x, highlight + x, shadow + x, lit, dark);
+    }
+    std::copy(last + (whole - start), last + kBlendGroup, to + whole);
 }
 
 QX_WIDE_VECTORS void BlendPixelsWide(const uint8_t* from, uint8_t* to, const uint8_t* highlight, const uint8_t* shadow,
