@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "framework/base/WideVectors.h"
 
@@ -26,45 +25,68 @@ void ZeroOutside(float* row, int32_t length, BevelHeightRows::Span span)
 
 // Weighted sums of `count` cells, each from `taps` lines read at the same
 // offset: out[i] = (0 + weights[0] x lines[0][i] + weights[1] x lines[1][i]
-// + ...) / total, added up in that order for every cell. Eight cells at a
-// time keep their sums in vector registers.
+// + ...) / total, added up in that order for every cell. Cells go four to
+// a vector, sixteen at a time, so that the sums of several vectors are
+// under way together.
 using Lanes = double __attribute__((vector_size(32)));
 using FloatLanes = float __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline void Widen(const float* from, Lanes& cells)
+{
+    // Lane by lane: the compiler makes one widening load of it.
+    cells = Lanes{double(from[0]), double(from[1]), double(from[2]), double(from[3])};
+}
+
+[[gnu::always_inline]] inline void Widen(const double* from, Lanes& cells)
+{
+    std::memcpy(&cells, from, sizeof cells);
+}
+
+// Cells [i, i + 4 x vectors).
+template <int32_t vectors, typename Cell>
+[[gnu::always_inline]] inline void SumVectors(const Cell* const* lines, const double* weights, int32_t taps, int32_t i,
+                                              double total, float* __restrict out)
+{
+    Lanes sums[vectors] = {};
+    for (int32_t m = 0; m < taps; ++m) {
+        const Cell* from = lines[m] + i;
+        const double weight = weights[m];
+        for (int32_t k = 0; k < vectors; ++k) {
+            Lanes cells;
+            Widen(from + 4 * k, cells);
+            sums[k] += weight * cells;
+        }
+    }
+    for (int32_t k = 0; k < vectors; ++k) {
+        const FloatLanes cells = __builtin_convertvector(sums[k] / total, FloatLanes);
+        std::memcpy(out + i + 4 * k, &cells, sizeof cells);
+    }
+}
 
 template <typename Cell>
 [[gnu::always_inline]] inline void SumLines(const Cell* const* lines, const double* weights, int32_t taps,
                                             int32_t count, double total, float* __restrict out)
 {
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        Lanes low = {};
-        Lanes high = {};
-        for (int32_t m = 0; m < taps; ++m) {
-            const Cell* from = lines[m] + i;
-            Lanes cellsLow;
-            Lanes cellsHigh;
-            if constexpr (std::is_same_v<Cell, float>) {
-                FloatLanes narrow[2];
-                std::memcpy(narrow, from, sizeof narrow);
-                cellsLow = __builtin_convertvector(narrow[0], Lanes);
-                cellsHigh = __builtin_convertvector(narrow[1], Lanes);
-            } else {
-                std::memcpy(&cellsLow, from, sizeof cellsLow);
-                std::memcpy(&cellsHigh, from + 4, sizeof cellsHigh);
+    if (count < 4) {
+        for (int32_t i = 0; i < count; ++i) {
+            double sum = 0.0;
+            for (int32_t m = 0; m < taps; ++m) {
+                sum += weights[m] * double(lines[m][i]);
             }
-            low += weights[m] * cellsLow;
-            high += weights[m] * cellsHigh;
+            out[i] = float(sum / total);
         }
-        const FloatLanes sums[2] = {__builtin_convertvector(low / total, FloatLanes),
-                                    __builtin_convertvector(high / total, FloatLanes)};
-        std::memcpy(out + i, sums, sizeof sums);
+        return;
     }
-    for (; i < count; ++i) {
-        double sum = 0.0;
-        for (int32_t m = 0; m < taps; ++m) {
-            sum += weights[m] * double(lines[m][i]);
+    // A short last stretch is made again with cells before it: a cell's sum
+    // is the same however often it is made.
+    if (count >= 16) {
+        for (int32_t i = 0; i < count; i += 16) {
+            SumVectors<4>(lines, weights, taps, std::min(i, count - 16), total, out);
         }
-        out[i] = float(sum / total);
+        return;
+    }
+    for (int32_t i = 0; i < count; i += 4) {
+        SumVectors<1>(lines, weights, taps, std::min(i, count - 4), total, out);
     }
 }
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // How the bevel lights its height field and blends the piece towards its
-// colours, a row at a time in loops the compiler turns into vector
-// arithmetic: every pixel gets exactly the bytes of the one-pixel formulas.
+// colours, a row at a time in vector arithmetic: every pixel gets exactly
+// the bytes of the one-pixel formulas.
 class BevelShading {
 public:
     // light: the unit direction towards the light as the shading uses it.
