@@ -270,11 +270,7 @@ void MaskCanvas::WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, cons
     if (highX < area.left || lowX >= area.right || highY < area.top || lowY >= area.bottom) {
         return;
     }
-    uint8_t* const pixels = m_pixels;
-    const int64_t stride = m_bytesPerRow;
-    const auto set = [pixels, stride](int32_t px, int32_t py) {
-        pixels[py * stride + (px >> 3)] |= uint8_t(0x80 >> (px & 7));
-    };
+    const auto set = [this](int32_t px, int32_t py) { SetBitAt(px, py); };
     // A line wholly inside the area needs no test per pixel.
     if (lowX >= area.left && highX < area.right && lowY >= area.top && highY < area.bottom) {
         WalkPixels(x, y, endX, endY, set);
@@ -285,6 +281,27 @@ void MaskCanvas::WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, cons
             set(px, py);
         }
     });
+}
+
+// A bit mask takes the hard line, with no overlap, straight to the walk.
+// Most segments of a flattened curve join neighbouring pixels, which take
+// their two bits without the walk.
+inline void MaskCanvas::DrawBitSegment(double px, double py, double qx, double qy, const PixelRect& area) const
+{
+    if ((px == qx && py == qy) || area.IsEmpty()) {
+        return;
+    }
+    const int32_t x = PixelOf(px);
+    const int32_t y = PixelOf(py);
+    const int32_t endX = PixelOf(qx);
+    const int32_t endY = PixelOf(qy);
+    if (std::llabs(int64_t(endX) - x) <= 1 && std::llabs(int64_t(endY) - y) <= 1 && area.Contains(x, y) &&
+        area.Contains(endX, endY)) {
+        SetBitAt(x, y);
+        SetBitAt(endX, endY);
+        return;
+    }
+    WalkBits(x, y, endX, endY, area);
 }
 
 bool MaskCanvas::DrawBitLine(double x0, double y0, double x1, double y1)
@@ -466,8 +483,11 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
         }
         const double qx = points[2 * q];
         const double qy = points[2 * q + 1];
-        if (!SegmentBeyond(area, reach, px, py, qx, qy)) {
-            DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel, area);
+        if (SegmentBeyond(area, reach, px, py, qx, qy)) {
+        } else if (m_oneBit) {
+            DrawBitSegment(px, py, qx, qy, area);
+        } else {
+            DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel);
         }
         px = qx;
         py = qy;
@@ -477,16 +497,8 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
 }
 
 void MaskCanvas::DrawJoinedSegment(double px, double py, double qx, double qy, bool joinedBefore, bool joinedAfter,
-                                   double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel,
-                                   const PixelRect& area)
+                                   double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel)
 {
-    // A bit mask takes the hard line, with no overlap, straight to the walk.
-    if (m_oneBit) {
-        if ((px != qx || py != qy) && !area.IsEmpty()) {
-            WalkBits(PixelOf(px), PixelOf(py), PixelOf(qx), PixelOf(qy), area);
-        }
-        return;
-    }
     double sx = px, sy = py, ex = qx, ey = qy;
     const double dx = qx - px;
     const double dy = qy - py;
