@@ -440,9 +440,9 @@ double MaskCanvas::RampOf(double dx, double dy, double length, int32_t halfPixel
     return halfPixel ? 1.414213 : length / std::max(std::fabs(dx), std::fabs(dy));
 }
 
-double MaskCanvas::FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const
+double MaskCanvas::FlatEndOverlap(double dx, double dy, double length, double width, int32_t roundedEnds,
+                                  int32_t halfPixel) const
 {
-    const double length = std::sqrt(dx * dx + dy * dy);
     if (!m_smooth || m_oneBit || length == 0 || (roundedEnds != 0 && width >= kRoundedEndWidth)) {
         return 0.0;
     }
@@ -502,9 +502,10 @@ void MaskCanvas::DrawJoinedSegment(double px, double py, double qx, double qy, b
     double sx = px, sy = py, ex = qx, ey = qy;
     const double dx = qx - px;
     const double dy = qy - py;
-    const double overlap = FlatEndOverlap(dx, dy, width, roundedEnds, halfPixel);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double overlap = FlatEndOverlap(dx, dy, length, width, roundedEnds, halfPixel);
     if (overlap > 0) {
-        const double scale = overlap / std::sqrt(dx * dx + dy * dy);
+        const double scale = overlap / length;
         if (joinedBefore) {
             sx -= dx * scale;
             sy -= dy * scale;

@@ -66,9 +66,10 @@ protected:
     // The width over which a smooth segment's edge fades, across its
     // major axis (or a fixed diagonal with halfPixel).
     static double RampOf(double dx, double dy, double length, int32_t halfPixel);
-    // How far a segment reaches past a joint to cover it fully: half its
-    // ramp when it ends flat and smooth, else 0.
-    double FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const;
+    // How far a segment of the given length reaches past a joint to cover
+    // it fully: half its ramp when it ends flat and smooth, else 0.
+    double FlatEndOverlap(double dx, double dy, double length, double width, int32_t roundedEnds,
+                          int32_t halfPixel) const;
 
     enum class HardPlot {
         kBit,
