@@ -421,7 +421,6 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
         if (narrowed) {
             rows.Span(py, from, to);
         }
-
         for (int32_t x = from; x < to; ++x) {
             paint(x, y, py);
         }
@@ -483,11 +482,12 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
         }
         const double qx = points[2 * q];
         const double qy = points[2 * q + 1];
-        if (SegmentBeyond(area, reach, px, py, qx, qy)) {
-        } else if (m_oneBit) {
-            DrawBitSegment(px, py, qx, qy, area);
-        } else {
-            DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel);
+        if (!SegmentBeyond(area, reach, px, py, qx, qy)) {
+            if (m_oneBit) {
+                DrawBitSegment(px, py, qx, qy, area);
+            } else {
+                DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel);
+            }
         }
         px = qx;
         py = qy;
