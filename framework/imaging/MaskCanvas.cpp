@@ -57,6 +57,91 @@ void WalkPixels(int32_t x, int32_t y, int32_t endX, int32_t endY, Visit&& visit)
     visit(endX, endY);
 }
 
+// Where along a row a smooth segment can give a pixel any coverage: within
+// its reach across the line and its extension past either end. Each bound
+// moves linearly from row to row. The bounds are widened by a margin far
+// beyond the rounding of the per-pixel arithmetic, which stays the judge of
+// every pixel in the span.
+class SegmentRows {
+public:
+    SegmentRows(double x0, double y0, double x1, double y1, double length, double reach, double extension,
+                double sampleX)
+        : m_y0(y0)
+    {
+        const double dx = x1 - x0;
+        const double dy = y1 - y0;
+        const double across = (reach + kMargin) * length;
+        const double alongLow = -extension * length * length - kMargin * length;
+        const double alongHigh = (1 + extension) * length * length + kMargin * length;
+        const double origin = x0 - sampleX;
+        // Reciprocals serve: the margin covers their rounding.
+        const double inverseDx = 1 / dx;
+        const double inverseDy = 1 / dy;
+        // Across: |(px - x0) dy - (py - y0) dx| <= across.
+        if (dy != 0) {
+            const double half = std::fabs(across * inverseDy);
+            m_slopeAcross = dx * inverseDy;
+            m_lowAcross = origin - half;
+            m_highAcross = origin + half;
+        } else {
+            m_rowHigh = std::fabs(across * inverseDx);
+            m_rowLow = -m_rowHigh;
+        }
+        // Along: alongLow <= (px - x0) dx + (py - y0) dy <= alongHigh.
+        if (dx != 0) {
+            const double a = alongLow * inverseDx;
+            const double b = alongHigh * inverseDx;
+            m_slopeAlong = -dy * inverseDx;
+            m_lowAlong = origin + std::min(a, b);
+            m_highAlong = origin + std::max(a, b);
+        } else {
+            const double a = alongLow * inverseDy;
+            const double b = alongHigh * inverseDy;
+            m_rowLow = std::max(m_rowLow, std::min(a, b));
+            m_rowHigh = std::min(m_rowHigh, std::max(a, b));
+        }
+        // Beyond these bounds rounding could outgrow the margin.
+        const auto modest = [](double v) { return std::fabs(v) <= kMaxCoord; };
+        const auto bounded = [](double v) { return std::fabs(v) <= kMaxTerm || std::isinf(v); };
+        m_usable = modest(x0) && modest(y0) && modest(x1) && modest(y1) && modest(reach) && length >= kMinLength &&
+                   std::isfinite(extension) && modest(extension) && std::fabs(m_slopeAcross) <= kMaxTerm &&
+                   std::fabs(m_slopeAlong) <= kMaxTerm && bounded(m_lowAcross) && bounded(m_highAcross) &&
+                   bounded(m_lowAlong) && bounded(m_highAlong);
+    }
+
+    bool Usable() const { return m_usable; }
+
+    // Narrows [from, to), from >= 0, to the pixels of the row through py
+    // that the segment may reach (empty when it reaches none).
+    void Span(double py, int32_t& from, int32_t& to) const
+    {
+        const double ry = py - m_y0;
+        const double low = std::max({m_lowAcross + m_slopeAcross * ry, m_lowAlong + m_slopeAlong * ry, double(from)});
+        const double high =
+            std::min({m_highAcross + m_slopeAcross * ry, m_highAlong + m_slopeAlong * ry, double(to) - 1});
+        if (!(ry >= m_rowLow && ry <= m_rowHigh && low <= high)) {
+            to = from;
+            return;
+        }
+        // Both are at least from, so truncating floors them: the span may
+        // start a pixel early, never late.
+        from = int32_t(low);
+        to = int32_t(high) + 1;
+    }
+
+private:
+    static constexpr double kMargin = 1.0 / 64;
+    static constexpr double kMaxCoord = 4194304.0;
+    static constexpr double kMaxTerm = 1073741824.0;
+    static constexpr double kMinLength = 1.0 / 1048576;
+
+    double m_y0;
+    double m_slopeAcross = 0, m_lowAcross = -HUGE_VAL, m_highAcross = HUGE_VAL;
+    double m_slopeAlong = 0, m_lowAlong = -HUGE_VAL, m_highAlong = HUGE_VAL;
+    double m_rowLow = -HUGE_VAL, m_rowHigh = HUGE_VAL;
+    bool m_usable = false;
+};
+
 }  // namespace
 
 bool MaskCanvas::AttachImage(PlanarImage& image)
@@ -185,11 +270,7 @@ void MaskCanvas::WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, cons
     if (highX < area.left || lowX >= area.right || highY < area.top || lowY >= area.bottom) {
         return;
     }
-    uint8_t* const pixels = m_pixels;
-    const int64_t stride = m_bytesPerRow;
-    const auto set = [pixels, stride](int32_t px, int32_t py) {
-        pixels[py * stride + (px >> 3)] |= uint8_t(0x80 >> (px & 7));
-    };
+    const auto set = [this](int32_t px, int32_t py) { SetBitAt(px, py); };
     // A line wholly inside the area needs no test per pixel.
     if (lowX >= area.left && highX < area.right && lowY >= area.top && highY < area.bottom) {
         WalkPixels(x, y, endX, endY, set);
@@ -200,6 +281,27 @@ void MaskCanvas::WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, cons
             set(px, py);
         }
     });
+}
+
+// A bit mask takes the hard line, with no overlap, straight to the walk.
+// Most segments of a flattened curve join neighbouring pixels, which take
+// their two bits without the walk.
+inline void MaskCanvas::DrawBitSegment(double px, double py, double qx, double qy, const PixelRect& area) const
+{
+    if ((px == qx && py == qy) || area.IsEmpty()) {
+        return;
+    }
+    const int32_t x = PixelOf(px);
+    const int32_t y = PixelOf(py);
+    const int32_t endX = PixelOf(qx);
+    const int32_t endY = PixelOf(qy);
+    if (std::llabs(int64_t(endX) - x) <= 1 && std::llabs(int64_t(endY) - y) <= 1 && area.Contains(x, y) &&
+        area.Contains(endX, endY)) {
+        SetBitAt(x, y);
+        SetBitAt(endX, endY);
+        return;
+    }
+    WalkBits(x, y, endX, endY, area);
 }
 
 bool MaskCanvas::DrawBitLine(double x0, double y0, double x1, double y1)
@@ -268,46 +370,59 @@ bool MaskCanvas::RenderSegment(double x0, double y0, double x1, double y1, doubl
     const double sampleX = halfPixel ? 0.5 : 0.0;
     const double drawValue = m_drawValue;
 
+    const auto paint = [&](int32_t x, int32_t y, double py) {
+        uint8_t* pixel = ByteAt(x, y);
+        if (keepLarger && *pixel > m_drawValue) {
+            return;
+        }
+        const double px = x + sampleX;
+        const double t = ((px - x0) * dx + (py - y0) * dy) / lengthSquared;
+        const double ox = px - (x0 + t * dx);
+        const double oy = py - (y0 + t * dy);
+        double u = ox * ox + oy * oy;
+        bool outside = t < -extension || t > 1 + extension || u > outer;
+        int32_t value = 0;
+        bool valueSet = false;
+        if (!outside && (t < endRamp || t > 1 - endRamp)) {
+            if (!rounded) {
+                double c = (t < endRamp ? t : 1 - t) / (2 * endRamp) + 0.5;
+                if (u >= inner) {
+                    c = std::min(c, 0.5 - (std::sqrt(u) - r) / ramp);
+                }
+                value = std::max(0, PixelOf(drawValue * c));
+                valueSet = true;
+            } else {
+                const double sx = px - x0, sy = py - y0, ex = px - x1, ey = py - y1;
+                u = std::min(sx * sx + sy * sy, ex * ex + ey * ey);
+                outside = u > outer;
+            }
+        }
+        if (outside) {
+            if (!keepLarger) {
+                *pixel = 0;
+            }
+            return;
+        }
+        if (!valueSet) {
+            value = u < inner ? m_drawValue : m_drawValue - PixelOf(((std::sqrt(u) - r) / ramp + 0.5) * drawValue);
+        }
+        const auto byte = uint8_t(std::clamp(value, 0, 255));
+        *pixel = keepLarger ? std::max(*pixel, byte) : byte;
+    };
+
+    // Keeping the larger value, a pixel outside the segment is left as it
+    // is, so only the part of each row the segment reaches is visited.
+    const SegmentRows rows(x0, y0, x1, y1, length, std::fabs(r + halfRamp), extension, sampleX);
+    const bool narrowed = keepLarger && rows.Usable();
     for (int32_t y = box.top; y < box.bottom; ++y) {
         const double py = y + 0.5;
-        for (int32_t x = box.left; x < box.right; ++x) {
-            uint8_t* pixel = ByteAt(x, y);
-            if (keepLarger && *pixel > m_drawValue) {
-                continue;
-            }
-            const double px = x + sampleX;
-            const double t = ((px - x0) * dx + (py - y0) * dy) / lengthSquared;
-            const double ox = px - (x0 + t * dx);
-            const double oy = py - (y0 + t * dy);
-            double u = ox * ox + oy * oy;
-            bool outside = t < -extension || t > 1 + extension || u > outer;
-            int32_t value = 0;
-            bool valueSet = false;
-            if (!outside && (t < endRamp || t > 1 - endRamp)) {
-                if (!rounded) {
-                    double c = (t < endRamp ? t : 1 - t) / (2 * endRamp) + 0.5;
-                    if (u >= inner) {
-                        c = std::min(c, 0.5 - (std::sqrt(u) - r) / ramp);
-                    }
-                    value = std::max(0, PixelOf(drawValue * c));
-                    valueSet = true;
-                } else {
-                    const double sx = px - x0, sy = py - y0, ex = px - x1, ey = py - y1;
-                    u = std::min(sx * sx + sy * sy, ex * ex + ey * ey);
-                    outside = u > outer;
-                }
-            }
-            if (outside) {
-                if (!keepLarger) {
-                    *pixel = 0;
-                }
-                continue;
-            }
-            if (!valueSet) {
-                value = u < inner ? m_drawValue : m_drawValue - PixelOf(((std::sqrt(u) - r) / ramp + 0.5) * drawValue);
-            }
-            const auto byte = uint8_t(std::clamp(value, 0, 255));
-            *pixel = keepLarger ? std::max(*pixel, byte) : byte;
+        int32_t from = box.left;
+        int32_t to = box.right;
+        if (narrowed) {
+            rows.Span(py, from, to);
+        }
+        for (int32_t x = from; x < to; ++x) {
+            paint(x, y, py);
         }
     }
     return true;
@@ -324,9 +439,9 @@ double MaskCanvas::RampOf(double dx, double dy, double length, int32_t halfPixel
     return halfPixel ? 1.414213 : length / std::max(std::fabs(dx), std::fabs(dy));
 }
 
-double MaskCanvas::FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const
+double MaskCanvas::FlatEndOverlap(double dx, double dy, double length, double width, int32_t roundedEnds,
+                                  int32_t halfPixel) const
 {
-    const double length = std::sqrt(dx * dx + dy * dy);
     if (!m_smooth || m_oneBit || length == 0 || (roundedEnds != 0 && width >= kRoundedEndWidth)) {
         return 0.0;
     }
@@ -368,7 +483,11 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
         const double qx = points[2 * q];
         const double qy = points[2 * q + 1];
         if (!SegmentBeyond(area, reach, px, py, qx, qy)) {
-            DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel, area);
+            if (m_oneBit) {
+                DrawBitSegment(px, py, qx, qy, area);
+            } else {
+                DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel);
+            }
         }
         px = qx;
         py = qy;
@@ -378,22 +497,15 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
 }
 
 void MaskCanvas::DrawJoinedSegment(double px, double py, double qx, double qy, bool joinedBefore, bool joinedAfter,
-                                   double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel,
-                                   const PixelRect& area)
+                                   double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel)
 {
-    // A bit mask takes the hard line, with no overlap, straight to the walk.
-    if (m_oneBit) {
-        if ((px != qx || py != qy) && !area.IsEmpty()) {
-            WalkBits(PixelOf(px), PixelOf(py), PixelOf(qx), PixelOf(qy), area);
-        }
-        return;
-    }
     double sx = px, sy = py, ex = qx, ey = qy;
     const double dx = qx - px;
     const double dy = qy - py;
-    const double overlap = FlatEndOverlap(dx, dy, width, roundedEnds, halfPixel);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double overlap = FlatEndOverlap(dx, dy, length, width, roundedEnds, halfPixel);
     if (overlap > 0) {
-        const double scale = overlap / std::sqrt(dx * dx + dy * dy);
+        const double scale = overlap / length;
         if (joinedBefore) {
             sx -= dx * scale;
             sy -= dy * scale;

@@ -66,9 +66,10 @@ protected:
     // The width over which a smooth segment's edge fades, across its
     // major axis (or a fixed diagonal with halfPixel).
     static double RampOf(double dx, double dy, double length, int32_t halfPixel);
-    // How far a segment reaches past a joint to cover it fully: half its
-    // ramp when it ends flat and smooth, else 0.
-    double FlatEndOverlap(double dx, double dy, double width, int32_t roundedEnds, int32_t halfPixel) const;
+    // How far a segment of the given length reaches past a joint to cover
+    // it fully: half its ramp when it ends flat and smooth, else 0.
+    double FlatEndOverlap(double dx, double dy, double length, double width, int32_t roundedEnds,
+                          int32_t halfPixel) const;
 
     enum class HardPlot {
         kBit,
@@ -78,6 +79,13 @@ protected:
     void WalkLine(double x0, double y0, double x1, double y1, HardPlot plot, int32_t diameter);
     // Sets the bits of the line's pixels within the area (inside the mask).
     void WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, const PixelRect& area) const;
+    // One segment of a polyline into a bit mask, within the area.
+    void DrawBitSegment(double px, double py, double qx, double qy, const PixelRect& area) const;
+    // Sets the bit of a pixel inside the mask.
+    void SetBitAt(int32_t x, int32_t y) const
+    {
+        m_pixels[int64_t(y) * m_bytesPerRow + (x >> 3)] |= uint8_t(0x80 >> (x & 7));
+    }
     // DrawDisc within a limit inside the mask.
     void RaiseDisc(int32_t centreX, int32_t centreY, int32_t diameter, const PixelRect& limit) const;
     // True when a segment between the points draws nothing in the area
@@ -98,10 +106,9 @@ protected:
     // The largest coordinate of a drawing area for which SegmentBeyond's
     // margin also covers the rounding of coordinates to single precision.
     static constexpr int32_t kMaxSkipCoord = 1 << 22;
-    // One segment of a polyline, reaching past the joints it has.
+    // One segment of a polyline of levels, reaching past the joints it has.
     void DrawJoinedSegment(double px, double py, double qx, double qy, bool joinedBefore, bool joinedAfter,
-                           double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel,
-                           const PixelRect& area);
+                           double width, int32_t roundedEnds, int32_t keepLarger, int32_t halfPixel);
 
     uint8_t m_smooth = 1;
     uint8_t m_drawValue = 255;

@@ -92,9 +92,15 @@ Geometry2D::Point Geometry2D::FirstControl(const CurveAnchor* p, int32_t n, int3
     const CurveAnchor& here = p[i];
     const CurveAnchor& next = p[i + 1];
     const CurveAnchor& previous = (i == 0 && clampStart) ? p[0] : p[i - 1];
+    return FirstControlOf(previous, here, next, Distance(previous.x, previous.y, here.x, here.y),
+                          Distance(here.x, here.y, next.x, next.y));
+}
+
+Geometry2D::Point Geometry2D::FirstControlOf(const CurveAnchor& previous, const CurveAnchor& here,
+                                             const CurveAnchor& next, double back, double span)
+{
     const double t = here.tension;
-    const double back = Distance(previous.x, previous.y, here.x, here.y);
-    const double k = back == 0.0 ? 0.0 : Distance(here.x, here.y, next.x, next.y) / back;
+    const double k = back == 0.0 ? 0.0 : span / back;
     const double ax = here.x + t * (next.x - here.x), ay = here.y + t * (next.y - here.y);
     const double bx = here.x - t * k * (previous.x - here.x), by = here.y - t * k * (previous.y - here.y);
     return {(ax + bx) / 2, (ay + by) / 2};
@@ -105,9 +111,15 @@ Geometry2D::Point Geometry2D::SecondControl(const CurveAnchor* p, int32_t n, int
     const CurveAnchor& here = p[i];
     const CurveAnchor& next = p[i + 1];
     const CurveAnchor& after = (i + 2 >= n && clampEnd) ? p[n - 1] : p[i + 2];
+    return SecondControlOf(here, next, after, Distance(here.x, here.y, next.x, next.y),
+                           Distance(next.x, next.y, after.x, after.y));
+}
+
+Geometry2D::Point Geometry2D::SecondControlOf(const CurveAnchor& here, const CurveAnchor& next,
+                                              const CurveAnchor& after, double span, double ahead)
+{
     const double t = next.tension;
-    const double ahead = Distance(next.x, next.y, after.x, after.y);
-    const double m = ahead == 0.0 ? 0.0 : Distance(here.x, here.y, next.x, next.y) / ahead;
+    const double m = ahead == 0.0 ? 0.0 : span / ahead;
     const double cx = next.x - t * m * (after.x - next.x), cy = next.y - t * m * (after.y - next.y);
     const double ex = next.x - t * (next.x - here.x), ey = next.y - t * (next.y - here.y);
     return {(cx + ex) / 2, (cy + ey) / 2};
@@ -144,10 +156,20 @@ bool Geometry2D::FlattenCurve(const CurveAnchor* anchors, int32_t n, double tole
         SetError(kErrorBadArgument);
         return false;
     }
+    // Each span's length serves its steps and the controls of its
+    // neighbours: worked out once for curves of a knife's size.
+    constexpr int32_t kKeptLengths = 128;
+    double lengths[kKeptLengths];
+    const auto spanLength = [&](int32_t i) {
+        return i < kKeptLengths ? lengths[i] : Distance(anchors[i].x, anchors[i].y, anchors[i + 1].x, anchors[i + 1].y);
+    };
+    for (int32_t i = 0; i < std::min(n - 1, kKeptLengths); ++i) {
+        lengths[i] = Distance(anchors[i].x, anchors[i].y, anchors[i + 1].x, anchors[i + 1].y);
+    }
     // Steps per span; a curve too long to hold in 32-bit buffers is refused.
     uint64_t capacity = 2ull * uint64_t(n - 1);
     for (int32_t i = 0; i < n - 1; ++i) {
-        const double steps = 3.0 * Distance(anchors[i].x, anchors[i].y, anchors[i + 1].x, anchors[i + 1].y) / tolerance;
+        const double steps = 3.0 * spanLength(i) / tolerance;
         if (!std::isfinite(steps) || steps > 1e8) {
             SetError(kErrorBadArgument);
             return false;
@@ -184,21 +206,22 @@ bool Geometry2D::FlattenCurve(const CurveAnchor* anchors, int32_t n, double tole
     for (int32_t i = 0; i < n - 1; ++i) {
         const CurveAnchor& p0 = anchors[i];
         const CurveAnchor& p1 = anchors[i + 1];
-        const double length = Distance(p0.x, p0.y, p1.x, p1.y);
+        const double length = spanLength(i);
         const int32_t steps = std::max<int32_t>(3, int32_t(3.0 * length / tolerance));
         const double dt = 1.0 / steps;
         const bool first = i == 0;
         const bool last = i == n - 2;
         if (first || last) {
             // Quadratic: the one inner control point the span has.
-            const Point c = first ? SecondControl(anchors, n, i, false) : FirstControl(anchors, n, i, false);
+            const Point c = first ? SecondControlOf(p0, p1, anchors[i + 2], length, spanLength(i + 1))
+                                  : FirstControlOf(anchors[i - 1], p0, p1, spanLength(i - 1), length);
             for (double t = 0.0; t < 1.0; t += dt) {
                 const double s = 1.0 - t;
                 append(s * s * p0.x + 2 * s * t * c.x + t * t * p1.x, s * s * p0.y + 2 * s * t * c.y + t * t * p1.y, i);
             }
         } else {
-            const Point c1 = FirstControl(anchors, n, i, false);
-            const Point c2 = SecondControl(anchors, n, i, false);
+            const Point c1 = FirstControlOf(anchors[i - 1], p0, p1, spanLength(i - 1), length);
+            const Point c2 = SecondControlOf(p0, p1, anchors[i + 2], length, spanLength(i + 1));
             for (double t = 0.0; t < 1.0; t += dt) {
                 const double s = 1.0 - t;
                 const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;

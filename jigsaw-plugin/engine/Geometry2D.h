@@ -108,6 +108,11 @@ private:
     };
     static Point FirstControl(const CurveAnchor* anchors, int32_t n, int32_t span, bool clampStart);
     static Point SecondControl(const CurveAnchor* anchors, int32_t n, int32_t span, bool clampEnd);
+    // The same controls from the distances between the anchors involved.
+    static Point FirstControlOf(const CurveAnchor& previous, const CurveAnchor& here, const CurveAnchor& next,
+                                double back, double span);
+    static Point SecondControlOf(const CurveAnchor& here, const CurveAnchor& next, const CurveAnchor& after,
+                                 double span, double ahead);
     [[nodiscard]] bool GrowStack();
 
     BoundaryTest m_boundaryTest = nullptr;

@@ -98,9 +98,10 @@ bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t strid
     return true;
 }
 
-// Cancellation is asked at the start, after clearing, and whenever the
+// Cancellation is asked at the start, before drawing, and whenever the
 // drawing's own percentage moves to a new whole percent (about a hundred
-// times a run, however narrow the caller's range).
+// times a run, however narrow the caller's range). Many workers clear the
+// mask band by band just before drawing into it, while its rows are at hand.
 bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                    uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
 {
@@ -111,7 +112,10 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
     if (Cancelled()) {
         return false;
     }
-    std::memset(buffer, 0, size_t(height) * size_t(stride));
+    const bool inBands = pool.GetWorkers() > 1;
+    if (!inBands) {
+        std::memset(buffer, 0, size_t(height) * size_t(stride));
+    }
     if (Cancelled()) {
         return false;
     }
@@ -120,7 +124,7 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
         return false;
     }
     m_pen.Canvas().SetClipRect(kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord);
-    const bool drawn = pool.GetWorkers() == 1
+    const bool drawn = !inBands
                            ? DrawKnivesInOrder(width, height, progressFrom, progressTo)
                            : DrawKnivesInBands(pool, width, height, buffer, stride, progressFrom, progressTo, places);
     if (!drawn) {
@@ -185,6 +189,7 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
     auto* knives = reinterpret_cast<PlacedKnife*>(places.GetData());
     const auto knifeCount = int64_t(m_verticalKnives.size() + m_horizontalKnives.size());
     if (knifeCount == 0) {
+        std::memset(buffer, 0, size_t(height) * size_t(stride));
         return true;
     }
     if (!ProvideBandPens(pool.GetWorkers(), buffer, stride, width, height) ||
@@ -200,6 +205,7 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
         [&](int64_t band, int32_t worker) {
             const auto top = int32_t(int64_t(height) * band / bands);
             const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
+            std::memset(buffer + int64_t(top) * stride, 0, size_t(bottom - top) * size_t(stride));
             KnifePen& pen = *m_bandPens[size_t(worker)];
             pen.Canvas().SetClipRect(0, top, width, bottom);
             for (int64_t i = 0; i < knifeCount; ++i) {

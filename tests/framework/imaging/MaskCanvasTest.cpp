@@ -89,6 +89,51 @@ TEST(MaskCanvasTest, KeepLargerUnitesAndReplaceClearsBox)
     EXPECT_EQ(mask.At(3, 3), 9);
 }
 
+// Keeping the larger value, a segment leaves every pixel it does not cover
+// as it was: the mask comes to the larger of its old bytes and the bytes the
+// segment gives over a cleared box, for segments of every direction, length,
+// width and end, axis-aligned or nearly so.
+TEST(MaskCanvasTest, KeepLargerGivesTheLargerOfOldAndDrawnBytes)
+{
+    constexpr int32_t kWidth = 23;
+    constexpr int32_t kHeight = 19;
+    const double widths[] = {1.0, 2.0, 0.4, 2.1, 3.7, 9.0, -1.5};
+    const double lengths[] = {1e-5, 0.3, 1.1, 1.4, 2.6, 7.0, 30.0};
+    uint32_t seed = 1;
+    for (int32_t i = 0; i < 1600; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const double x0 = 2.0 + (i % 37) * 0.53;
+        const double y0 = 1.5 + (i % 29) * 0.57;
+        const double length = lengths[i % 7];
+        const auto turn = int32_t((seed >> 8) & 63);
+        // Every 16th segment runs along an axis, the next ones just off it.
+        const double angle = turn * 0.0998 + (turn % 16 == 1 ? 1e-9 : 0.0);
+        const double axis[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const double ux = turn % 16 == 0 ? axis[turn / 16][0] : std::cos(angle);
+        const double uy = turn % 16 == 0 ? axis[turn / 16][1] : std::sin(angle);
+        const double width = widths[(i / 7) % 7];
+        const int32_t roundedEnds = (i / 49) % 2;
+        const int32_t halfPixel = (i / 98) % 2;
+        const double x1 = x0 + length * ux;
+        const double y1 = y0 + length * uy;
+
+        ByteMask drawn(kWidth, kHeight);
+        drawn.canvas.SetDrawValue(200);
+        drawn.canvas.RenderSegment(x0, y0, x1, y1, width, roundedEnds, 0, halfPixel);
+        ByteMask kept(kWidth, kHeight);
+        kept.canvas.SetDrawValue(200);
+        for (size_t p = 0; p < kept.bytes.size(); ++p) {
+            kept.bytes[p] = uint8_t(p * 41 % 7 == 0 ? p * 29 : 0);
+        }
+        const std::vector<uint8_t> old = kept.bytes;
+        kept.canvas.RenderSegment(x0, y0, x1, y1, width, roundedEnds, 1, halfPixel);
+        for (size_t p = 0; p < old.size(); ++p) {
+            const uint8_t expected = old[p] > 200 ? old[p] : std::max(old[p], drawn.bytes[p]);
+            ASSERT_EQ(kept.bytes[p], expected) << "segment " << i << ", pixel " << p % kWidth << "," << p / kWidth;
+        }
+    }
+}
+
 TEST(MaskCanvasTest, DiscCoverage)
 {
     ByteMask mask(10, 10);
