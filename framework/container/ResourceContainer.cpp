@@ -235,6 +235,10 @@ bool ResourceContainer::WalkRecords()
                 links.push_back(ChildLink{record.parentId, i});
             offset = record.End(static_cast<uint32_t>(offset));
         }
+        // The records run up to the end magic: bytes the count leaves out
+        // would be walked as records once a new one is appended behind them.
+        if (offset != m_recordsEnd)
+            return Fail(kErrorNotContainer);
         std::stable_sort(links.begin(), links.end(),
                          [](const ChildLink& a, const ChildLink& b) { return a.parentId < b.parentId; });
 

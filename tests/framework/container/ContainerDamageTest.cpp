@@ -133,6 +133,8 @@ TEST_F(ContainerDamage, HugeCountsAndLengthsAreRefused)
     const Case cases[] = {
         {"record count", 24, 0xFFFFFFFF, 4, false, nullptr},
         {"record count just above what fits", 24, (uint32_t(sample.size()) - 40) / 15 + 1, 4, false, nullptr},
+        // Records the count leaves out would be walked once a record is appended behind them.
+        {"record count short of the records", 24, 7, 4, false, nullptr},
         {"rest length", 32, 0x7FFFFFF0, 4, false, nullptr},
         {"rest length below its name", 32, 11, 4, false, nullptr},
         {"name length", 32 + 13, 0xFFFF, 2, false, nullptr},
