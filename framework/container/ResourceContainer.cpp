@@ -233,6 +233,9 @@ bool ResourceContainer::WalkRecords()
                                            std::move(name)});
             if (record.type != kDeleted)
                 links.push_back(ChildLink{record.parentId, i});
+            // A header that lags behind its records would hand out ids in use,
+            // and a new folder would take in another folder's children.
+            m_lastId = std::max(m_lastId, record.id);
             offset = record.End(static_cast<uint32_t>(offset));
         }
         // The records run up to the end magic: bytes the count leaves out

@@ -274,3 +274,20 @@ TEST_F(ContainerDamage, DamagedIndexesAreRefusedOrMended)
     EXPECT_FALSE(c.Open(PathOf("huge").c_str(), kReadOnly));
     EXPECT_EQ(c.GetError(), kErrorNotContainer);
 }
+
+// A header whose last id lags behind its records: what is appended gets ids
+// of its own, so a new folder takes in no other folder's records.
+TEST_F(ContainerDamage, ALaggingLastIdHandsOutFreshIds)
+{
+    Bytes records;
+    PutRecord(records, kFolder, -1, 5, "Old", {});
+    PutRecord(records, kInt, 5, 6, "V", {0, 0, 0, 1});
+    Save("lagging", ImageOf(records, 2, 4));
+    ResourceContainer c;
+    ASSERT_TRUE(c.Open(PathOf("lagging").c_str(), kReadWrite));
+    ASSERT_TRUE(c.CreateFolder("New"));
+    ASSERT_TRUE(c.SetInt("New>W", 2));
+    ASSERT_TRUE(c.Close());
+    ASSERT_TRUE(c.Open(PathOf("lagging").c_str(), kReadOnly));
+    EXPECT_EQ(PathsOf(c), (std::vector<std::string>{"New", "New>W", "Old", "Old>V"}));
+}
