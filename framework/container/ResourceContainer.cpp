@@ -233,8 +233,15 @@ bool ResourceContainer::WalkRecords()
                                            std::move(name)});
             if (record.type != kDeleted)
                 links.push_back(ChildLink{record.parentId, i});
+            // A header that lags behind its records would hand out ids in use,
+            // and a new folder would take in another folder's children.
+            m_lastId = std::max(m_lastId, record.id);
             offset = record.End(static_cast<uint32_t>(offset));
         }
+        // The records run up to the end magic: bytes the count leaves out
+        // would be walked as records once a new one is appended behind them.
+        if (offset != m_recordsEnd)
+            return Fail(kErrorNotContainer);
         std::stable_sort(links.begin(), links.end(),
                          [](const ChildLink& a, const ChildLink& b) { return a.parentId < b.parentId; });
 

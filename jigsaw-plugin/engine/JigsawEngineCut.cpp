@@ -185,8 +185,7 @@ void TouchSixteen(uint64_t bits, uint8_t* pixels)
     const SixteenBytes high = samples >> 4;
     const SixteenBytes low = samples & 0x0F;
     // Each byte holds two work pixels, the first in its high half.
-    const SixteenBytes any =
-        __builtin_shuffle(high, low, SixteenBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    const SixteenBytes any = __builtin_shufflevector(high, low, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     SixteenBytes map;
     std::memcpy(&map, pixels, sizeof map);
     const auto raise = SixteenBytes((map == 0) & (any != 0)) & 16;

@@ -50,7 +50,7 @@ void CheckGlyphs(BitmapFont& font)
 void Draw(BitmapFont& font, const String& text, bool fixed, uint16_t lineHeight)
 {
     TextSprite sprite;
-    sprite.SetBox(-3, 2, fixed, 40, 12);
+    (void)sprite.SetBox(-3, 2, fixed, 40, 12);
     sprite.tabStops.Append(5);
     sprite.tabStops.Append(70);
     sprite.font = &font;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const String* text : {&everyCode, &shortText}) {
         int32_t width = 0;
         int32_t height = 0;
-        font.MeasureText(*text, uint16_t(font.GetLineHeight()), width, height);
+        (void)font.MeasureText(*text, uint16_t(font.GetLineHeight()), width, height);
         Draw(font, *text, false, uint16_t(font.GetLineHeight()));
         Draw(font, *text, true, 7);
     }

@@ -12,16 +12,20 @@
 #include "SkinControlsLayout.h"
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"
+#include "curl-plugin/ui/PreviewOptions.h"
 #include "framework/base/BlobCodec.h"
 #include "framework/base/File.h"
 #include "framework/base/MemoryBuffer.h"
+#include "framework/container/ResourceContainer.h"
 #include "framework/host/ScriptedParams.h"
 #include "framework/imaging/FontBlob.h"
 #include "framework/imaging/PsdCodec.h"
 #include "framework/windows/AcceleratorRecord.h"
 #include "framework/windows/SkinImageBlob.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
+#include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/files/KnifeShapeFile.h"
+#include "jigsaw-plugin/files/LastShapeSettings.h"
 #include "jigsaw-plugin/files/PresetLibrary.h"
 #include "jigsaw-plugin/files/ShapeSetFile.h"
 #include "platform/sys_control.h"
@@ -54,7 +58,7 @@ Bytes FromBuffer(const MemoryBuffer& buffer)
 Bytes Font(uint8_t first, uint8_t last, int8_t top, uint8_t width, uint8_t height)
 {
     FontBlob blob;
-    blob.Begin(first, last);
+    (void)blob.Begin(first, last);
     for (int code = first; code <= last; ++code) {
         GlyphHeader g;
         g.leftBearing = int8_t(code % 3 - 1);
@@ -65,10 +69,10 @@ Bytes Font(uint8_t first, uint8_t last, int8_t top, uint8_t width, uint8_t heigh
         Bytes coverage(size_t(g.width) * g.height);
         for (size_t i = 0; i < coverage.size(); ++i)
             coverage[i] = uint8_t(i * 37 + code);
-        blob.SetGlyph(uint8_t(code), g, coverage.data());
+        (void)blob.SetGlyph(uint8_t(code), g, coverage.data());
     }
     MemoryBuffer out;
-    blob.Build(out);
+    (void)blob.Build(out);
     return FromBuffer(out);
 }
 
@@ -91,7 +95,7 @@ Bytes SkinImage(int left, int top, int right, int bottom, uint32_t planes)
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i % 7 == 0 ? 40 : 200 + i % 50);
     MemoryBuffer out;
-    SkinImageBlob::Encode(header, planes, pixels.data(), out);
+    (void)SkinImageBlob::Encode(header, planes, pixels.data(), out);
     return FromBuffer(out);
 }
 
@@ -186,7 +190,8 @@ void Rect(Bytes& input, const std::string& folder, int left, int top, int right,
 
 void SkinControlSeeds()
 {
-    using namespace skin_controls;
+    using skin_controls::kByte, skin_controls::kInt, skin_controls::kPacked, skin_controls::kUnpacked,
+        skin_controls::kShort;
     Bytes skin;
     AddValue(skin, kPacked, "UIResources>Windows>Fuzz>Background", SkinImage(0, 0, 120, 90, 4));
     AddValue(skin, kPacked, "UIResources>Windows>Fuzz>Drag_Area", SkinImage(0, 0, 120, 8, 1));
@@ -298,7 +303,7 @@ Bytes Packed(const Bytes& raw)
     codec.SetInput(raw.data(), uint32_t(raw.size()));
     MemoryBuffer out;
     codec.SetOutput(&out);
-    codec.Process();
+    (void)codec.Process();
     return FromBuffer(out);
 }
 
@@ -323,7 +328,7 @@ void CodecAndParamSeeds()
     for (float angle : {0.0f, 330.0f}) {
         const Bytes block = StoredParams(angle == 0 ? kContentLayerTile : kContentActiveLayer, angle);
         ScriptedParams encoded;
-        encoded.Encode(block.data(), uint32_t(block.size()));
+        (void)encoded.Encode(block.data(), uint32_t(block.size()));
         Bytes pieces;
         for (uint32_t i = 0; i < encoded.GetPieceCount(); ++i) {
             uint8_t text[256];
@@ -336,7 +341,7 @@ void CodecAndParamSeeds()
         const std::string path = (g_root / "settings.tmp").string();
         File file;
         CurlParams params;
-        params.Load(block.data(), block.size());
+        (void)params.Load(block.data(), block.size());
         if (file.Open(String(path.c_str()), kFileWrite) && CurlSettingsFile::Write(file, params) && file.Close()) {
             FILE* in = std::fopen(path.c_str(), "rb");
             Bytes bytes(CurlSettingsFile::kFileSize);
@@ -390,13 +395,37 @@ void UninstallRecordSeeds()
     fs::remove_all(pattern);
 }
 
+// A plugin.conf holding what both plug-ins keep in it; also a container seed.
+void PluginConfSeeds()
+{
+    char pattern[] = "/tmp/qx-seeds-conf-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    const std::string path = std::string(pattern) + "/plugin.conf";
+    ResourceContainer store;
+    if (store.Open(String(path.c_str()), kCreate)) {
+        (void)JigsawPreferences().Write(store);
+        KnifeShape shape;
+        shape.SetDefault();
+        (void)LastShapeSettings::Save(&store, shape);
+        PreviewOptions().Save(store);
+        if (store.Close()) {
+            std::ifstream in(path, std::ios::binary);
+            const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+            Save("plugin_conf_fuzz", "both", bytes);
+            Save("container_fuzz", "plugin-conf", bytes);
+        }
+    }
+    fs::remove_all(pattern);
+}
+
 // Layouts in both modes, with knobs, flips and piece records; the same
 // blobs as documents.
 void LayoutSeeds()
 {
     for (int puzzle = 0; puzzle < 2; ++puzzle) {
         KnifeLayout layout;
-        layout.SetCounts(uint16_t(3 + puzzle), 2);
+        (void)layout.SetCounts(uint16_t(3 + puzzle), 2);
         KnifeLayout::SpaceEvenly(layout.vLinePos, layout.vLineCount);
         KnifeLayout::SpaceEvenly(layout.hLinePos, layout.hLineCount);
         for (size_t i = 0; i < layout.vSegments.size(); ++i) {
@@ -464,11 +493,11 @@ void ShapeSeeds()
     PresetLibrary library;
     ShapePreset preset;
     preset.FromShape("knob", knob);
-    library.Append(preset);
+    (void)library.Append(preset);
     preset.FromShape("", straight);
-    library.Append(preset);
+    (void)library.Append(preset);
     preset.FromShape("a name of sixty-three characters, the most a preset keeps.....", knob);
-    library.Append(preset);
+    (void)library.Append(preset);
     Save("presets_fuzz", "three", Bytes(library.GetBytes(), library.GetBytes() + library.GetByteSize()));
     Save("shape_set_fuzz", "three", Written([&](File& f) {
              return ShapeSetFile::Write(f, library, {1, 1, 1}, nullptr, nullptr);
@@ -493,5 +522,6 @@ int main(int argc, char** argv)
     LayoutSeeds();
     ShapeSeeds();
     UninstallRecordSeeds();
+    PluginConfSeeds();
     return 0;
 }

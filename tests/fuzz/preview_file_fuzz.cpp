@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!content.Create(64, 48, kRgba))
                 return 0;
             PreviewFileLoader loader(page[0], page[1], nullptr);
-            loader.Load(path.c_str(), tile, content);
+            (void)loader.Load(path.c_str(), tile, content);
         }
     }
     ContentImage image;

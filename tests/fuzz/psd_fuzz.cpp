@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    codec.Decode(data, uint32_t(size));
+    (void)codec.Decode(data, uint32_t(size));
     uint8_t row[300];
     uint32_t consumed = 0;
-    PsdCodec::PackBitsDecode(data, uint32_t(size), row, sizeof row, consumed);
+    (void)PsdCodec::PackBitsDecode(data, uint32_t(size), row, sizeof row, consumed);
     return 0;
 }

@@ -101,7 +101,7 @@ void Work(SkinWindow& window)
     const int32_t height = window.GetHeight();
     for (int32_t y = 0; y <= height; y += height / 6 + 1)
         for (int32_t x = 0; x <= width; x += width / 6 + 1) {
-            window.HitDragArea(int16_t(x), int16_t(y));
+            (void)window.HitDragArea(int16_t(x), int16_t(y));
             qx::driver::MouseMove(x, y);
         }
     qx::driver::Pump();

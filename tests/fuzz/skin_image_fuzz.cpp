@@ -57,7 +57,7 @@ bool WriteSkin(FuzzSkin& skin, const uint8_t* data, size_t size)
 void ReadImages(ResourceContainer& container)
 {
     SkinControl control;
-    control.Create(nullptr, 0, String("probe"), &container);
+    (void)control.Create(nullptr, 0, String("probe"), &container);
     for (const char* path : kPaths) {
         for (uint32_t planes : {1u, 4u}) {
             SkinImageSlot slot;
@@ -66,7 +66,7 @@ void ReadImages(ResourceContainer& container)
             const ControlRect& r = slot.GetRect();
             for (int32_t y : {r.top - 1, r.top, (r.top + r.bottom) / 2, r.bottom - 1, r.bottom})
                 for (int32_t x : {r.left - 1, r.left, (r.left + r.right) / 2, r.right - 1, r.right})
-                    slot.MaskHit(x, y);
+                    (void)slot.MaskHit(x, y);
             for (uint32_t p = 0; p < planes; ++p)
                 if (const uint8_t* plane = slot.GetPlane(p))
                     (void)*(volatile const uint8_t*)(plane + size_t(slot.GetWidth()) * slot.GetHeight() - 1);
@@ -96,7 +96,7 @@ void RunWindow()
     const int32_t height = window.GetHeight();
     for (int32_t y = 0; y <= height; y += height / 5 + 1) {
         for (int32_t x = 0; x <= width; x += width / 5 + 1) {
-            window.HitDragArea(int16_t(x), int16_t(y));
+            (void)window.HitDragArea(int16_t(x), int16_t(y));
             for (int32_t id = 0; id < window.GetControlCount(); ++id)
                 if (SkinControl* control = window.GetControl(id))
                     control->HitTest(int16_t(x), int16_t(y));

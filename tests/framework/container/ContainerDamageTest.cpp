@@ -133,6 +133,8 @@ TEST_F(ContainerDamage, HugeCountsAndLengthsAreRefused)
     const Case cases[] = {
         {"record count", 24, 0xFFFFFFFF, 4, false, nullptr},
         {"record count just above what fits", 24, (uint32_t(sample.size()) - 40) / 15 + 1, 4, false, nullptr},
+        // Records the count leaves out would be walked once a record is appended behind them.
+        {"record count short of the records", 24, 7, 4, false, nullptr},
         {"rest length", 32, 0x7FFFFFF0, 4, false, nullptr},
         {"rest length below its name", 32, 11, 4, false, nullptr},
         {"name length", 32 + 13, 0xFFFF, 2, false, nullptr},
@@ -271,4 +273,21 @@ TEST_F(ContainerDamage, DamagedIndexesAreRefusedOrMended)
     Save("huge", hugeLength);
     EXPECT_FALSE(c.Open(PathOf("huge").c_str(), kReadOnly));
     EXPECT_EQ(c.GetError(), kErrorNotContainer);
+}
+
+// A header whose last id lags behind its records: what is appended gets ids
+// of its own, so a new folder takes in no other folder's records.
+TEST_F(ContainerDamage, ALaggingLastIdHandsOutFreshIds)
+{
+    Bytes records;
+    PutRecord(records, kFolder, -1, 5, "Old", {});
+    PutRecord(records, kInt, 5, 6, "V", {0, 0, 0, 1});
+    Save("lagging", ImageOf(records, 2, 4));
+    ResourceContainer c;
+    ASSERT_TRUE(c.Open(PathOf("lagging").c_str(), kReadWrite));
+    ASSERT_TRUE(c.CreateFolder("New"));
+    ASSERT_TRUE(c.SetInt("New>W", 2));
+    ASSERT_TRUE(c.Close());
+    ASSERT_TRUE(c.Open(PathOf("lagging").c_str(), kReadOnly));
+    EXPECT_EQ(PathsOf(c), (std::vector<std::string>{"New", "New>W", "Old", "Old>V"}));
 }
