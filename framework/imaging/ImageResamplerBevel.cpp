@@ -179,14 +179,28 @@ bool ImageResampler::BevelByRows(const RecursiveGaussianState& state, const Beve
         } else {
             first = end = width;
         }
-        std::fill(highlight, highlight + first, shading.FlatHighlight());
-        std::fill(shadow, shadow + first, shading.FlatShadow());
-        std::fill(highlight + end, highlight + width, shading.FlatHighlight());
-        std::fill(shadow + end, shadow + width, shading.FlatShadow());
+        // Equal amounts move no colour: where the ground is flat the pixels
+        // then stay as they are, and only the shaded part is blended.
+        const bool flatKeeps = shading.FlatHighlight() == shading.FlatShadow();
+        if (!flatKeeps) {
+            std::fill(highlight, highlight + first, shading.FlatHighlight());
+            std::fill(shadow, shadow + first, shading.FlatShadow());
+            std::fill(highlight + end, highlight + width, shading.FlatHighlight());
+            std::fill(shadow + end, shadow + width, shading.FlatShadow());
+        }
+        const int32_t from = flatKeeps ? first : 0;
+        const int32_t to = flatKeeps ? end : width;
         for (int p = 0; p < ColourPlanes(); ++p) {
-            BevelShading::BlendRow(m_source.planes[p] + int64_t(y) * m_source.stride,
-                                   m_destination.planes[p] + int64_t(y) * m_destination.stride, highlight, shadow,
-                                   width, highlightColour[p], shadowColour[p]);
+            const uint8_t* source = m_source.planes[p] + int64_t(y) * m_source.stride;
+            uint8_t* destination = m_destination.planes[p] + int64_t(y) * m_destination.stride;
+            if (flatKeeps && source != destination) {
+                std::memcpy(destination, source, size_t(first));
+                std::memcpy(destination + end, source + end, size_t(width - end));
+            }
+            if (from < to) {
+                BevelShading::BlendRow(source + from, destination + from, highlight + from, shadow + from, to - from,
+                                       highlightColour[p], shadowColour[p]);
+            }
         }
         above = here;
         aboveSpan = hereSpan;
