@@ -603,10 +603,10 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     context.height = context.fine ? 4 * height : height;
     context.bytesPerRow = context.fine ? (context.width - 1) / 8 + 1 : width;
 
-    // The calling thread clears the mask before the workers draw into it:
-    // fresh pages that a drawing first reads as zero and then writes cost a
-    // copy and a flush of every core's address cache each, and the workers
-    // then wait for one another on them.
+    // The mask is not had zeroed: the drawing clears each band of rows just
+    // before it draws there. Fresh pages that a drawing first read as zero
+    // and then wrote would cost a copy and a flush of every core's address
+    // cache each.
     MemoryBuffer knifeMask;
     MemoryBuffer knifePlaces;
     const uint64_t maskSize = uint64_t(context.bytesPerRow) * uint64_t(context.height);
