@@ -1,11 +1,10 @@
 // libFuzzer target: opens any bytes as a container, from memory, from a file
 // by name and from a file the caller opened, and reads every record it lists.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "framework/base/File.h"
 #include "framework/container/ResourceContainer.h"
 
@@ -41,12 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadEverything(memory);
     (void)memory.VerifyDigest(data, static_cast<uint32_t>(size));
 
-    static const std::string path = "/tmp/qx-container-fuzz-" + std::to_string(getpid());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    static const std::string path = fuzz_input::PathFor("container-fuzz");
+    if (!fuzz_input::Write(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     ResourceContainer opened;
     if (opened.Open(path.c_str(), kReadOnly))
         ReadEverything(opened);

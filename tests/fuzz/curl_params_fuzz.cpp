@@ -1,8 +1,6 @@
 // libFuzzer target: Quendle2's settings file (.qdst) read from disk, its
 // parameter block loaded as every store loads it: used as it is, with what
 // cannot be rendered replaced field by field.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "curl-plugin/CurlParams.h"
 #include "curl-plugin/ui/CurlSettingsFile.h"
 #include "framework/base/File.h"
@@ -78,12 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= CurlParams::kStoredSize)
         CheckBlock(data + size - CurlParams::kStoredSize);
 
-    static const std::string path = "/tmp/qx-curl-params-fuzz-" + std::to_string(getpid()) + ".qdst";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    static const std::string path = fuzz_input::PathFor("curl-params-fuzz", ".qdst");
+    if (!fuzz_input::Write(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     File file;
     if (!file.Open(String(path.c_str()), kFileRead))
         return 0;

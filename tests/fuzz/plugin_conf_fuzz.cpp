@@ -3,13 +3,12 @@
 // Quendle2's preview options), written back over whatever the file held,
 // and the file closed; a file that closes must open again and give back
 // what was written.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "curl-plugin/ui/PreviewOptions.h"
 #include "framework/container/ResourceContainer.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
@@ -54,12 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static const std::string name = "/tmp/qx-plugin-conf-fuzz-" + std::to_string(getpid()) + ".conf";
-    FILE* out = std::fopen(name.c_str(), "wb");
-    if (!out)
+    static const std::string name = fuzz_input::PathFor("plugin-conf-fuzz", ".conf");
+    if (!fuzz_input::Write(name, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     const String path(name.c_str());
 
     ResourceContainer store;

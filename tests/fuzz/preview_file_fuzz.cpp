@@ -1,13 +1,12 @@
 // libFuzzer target: an image file the user picks for a side of the sheet
 // (PSD, PNG or JPEG, told apart by the readers), decoded and laid over the
 // preview content tiled or stretched, and decoded as the render's content.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "curl-plugin/ContentImage.h"
 #include "curl-plugin/ui/PreviewFileLoader.h"
 #include "framework/imaging/JpegReader.h"
@@ -38,12 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20) || TooLarge<PsdCodec>(data, size) || TooLarge<PngReader>(data, size) ||
         TooLarge<JpegReader>(data, size))
         return 0;
-    static const std::string path = "/tmp/qx-preview-file-fuzz-" + std::to_string(getpid());
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    static const std::string path = fuzz_input::PathFor("preview-file-fuzz");
+    if (!fuzz_input::Write(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     // A large page and a page smaller than the preview, which enlarges the tile.
     const int32_t pages[2][2] = {{1200, 900}, {40, 30}};
     for (const auto& page : pages) {
