@@ -108,8 +108,9 @@ template <typename Terms>
 [[gnu::always_inline]] inline void StoreGroup(const Ints* amounts, uint8_t* bytes)
 {
     for (int32_t q = 0; q < kQuads; q += 2) {
-        const Bytes picked =
-            __builtin_shuffle(Bytes(amounts[q]), Bytes(amounts[q + 1]), Bytes{0, 4, 8, 12, 16, 20, 24, 28});
+        const auto picked =
+            __builtin_shufflevector(Bytes(amounts[q]), Bytes(amounts[q + 1]), 0, 4, 8, 12, 16, 20, 24, 28);
+        static_assert(sizeof picked == 2 * kLanes);
         std::memcpy(bytes + kLanes * q, &picked, 2 * kLanes);
     }
 }
