@@ -128,31 +128,30 @@ bool HostImage::CreateFromRgba(int16_t imageMode, int32_t width, int32_t height,
 
 uint8_t* HostImage::Plane(int index)
 {
-    PlaneBytes& plane = m_planes[static_cast<size_t>(index)];
-    if (plane.use_count() > 1) {
-        PlaneBytes own = NewPlane();
-        if (own == nullptr) {
-            throw std::bad_alloc();
-        }
-        const uint8_t* from = plane.get();
-        uint8_t* to = own.get();
-        const size_t width = size_t(m_width);
-        RowBands::Run(m_height, width, [&](int32_t top, int32_t bottom) {
-            const size_t first = size_t(top) * width;
-            std::memcpy(to + first, from + first, size_t(bottom - top) * width);
-        });
-        plane = std::move(own);
-    }
-    return plane.get();
+    return OwnPlane(index, true);
 }
 
 uint8_t* HostImage::PlaneToOverwrite(int index)
+{
+    return OwnPlane(index, false);
+}
+
+uint8_t* HostImage::OwnPlane(int index, bool keepPixels)
 {
     PlaneBytes& plane = m_planes[static_cast<size_t>(index)];
     if (plane.use_count() > 1) {
         PlaneBytes own = NewPlane();
         if (own == nullptr) {
             throw std::bad_alloc();
+        }
+        if (keepPixels) {
+            const uint8_t* from = plane.get();
+            uint8_t* to = own.get();
+            const size_t width = size_t(m_width);
+            RowBands::Run(m_height, width, [&](int32_t top, int32_t bottom) {
+                const size_t first = size_t(top) * width;
+                std::memcpy(to + first, from + first, size_t(bottom - top) * width);
+            });
         }
         plane = std::move(own);
     }

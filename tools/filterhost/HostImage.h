@@ -62,6 +62,9 @@ private:
     // width x height bytes, unset; null without memory.
     PlaneBytes NewPlane() const;
     PlaneBytes FilledPlane(uint8_t value) const;
+    // The plane, made the image's own when another image shares it: a copy,
+    // or unset when the caller writes every byte.
+    uint8_t* OwnPlane(int index, bool keepPixels);
     [[nodiscard]] bool Shape(int16_t imageMode, int32_t width, int32_t height);
 
     int16_t m_mode = 0;
