@@ -783,8 +783,11 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     const bool found =
         context.fine ? runs.Find(pool, context.knifeMask, context.bytesPerRow, context.width, context.height, areas)
                      : runs.FindBytes(pool, context.knifeMask, context.width, context.height, areas);
+    // The bits are zeroed by writing them: fresh zero pages read first and
+    // written after fault twice, and each second fault stops every worker
+    // to flush its address cache.
     const auto roomFor = [&](AreaScratch& room) {
-        return room.filled.AllocateZeroed(runs.RunCount() / 8 + 1) != nullptr;
+        return room.filled.Allocate(runs.RunCount() / 8 + 1) != nullptr && room.filled.Zero();
     };
     if (!found || !TryGrowOwners(scratch, size_t(pool.GetWorkers())) ||
         !std::all_of(scratch.begin(), scratch.end(), [&](const auto& room) { return roomFor(*room); }) ||
