@@ -80,6 +80,21 @@ public:
         });
     }
 
+    // RunInParts on a pool of its own with a worker for each part, up to
+    // GetWorkerCount(): for work split into a few large parts, where more
+    // threads than parts would only be started and stopped.
+    template <typename Body>
+    static void ForParts(uint64_t count, uint64_t part, Body&& body)
+    {
+        part = part == 0 ? 1 : part;
+        const uint64_t parts = (count + part - 1) / part;
+        if (parts == 0) {
+            return;
+        }
+        ThreadPool pool(int32_t(parts < uint64_t(GetWorkerCount()) ? parts : uint64_t(GetWorkerCount())));
+        (void)pool.RunInParts(count, part, body);
+    }
+
 private:
     template <typename T>
     static void* Erase(T* callable)

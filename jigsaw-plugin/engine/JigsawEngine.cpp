@@ -113,9 +113,7 @@ bool JigsawEngine::SetLayout(const KnifeLayout& layout)
     // own, so they are built in parts on the workers.
     const uint64_t horizontal = m_horizontalKnives.size();
     const uint64_t all = horizontal + m_verticalKnives.size();
-    const uint64_t parts = std::max<uint64_t>((all + kKnivesAPart - 1) / kKnivesAPart, 1);
-    ThreadPool pool(int32_t(std::min<uint64_t>(parts, uint64_t(ThreadPool::GetWorkerCount()))));
-    (void)pool.RunInParts(all, kKnivesAPart, [&](uint64_t begin, uint64_t end) {
+    ThreadPool::ForParts(all, kKnivesAPart, [&](uint64_t begin, uint64_t end) {
         for (uint64_t i = begin; i < end; ++i) {
             if (i < horizontal) {
                 BuildEngineKnife(layout.hSegments[i], layout.knobSize, m_horizontalKnives[i]);

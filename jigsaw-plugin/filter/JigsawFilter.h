@@ -77,6 +77,9 @@ protected:
     virtual std::unique_ptr<JigsawDialogWindow> NewMainWindow();
 
 private:
+    // Pixels a worker takes at a time in the per-pixel loops.
+    static constexpr uint64_t kPixelsAPart = 1 << 20;
+
     // Leaves the transparency it read over the filter rectangle as it was
     // in `plane`, for the coverage.
     bool NarrowToTransparency(MemoryBuffer& plane);

@@ -10,21 +10,6 @@ namespace {
 
 constexpr int32_t kWhole = kUnsetCoord;
 constexpr uint8_t kAlphaOnly = 8;  // PlanarImage::Fill's plane mask of the alpha plane
-// Pixels a worker takes at a time in the per-pixel loops.
-constexpr uint64_t kPixelsAPart = 1 << 20;
-
-// body(begin, end) over pixels [0, count) in parts on the workers: every
-// pixel's result depends on that pixel alone.
-template <typename Body>
-void ForPixelParts(uint64_t count, Body&& body)
-{
-    const auto parts = int64_t((count + kPixelsAPart - 1) / kPixelsAPart);
-    if (parts == 0) {
-        return;
-    }
-    ThreadPool pool(int32_t(std::min<int64_t>(parts, ThreadPool::GetWorkerCount())));
-    (void)pool.RunInParts(count, kPixelsAPart, body);
-}
 
 }  // namespace
 
@@ -35,7 +20,7 @@ void JigsawFilter::Report(uint8_t percent)
 
 void JigsawFilter::FlattenPlane(uint8_t* plane, const uint8_t* alpha, uint8_t background) const
 {
-    ForPixelParts(WorkPixels(), [&](uint64_t begin, uint64_t end) {
+    ThreadPool::ForParts(WorkPixels(), kPixelsAPart, [&](uint64_t begin, uint64_t end) {
         for (uint64_t i = begin; i < end; ++i) {
             const uint32_t a = alpha[i];
             plane[i] = uint8_t(((255 - a) * background + plane[i] * a) / 255);
@@ -76,7 +61,7 @@ bool JigsawFilter::ApplyLines()
         for (uint8_t p = 0; p < colours; ++p) {
             const uint32_t fore = info->foregroundColor[p];
             const uint32_t back = info->backgroundColor[p];
-            ForPixelParts(WorkPixels(), [&](uint64_t begin, uint64_t end) {
+            ThreadPool::ForParts(WorkPixels(), kPixelsAPart, [&](uint64_t begin, uint64_t end) {
                 for (uint64_t i = begin; i < end; ++i)
                     out[i] = uint8_t(((255 - m[i]) * back + m[i] * fore) / 255);
             });

@@ -1,6 +1,7 @@
 // The work rectangle and its coverage plane.
 #include <cstring>
 
+#include "framework/base/ThreadPool.h"
 #include "framework/imaging/OpaqueBounds.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 
@@ -109,7 +110,10 @@ bool JigsawFilter::BuildCoverage(MemoryBuffer& alpha, const HostRect& alphaRect)
         m_coverage = coverage;
         return true;
     } else {
-        m_coverageBuffer.Fill(255);
+        // Most of a full coverage's cost is the first touch of its fresh
+        // pages, which the workers share.
+        ThreadPool::ForParts(WorkPixels(), kPixelsAPart,
+                             [&](uint64_t begin, uint64_t end) { std::memset(coverage + begin, 255, end - begin); });
     }
     if (info->hasTransparency && info->hostMask) {
         MemoryBuffer selection;

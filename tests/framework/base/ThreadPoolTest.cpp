@@ -165,24 +165,32 @@ TEST(ThreadPool, StoppingOrAFailedItemEndsTheRunCleanly)
     }
 }
 
-// Ranges of a run in parts cover every item once, the last one short.
+// Ranges of a run in parts cover every item once, the last one short, on a
+// pool or on one of the parts' own.
 TEST(ThreadPool, PartsCoverEveryItemOnce)
 {
     ThreadPool pool(3);
-    for (const uint64_t count : {0u, 1u, 7u, 8u, 9u, 100u}) {
-        for (const uint64_t part : {0u, 1u, 3u, 8u, 1000u}) {
-            std::vector<std::atomic<int>> seen(count);
-            std::atomic<bool> ordered{true};
-            ASSERT_TRUE(pool.RunInParts(count, part, [&](uint64_t begin, uint64_t end) {
-                ordered = ordered && begin < end && end <= count &&
-                          (end == count || end - begin == std::max<uint64_t>(part, 1));
-                for (uint64_t i = begin; i < end; ++i) {
-                    ++seen[i];
+    for (const bool ownPool : {false, true}) {
+        for (const uint64_t count : {0u, 1u, 7u, 8u, 9u, 100u}) {
+            for (const uint64_t part : {0u, 1u, 3u, 8u, 1000u}) {
+                std::vector<std::atomic<int>> seen(count);
+                std::atomic<bool> ordered{true};
+                const auto body = [&](uint64_t begin, uint64_t end) {
+                    ordered = ordered && begin < end && end <= count &&
+                              (end == count || end - begin == std::max<uint64_t>(part, 1));
+                    for (uint64_t i = begin; i < end; ++i) {
+                        ++seen[i];
+                    }
+                };
+                if (ownPool) {
+                    ThreadPool::ForParts(count, part, body);
+                } else {
+                    ASSERT_TRUE(pool.RunInParts(count, part, body));
                 }
-            }));
-            EXPECT_TRUE(ordered) << count << " in parts of " << part;
-            EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const std::atomic<int>& n) { return n == 1; }))
-                << count << " in parts of " << part;
+                EXPECT_TRUE(ordered) << count << " in parts of " << part << (ownPool ? " on its own pool" : "");
+                EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const std::atomic<int>& n) { return n == 1; }))
+                    << count << " in parts of " << part << (ownPool ? " on its own pool" : "");
+            }
         }
     }
 }
