@@ -239,7 +239,11 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
         [&](int64_t band, int32_t worker) {
             const auto top = int32_t(int64_t(height) * band / bands);
             const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
-            std::memset(buffer + int64_t(top) * stride, 0, size_t(bottom - top) * size_t(stride));
+            // Row by row: short clears leave the rows in this core's cache for
+            // the knives, where one long clear of the band may pass it by.
+            for (int32_t y = top; y < bottom; ++y) {
+                std::memset(buffer + int64_t(y) * stride, 0, size_t(stride));
+            }
             KnifePen& pen = *m_bandPens[size_t(worker)];
             pen.Canvas().SetClipRect(0, top, width, bottom);
             for (int64_t i = 0; i < knifeCount; ++i) {
