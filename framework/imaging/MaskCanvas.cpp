@@ -142,6 +142,35 @@ private:
     bool m_usable = false;
 };
 
+// The segments of a polyline through the points: from each drawn point to
+// the first later one farther than the tolerance (squared) from it, or to
+// the last point. visit(px, py, qx, qy, next, q): q is the end's index and
+// next the first index after the start.
+template <typename Visit>
+void ForEachSegment(const double* points, int32_t count, double tolerance, Visit&& visit)
+{
+    double px = points[0];
+    double py = points[1];
+    int32_t next = 1;
+    while (next < count) {
+        int32_t q = next;
+        while (q < count - 1) {
+            const double dx = points[2 * q] - px;
+            const double dy = points[2 * q + 1] - py;
+            if (dx * dx + dy * dy > tolerance) {
+                break;
+            }
+            ++q;
+        }
+        const double qx = points[2 * q];
+        const double qy = points[2 * q + 1];
+        visit(px, py, qx, qy, next, q);
+        px = qx;
+        py = qy;
+        next = q + 1;
+    }
+}
+
 }  // namespace
 
 bool MaskCanvas::AttachImage(PlanarImage& image)
@@ -299,6 +328,29 @@ inline void MaskCanvas::DrawBitSegment(double px, double py, double qx, double q
         area.Contains(endX, endY)) {
         SetBitAt(x, y);
         SetBitAt(endX, endY);
+        return;
+    }
+    WalkBits(x, y, endX, endY, area);
+}
+
+// Most lines of a traced path end within two pixels of their start, and
+// take their bits without the walk: it visits the start, the pixel one step
+// from it towards the end (that is the end itself, or the middle pixel of a
+// line two pixels long), and the end.
+[[gnu::always_inline]] inline void MaskCanvas::DrawBitPixels(int32_t x, int32_t y, int32_t endX, int32_t endY,
+                                                             const PixelRect& area) const
+{
+    const int64_t dx = int64_t(endX) - x;
+    const int64_t dy = int64_t(endY) - y;
+    if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2 && area.Contains(x, y) && area.Contains(endX, endY)) {
+        // Read once: the mask's bytes could alias the canvas for all the
+        // compiler knows.
+        uint8_t* const bits = m_pixels;
+        const int64_t stride = m_bytesPerRow;
+        const auto set = [&](int32_t px, int32_t py) { bits[py * stride + (px >> 3)] |= uint8_t(0x80 >> (px & 7)); };
+        set(x, y);
+        set(x + int32_t(std::clamp<int64_t>(dx, -1, 1)), y + int32_t(std::clamp<int64_t>(dy, -1, 1)));
+        set(endX, endY);
         return;
     }
     WalkBits(x, y, endX, endY, area);
@@ -467,21 +519,7 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
     }
     const PixelRect area = DrawingArea();
     const double reach = std::fabs(width) / 2 + 4;
-    double px = points[0];
-    double py = points[1];
-    int32_t next = 1;
-    while (next < count) {
-        int32_t q = next;
-        while (q < count - 1) {
-            const double dx = points[2 * q] - px;
-            const double dy = points[2 * q + 1] - py;
-            if (dx * dx + dy * dy > tolerance) {
-                break;
-            }
-            ++q;
-        }
-        const double qx = points[2 * q];
-        const double qy = points[2 * q + 1];
+    ForEachSegment(points, count, tolerance, [&](double px, double py, double qx, double qy, int32_t next, int32_t q) {
         if (!SegmentBeyond(area, reach, px, py, qx, qy)) {
             if (m_oneBit) {
                 DrawBitSegment(px, py, qx, qy, area);
@@ -489,11 +527,45 @@ bool MaskCanvas::DrawPolyline(const double* points, int32_t count, double width,
                 DrawJoinedSegment(px, py, qx, qy, next > 1, q < count - 1, width, roundedEnds, keepLarger, halfPixel);
             }
         }
-        px = qx;
-        py = qy;
-        next = q + 1;
-    }
+    });
     return true;
+}
+
+// The first point's pixel, then the end pixel of every segment that is not
+// a point (DrawBitSegment draws nothing for those).
+int32_t MaskCanvas::BitPolylinePixels(const double* points, int32_t count, double tolerance, int32_t* pixels) const
+{
+    if (points == nullptr || count < 2) {
+        return 0;
+    }
+    pixels[0] = PixelOf(points[0]);
+    pixels[1] = PixelOf(points[1]);
+    int32_t written = 1;
+    ForEachSegment(points, count, tolerance, [&](double px, double py, double qx, double qy, int32_t, int32_t) {
+        if (px != qx || py != qy) {
+            pixels[2 * written] = PixelOf(qx);
+            pixels[2 * written + 1] = PixelOf(qy);
+            ++written;
+        }
+    });
+    return written;
+}
+
+void MaskCanvas::DrawBitPath(const int32_t* pixels, int32_t count) const
+{
+    const PixelRect area = DrawingArea();
+    if (!m_oneBit || area.IsEmpty()) {
+        return;
+    }
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t y = pixels[2 * i - 1];
+        const int32_t endY = pixels[2 * i + 1];
+        // A line keeps to the rows of its ends.
+        if ((y < area.top && endY < area.top) || (y >= area.bottom && endY >= area.bottom)) {
+            continue;
+        }
+        DrawBitPixels(pixels[2 * i - 2], y, pixels[2 * i], endY, area);
+    }
 }
 
 void MaskCanvas::DrawJoinedSegment(double px, double py, double qx, double qy, bool joinedBefore, bool joinedAfter,

@@ -51,6 +51,14 @@ public:
     // fully as the segments' middles. False for fewer than two points.
     bool DrawPolyline(const double* points, int32_t count, double width, int32_t roundedEnds, int32_t keepLarger,
                       int32_t halfPixel, double tolerance);
+    // The pixels between which DrawPolyline walks a bit mask's segments for
+    // the points, in order: x, y pairs into `pixels` (room for count pairs);
+    // returns how many. DrawBitPath over them draws DrawPolyline's bits
+    // within any clip, so a polyline drawn into many clips is traced once.
+    int32_t BitPolylinePixels(const double* points, int32_t count, double tolerance, int32_t* pixels) const;
+    // A bit mask's hard line from each pixel of the path (x, y pairs) to
+    // the next, within the clip.
+    void DrawBitPath(const int32_t* pixels, int32_t count) const;
 
 protected:
     // Segments this wide or wider get round ends when asked.
@@ -81,6 +89,8 @@ protected:
     void WalkBits(int32_t x, int32_t y, int32_t endX, int32_t endY, const PixelRect& area) const;
     // One segment of a polyline into a bit mask, within the area.
     void DrawBitSegment(double px, double py, double qx, double qy, const PixelRect& area) const;
+    // The hard bit line between two pixels of a path, within the area.
+    void DrawBitPixels(int32_t x, int32_t y, int32_t endX, int32_t endY, const PixelRect& area) const;
     // Sets the bit of a pixel inside the mask.
     void SetBitAt(int32_t x, int32_t y) const
     {

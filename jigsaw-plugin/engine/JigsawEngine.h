@@ -16,6 +16,7 @@
 #include "jigsaw-plugin/engine/KnifeAreaFinder.h"
 #include "jigsaw-plugin/engine/KnifeCurve.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/engine/KnifePathStore.h"
 #include "jigsaw-plugin/engine/KnifePen.h"
 #include "jigsaw-plugin/engine/KnotOffset.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
@@ -196,6 +197,9 @@ private:
         const KnifeCurve* knife;
         double x0, y0, x1, y1;
         int32_t top, bottom;  // the rows its drawing stays within; empty: it draws nothing
+        // Its bit path in the store's group of its item of knives; size 0:
+        // none, the knife is traced wherever it is drawn.
+        uint32_t pathOffset, pathSize;
     };
 
     // A rectangle of the output: left and top inside, right and bottom outside.
@@ -216,7 +220,13 @@ private:
     // Room for a PlacedKnife record per knife; false without memory.
     [[nodiscard]] bool ProvideKnifePlaces(MemoryBuffer& places) const;
     // Every knife in drawing order with its place in a raster of this size and its rows.
-    [[nodiscard]] bool PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives);
+    // With a store (for a bit mask), each knife's bit path is kept in it
+    // too, when there is memory for it, and gives the knife's rows.
+    [[nodiscard]] bool PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives,
+                                   KnifePathStore* paths);
+    // The knife's bit path kept in the store's group, its rows set from
+    // it; false when it could not be kept.
+    [[nodiscard]] bool KeepBitPath(KnifePen& pen, KnifePathStore& paths, size_t group, PlacedKnife& k) const;
     // Pens 0 to count - 1 drawing into the buffer as the engine's own pen does; false without memory.
     [[nodiscard]] bool ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height);
     [[nodiscard]] bool Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }

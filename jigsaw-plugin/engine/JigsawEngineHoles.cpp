@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "jigsaw-plugin/engine/KnifeBitArea.h"
 
 namespace {
 
@@ -35,25 +36,6 @@ void CloseByteRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int3
         if (enclosed) {
             row[x] = smooth ? uint8_t(inside == 0 ? 255 : sum / inside) : 255;
         }
-    }
-}
-
-// A 1-bit row, a byte (eight samples) at a time; the bits past the last
-// sample are set, so they count as borders.
-void CloseBitRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int32_t bytesPerRow)
-{
-    uint8_t previous = 0xFF;  // left of the row: border
-    for (int32_t i = 0; i < bytesPerRow; ++i) {
-        const uint8_t current = row[i];
-        const uint8_t next = i + 1 < bytesPerRow ? row[i + 1] : 0xFF;
-        if (current != 0xFF) {
-            const uint8_t leftNeighbours = uint8_t((current >> 1) | (previous << 7));
-            const uint8_t rightNeighbours = uint8_t((current << 1) | (next >> 7));
-            const uint8_t up = above ? above[i] : 0xFF;
-            const uint8_t down = below ? below[i] : 0xFF;
-            row[i] = uint8_t(current | (~current & leftNeighbours & rightNeighbours & up & down));
-        }
-        previous = current;
     }
 }
 
@@ -99,7 +81,7 @@ bool JigsawEngine::CloseHoles(ThreadPool& pool, FillContext& context, double fro
                 const uint8_t* below =
                     y + 1 == bottom ? (bottom < height ? edgeRow(band + 1, 1) : nullptr) : row + rowBytes;
                 if (fine) {
-                    CloseBitRow(row, above, below, rowBytes);
+                    KnifeBitArea::CloseHoles(row, above, below, rowBytes);
                 } else {
                     CloseByteRow(row, above, below, width, smooth);
                 }

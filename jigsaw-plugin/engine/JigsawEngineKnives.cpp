@@ -48,7 +48,8 @@ bool JigsawEngine::ProvideKnifePlaces(MemoryBuffer& places) const
            (places.GetSize() >= bytes || places.Allocate(uint32_t(bytes)) != nullptr || bytes == 0);
 }
 
-bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives)
+bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, PlacedKnife* knives,
+                               KnifePathStore* paths)
 {
     const uint32_t a = m_verticalCount;
     const uint32_t b = m_horizontalCount;
@@ -57,7 +58,7 @@ bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, 
     for (uint32_t r = 0; r <= b; ++r) {
         for (uint32_t i = 0; i < a; ++i) {
             PlacedKnife& k = *next++;
-            k = PlacedKnife{&m_verticalKnives[r * a + i], 0, 0, 0, 0, 0, 0};
+            k = PlacedKnife{&m_verticalKnives[r * a + i], 0, 0, 0, 0, 0, 0, 0, 0};
             KnotPosition(i + 1, r, width, height, k.x0, k.y0);
             KnotPosition(i + 1, r + 1, width, height, k.x1, k.y1);
         }
@@ -65,7 +66,7 @@ bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, 
     for (uint32_t r = 0; r < b; ++r) {
         for (uint32_t c = 0; c <= a; ++c) {
             PlacedKnife& k = *next++;
-            k = PlacedKnife{&m_horizontalKnives[r * (a + 1) + c], 0, 0, 0, 0, 0, 0};
+            k = PlacedKnife{&m_horizontalKnives[r * (a + 1) + c], 0, 0, 0, 0, 0, 0, 0, 0};
             KnotPosition(c, r + 1, width, height, k.x0, k.y0);
             KnotPosition(c + 1, r + 1, width, height, k.x1, k.y1);
         }
@@ -75,12 +76,41 @@ bool JigsawEngine::PlaceKnives(ThreadPool& pool, int32_t width, int32_t height, 
         const int64_t end = std::min(count, (item + 1) * kKnivesPerItem);
         for (int64_t i = item * kKnivesPerItem; i < end; ++i) {
             PlacedKnife& k = knives[i];
+            if (paths != nullptr && KeepBitPath(pen, *paths, size_t(item), k)) {
+                continue;
+            }
             if (!pen.Rows(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, k.top, k.bottom)) {
                 k.top = k.bottom = 0;
             }
         }
         return true;
     });
+}
+
+bool JigsawEngine::KeepBitPath(KnifePen& pen, KnifePathStore& paths, size_t group, PlacedKnife& k) const
+{
+    const int32_t* pixels = nullptr;
+    int32_t count = 0;
+    if (!pen.BitPath(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, pixels, count)) {
+        return false;
+    }
+    // A path of one pixel has no line to draw.
+    if (count < 2) {
+        k.top = k.bottom = 0;
+        return true;
+    }
+    if (!paths.Add(group, pixels, count, k.pathOffset, k.pathSize)) {
+        return false;
+    }
+    int32_t low = pixels[1];
+    int32_t high = pixels[1];
+    for (int32_t i = 1; i < count; ++i) {
+        low = std::min(low, pixels[2 * i + 1]);
+        high = std::max(high, pixels[2 * i + 1]);
+    }
+    k.top = low;
+    k.bottom = high == INT32_MAX ? INT32_MAX : high + 1;
+    return true;
 }
 
 bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t stride, int32_t width, int32_t height)
@@ -192,8 +222,12 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
         std::memset(buffer, 0, size_t(height) * size_t(stride));
         return true;
     }
+    // A bit mask's knives are traced once, not in every band they cross.
+    KnifePathStore paths;
+    const bool traced =
+        m_pen.Canvas().IsOneBit() && paths.SetGroups(size_t((knifeCount + kKnivesPerItem - 1) / kKnivesPerItem));
     if (!ProvideBandPens(pool.GetWorkers(), buffer, stride, width, height) ||
-        !PlaceKnives(pool, width, height, knives)) {
+        !PlaceKnives(pool, width, height, knives, traced ? &paths : nullptr)) {
         return false;
     }
     const int32_t bands = std::min(kKnifeBands, height);
@@ -205,12 +239,22 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
         [&](int64_t band, int32_t worker) {
             const auto top = int32_t(int64_t(height) * band / bands);
             const auto bottom = int32_t(int64_t(height) * (band + 1) / bands);
-            std::memset(buffer + int64_t(top) * stride, 0, size_t(bottom - top) * size_t(stride));
+            // Row by row: short clears leave the rows in this core's cache for
+            // the knives, where one long clear of the band may pass it by.
+            for (int32_t y = top; y < bottom; ++y) {
+                std::memset(buffer + int64_t(y) * stride, 0, size_t(stride));
+            }
             KnifePen& pen = *m_bandPens[size_t(worker)];
             pen.Canvas().SetClipRect(0, top, width, bottom);
             for (int64_t i = 0; i < knifeCount; ++i) {
                 const PlacedKnife& k = knives[i];
-                if (k.top < bottom && k.bottom > top) {
+                if (k.top >= bottom || k.bottom <= top) {
+                    continue;
+                }
+                if (k.pathSize != 0) {
+                    KnifePathStore::Draw(paths.Group(size_t(i / kKnivesPerItem)) + k.pathOffset, k.pathSize,
+                                         pen.Canvas());
+                } else {
                     pen.Draw(*k.knife, k.x0, k.y0, k.x1, k.y1, m_knifeThickness, smooth);
                 }
             }

@@ -1,6 +1,7 @@
 #include "jigsaw-plugin/engine/KnifeBitArea.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -93,4 +94,39 @@ int32_t KnifeBitArea::LastBorder(int32_t y, int32_t from, int32_t low) const
         return found;
     }
     return low < 0 ? -1 : low - 1;  // left of the mask every sample is a border
+}
+
+// 64 samples at a time, and the last few bytes one at a time. Only words
+// that change are written back: most of the mask is clear and stays so.
+void KnifeBitArea::CloseHoles(uint8_t* row, const uint8_t* above, const uint8_t* below, int32_t bytesPerRow)
+{
+    uint8_t previous = 0xFF;  // left of the row: border
+    int32_t i = 0;
+    for (; i + 8 <= bytesPerRow; i += 8) {
+        const uint64_t current = LoadWord(row + i, 8);
+        const uint8_t last = row[i + 7];
+        const uint8_t next = i + 8 < bytesPerRow ? row[i + 8] : 0xFF;
+        const uint64_t up = above ? LoadWord(above + i, 8) : ~0ull;
+        const uint64_t down = below ? LoadWord(below + i, 8) : ~0ull;
+        const uint64_t leftNeighbours = (current >> 1) | (uint64_t(previous) << 63);
+        const uint64_t rightNeighbours = (current << 1) | (next >> 7);
+        const uint64_t closed = ~current & leftNeighbours & rightNeighbours & up & down;
+        if (closed != 0) {
+            const uint64_t word = __builtin_bswap64(current | closed);
+            std::memcpy(row + i, &word, sizeof word);
+        }
+        previous = last;
+    }
+    for (; i < bytesPerRow; ++i) {
+        const uint8_t current = row[i];
+        const uint8_t next = i + 1 < bytesPerRow ? row[i + 1] : 0xFF;
+        if (current != 0xFF) {
+            const uint8_t leftNeighbours = uint8_t((current >> 1) | (previous << 7));
+            const uint8_t rightNeighbours = uint8_t((current << 1) | (next >> 7));
+            const uint8_t up = above ? above[i] : 0xFF;
+            const uint8_t down = below ? below[i] : 0xFF;
+            row[i] = uint8_t(current | (~current & leftNeighbours & rightNeighbours & up & down));
+        }
+        previous = current;
+    }
 }

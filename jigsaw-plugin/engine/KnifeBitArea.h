@@ -35,6 +35,12 @@ public:
         return word;
     }
 
+    // Closes the row's pin-holes: a clear sample whose four neighbours are
+    // set (or outside: rows above or below may be null) is set. The
+    // neighbours are taken as they were; the bits past the last sample must
+    // be set, so that they count as borders.
+    static void CloseHoles(uint8_t* row, const uint8_t* above, const uint8_t* below, int32_t bytesPerRow);
+
     // First sample in [x, limit) whose bit is set (clear), or limit.
     static int32_t FindSet(const uint8_t* row, int32_t x, int32_t limit);
     static int32_t FindClear(const uint8_t* row, int32_t x, int32_t limit);

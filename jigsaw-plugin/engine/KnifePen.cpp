@@ -68,6 +68,27 @@ void KnifePen::Draw(const KnifeCurve& knife, double x0, double y0, double x1, do
                           std::max(width * 0.25, 1.0));
 }
 
+bool KnifePen::BitPath(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
+                       const int32_t*& pixels, int32_t& count)
+{
+    count = 0;
+    bool straight = false;
+    if (!Trace(knife, x0, y0, x1, y1, straight)) {
+        return true;
+    }
+    const double ends[4] = {x0, y0, x1, y1};
+    const double* points = straight ? ends : reinterpret_cast<const double*>(m_points.GetData());
+    const int32_t pointCount = straight ? 2 : m_pointCount;
+    const uint64_t bytes = uint64_t(pointCount) * 2 * sizeof(int32_t);
+    if (bytes > UINT32_MAX || (m_pixels.GetSize() < bytes && m_pixels.Allocate(uint32_t(bytes)) == nullptr)) {
+        return false;
+    }
+    auto* path = reinterpret_cast<int32_t*>(m_pixels.GetData());
+    pixels = path;
+    count = m_canvas.BitPolylinePixels(points, pointCount, std::max(WidthOf(thickness) * 0.25, 1.0), path);
+    return true;
+}
+
 bool KnifePen::Rows(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
                     int32_t& top, int32_t& bottom)
 {

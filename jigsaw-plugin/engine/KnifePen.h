@@ -27,6 +27,12 @@ public:
     // is hidden or its ends coincide (it may still draw nothing when true).
     [[nodiscard]] bool Rows(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
                             int32_t& top, int32_t& bottom);
+    // The pixels between which Draw walks the knife into a bit mask (x, y
+    // pairs, valid until the next call), none when it draws nothing: the
+    // canvas's DrawBitPath over them gives Draw's bits within any clip.
+    // False without memory for them.
+    [[nodiscard]] bool BitPath(const KnifeCurve& knife, double x0, double y0, double x1, double y1, uint16_t thickness,
+                               const int32_t*& pixels, int32_t& count);
 
 private:
     // The knife's anchors in m_anchors with its two ends: false when nothing
@@ -41,4 +47,5 @@ private:
     CurveAnchor m_anchors[KnifeCurve::kMaxAnchors + 2];
     MemoryBuffer m_points;
     int32_t m_pointCount = 0;
+    MemoryBuffer m_pixels;
 };

@@ -65,6 +65,42 @@ TEST(KnifeBitAreaTest, AnswersLikeAPixelWalk)
     }
 }
 
+// A row's pin-holes close as a sample-by-sample look at the four
+// neighbours closes them, at every place in a word, across words and in a
+// row's last bytes; the bits past the last sample count as borders.
+TEST(KnifeBitAreaTest, ClosesPinHolesLikeASampleWalk)
+{
+    CrtRandom::Seed(5);
+    for (int32_t width : {5, 64, 71, 128, 190}) {
+        for (int density : {60, 85}) {
+            BitMask mask(width, 4, density);
+            for (int32_t y = 0; y < 4; ++y) {
+                for (int32_t x = width; x < mask.bytesPerRow * 8; ++x) {
+                    mask.Set(x, y);
+                }
+            }
+            const auto rowAt = [&](int32_t y) { return mask.bits.data() + size_t(y) * mask.bytesPerRow; };
+            BitMask expected = mask;
+            for (int32_t y = 0; y < 4; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    if (!mask.Border(x, y) && mask.Border(x - 1, y) && mask.Border(x + 1, y) && mask.Border(x, y - 1) &&
+                        mask.Border(x, y + 1)) {
+                        expected.Set(x, y);
+                    }
+                }
+            }
+            // Each row against the others as they were.
+            const std::vector<uint8_t> before = mask.bits;
+            for (int32_t y = 0; y < 4; ++y) {
+                const uint8_t* above = y > 0 ? before.data() + size_t(y - 1) * mask.bytesPerRow : nullptr;
+                const uint8_t* below = y < 3 ? before.data() + size_t(y + 1) * mask.bytesPerRow : nullptr;
+                KnifeBitArea::CloseHoles(rowAt(y), above, below, mask.bytesPerRow);
+            }
+            ASSERT_EQ(mask.bits, expected.bits) << width << " " << density;
+        }
+    }
+}
+
 TEST(KnifeBitAreaTest, FillsTheSameRunsAsAPixelWalk)
 {
     CrtRandom::Seed(11);
