@@ -1,13 +1,15 @@
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "jigsaw-plugin/engine/KnifeBitArea.h"
+#include "jigsaw-plugin/engine/KnifeEdgeSettler.h"
 
 namespace {
 
@@ -286,101 +288,6 @@ void FillBitSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t len
     SetBits(c.knifeMask + int64_t(y) * c.bytesPerRow, std::max(x0 - 1, 0), std::min(x1 + 1, c.width));
 }
 
-// The anti-aliased knife pixels that no area will share (ClaimEdge reaches
-// them from none) become the knife's alone, so that the knife piece covers
-// them whole. A pixel is decided from its neighbours of lower values, so the
-// pixels are taken by rising value, and those of one value side by side on
-// the pool. False when the list of those pixels cannot be had.
-bool SettleUnsharedEdges(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int32_t width, int32_t height)
-{
-    const int32_t bands = std::min(height, pool.GetWorkers() * 4);
-    const auto bandTop = [&](int64_t band) { return int32_t(int64_t(height) * band / bands); };
-    const auto bandPixels = [&](int64_t band, auto&& visit) {
-        for (int64_t i = int64_t(bandTop(band)) * width, end = int64_t(bandTop(band + 1)) * width; i < end; ++i) {
-            visit(i);
-        }
-    };
-    std::vector<std::array<uint64_t, 256>> counts;
-    if (!TryResize(counts, size_t(bands))) {
-        return false;
-    }
-    if (!pool.Run(bands, [&](int64_t band, int32_t) {
-            std::array<uint64_t, 256>& count = counts[size_t(band)];
-            count.fill(0);
-            bandPixels(band, [&](int64_t i) { ++count[mask[i]]; });
-            return true;
-        })) {
-        return false;
-    }
-    // The partial pixels by value, then in row order: each band's of a value
-    // start where the bands above it end.
-    uint64_t levels[256] = {};
-    uint64_t total = 0;
-    for (int v = 1; v < 255; ++v) {
-        levels[v] = total;
-        for (std::array<uint64_t, 256>& count : counts) {
-            const uint64_t n = count[size_t(v)];
-            count[size_t(v)] = total;
-            total += n;
-        }
-    }
-    levels[255] = total;
-    if (total == 0) {
-        return true;
-    }
-    MemoryBuffer orderBuffer;
-    if (total * sizeof(uint32_t) > kMaxBuffer || orderBuffer.Allocate(uint32_t(total * sizeof(uint32_t))) == nullptr) {
-        return false;
-    }
-    auto* order = reinterpret_cast<uint32_t*>(orderBuffer.GetData());
-    if (!pool.Run(bands, [&](int64_t band, int32_t) {
-            std::array<uint64_t, 256>& next = counts[size_t(band)];
-            bandPixels(band, [&](int64_t i) {
-                if (PartialKnife(mask[i])) {
-                    order[next[mask[i]]++] = uint32_t(i);
-                }
-            });
-            return true;
-        })) {
-        return false;
-    }
-    // Runs body(k) for k in [from, to) in parts on the pool, a few a worker.
-    const auto inParts = [&](uint64_t from, uint64_t to, auto&& body) {
-        constexpr uint64_t kSmallestPart = 512;
-        const uint64_t part = std::max(kSmallestPart, (to - from) / uint64_t(4 * pool.GetWorkers()) + 1);
-        return pool.RunInParts(to - from, part, [&](uint64_t begin, uint64_t end) {
-            for (uint64_t k = from + begin; k < from + end; ++k) {
-                body(k);
-            }
-        });
-    };
-    for (int v = 1; v < 255; ++v) {
-        const bool decided = inParts(levels[v], levels[v + 1], [&](uint64_t k) {
-            const int64_t at = order[k];
-            const auto x = int32_t(at % width);
-            const auto y = int32_t(at / width);
-            bool shared = false;
-            for (int32_t ny = std::max(y - 1, 0); !shared && ny <= std::min(y + 1, height - 1); ++ny) {
-                for (int32_t nx = std::max(x - 1, 0); !shared && nx <= std::min(x + 1, width - 1); ++nx) {
-                    const int64_t n = int64_t(ny) * width + nx;
-                    shared = mask[n] == 0 || (mask[n] < v && reached[n] != 0);
-                }
-            }
-            reached[at] = shared ? 1 : 0;
-        });
-        if (!decided) {
-            return false;
-        }
-    }
-    return inParts(0, total, [&](uint64_t k) {
-        const int64_t at = order[k];
-        if (reached[at] == 0) {
-            mask[at] = 255;
-        }
-        reached[at] = 0;
-    });
-}
-
 // Work pixels a worker's map reaches past the area's bounds on either
 // side: the neighbours' sixteen-pixel words may start two pixels early.
 constexpr int32_t kMapMargin = 2;
@@ -650,7 +557,7 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
         return false;
     }
     if (context.smooth && context.thick &&
-        !SettleUnsharedEdges(pool, context.knifeMask, context.regionMap, width, height)) {
+        !KnifeEdgeSettler::Settle(pool, context.knifeMask, context.regionMap, width, height)) {
         return Fail(CutFailure::kOutOfMemory);
     }
     if (!check(50)) {
