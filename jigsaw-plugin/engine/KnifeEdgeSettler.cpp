@@ -1,6 +1,7 @@
 #include "jigsaw-plugin/engine/KnifeEdgeSettler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "framework/base/ThreadPool.h"
@@ -8,28 +9,31 @@
 
 bool KnifeEdgeSettler::Settle(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int32_t width, int32_t height)
 {
-    // Pixels are kept on the stacks as 32-bit offsets.
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > UINT32_MAX) {
+    // Pixels are kept on the stacks as 16-bit x and y.
+    if (width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000) {
         return false;
     }
     const int32_t bands = std::min(height, pool.GetWorkers() * 4);
     const auto bandTop = [&](int64_t band) { return int32_t(int64_t(height) * band / bands); };
-    std::vector<std::vector<uint32_t>> stacks;
-    if (!TryResize(stacks, size_t(pool.GetWorkers()))) {
-        return false;
-    }
-    if (!pool.Run(bands, [&](int64_t band, int32_t worker) {
-            std::vector<uint32_t>& stack = stacks[size_t(worker)];
+    if (!pool.Run(bands, [&](int64_t band, int32_t) {
+            // A stack of the band's own: workers' stacks side by side would
+            // share cache lines.
+            std::vector<uint32_t> stack;
             const int32_t top = bandTop(band);
             const int32_t bottom = bandTop(band + 1);
             for (int32_t y = top; y < bottom; ++y) {
+                const uint8_t* row = mask + int64_t(y) * width;
                 for (int32_t x = 0; x < width; ++x) {
-                    const uint32_t at = uint32_t(y) * uint32_t(width) + uint32_t(x);
-                    if (!Partial(mask[at]) || reached[at] != 0 || !TouchesArea(mask, width, height, x, y)) {
+                    if (x + kWord <= width && !AnyPartial(row + x)) {
+                        x += kWord - 1;
+                        continue;
+                    }
+                    const int64_t at = int64_t(y) * width + x;
+                    if (!Partial(row[x]) || reached[at] != 0 || !TouchesArea(mask, width, height, x, y)) {
                         continue;
                     }
                     reached[at] = 1;
-                    if (!TryPushBack(stack, at) || !Spread(stack, mask, reached, width, top, bottom)) {
+                    if (!TryPushBack(stack, Place(x, y)) || !Spread(stack, mask, reached, width, top, bottom)) {
                         return false;
                     }
                 }
@@ -39,20 +43,20 @@ bool KnifeEdgeSettler::Settle(ThreadPool& pool, uint8_t* mask, uint8_t* reached,
         return false;
     }
     // Across each border, both ways; what is reached there spreads anywhere.
-    std::vector<uint32_t>& stack = stacks[0];
+    std::vector<uint32_t> stack;
     for (int32_t band = 1; band < bands; ++band) {
         const int32_t below = bandTop(band);
         for (int32_t x = 0; x < width; ++x) {
             for (const auto& [from, to] : {std::pair{below - 1, below}, std::pair{below, below - 1}}) {
-                const uint32_t at = uint32_t(from) * uint32_t(width) + uint32_t(x);
+                const int64_t at = int64_t(from) * width + x;
                 if (!Partial(mask[at]) || reached[at] == 0) {
                     continue;
                 }
                 for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
-                    const uint32_t n = uint32_t(to) * uint32_t(width) + uint32_t(nx);
+                    const int64_t n = int64_t(to) * width + nx;
                     if (mask[n] > mask[at] && mask[n] != 255 && reached[n] == 0) {
                         reached[n] = 1;
-                        if (!TryPushBack(stack, n) || !Spread(stack, mask, reached, width, 0, height)) {
+                        if (!TryPushBack(stack, Place(nx, to)) || !Spread(stack, mask, reached, width, 0, height)) {
                             return false;
                         }
                     }
@@ -73,6 +77,15 @@ bool KnifeEdgeSettler::Settle(ThreadPool& pool, uint8_t* mask, uint8_t* reached,
     });
 }
 
+bool KnifeEdgeSettler::AnyPartial(const uint8_t* pixels)
+{
+    Word word;
+    std::memcpy(&word, pixels, sizeof word);
+    const auto partial = Word((word != 0) & (word != 255));
+    Word none = {};
+    return std::memcmp(&partial, &none, sizeof partial) != 0;
+}
+
 bool KnifeEdgeSettler::TouchesArea(const uint8_t* mask, int32_t width, int32_t height, int32_t x, int32_t y)
 {
     for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
@@ -89,17 +102,17 @@ bool KnifeEdgeSettler::Spread(std::vector<uint32_t>& stack, const uint8_t* mask,
                               int32_t top, int32_t bottom)
 {
     while (!stack.empty()) {
-        const uint32_t at = stack.back();
+        const uint32_t place = stack.back();
         stack.pop_back();
-        const auto x = int32_t(at % uint32_t(width));
-        const auto y = int32_t(at / uint32_t(width));
-        const uint8_t value = mask[at];
+        const auto x = int32_t(place & 0xFFFF);
+        const auto y = int32_t(place >> 16);
+        const uint8_t value = mask[int64_t(y) * width + x];
         for (int32_t ny = std::max(y - 1, top); ny <= std::min(y + 1, bottom - 1); ++ny) {
             for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
-                const uint32_t n = uint32_t(ny) * uint32_t(width) + uint32_t(nx);
+                const int64_t n = int64_t(ny) * width + nx;
                 if (mask[n] > value && mask[n] != 255 && reached[n] == 0) {
                     reached[n] = 1;
-                    if (!TryPushBack(stack, n)) {
+                    if (!TryPushBack(stack, Place(nx, ny))) {
                         return false;
                     }
                 }

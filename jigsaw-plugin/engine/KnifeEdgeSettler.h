@@ -20,7 +20,13 @@ public:
                                      int32_t height);
 
 private:
+    // Sixteen pixels of a row are tested at once: most are 0 or 255.
+    static constexpr int32_t kWord = 16;
+    typedef uint8_t Word __attribute__((vector_size(kWord)));
+
     static bool Partial(uint8_t value) { return value != 0 && value != 255; }
+    static bool AnyPartial(const uint8_t* pixels);
+    static uint32_t Place(int32_t x, int32_t y) { return uint32_t(y) << 16 | uint32_t(x); }
     static bool TouchesArea(const uint8_t* mask, int32_t width, int32_t height, int32_t x, int32_t y);
     // Reaches from the pixels on the stack to their neighbours of higher
     // partial values in rows [top, bottom), until the stack is empty.
