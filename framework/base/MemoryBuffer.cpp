@@ -54,12 +54,22 @@ MemoryBuffer::MemoryBuffer(uint32_t size)
 
 MemoryBuffer::~MemoryBuffer()
 {
-    std::free(m_data);
+    ReleaseBlock();
+}
+
+void MemoryBuffer::ReleaseBlock()
+{
+    if (m_chunk != nullptr) {
+        BlockArena::Release(m_chunk, m_data, m_size);
+        m_chunk = nullptr;
+    } else {
+        std::free(m_data);
+    }
 }
 
 void MemoryBuffer::Free()
 {
-    std::free(m_data);
+    ReleaseBlock();
     m_data = nullptr;
     m_size = 0;
 }
@@ -86,6 +96,24 @@ uint8_t* MemoryBuffer::AllocateZeroed(uint32_t size)
         return nullptr;
     }
     m_data = static_cast<uint8_t*>(HeapAlloc(size, true));
+    if (m_data == nullptr) {
+        SetError(kErrorOutOfMemory);
+        return nullptr;
+    }
+    m_size = size;
+    return m_data;
+}
+
+uint8_t* MemoryBuffer::AllocateIn(BlockArena& arena, uint32_t size)
+{
+    if (size > BlockArena::kLargestBlock) {
+        return Allocate(size);
+    }
+    Free();
+    if (size == 0) {
+        return nullptr;
+    }
+    m_data = TakeFailure() ? nullptr : arena.Carve(size, m_chunk);
     if (m_data == nullptr) {
         SetError(kErrorOutOfMemory);
         return nullptr;
@@ -190,7 +218,7 @@ bool MemoryBuffer::Resize(uint32_t size)
     if (m_data != nullptr) {
         std::memcpy(block, m_data, std::min(size, m_size));
     }
-    std::free(m_data);
+    ReleaseBlock();
     m_data = block;
     m_size = size;
     return true;
@@ -200,4 +228,5 @@ void MemoryBuffer::Swap(MemoryBuffer& other)
 {
     std::swap(m_data, other.m_data);
     std::swap(m_size, other.m_size);
+    std::swap(m_chunk, other.m_chunk);
 }

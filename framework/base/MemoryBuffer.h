@@ -2,8 +2,10 @@
 #include <cstdint>
 
 #include "framework/base/BaseObject.h"
+#include "framework/base/BlockArena.h"
 
-// The framework's only owner of raw bytes: one block from the C heap.
+// The framework's only owner of raw bytes: one block from the C heap, or
+// from a BlockArena's chunk.
 // Fills and copies fail with kErrorEmpty on an empty buffer; allocation
 // failures are kErrorOutOfMemory.
 class MemoryBuffer : public BaseObject {
@@ -24,6 +26,9 @@ public:
     // returns null without an error.
     uint8_t* Allocate(uint32_t size);
     uint8_t* AllocateZeroed(uint32_t size);
+    // As Allocate, carved from the arena when the block is small enough for
+    // it (many small buffers made and freed together).
+    uint8_t* AllocateIn(BlockArena& arena, uint32_t size);
 
     bool Fill(uint8_t value);
     [[nodiscard]] bool FillRange(uint8_t value, uint32_t offset, uint32_t count);
@@ -47,8 +52,11 @@ public:
 
 private:
     static void* HeapAlloc(uint32_t size, bool zeroed);
+    // Gives the block back to the heap or to its chunk.
+    void ReleaseBlock();
     uint32_t CopyBytes(uint32_t offset, const uint8_t* source, uint64_t available, uint32_t count);
 
     uint32_t m_size = 0;
     uint8_t* m_data = nullptr;
+    BlockArena::Chunk* m_chunk = nullptr;  // the block's chunk; null: the heap's
 };

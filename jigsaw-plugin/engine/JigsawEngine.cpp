@@ -147,6 +147,8 @@ void JigsawEngine::FreePieces()
 {
     m_pieces.clear();
     m_pieces.shrink_to_fit();
+    m_maskBlocks.LetGo();
+    m_imageBlocks.LetGo();
 }
 
 void JigsawEngine::ReleaseSources()
@@ -156,4 +158,5 @@ void JigsawEngine::ReleaseSources()
         std::fill(std::begin(piece.sourcePlanes), std::end(piece.sourcePlanes), nullptr);
         piece.coverage = nullptr;
     }
+    m_maskBlocks.LetGo();
 }

@@ -310,6 +310,10 @@ private:
     std::vector<std::unique_ptr<KnifePen>> m_bandPens;
     Geometry2D m_geometry;
     EffectBlocks m_defaults;
+    // The pieces' masks and images, carved as the workers make the pieces
+    // (carving is safe on any thread); the masks apart, as they go first.
+    mutable BlockArena m_maskBlocks;
+    mutable BlockArena m_imageBlocks;
     std::vector<PieceRecord> m_pieces;
     // One per worker; the first is the one single pieces render with, laid
     // out for the largest piece at each cut.

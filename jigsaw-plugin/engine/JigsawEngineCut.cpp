@@ -915,8 +915,9 @@ bool JigsawEngine::MakePiece(const uint8_t* boxMap, int32_t mapStride, const Pix
     const int32_t h = box.Height();
     const uint64_t planeSize = uint64_t(w) * uint64_t(h);
     const uint64_t imageSize = planeSize * (planeCount + 1u);
-    if (w > kMaxSide || h > kMaxSide || imageSize > kMaxBuffer || !piece.mask.Allocate(uint32_t(planeSize)) ||
-        !piece.image.Allocate(uint32_t(imageSize))) {
+    if (w > kMaxSide || h > kMaxSide || imageSize > kMaxBuffer ||
+        !piece.mask.AllocateIn(m_maskBlocks, uint32_t(planeSize)) ||
+        !piece.image.AllocateIn(m_imageBlocks, uint32_t(imageSize))) {
         return false;
     }
     piece.box = box;

@@ -1,0 +1,103 @@
+#include "framework/base/BlockArena.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_POISON_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_POISON_BLOCKS 1
+#endif
+#endif
+
+#ifdef QX_POISON_BLOCKS
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+constexpr uint32_t kLine = 64;
+// Chunks start on large-page boundaries, so that the system can map them in
+// large pages.
+constexpr size_t kChunkAlignment = 2u << 20;
+
+// The memory checker of the sanitizer builds sees each block alone, as it
+// sees the heap's: the rest of a chunk stays off limits.
+void Poison([[maybe_unused]] const void* at, [[maybe_unused]] size_t size)
+{
+#ifdef QX_POISON_BLOCKS
+    ASAN_POISON_MEMORY_REGION(at, size);
+#endif
+}
+
+void Unpoison([[maybe_unused]] const void* at, [[maybe_unused]] size_t size)
+{
+#ifdef QX_POISON_BLOCKS
+    ASAN_UNPOISON_MEMORY_REGION(at, size);
+#endif
+}
+
+}  // namespace
+
+// The chunk's first cache line; its blocks follow. Holds: the arena while it
+// carves from the chunk, and each block not yet released.
+class BlockArena::Chunk {
+public:
+    std::atomic<uint32_t> holds{1};
+};
+
+BlockArena::~BlockArena()
+{
+    LetGo();
+}
+
+uint8_t* BlockArena::Carve(uint32_t size, Chunk*& chunk)
+{
+    if (size == 0 || size > kLargestBlock) {
+        return nullptr;
+    }
+    const uint32_t taken = (size + kLine - 1) / kLine * kLine;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_current == nullptr || kChunkSize - m_used < taken) {
+        void* memory = std::aligned_alloc(kChunkAlignment, kChunkSize);
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        Poison(static_cast<uint8_t*>(memory) + kLine, kChunkSize - kLine);
+        Chunk* fresh = new (memory) Chunk;
+        if (m_current != nullptr) {
+            Release(m_current, nullptr, 0);
+        }
+        m_current = fresh;
+        m_used = kLine;
+    }
+    m_current->holds.fetch_add(1, std::memory_order_relaxed);
+    chunk = m_current;
+    uint8_t* block = reinterpret_cast<uint8_t*>(m_current) + m_used;
+    m_used += taken;
+    Unpoison(block, size);
+    return block;
+}
+
+void BlockArena::LetGo()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_current != nullptr) {
+        Release(m_current, nullptr, 0);
+        m_current = nullptr;
+    }
+}
+
+void BlockArena::Release(Chunk* chunk, uint8_t* block, uint32_t size)
+{
+    if (block != nullptr) {
+        Poison(block, size);
+    }
+    if (chunk->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Unpoison(chunk, kChunkSize);
+        chunk->~Chunk();
+        std::free(chunk);
+    }
+}
