@@ -238,9 +238,9 @@ private:
     // The knife mask's pin-holes closed, in bands of rows on the pool; false
     // when cancelled or without memory (told).
     [[nodiscard]] bool CloseHoles(ThreadPool& pool, FillContext& context, double from, double to);
-    [[nodiscard]] bool AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
-                                     const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
-                                     int32_t planeStride, uint8_t planeCount);
+    [[nodiscard]] bool AddKnifePiece(ThreadPool& pool, uint8_t* knifeMask, uint8_t* regionMap, int32_t width,
+                                     int32_t height, const uint8_t* coverage, int32_t coverageStride,
+                                     const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
     // One area filled in place from its first sample, and its piece taken.
     [[nodiscard]] bool FillAreaInPlace(FillContext& context, int32_t x, int32_t y, const uint8_t* coverage,
                                        int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,

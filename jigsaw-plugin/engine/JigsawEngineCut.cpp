@@ -563,8 +563,8 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!check(50)) {
         return false;
     }
-    if (context.thick && !AddKnifePiece(context.knifeMask, context.regionMap, width, height, coverage, coverageStride,
-                                        planes, planeStride, planeCount)) {
+    if (context.thick && !AddKnifePiece(pool, context.knifeMask, context.regionMap, width, height, coverage,
+                                        coverageStride, planes, planeStride, planeCount)) {
         return false;
     }
     const bool filled =
@@ -589,28 +589,49 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     return true;
 }
 
-bool JigsawEngine::AddKnifePiece(uint8_t* knifeMask, uint8_t* regionMap, int32_t width, int32_t height,
-                                 const uint8_t* coverage, int32_t coverageStride, const uint8_t* const* planes,
-                                 int32_t planeStride, uint8_t planeCount)
+bool JigsawEngine::AddKnifePiece(ThreadPool& pool, uint8_t* knifeMask, uint8_t* regionMap, int32_t width,
+                                 int32_t height, const uint8_t* coverage, int32_t coverageStride,
+                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount)
 {
     if (coverage == nullptr) {
         return AddPiece(knifeMask, width, height, 0, 0, width, height, false, planes, planeStride, planeCount, nullptr,
                         0);
     }
-    int32_t left = width, top = height, right = 0, bottom = 0;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* maskRow = knifeMask + int64_t(y) * width;
-        const uint8_t* coverageRow = coverage + int64_t(y) * coverageStride;
-        uint8_t* mapRow = regionMap + int64_t(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            const auto value = uint8_t(maskRow[x] * coverageRow[x] / 255);
-            mapRow[x] = value;
-            if (value != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = y + 1;
+    // Each band of rows weighs its own pixels and finds their bounds; the
+    // bounds are joined after.
+    const int32_t bands = std::min(height, pool.GetWorkers() * 4);
+    std::vector<PixelRect> found;
+    if (!TryResize(found, size_t(bands))) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        PixelRect bounds{width, height, 0, 0};
+        for (int32_t y = int32_t(int64_t(height) * band / bands), end = int32_t(int64_t(height) * (band + 1) / bands);
+             y < end; ++y) {
+            const uint8_t* maskRow = knifeMask + int64_t(y) * width;
+            const uint8_t* coverageRow = coverage + int64_t(y) * coverageStride;
+            uint8_t* mapRow = regionMap + int64_t(y) * width;
+            for (int32_t x = 0; x < width; ++x) {
+                const auto value = uint8_t(maskRow[x] * coverageRow[x] / 255);
+                mapRow[x] = value;
+                if (value != 0) {
+                    bounds.left = std::min(bounds.left, x);
+                    bounds.right = std::max(bounds.right, x + 1);
+                    bounds.top = std::min(bounds.top, y);
+                    bounds.bottom = y + 1;
+                }
             }
+        }
+        found[size_t(band)] = bounds;
+        return true;
+    });
+    int32_t left = width, top = height, right = 0, bottom = 0;
+    for (const PixelRect& bounds : found) {
+        if (!bounds.IsEmpty()) {
+            left = std::min(left, bounds.left);
+            right = std::max(right, bounds.right);
+            top = std::min(top, bounds.top);
+            bottom = std::max(bottom, bounds.bottom);
         }
     }
     if (left >= right) {

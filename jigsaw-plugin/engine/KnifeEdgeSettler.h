@@ -16,8 +16,7 @@ public:
     // `reached` is a scratch map of the mask's size, zero at every partial
     // pixel; it is left so. False when memory runs out (the mask may then be
     // settled in part).
-    [[nodiscard]] static bool Settle(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int32_t width,
-                                     int32_t height);
+    [[nodiscard]] static bool Settle(ThreadPool& pool, uint8_t* mask, uint8_t* reached, int32_t width, int32_t height);
 
 private:
     // Sixteen pixels of a row are tested at once: most are 0 or 255.
@@ -30,6 +29,6 @@ private:
     static bool TouchesArea(const uint8_t* mask, int32_t width, int32_t height, int32_t x, int32_t y);
     // Reaches from the pixels on the stack to their neighbours of higher
     // partial values in rows [top, bottom), until the stack is empty.
-    static bool Spread(std::vector<uint32_t>& stack, const uint8_t* mask, uint8_t* reached, int32_t width,
-                       int32_t top, int32_t bottom);
+    static bool Spread(std::vector<uint32_t>& stack, const uint8_t* mask, uint8_t* reached, int32_t width, int32_t top,
+                       int32_t bottom);
 };
