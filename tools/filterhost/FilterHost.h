@@ -175,6 +175,15 @@ private:
     HostDescriptorWriter* FindWriter(WriteDescriptorRef writer) const;
     HostDescriptorReader* FindReader(ReadDescriptorRef reader) const;
     void FlushOutput();
+    // The output plane made the session's own for writing. A plane still
+    // shared with the source is replaced by an unset one whose rows stay
+    // borrowed from the source until written or settled.
+    uint8_t* OutputPlane(int plane);
+    // Copies the borrowed rows among top..bottom - 1 of a plane from the
+    // source, so that the output plane holds them.
+    void SettleRows(int plane, int32_t top, int32_t bottom);
+    // Rows top..bottom - 1 of an output plane hold its pixels now.
+    void RowsWritten(int plane, int32_t top, int32_t bottom);
     void ApplyOutput();
     void ClearBuffers();
     const uint8_t* AbsoluteChannel(int index) const;
@@ -196,6 +205,10 @@ private:
 
     HostImage m_source;
     HostImage m_dest;
+    // For each output plane, 1 for a row that holds the layer's pixels in
+    // the source alone; empty for a plane that holds all of its rows. A
+    // plane the plug-in writes in whole rows is never copied from the source.
+    std::vector<std::vector<uint8_t>> m_borrowedRows;
     std::vector<uint8_t> m_mask;
     bool m_alphaServed = false;
     bool m_alphaEditable = false;
