@@ -7,6 +7,7 @@
 // current one: the host that is inside a selector call.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tools/filterhost/HandleTable.h"
 #include "tools/filterhost/HostDocument.h"
 #include "tools/filterhost/HostSettings.h"
+#include "tools/filterhost/PlaneMemory.h"
 #include "tools/filterhost/ScriptDescriptor.h"
 
 struct SelectorCall {
@@ -128,14 +130,17 @@ private:
     // A buffer handed to the plug-in: grown as requests need and never
     // cleared, since every byte is written before it is served.
     struct BandBuffer {
-        std::unique_ptr<uint8_t[]> bytes;
+        PlaneMemory::Block bytes;
         size_t capacity = 0;
 
         uint8_t* Reserve(size_t size)
         {
             if (size > capacity) {
                 bytes.reset();
-                bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+                bytes.reset(PlaneMemory::Allocate(size));
+                if (bytes == nullptr) {
+                    throw std::bad_alloc();
+                }
                 capacity = size;
             }
             return bytes.get();
