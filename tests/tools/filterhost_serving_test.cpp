@@ -110,6 +110,79 @@ TEST_F(FilterHostServing, AWholeLayerOutputLeavesTheCopiesItSharedWith)
     }
 }
 
+// Adds one to every pixel of `rect` in every plane through outData alone,
+// in bands of `rows` rows: what it reads is what the host served as the
+// layer's current pixels.
+void AddOne(FilterRecord* r, int16_t* result, HostRect16 rect, int rows)
+{
+    for (int16_t plane = 0; plane < r->planes; ++plane) {
+        for (int top = rect.top; top < rect.bottom; top += rows) {
+            const int16_t bottom = static_cast<int16_t>(std::min<int>(top + rows, rect.bottom));
+            r->inRect = HostRect16{};
+            r->outRect = {static_cast<int16_t>(top), rect.left, bottom, rect.right};
+            r->outLoPlane = r->outHiPlane = plane;
+            if ((*result = r->advanceState()) != 0) {
+                return;
+            }
+            for (int y = 0; y < bottom - top; ++y) {
+                uint8_t* out = static_cast<uint8_t*>(r->outData) + y * r->outRowBytes;
+                for (int x = 0; x < rect.right - rect.left; ++x) {
+                    ++out[x];
+                }
+            }
+        }
+    }
+    r->outRect = HostRect16{};
+}
+
+// Output planes are the layer's until written: rows written in part or not
+// at all keep their pixels, and a later request is served what an earlier
+// one wrote, whether the plane is served in place or through a buffer.
+TEST_F(FilterHostServing, PartlyWrittenPlanesKeepTheirOtherPixels)
+{
+    struct Case {
+        int32_t padding;
+        HostRect16 first;  // top, left, bottom, right
+        HostRect16 second;
+        int rows;
+    };
+    const Case cases[] = {
+        {0, {5, 0, 20, 40}, {10, 0, 30, 40}, 4},  {3, {5, 0, 20, 40}, {10, 0, 30, 40}, 4},
+        {0, {0, 3, 17, 30}, {10, 12, 30, 28}, 5}, {3, {0, 3, 17, 30}, {10, 12, 30, 28}, 30},
+        {0, {0, 0, 30, 40}, {1, 2, 29, 39}, 30},  {3, {0, 0, 30, 40}, {0, 0, 30, 40}, 30},
+        {0, {29, 0, 30, 40}, {0, 0, 1, 40}, 1},
+    };
+    const auto inside = [](const HostRect16& rect, int x, int y) {
+        return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "padding " << c.padding << ", first rows " << c.first.top << "-"
+                                        << c.first.bottom << ", band " << c.rows);
+        host.document.target = original;
+        host.settings.rowPadding = c.padding;
+        g_plugin = [&c](int16_t selector, FilterRecord* r, int16_t* result) {
+            if (selector == kFilterSelectorStart) {
+                AddOne(r, result, c.first, c.rows);
+                if (*result == 0) {
+                    AddOne(r, result, c.second, c.rows);
+                }
+            }
+        };
+        ASSERT_EQ(host.RunFilter(), kHostNoError) << host.LastError();
+        for (int k = 0; k < 4; ++k) {
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const int added = int(inside(c.first, x, y)) + int(inside(c.second, x, y));
+                    ASSERT_EQ(host.document.target.Pixel(k, x, y), uint8_t(original.Pixel(k, x, y) + added))
+                        << "plane " << k << " at " << x << "," << y;
+                }
+            }
+        }
+        const HostImage fresh = MakeLayer(40, 30);
+        EXPECT_EQ(original.Pixel(0, 20, 15), fresh.Pixel(0, 20, 15)) << "the layer's copies keep their pixels";
+    }
+}
+
 TEST_F(FilterHostServing, EveryBandFitsMaxSpaceAndRowsArePadded)
 {
     host.settings.maxSpace = 40 * 7;

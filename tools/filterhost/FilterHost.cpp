@@ -183,6 +183,7 @@ bool FilterHost::PrepareSource()
         }
     }
     m_dest = m_source;
+    m_borrowedRows.assign(size_t(m_dest.PlaneCount()), {});
     return true;
 }
 
@@ -252,12 +253,16 @@ bool FilterHost::EndSession(bool success)
     m_maskBuffer.Release();
     m_bandPool.reset();
     m_pending = {};
+    m_borrowedRows.clear();
     m_inSession = false;
     return saved;
 }
 
 void FilterHost::ApplyOutput()
 {
+    for (int k = 0; k < m_dest.PlaneCount(); ++k) {
+        SettleRows(k, 0, m_dest.Height());
+    }
     for (int k = 0; m_maskServed && k < m_dest.PlaneCount(); ++k) {
         if (m_dest.SharesPlane(k, m_source, k)) {
             continue;  // not written

@@ -7,6 +7,7 @@
 // current one: the host that is inside a selector call.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tools/filterhost/HandleTable.h"
 #include "tools/filterhost/HostDocument.h"
 #include "tools/filterhost/HostSettings.h"
+#include "tools/filterhost/PlaneMemory.h"
 #include "tools/filterhost/ScriptDescriptor.h"
 
 struct SelectorCall {
@@ -128,14 +130,17 @@ private:
     // A buffer handed to the plug-in: grown as requests need and never
     // cleared, since every byte is written before it is served.
     struct BandBuffer {
-        std::unique_ptr<uint8_t[]> bytes;
+        PlaneMemory::Block bytes;
         size_t capacity = 0;
 
         uint8_t* Reserve(size_t size)
         {
             if (size > capacity) {
                 bytes.reset();
-                bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+                bytes.reset(PlaneMemory::Allocate(size));
+                if (bytes == nullptr) {
+                    throw std::bad_alloc();
+                }
                 capacity = size;
             }
             return bytes.get();
@@ -175,6 +180,15 @@ private:
     HostDescriptorWriter* FindWriter(WriteDescriptorRef writer) const;
     HostDescriptorReader* FindReader(ReadDescriptorRef reader) const;
     void FlushOutput();
+    // The output plane made the session's own for writing. A plane still
+    // shared with the source is replaced by an unset one whose rows stay
+    // borrowed from the source until written or settled.
+    uint8_t* OutputPlane(int plane);
+    // Copies the borrowed rows among top..bottom - 1 of a plane from the
+    // source, so that the output plane holds them.
+    void SettleRows(int plane, int32_t top, int32_t bottom);
+    // Rows top..bottom - 1 of an output plane hold its pixels now.
+    void RowsWritten(int plane, int32_t top, int32_t bottom);
     void ApplyOutput();
     void ClearBuffers();
     const uint8_t* AbsoluteChannel(int index) const;
@@ -196,6 +210,10 @@ private:
 
     HostImage m_source;
     HostImage m_dest;
+    // For each output plane, 1 for a row that holds the layer's pixels in
+    // the source alone; empty for a plane that holds all of its rows. A
+    // plane the plug-in writes in whole rows is never copied from the source.
+    std::vector<std::vector<uint8_t>> m_borrowedRows;
     std::vector<uint8_t> m_mask;
     bool m_alphaServed = false;
     bool m_alphaEditable = false;

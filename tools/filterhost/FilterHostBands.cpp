@@ -38,6 +38,9 @@ struct BandCopy {
     {}
 
     std::vector<const uint8_t*> planes;
+    // Per plane, the rows it borrows (null: none) and the plane that holds them.
+    std::vector<const uint8_t*> borrowedRows;
+    std::vector<const uint8_t*> lenders;
     size_t planeWidth;
     size_t left;
     size_t top;
@@ -45,6 +48,13 @@ struct BandCopy {
     int32_t height;
     size_t rowBytes;
     size_t copyBytes;
+
+    void AddPlane(const uint8_t* plane, const uint8_t* borrowed = nullptr, const uint8_t* lender = nullptr)
+    {
+        planes.push_back(plane);
+        borrowedRows.push_back(borrowed);
+        lenders.push_back(lender);
+    }
 
     void Serve(std::unique_ptr<ThreadPool>& pool, uint8_t* buffer) const
     {
@@ -54,8 +64,9 @@ struct BandCopy {
             for (int32_t y = first; y < end; ++y) {
                 const size_t offset = (top + size_t(y)) * planeWidth + left;
                 uint8_t* out = buffer + size_t(y) * rowBytes;
-                for (int p = 0; p < count; ++p) {
-                    row[size_t(p)] = planes[size_t(p)] + offset;
+                for (size_t p = 0; p < size_t(count); ++p) {
+                    const bool borrowed = borrowedRows[p] != nullptr && borrowedRows[p][top + size_t(y)] != 0;
+                    row[p] = (borrowed ? lenders[p] : planes[p]) + offset;
                 }
                 if (copyBytes == width * size_t(count)) {
                     PixelRows::Interleave(row.data(), count, width, out);
@@ -179,7 +190,7 @@ int16_t FilterHost::ServeInput()
         if (plane == nullptr) {
             return Refuse("absolute channel without data", kHostBadParameters);
         }
-        copy.planes.push_back(plane);
+        copy.AddPlane(plane);
     }
     copy.Serve(m_bandPool, m_inBuffer.Reserve(size_t(rowBytes) * size_t(height)));
     m_record.inData = m_inBuffer.bytes.get();
@@ -214,10 +225,12 @@ int16_t FilterHost::ServeOutput()
     const int32_t rowBytes = RowBytesFor(width, planes);
     // One plane the plug-in may change, in whole unpadded rows, is served in
     // place: the plug-in writes the layer's own plane, with no copy to and
-    // from a buffer.
+    // from a buffer. Only the requested rows need the layer's pixels.
     if (settings.bufferFault == BufferFault::kNone && planes == 1 && rect.left == 0 && width == m_dest.Width() &&
         rowBytes == width && (lo < m_dest.ColorPlanes() || m_alphaEditable)) {
-        m_record.outData = m_dest.Plane(lo) + size_t(rect.top) * size_t(width);
+        uint8_t* plane = OutputPlane(lo);
+        SettleRows(lo, rect.top, rect.bottom);
+        m_record.outData = plane + size_t(rect.top) * size_t(width);
         m_record.outRowBytes = rowBytes;
         return kHostNoError;
     }
@@ -227,7 +240,9 @@ int16_t FilterHost::ServeOutput()
     } else {
         BandCopy copy(rect, m_dest.Width(), rowBytes, width * planes);
         for (int p = 0; p < planes; ++p) {
-            copy.planes.push_back(std::as_const(m_dest).Plane(lo + p));
+            const std::vector<uint8_t>& borrowed = m_borrowedRows[size_t(lo + p)];
+            copy.AddPlane(std::as_const(m_dest).Plane(lo + p), borrowed.empty() ? nullptr : borrowed.data(),
+                          std::as_const(m_source).Plane(lo + p));
         }
         copy.Serve(m_bandPool, buffer);
     }
@@ -257,7 +272,7 @@ int16_t FilterHost::ServeMask()
     }
     const int32_t rowBytes = RowBytesFor(width, 1);
     BandCopy copy(rect, m_source.Width(), rowBytes, std::min(rowBytes, width));
-    copy.planes.push_back(m_mask.data());
+    copy.AddPlane(m_mask.data());
     copy.Serve(m_bandPool, m_maskBuffer.Reserve(size_t(rowBytes) * size_t(height)));
     m_record.maskData = m_maskBuffer.bytes.get();
     m_record.maskRowBytes = rowBytes;
@@ -274,15 +289,17 @@ void FilterHost::FlushOutput()
     m_pending = {};
     const int planes = out.hiPlane - out.loPlane + 1;
     // Plane pointers are taken here, on the calling thread: taking one gives
-    // the output planes of their own. Output over the whole layer replaces
-    // its planes, so a shared one is not copied first.
-    const bool whole = out.rect.left == 0 && out.rect.top == 0 && out.rect.right == m_dest.Width() &&
-                       out.rect.bottom == m_dest.Height();
+    // the output planes of their own. Rows written whole replace the old
+    // ones, so only rows written in part take the layer's pixels first.
+    const bool wholeRows = out.rect.left == 0 && out.rect.right == m_dest.Width();
     std::vector<uint8_t*> targets(size_t(planes), nullptr);
     for (int p = 0; p < planes; ++p) {
         const int plane = out.loPlane + p;
         if (plane < m_dest.ColorPlanes() || m_alphaEditable) {
-            targets[size_t(p)] = whole ? m_dest.PlaneToOverwrite(plane) : m_dest.Plane(plane);
+            targets[size_t(p)] = OutputPlane(plane);
+            if (!wholeRows) {
+                SettleRows(plane, out.rect.top, out.rect.bottom);
+            }
         }
     }
     if (std::all_of(targets.begin(), targets.end(), [](const uint8_t* plane) { return plane == nullptr; })) {
@@ -301,4 +318,50 @@ void FilterHost::FlushOutput()
             PixelRows::Deinterleave(buffer + size_t(y) * size_t(out.rowBytes), planes, width, row.data());
         }
     });
+    for (int p = 0; p < planes; ++p) {
+        if (targets[size_t(p)] != nullptr) {
+            RowsWritten(out.loPlane + p, out.rect.top, out.rect.bottom);
+        }
+    }
+}
+
+uint8_t* FilterHost::OutputPlane(int plane)
+{
+    if (!m_dest.SharesPlane(plane, m_source, plane)) {
+        return m_dest.Plane(plane);
+    }
+    m_borrowedRows[size_t(plane)].assign(size_t(m_dest.Height()), 1);
+    return m_dest.PlaneToOverwrite(plane);
+}
+
+void FilterHost::SettleRows(int plane, int32_t top, int32_t bottom)
+{
+    const std::vector<uint8_t>& borrowed = m_borrowedRows[size_t(plane)];
+    const auto end = borrowed.begin() + (borrowed.empty() ? 0 : bottom);
+    if (borrowed.empty() || std::find(borrowed.begin() + top, end, 1) == end) {
+        return;
+    }
+    const size_t width = size_t(m_dest.Width());
+    const uint8_t* from = std::as_const(m_source).Plane(plane);
+    uint8_t* to = m_dest.Plane(plane);
+    RowBands::Run(m_bandPool, bottom - top, width, [&](int32_t first, int32_t end) {
+        for (int32_t y = top + first; y < top + end; ++y) {
+            if (borrowed[size_t(y)] != 0) {
+                std::memcpy(to + size_t(y) * width, from + size_t(y) * width, width);
+            }
+        }
+    });
+    RowsWritten(plane, top, bottom);
+}
+
+void FilterHost::RowsWritten(int plane, int32_t top, int32_t bottom)
+{
+    std::vector<uint8_t>& borrowed = m_borrowedRows[size_t(plane)];
+    if (borrowed.empty()) {
+        return;
+    }
+    std::fill(borrowed.begin() + top, borrowed.begin() + bottom, uint8_t(0));
+    if (std::find(borrowed.begin(), borrowed.end(), 1) == borrowed.end()) {
+        borrowed.clear();
+    }
 }

@@ -8,6 +8,7 @@
 #include "framework/imaging/ImageDocument.h"
 #include "tools/filterhost/HostColorMath.h"
 #include "tools/filterhost/PixelRows.h"
+#include "tools/filterhost/PlaneMemory.h"
 #include "tools/filterhost/RowBands.h"
 
 namespace {
@@ -32,9 +33,8 @@ void Advance(const Pointer (&planes)[4], size_t first, Pointer (&out)[4])
 
 HostImage::PlaneBytes HostImage::NewPlane() const
 {
-    // malloc leaves a large block as the kernel's zero pages until written,
-    // where a vector would clear it first.
-    auto* bytes = static_cast<uint8_t*>(std::malloc(PixelCount()));
+    // Left unset until written, where a vector would clear it first.
+    uint8_t* bytes = PlaneMemory::Allocate(PixelCount());
     return bytes != nullptr ? PlaneBytes(bytes, std::free) : PlaneBytes();
 }
 
