@@ -12,6 +12,9 @@ namespace {
 
 // Knives a worker builds at a time from a layout.
 constexpr uint64_t kKnivesAPart = 1024;
+// From a blob, whose knives are new to the engine: the first touch of their
+// pages is most of the work, and smaller parts keep the workers evenly busy.
+constexpr uint32_t kBlobKnivesAPart = 256;
 
 // The engine's knife for one of the window's knives: flips applied (U
 // mirrored and the order reversed, H negated), then the knob size about
@@ -164,7 +167,7 @@ bool JigsawEngine::LoadLayoutBlob(const uint8_t* data, size_t size, bool& layout
     // The knives are read from the blob's bytes straight into the engine's
     // form, part by part on the workers; the frame has checked them all.
     LayoutBlob::Frame frame;
-    if (!LayoutBlob::ReadFrame(data, size, uint32_t(kKnivesAPart), frame) ||
+    if (!LayoutBlob::ReadFrame(data, size, kBlobKnivesAPart, frame) ||
         (frame.listsPieces && frame.recordsDropped)) {
         return false;
     }
@@ -186,9 +189,9 @@ bool JigsawEngine::LoadLayoutBlob(const uint8_t* data, size_t size, bool& layout
         const uint64_t index = vertical ? part : part - verticalParts;
         std::vector<KnifeCurve>& knives = vertical ? m_verticalKnives : m_horizontalKnives;
         size_t at = vertical ? frame.verticalParts[index] : frame.horizontalParts[index];
-        const uint64_t end = std::min<uint64_t>((index + 1) * kKnivesAPart, knives.size());
+        const uint64_t end = std::min<uint64_t>((index + 1) * kBlobKnivesAPart, knives.size());
         KnifeSegment segment;
-        for (uint64_t i = index * kKnivesAPart; i < end; ++i) {
+        for (uint64_t i = index * kBlobKnivesAPart; i < end; ++i) {
             LayoutBlob::ReadKnife(data, size, at, segment);
             BuildEngineKnife(segment, frame.knobSize, knives[i]);
         }

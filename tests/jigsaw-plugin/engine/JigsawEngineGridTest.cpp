@@ -237,7 +237,7 @@ TEST(JigsawEngineGridTest, DamagedKnivesAreRefusedWithTheEngineKept)
     };
     const Case cases[] = {
         {"first vertical U", knifeAt[0] + 3, bitsOf(infinity), 4},
-        {"an S of the second part", knifeAt[1030] + 3 + 8 * (1031 % 65) + 4, bitsOf(nan), 4},
+        {"an S past the first part", knifeAt[1030] + 3 + 8 * (1031 % 65) + 4, bitsOf(nan), 4},
         {"last horizontal S", bytes.size() - 5 - 4, bitsOf(-infinity), 4},
         {"an anchor count beyond 64", knifeAt[2000] + 1, 65, 2},
         {"an anchor count past the end", knifeAt.back() + 1, 64, 2},
