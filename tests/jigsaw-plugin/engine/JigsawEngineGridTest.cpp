@@ -245,16 +245,7 @@ TEST(JigsawEngineGridTest, DamagedKnivesAreRefusedWithTheEngineKept)
         {"cut inside a knife", knifeAt[1500] + 7, 0, 0},
         {"cut before the trailer", bytes.size() - 5, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<uint8_t> damaged = bytes;
-        if (c.width == 4) {
-            StoreBigEndian32(&damaged[c.at], c.bits);
-        } else if (c.width == 2) {
-            StoreBigEndian16(&damaged[c.at], uint16_t(c.bits));
-        } else {
-            damaged.resize(c.at);
-        }
+    const auto expectRefused = [](const std::vector<uint8_t>& damaged) {
         LayoutBlob::Contents contents;
         EXPECT_FALSE(LayoutBlob::Read(damaged.data(), damaged.size(), contents));
         JigsawEngine before;
@@ -266,7 +257,26 @@ TEST(JigsawEngineGridTest, DamagedKnivesAreRefusedWithTheEngineKept)
         std::vector<PieceEffects> records;
         EXPECT_FALSE(engine.LoadLayoutBlob(damaged.data(), damaged.size(), layoutMode, records));
         ExpectSameGrid(before, engine);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = bytes;
+        if (c.width == 4) {
+            StoreBigEndian32(&damaged[c.at], c.bits);
+        } else if (c.width == 2) {
+            StoreBigEndian16(&damaged[c.at], uint16_t(c.bits));
+        } else {
+            damaged.resize(c.at);
+        }
+        expectRefused(damaged);
     }
+    // The last knife with 65 anchors, all of them there and finite.
+    std::vector<uint8_t> longer(bytes.begin(), bytes.begin() + std::ptrdiff_t(knifeAt.back()));
+    longer.insert(longer.end(), {0, 0, 65});
+    longer.resize(longer.size() + 12 * 65, 0);
+    longer.insert(longer.end(), bytes.end() - 5, bytes.end());
+    SCOPED_TRACE("a last knife of 65 anchors");
+    expectRefused(longer);
 }
 
 TEST(JigsawEngineGridTest, RepeatRoadRefusesWhatTheWindowWouldRepair)
