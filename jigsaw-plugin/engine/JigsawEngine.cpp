@@ -12,6 +12,9 @@ namespace {
 
 // Knives a worker builds at a time from a layout.
 constexpr uint64_t kKnivesAPart = 1024;
+// From a blob, whose knives are new to the engine: the first touch of their
+// pages is most of the work, and smaller parts keep the workers evenly busy.
+constexpr uint32_t kBlobKnivesAPart = 256;
 
 // The engine's knife for one of the window's knives: flips applied (U
 // mirrored and the order reversed, H negated), then the knob size about
@@ -45,6 +48,34 @@ void BuildEngineKnife(const KnifeSegment& segment, uint32_t knobSize, KnifeCurve
     }
 }
 
+// Room for the knots and knives of a grid of a x b lines, before anything
+// changes: when memory runs out the engine keeps the grid it had.
+bool ReserveGrid(std::vector<KnotOffset>& knots, std::vector<KnifeCurve>& vertical,
+                 std::vector<KnifeCurve>& horizontal, uint32_t a, uint32_t b)
+{
+    return TryReserve(knots, KnifeLayout::KnotCount(a, b)) && TryReserve(vertical, KnifeLayout::VerticalCount(a, b)) &&
+           TryReserve(horizontal, KnifeLayout::HorizontalCount(a, b));
+}
+
+// The first `count` line positions; the others 0, as after SetGrid.
+void SetPositions(float (&positions)[KnifeLayout::kMaxLines], const float* from, uint32_t count)
+{
+    std::copy(from, from + count, positions);
+    std::fill(positions + count, std::end(positions), 0.0f);
+}
+
+// `count` knives in reserved room, every one of which BuildEngineKnife
+// writes next: those added are not cleared first.
+void SizeForBuilding(std::vector<KnifeCurve>& knives, size_t count)
+{
+    if (knives.size() > count) {
+        knives.erase(knives.begin() + std::ptrdiff_t(count), knives.end());
+    }
+    while (knives.size() < count) {
+        knives.emplace_back(KnifeCurve::ForOverwrite{});
+    }
+}
+
 }  // namespace
 
 void JigsawEngine::FillContext::ResetBounds()
@@ -68,10 +99,7 @@ bool JigsawEngine::SetGrid(uint16_t columns, uint16_t rows)
     const auto lines = [](uint16_t count) { return uint16_t(std::clamp<int>(int(count) - 1, 0, kMaxLines)); };
     const uint16_t a = lines(columns);
     const uint16_t b = lines(rows);
-    // Room first: when memory runs out the engine keeps the grid it had.
-    if (!TryReserve(m_knots, KnifeLayout::KnotCount(a, b)) ||
-        !TryReserve(m_verticalKnives, KnifeLayout::VerticalCount(a, b)) ||
-        !TryReserve(m_horizontalKnives, KnifeLayout::HorizontalCount(a, b))) {
+    if (!ReserveGrid(m_knots, m_verticalKnives, m_horizontalKnives, a, b)) {
         return false;
     }
     m_verticalCount = a;
@@ -101,14 +129,19 @@ bool JigsawEngine::SetLayout(const KnifeLayout& layout)
         layout.hSegments.size() != KnifeLayout::HorizontalCount(a, b) || layout.knifeThickness > 0xFFFF) {
         return false;
     }
-    if (!SetGrid(uint16_t(a + 1), uint16_t(b + 1))) {
+    if (!ReserveGrid(m_knots, m_verticalKnives, m_horizontalKnives, a, b)) {
         return false;
     }
-    std::copy(layout.vLinePos, layout.vLinePos + a, m_verticalPositions);
-    std::copy(layout.hLinePos, layout.hLinePos + b, m_horizontalPositions);
-    for (size_t i = 0; i < m_knots.size(); ++i) {
-        m_knots[i] = KnotOffset{layout.knots[i].dx, layout.knots[i].dy};
+    m_verticalCount = uint16_t(a);
+    m_horizontalCount = uint16_t(b);
+    SetPositions(m_verticalPositions, layout.vLinePos, a);
+    SetPositions(m_horizontalPositions, layout.hLinePos, b);
+    m_knots.clear();
+    for (const GridNode& knot : layout.knots) {
+        m_knots.push_back(KnotOffset{knot.dx, knot.dy});
     }
+    SizeForBuilding(m_verticalKnives, layout.vSegments.size());
+    SizeForBuilding(m_horizontalKnives, layout.hSegments.size());
     // A large layout has tens of thousands of knives: each is built on its
     // own, so they are built in parts on the workers.
     const uint64_t horizontal = m_horizontalKnives.size();
@@ -131,15 +164,42 @@ bool JigsawEngine::LoadLayoutBlob(const uint8_t* data, size_t size, bool& layout
                                   std::vector<PieceEffects>& records)
 {
     records.clear();
-    LayoutBlob::Contents contents;
-    if (!LayoutBlob::Read(data, size, contents) || (contents.listsPieces && contents.recordsDropped)) {
+    // The knives are read from the blob's bytes straight into the engine's
+    // form, part by part on the workers; the frame has checked them all.
+    LayoutBlob::Frame frame;
+    if (!LayoutBlob::ReadFrame(data, size, kBlobKnivesAPart, frame) ||
+        (frame.listsPieces && frame.recordsDropped)) {
         return false;
     }
-    if (!SetLayout(contents.layout)) {
+    const uint32_t a = frame.vLineCount;
+    const uint32_t b = frame.hLineCount;
+    if (!ReserveGrid(m_knots, m_verticalKnives, m_horizontalKnives, a, b)) {
         return false;
     }
-    layoutMode = contents.savedInLayoutMode != 0;
-    records = std::move(contents.records);
+    m_verticalCount = uint16_t(a);
+    m_horizontalCount = uint16_t(b);
+    SetPositions(m_verticalPositions, frame.vLinePos, a);
+    SetPositions(m_horizontalPositions, frame.hLinePos, b);
+    m_knots.swap(frame.knots);
+    SizeForBuilding(m_verticalKnives, KnifeLayout::VerticalCount(a, b));
+    SizeForBuilding(m_horizontalKnives, KnifeLayout::HorizontalCount(a, b));
+    const uint64_t verticalParts = frame.verticalParts.size();
+    ThreadPool::ForParts(verticalParts + frame.horizontalParts.size(), 1, [&](uint64_t part, uint64_t) {
+        const bool vertical = part < verticalParts;
+        const uint64_t index = vertical ? part : part - verticalParts;
+        std::vector<KnifeCurve>& knives = vertical ? m_verticalKnives : m_horizontalKnives;
+        size_t at = vertical ? frame.verticalParts[index] : frame.horizontalParts[index];
+        const uint64_t end = std::min<uint64_t>((index + 1) * kBlobKnivesAPart, knives.size());
+        KnifeSegment segment;
+        for (uint64_t i = index * kBlobKnivesAPart; i < end; ++i) {
+            LayoutBlob::ReadKnife(data, size, at, segment);
+            BuildEngineKnife(segment, frame.knobSize, knives[i]);
+        }
+    });
+    m_knifeThickness = uint16_t(frame.knifeThickness);
+    m_antiAliasing = frame.antiAliasing;
+    layoutMode = frame.savedInLayoutMode != 0;
+    records = std::move(frame.records);
     return true;
 }
 

@@ -9,8 +9,16 @@ struct KnifeCurve {
     static constexpr int32_t kMaxAnchors = 64;
     static constexpr int32_t kHidden = -1;
 
-    int32_t count = 0;  // 0..64, or kHidden: neither drawn nor cut
-    float u[kMaxAnchors] = {};
-    float h[kMaxAnchors] = {};
-    float s[kMaxAnchors] = {};
+    // For a knife whose every byte its maker writes next: nothing is
+    // cleared, so that a large grid's knives are first touched by the
+    // workers that build them.
+    struct ForOverwrite {};
+
+    KnifeCurve() : count(0), u(), h(), s() {}
+    explicit KnifeCurve(ForOverwrite) {}
+
+    int32_t count;  // 0..64, or kHidden: neither drawn nor cut
+    float u[kMaxAnchors];
+    float h[kMaxAnchors];
+    float s[kMaxAnchors];
 };

@@ -57,7 +57,8 @@ private:
 // Sequential big-endian reading that fails, rather than reads past the end.
 class BlobReader {
 public:
-    BlobReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    BlobReader(const uint8_t* data, size_t size, size_t at = 0) : m_data(data), m_size(size), m_at(at) {}
+    size_t At() const { return m_at; }
     size_t Remaining() const { return m_size - m_at; }
     bool Has(uint64_t count) const { return count <= Remaining(); }
     bool U8(uint8_t& value)
@@ -108,7 +109,7 @@ public:
 private:
     const uint8_t* m_data;
     size_t m_size;
-    size_t m_at = 0;
+    size_t m_at;
 };
 
 uint64_t SegmentsSize(const std::vector<KnifeSegment>& knives)
@@ -141,6 +142,57 @@ void WriteSegments(BlobWriter& out, const std::vector<KnifeSegment>& knives)
     }
 }
 
+// One knife record: flags, anchor count (at most 64) and its U, H and S
+// values, each finite.
+bool ReadKnifeRecord(BlobReader& in, KnifeSegment& k)
+{
+    uint8_t flags;
+    uint16_t n;
+    if (!in.U8(flags) || !in.U16(n) || n > KnifeSegment::kMaxAnchors || !in.Has(12ull * n)) {
+        return false;
+    }
+    k.flipH = (flags & kFlagFlipH) ? 1 : 0;
+    k.flipU = (flags & kFlagFlipU) ? 1 : 0;
+    k.hidden = (flags & kFlagHidden) ? 1 : 0;
+    k.selected = (flags & kFlagSelected) ? 1 : 0;
+    k.anchorCount = n;
+    for (uint16_t i = 0; i < n; ++i) {
+        if (!in.F32(k.u[i], 0.0f, 1.0f))
+            return false;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        if (!in.F32(k.h[i], -3.0f, 3.0f))
+            return false;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        if (!in.F32(k.s[i], -2.0f, 2.0f))
+            return false;
+    }
+    k.UpdateMeanU();
+    return true;
+}
+
+// What ReadKnifeRecord checks, without keeping the knife.
+bool CheckKnifeRecord(BlobReader& in)
+{
+    uint8_t flags;
+    uint16_t n;
+    if (!in.U8(flags) || !in.U16(n) || n > KnifeSegment::kMaxAnchors) {
+        return false;
+    }
+    const uint8_t* values = in.Take(12ull * n);
+    if (values == nullptr) {
+        return false;
+    }
+    // Not finite: every exponent bit set.
+    constexpr uint32_t kExponent = 0x7F800000u;
+    bool finite = true;
+    for (uint32_t i = 0; i < 3u * n; ++i) {
+        finite &= (LoadBigEndian32(values + 4 * i) & kExponent) != kExponent;
+    }
+    return finite;
+}
+
 bool ReadSegments(BlobReader& in, std::vector<KnifeSegment>& knives)
 {
     uint32_t count;
@@ -148,48 +200,106 @@ bool ReadSegments(BlobReader& in, std::vector<KnifeSegment>& knives)
         return false;
     }
     for (KnifeSegment& k : knives) {
-        uint8_t flags;
-        uint16_t n;
-        if (!in.U8(flags) || !in.U16(n) || n > KnifeSegment::kMaxAnchors || !in.Has(12ull * n)) {
+        if (!ReadKnifeRecord(in, k)) {
             return false;
         }
-        k.flipH = (flags & kFlagFlipH) ? 1 : 0;
-        k.flipU = (flags & kFlagFlipU) ? 1 : 0;
-        k.hidden = (flags & kFlagHidden) ? 1 : 0;
-        k.selected = (flags & kFlagSelected) ? 1 : 0;
-        k.anchorCount = n;
-        for (uint16_t i = 0; i < n; ++i) {
-            if (!in.F32(k.u[i], 0.0f, 1.0f))
-                return false;
-        }
-        for (uint16_t i = 0; i < n; ++i) {
-            if (!in.F32(k.h[i], -3.0f, 3.0f))
-                return false;
-        }
-        for (uint16_t i = 0; i < n; ++i) {
-            if (!in.F32(k.s[i], -2.0f, 2.0f))
-                return false;
-        }
-        k.UpdateMeanU();
     }
     return true;
 }
 
-void ReadRecords(BlobReader& in, LayoutBlob::Contents& out)
+// ReadSegments' checks for `count` knives, noting where every part-th starts.
+bool CheckSegments(BlobReader& in, uint32_t count, uint32_t part, std::vector<size_t>& starts)
+{
+    uint32_t stored;
+    if (!in.U32(stored) || stored != count || !TryReserve(starts, (count + part - 1) / part)) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i % part == 0) {
+            starts.push_back(in.At());
+        }
+        if (!CheckKnifeRecord(in)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The flags and line counts (each read clamped to 100) of a blob at least
+// as long as these counts need.
+bool ReadHeader(BlobReader& in, size_t size, uint8_t& listsPieces, uint8_t& savedInLayoutMode, uint16_t& a,
+                uint16_t& b)
+{
+    if (size < kHeaderSize) {
+        return false;
+    }
+    uint8_t first = 0, second = 0;
+    in.U8(first);
+    in.U8(second);
+    in.U16(b);
+    in.U16(a);
+    listsPieces = first == 1 ? 1 : 0;
+    savedInLayoutMode = second == 0 ? 1 : 0;
+    // A header beyond 100 lines is read as 100 lines; the knot count then fails.
+    a = std::min(a, KnifeLayout::kMaxLines);
+    b = std::min(b, KnifeLayout::kMaxLines);
+    // The smallest blob these counts allow: shorter ones fail before any
+    // knife is allocated.
+    const uint64_t smallest = kHeaderSize + 4ull * (a + b) + 4 + 8ull * KnifeLayout::KnotCount(a, b) + 4 +
+                              3ull * KnifeLayout::VerticalCount(a, b) + 4 + 3ull * KnifeLayout::HorizontalCount(a, b) +
+                              kTrailerSize;
+    return size >= smallest;
+}
+
+bool ReadPositions(BlobReader& in, float* positions, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i) {
+        if (!in.F32(positions[i], 0.0f, 1.0f))
+            return false;
+    }
+    return true;
+}
+
+bool ReadKnotCount(BlobReader& in, uint32_t count)
+{
+    uint32_t stored;
+    return in.U32(stored) && stored == count;
+}
+
+template <typename Knot>
+bool ReadKnot(BlobReader& in, Knot& knot)
+{
+    return in.F32(knot.dx, -1.0f, 1.0f) && in.F32(knot.dy, -1.0f, 1.0f);
+}
+
+bool ReadTrailer(BlobReader& in, uint32_t& knifeThickness, uint32_t& knobSize, uint8_t& antiAliasing)
+{
+    uint16_t thickness, knob;
+    uint8_t flag;
+    if (!in.U16(thickness) || !in.U16(knob) || !in.U8(flag)) {
+        return false;
+    }
+    knifeThickness = std::min<uint32_t>(thickness, kMaxSetting);
+    knobSize = std::min<uint32_t>(knob, kMaxSetting);
+    antiAliasing = flag == 1 ? 1 : 0;
+    return true;
+}
+
+void ReadRecords(BlobReader& in, std::vector<PieceEffects>& records, uint8_t& dropped)
 {
     uint32_t n;
     if (!in.U32(n) || n > LayoutBlob::kMaxRecords || !in.Has(uint64_t(n) * PieceEffects::kStoredSize)) {
-        out.recordsDropped = 1;
+        dropped = 1;
         return;
     }
-    if (!TryResize(out.records, n)) {
-        out.recordsDropped = 1;
+    if (!TryResize(records, n)) {
+        dropped = 1;
         return;
     }
-    for (PieceEffects& record : out.records) {
+    for (PieceEffects& record : records) {
         if (!record.Load(in.Take(PieceEffects::kStoredSize))) {
-            out.records.clear();
-            out.recordsDropped = 1;
+            records.clear();
+            dropped = 1;
             return;
         }
     }
@@ -262,64 +372,77 @@ bool LayoutBlob::Write(const KnifeLayout& layout, bool puzzle, const PieceEffect
 
 bool LayoutBlob::Read(const uint8_t* data, size_t size, Contents& out)
 {
-    if (data == nullptr || size < kHeaderSize) {
+    if (data == nullptr) {
         return false;
     }
     BlobReader in(data, size);
     Contents parsed;
-    uint8_t first, second;
-    uint16_t b, a;
-    in.U8(first);
-    in.U8(second);
-    in.U16(b);
-    in.U16(a);
-    parsed.listsPieces = first == 1 ? 1 : 0;
-    parsed.savedInLayoutMode = second == 0 ? 1 : 0;
-    // A header beyond 100 lines is read as 100 lines; the knot count then fails.
-    a = std::min(a, KnifeLayout::kMaxLines);
-    b = std::min(b, KnifeLayout::kMaxLines);
-    // The smallest blob these counts allow: shorter ones fail before any
-    // knife is allocated.
-    const uint64_t smallest = kHeaderSize + 4ull * (a + b) + 4 + 8ull * KnifeLayout::KnotCount(a, b) + 4 +
-                              3ull * KnifeLayout::VerticalCount(a, b) + 4 + 3ull * KnifeLayout::HorizontalCount(a, b) +
-                              kTrailerSize;
-    if (size < smallest) {
+    uint16_t a, b;
+    if (!ReadHeader(in, size, parsed.listsPieces, parsed.savedInLayoutMode, a, b)) {
         return false;
     }
     KnifeLayout& layout = parsed.layout;
     if (!layout.SetCounts(a, b)) {
         return false;
     }
-    for (uint16_t j = 0; j < b; ++j) {
-        if (!in.F32(layout.hLinePos[j], 0.0f, 1.0f))
-            return false;
-    }
-    for (uint16_t i = 0; i < a; ++i) {
-        if (!in.F32(layout.vLinePos[i], 0.0f, 1.0f))
-            return false;
-    }
-    uint32_t knots;
-    if (!in.U32(knots) || knots != layout.knots.size()) {
+    if (!ReadPositions(in, layout.hLinePos, b) || !ReadPositions(in, layout.vLinePos, a) ||
+        !ReadKnotCount(in, uint32_t(layout.knots.size()))) {
         return false;
     }
     for (GridNode& knot : layout.knots) {
-        if (!in.F32(knot.dx, -1.0f, 1.0f) || !in.F32(knot.dy, -1.0f, 1.0f))
+        if (!ReadKnot(in, knot))
             return false;
     }
-    if (!ReadSegments(in, layout.vSegments) || !ReadSegments(in, layout.hSegments)) {
+    if (!ReadSegments(in, layout.vSegments) || !ReadSegments(in, layout.hSegments) ||
+        !ReadTrailer(in, layout.knifeThickness, layout.knobSize, layout.antiAliasing)) {
         return false;
     }
-    uint16_t thickness, knob;
-    uint8_t antiAliasing;
-    if (!in.U16(thickness) || !in.U16(knob) || !in.U8(antiAliasing)) {
-        return false;
-    }
-    layout.knifeThickness = std::min<uint32_t>(thickness, kMaxSetting);
-    layout.knobSize = std::min<uint32_t>(knob, kMaxSetting);
-    layout.antiAliasing = antiAliasing == 1 ? 1 : 0;
     if (parsed.listsPieces) {
-        ReadRecords(in, parsed);
+        ReadRecords(in, parsed.records, parsed.recordsDropped);
     }
     out = std::move(parsed);
     return true;
+}
+
+bool LayoutBlob::ReadFrame(const uint8_t* data, size_t size, uint32_t part, Frame& out)
+{
+    if (data == nullptr || part == 0) {
+        return false;
+    }
+    BlobReader in(data, size);
+    Frame parsed;
+    uint16_t a, b;
+    if (!ReadHeader(in, size, parsed.listsPieces, parsed.savedInLayoutMode, a, b)) {
+        return false;
+    }
+    parsed.vLineCount = a;
+    parsed.hLineCount = b;
+    const uint32_t knots = KnifeLayout::KnotCount(a, b);
+    if (!ReadPositions(in, parsed.hLinePos, b) || !ReadPositions(in, parsed.vLinePos, a) ||
+        !ReadKnotCount(in, knots) || !TryReserve(parsed.knots, knots)) {
+        return false;
+    }
+    for (uint32_t i = 0; i < knots; ++i) {
+        KnotOffset knot;
+        if (!ReadKnot(in, knot))
+            return false;
+        parsed.knots.push_back(knot);
+    }
+    if (!CheckSegments(in, KnifeLayout::VerticalCount(a, b), part, parsed.verticalParts) ||
+        !CheckSegments(in, KnifeLayout::HorizontalCount(a, b), part, parsed.horizontalParts) ||
+        !ReadTrailer(in, parsed.knifeThickness, parsed.knobSize, parsed.antiAliasing)) {
+        return false;
+    }
+    if (parsed.listsPieces) {
+        ReadRecords(in, parsed.records, parsed.recordsDropped);
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+void LayoutBlob::ReadKnife(const uint8_t* data, size_t size, size_t& at, KnifeSegment& knife)
+{
+    BlobReader in(data, size, at);
+    (void)ReadKnifeRecord(in, knife);
+    at = in.At();
 }

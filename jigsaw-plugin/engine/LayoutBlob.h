@@ -5,6 +5,7 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/engine/KnotOffset.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 
 // A layout as one byte string, big-endian throughout: the puzzle byte
@@ -45,4 +46,33 @@ public:
     // as PieceEffects::Load does. False for a malformed blob. A piece list that is cut short or longer
     // than 99,999 records is dropped (recordsDropped), the layout kept.
     [[nodiscard]] static bool Read(const uint8_t* data, size_t size, Contents& out);
+
+    // A blob as the engine takes it: the same checks as Read, but the
+    // knives stay in the blob's bytes, found again from where every
+    // part-th knife of each direction starts.
+    struct Frame {
+        uint8_t listsPieces = 0;
+        uint8_t savedInLayoutMode = 1;
+        uint8_t recordsDropped = 0;
+        uint16_t vLineCount = 0;
+        uint16_t hLineCount = 0;
+        float vLinePos[KnifeLayout::kMaxLines] = {};
+        float hLinePos[KnifeLayout::kMaxLines] = {};
+        std::vector<KnotOffset> knots;
+        // Byte offsets of knives 0, part, 2 x part, ... of each direction.
+        std::vector<size_t> verticalParts;
+        std::vector<size_t> horizontalParts;
+        uint32_t knifeThickness = 0;
+        uint32_t knobSize = 100;
+        uint8_t antiAliasing = 1;
+        std::vector<PieceEffects> records;
+    };
+
+    // True for exactly the blobs Read accepts (memory allowing), with the
+    // same values apart from the knives.
+    [[nodiscard]] static bool ReadFrame(const uint8_t* data, size_t size, uint32_t part, Frame& out);
+    // The knife whose record starts `at` bytes into a blob that ReadFrame
+    // accepted, as Read gives it; `at` then points past it. The knife's
+    // curve, and its anchors beyond those read, are left as they were.
+    static void ReadKnife(const uint8_t* data, size_t size, size_t& at, KnifeSegment& knife);
 };

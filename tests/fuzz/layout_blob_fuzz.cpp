@@ -1,10 +1,13 @@
 // libFuzzer target: a layout blob as last.data gives it, read as the main
 // window reads it and as the repeat road reads it into the engine. Whatever
 // reads must be within its ranges and write back to a blob that reads the
-// same; the engine then draws the knives of what it read.
+// same; both roads take the same blobs to the same engine grid, and the
+// engine then draws the knives of what it read.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "framework/base/MemoryBuffer.h"
@@ -53,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 20)
         return 0;
     LayoutBlob::Contents contents;
-    if (LayoutBlob::Read(data, size, contents)) {
+    const bool read = LayoutBlob::Read(data, size, contents);
+    if (read) {
         CheckRanges(contents.layout);
         Check(contents.records.size() <= LayoutBlob::kMaxRecords);
         const std::vector<uint8_t> again = Written(contents);
@@ -62,12 +66,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(Written(second) == again);
     }
 
+    // The repeat reads the knives straight from the bytes: it takes exactly
+    // what the window takes (less a dropped piece list), as the window would
+    // hand it over.
     JigsawEngine engine;
     bool layoutMode = false;
     std::vector<PieceEffects> records;
-    if (!engine.LoadLayoutBlob(data, size, layoutMode, records))
+    const bool loaded = engine.LoadLayoutBlob(data, size, layoutMode, records);
+    Check(loaded == (read && !(contents.listsPieces && contents.recordsDropped)));
+    if (!loaded)
         return 0;
-    Check(records.size() <= LayoutBlob::kMaxRecords);
+    Check(records.size() == contents.records.size());
+    Check(layoutMode == (contents.savedInLayoutMode != 0));
+    JigsawEngine handed;
+    Check(handed.SetLayout(contents.layout));
+    for (auto [x, y] : {std::pair{&engine.VerticalKnives(), &handed.VerticalKnives()},
+                        std::pair{&engine.HorizontalKnives(), &handed.HorizontalKnives()}}) {
+        Check(x->size() == y->size() && (x->empty() || std::memcmp(x->data(), y->data(), x->size() * sizeof(KnifeCurve)) == 0));
+    }
+    Check(engine.Knots().size() == handed.Knots().size() &&
+          std::memcmp(engine.Knots().data(), handed.Knots().data(), engine.Knots().size() * sizeof(KnotOffset)) == 0);
+    Check(std::memcmp(engine.VerticalPositions(), handed.VerticalPositions(), 4 * JigsawEngine::kMaxLines) == 0 &&
+          std::memcmp(engine.HorizontalPositions(), handed.HorizontalPositions(), 4 * JigsawEngine::kMaxLines) == 0);
+    Check(engine.GetKnifeThickness() == handed.GetKnifeThickness() &&
+          engine.GetAntiAliasing() == handed.GetAntiAliasing());
     // Drawing every knife of a full grid takes long; small grids reach the same code.
     if (engine.VerticalKnives().size() + engine.HorizontalKnives().size() > 400)
         return 0;

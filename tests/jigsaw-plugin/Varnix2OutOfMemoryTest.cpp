@@ -139,7 +139,7 @@ TEST(JigsawEngineMemory, APieceListThatCannotGrowFailsTheCutAsOutOfMemory)
 TEST_F(Varnix2Fixture, EveryLargeAllocationThatFailsEndsTheStartWithoutAnException)
 {
     MakeLayer(kHostModeRGB, true, 202, 150);
-    for (bool puzzle : {true, false}) {
+    for (bool puzzle : {false, true}) {
         SCOPED_TRACE(puzzle ? "puzzle" : "layout");
         Save(jigsaw_test::StraightGrid(101, 101), puzzle);
         int failures = 0;
@@ -164,7 +164,9 @@ TEST_F(Varnix2Fixture, EveryLargeAllocationThatFailsEndsTheStartWithoutAnExcepti
             cutMessages += MemoryBoxes() == std::vector<std::string>{"Error!: Memory allocation problem..."} ? 1 : 0;
             ASSERT_LT(skip, 20);
         }
-        EXPECT_GE(failures, 3);
+        // The first run reads the blob's knots and grows the module's engine
+        // to the grid's two knife lists; the second finds room for them.
+        EXPECT_GE(failures, puzzle ? 2 : 3);
         // The cut's piece list is among them.
         EXPECT_EQ(cutMessages, puzzle ? 1 : 0);
     }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "LayoutSamples.h"
+#include "framework/base/ByteOrder.h"
 
 using jigsaw_test::BlobBytes;
 using jigsaw_test::EvenLayout;
@@ -13,6 +16,7 @@ using jigsaw_test::VariedRecords;
 
 namespace {
 
+// Knives equal byte for byte, the anchors beyond each one's count cleared.
 void ExpectSameKnives(JigsawEngine& a, JigsawEngine& b)
 {
     for (auto [x, y] : {std::pair{&a.VerticalKnives(), &b.VerticalKnives()},
@@ -20,14 +24,60 @@ void ExpectSameKnives(JigsawEngine& a, JigsawEngine& b)
         ASSERT_EQ(x->size(), y->size());
         for (size_t i = 0; i < x->size(); ++i) {
             const KnifeCurve& k = (*x)[i];
-            const KnifeCurve& l = (*y)[i];
-            ASSERT_EQ(k.count, l.count) << i;
-            const size_t n = k.count > 0 ? size_t(k.count) : 0;
-            EXPECT_EQ(0, std::memcmp(k.u, l.u, n * 4)) << i;
-            EXPECT_EQ(0, std::memcmp(k.h, l.h, n * 4)) << i;
-            EXPECT_EQ(0, std::memcmp(k.s, l.s, n * 4)) << i;
+            ASSERT_EQ(k.count, (*y)[i].count) << i;
+            EXPECT_EQ(0, std::memcmp(&k, &(*y)[i], sizeof k)) << i;
+            const size_t unused = KnifeCurve::kMaxAnchors - size_t(std::max(k.count, 0));
+            const std::vector<float> zeros(unused, 0.0f);
+            for (const float* values : {k.u, k.h, k.s}) {
+                EXPECT_EQ(0, std::memcmp(values + KnifeCurve::kMaxAnchors - unused, zeros.data(), unused * 4)) << i;
+            }
         }
     }
+}
+
+// The whole grid: counts, every position, knots, knives and settings.
+void ExpectSameGrid(JigsawEngine& a, JigsawEngine& b)
+{
+    EXPECT_EQ(a.GetVerticalCount(), b.GetVerticalCount());
+    EXPECT_EQ(a.GetHorizontalCount(), b.GetHorizontalCount());
+    EXPECT_EQ(0, std::memcmp(a.VerticalPositions(), b.VerticalPositions(), 4 * JigsawEngine::kMaxLines));
+    EXPECT_EQ(0, std::memcmp(a.HorizontalPositions(), b.HorizontalPositions(), 4 * JigsawEngine::kMaxLines));
+    ASSERT_EQ(a.Knots().size(), b.Knots().size());
+    EXPECT_EQ(0, std::memcmp(a.Knots().data(), b.Knots().data(), a.Knots().size() * sizeof(KnotOffset)));
+    ExpectSameKnives(a, b);
+    EXPECT_EQ(a.GetKnifeThickness(), b.GetKnifeThickness());
+    EXPECT_EQ(a.GetAntiAliasing(), b.GetAntiAliasing());
+}
+
+// A grid of more knives than the engine builds at a time, each of them
+// different: flips, hidden knives, 0 to 64 anchors, moved knots and lines.
+KnifeLayout LargeVariedLayout()
+{
+    KnifeLayout layout = EvenLayout(40, 33, true);
+    for (size_t i = 0; i < layout.knots.size(); ++i) {
+        layout.knots[i].dx = float(int(i % 9) - 4) * 0.2f;
+        layout.knots[i].dy = float(int(i % 7) - 3) * 0.3f;
+    }
+    layout.vLinePos[3] = 0.0f;
+    uint32_t n = 0;
+    for (auto* knives : {&layout.vSegments, &layout.hSegments}) {
+        for (KnifeSegment& knife : *knives) {
+            ++n;
+            knife.flipH = uint8_t(n % 2);
+            knife.flipU = uint8_t(n % 3 == 0);
+            knife.hidden = uint8_t(n % 11 == 0);
+            knife.anchorCount = n % 65;
+            for (uint32_t j = 0; j < knife.anchorCount; ++j) {
+                knife.u[j] = float((n * 7 + j * 13) % 100) / 99.0f;
+                knife.h[j] = float(int((n + j * 5) % 61) - 30) / 10.0f;
+                knife.s[j] = float(int((n * 3 + j) % 41) - 20) / 10.0f;
+            }
+            knife.UpdateMeanU();
+        }
+    }
+    layout.knifeThickness = 3;
+    layout.knobSize = 70;
+    return layout;
 }
 
 }  // namespace
@@ -139,23 +189,94 @@ TEST(JigsawEngineGridTest, LayoutHandOffAppliesFlipsKnobSizeAndHiddenKnives)
     EXPECT_EQ(engine.GetVerticalCount(), 4) << "a refused layout leaves the engine as it was";
 }
 
-TEST(JigsawEngineGridTest, BlobGivesTheSameKnivesAsTheHandOff)
+TEST(JigsawEngineGridTest, BlobGivesTheSameGridAsTheHandOff)
 {
-    for (const KnifeLayout& layout : {VariedLayout(), EvenLayout(9, 7, true), EvenLayout(1, 1, false)}) {
+    // One engine loads them all in turn: its knives grow and shrink.
+    JigsawEngine loaded;
+    for (const KnifeLayout& layout :
+         {VariedLayout(), LargeVariedLayout(), EvenLayout(9, 7, true), EvenLayout(1, 1, false), LargeVariedLayout()}) {
         JigsawEngine handed;
         ASSERT_TRUE(handed.SetLayout(layout));
-        JigsawEngine loaded;
         const std::vector<uint8_t> bytes = BlobBytes(layout, false);
         bool layoutMode = false;
         std::vector<PieceEffects> records(3);
         ASSERT_TRUE(loaded.LoadLayoutBlob(bytes.data(), bytes.size(), layoutMode, records));
         EXPECT_TRUE(layoutMode);
         EXPECT_TRUE(records.empty());
-        ExpectSameKnives(handed, loaded);
-        EXPECT_EQ(0, std::memcmp(handed.VerticalPositions(), loaded.VerticalPositions(), 400));
-        EXPECT_EQ(handed.GetKnifeThickness(), loaded.GetKnifeThickness());
-        EXPECT_EQ(handed.GetAntiAliasing(), loaded.GetAntiAliasing());
+        ExpectSameGrid(handed, loaded);
     }
+}
+
+// Every blob the window refuses the repeat refuses too, anywhere in the
+// knives, with the engine as it was.
+TEST(JigsawEngineGridTest, DamagedKnivesAreRefusedWithTheEngineKept)
+{
+    const std::vector<uint8_t> bytes = BlobBytes(LargeVariedLayout(), false);
+    // 39 vertical and 32 horizontal lines: 41 x 34 knots, then 1,287
+    // vertical knives of n % 65 anchors (n = 1, 2, ...), 1,280 horizontal.
+    const size_t verticalAt = 6 + 4 * (39 + 32) + 4 + 8 * 41 * 34;
+    std::vector<size_t> knifeAt;
+    size_t at = verticalAt + 4;
+    for (uint32_t n = 1; n <= 1287 + 1280; ++n) {
+        knifeAt.push_back(at);
+        at += 3 + 12 * (n % 65) + (n == 1287 ? 4 : 0);
+    }
+    ASSERT_EQ(at, bytes.size() - 5);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        size_t at;  // where the damage goes
+        uint32_t bits;
+        int width;  // 4: a 32-bit value, 2: 16-bit, 0: the blob ends there
+    };
+    const auto bitsOf = [](float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    const Case cases[] = {
+        {"first vertical U", knifeAt[0] + 3, bitsOf(infinity), 4},
+        {"an S past the first part", knifeAt[1030] + 3 + 8 * (1031 % 65) + 4, bitsOf(nan), 4},
+        {"last horizontal S", bytes.size() - 5 - 4, bitsOf(-infinity), 4},
+        {"an anchor count beyond 64", knifeAt[2000] + 1, 65, 2},
+        {"an anchor count past the end", knifeAt.back() + 1, 64, 2},
+        {"the horizontal count", knifeAt[1287] - 4, 1281, 4},
+        {"cut inside a knife", knifeAt[1500] + 7, 0, 0},
+        {"cut before the trailer", bytes.size() - 5, 0, 0},
+    };
+    const auto expectRefused = [](const std::vector<uint8_t>& damaged) {
+        LayoutBlob::Contents contents;
+        EXPECT_FALSE(LayoutBlob::Read(damaged.data(), damaged.size(), contents));
+        JigsawEngine before;
+        JigsawEngine engine;
+        for (JigsawEngine* e : {&before, &engine}) {
+            ASSERT_TRUE(e->SetLayout(VariedLayout()));
+        }
+        bool layoutMode = false;
+        std::vector<PieceEffects> records;
+        EXPECT_FALSE(engine.LoadLayoutBlob(damaged.data(), damaged.size(), layoutMode, records));
+        ExpectSameGrid(before, engine);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = bytes;
+        if (c.width == 4) {
+            StoreBigEndian32(&damaged[c.at], c.bits);
+        } else if (c.width == 2) {
+            StoreBigEndian16(&damaged[c.at], uint16_t(c.bits));
+        } else {
+            damaged.resize(c.at);
+        }
+        expectRefused(damaged);
+    }
+    // The last knife with 65 anchors, all of them there and finite.
+    std::vector<uint8_t> longer(bytes.begin(), bytes.begin() + std::ptrdiff_t(knifeAt.back()));
+    longer.insert(longer.end(), {0, 0, 65});
+    longer.resize(longer.size() + 12 * 65, 0);
+    longer.insert(longer.end(), bytes.end() - 5, bytes.end());
+    SCOPED_TRACE("a last knife of 65 anchors");
+    expectRefused(longer);
 }
 
 TEST(JigsawEngineGridTest, RepeatRoadRefusesWhatTheWindowWouldRepair)

@@ -16,7 +16,9 @@ using jigsaw_test::VariedRecords;
 
 namespace {
 
-void ExpectSameLayout(const KnifeLayout& a, const KnifeLayout& b)
+// Lines, knots and settings, in a layout or in the engine's frame of one.
+template <typename A, typename B>
+void ExpectSameGrid(const A& a, const B& b)
 {
     ASSERT_EQ(a.vLineCount, b.vLineCount);
     ASSERT_EQ(a.hLineCount, b.hLineCount);
@@ -27,6 +29,14 @@ void ExpectSameLayout(const KnifeLayout& a, const KnifeLayout& b)
         EXPECT_EQ(a.knots[i].dx, b.knots[i].dx);
         EXPECT_EQ(a.knots[i].dy, b.knots[i].dy);
     }
+    EXPECT_EQ(a.knifeThickness, b.knifeThickness);
+    EXPECT_EQ(a.knobSize, b.knobSize);
+    EXPECT_EQ(a.antiAliasing, b.antiAliasing);
+}
+
+void ExpectSameLayout(const KnifeLayout& a, const KnifeLayout& b)
+{
+    ExpectSameGrid(a, b);
     ASSERT_EQ(a.vSegments.size(), b.vSegments.size());
     ASSERT_EQ(a.hSegments.size(), b.hSegments.size());
     for (size_t i = 0; i < a.vSegments.size(); ++i) {
@@ -35,9 +45,24 @@ void ExpectSameLayout(const KnifeLayout& a, const KnifeLayout& b)
     for (size_t i = 0; i < a.hSegments.size(); ++i) {
         EXPECT_TRUE(a.hSegments[i].SameShape(b.hSegments[i])) << "horizontal " << i;
     }
-    EXPECT_EQ(a.knifeThickness, b.knifeThickness);
-    EXPECT_EQ(a.knobSize, b.knobSize);
-    EXPECT_EQ(a.antiAliasing, b.antiAliasing);
+}
+
+// The engine's reader takes exactly the blobs Read takes, with the same
+// values apart from the knives, which it leaves in the bytes.
+void ExpectFrameAgrees(const std::vector<uint8_t>& bytes, bool read, const LayoutBlob::Contents& contents)
+{
+    LayoutBlob::Frame frame;
+    ASSERT_EQ(LayoutBlob::ReadFrame(bytes.data(), bytes.size(), 2, frame), read);
+    if (!read) {
+        return;
+    }
+    EXPECT_EQ(frame.listsPieces, contents.listsPieces);
+    EXPECT_EQ(frame.savedInLayoutMode, contents.savedInLayoutMode);
+    EXPECT_EQ(frame.recordsDropped, contents.recordsDropped);
+    EXPECT_EQ(frame.records.size(), contents.records.size());
+    ExpectSameGrid(frame, contents.layout);
+    EXPECT_EQ(frame.verticalParts.size(), (contents.layout.vSegments.size() + 1) / 2);
+    EXPECT_EQ(frame.horizontalParts.size(), (contents.layout.hSegments.size() + 1) / 2);
 }
 
 void PutFloat(std::vector<uint8_t>& bytes, size_t at, float value)
@@ -184,9 +209,11 @@ TEST(LayoutBlobTest, ValuesAreClampedAndNonFiniteValuesRefused)
         LayoutBlob::Contents contents;
         ASSERT_TRUE(LayoutBlob::Read(bytes.data(), bytes.size(), contents)) << c.at;
         EXPECT_EQ(c.read(contents.layout), c.expected) << c.at;
+        ExpectFrameAgrees(bytes, true, contents);
         for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
             PutFloat(bytes, c.at, bad);
             EXPECT_FALSE(LayoutBlob::Read(bytes.data(), bytes.size(), contents)) << c.at;
+            ExpectFrameAgrees(bytes, false, contents);
         }
     }
     std::vector<uint8_t> bytes = base;
@@ -276,6 +303,7 @@ TEST(LayoutBlobTest, DamagedBlobsAreRefusedOrReadWithinRanges)
         contents.layout.knifeThickness = 77;
         const bool read = LayoutBlob::Read(cut.data(), cut.size(), contents);
         EXPECT_EQ(read, length >= listStart) << length;
+        ExpectFrameAgrees(cut, read, contents);
         if (!read) {
             EXPECT_EQ(contents.layout.knifeThickness, 77u) << "a refused blob leaves the output alone";
         } else {
@@ -287,7 +315,9 @@ TEST(LayoutBlobTest, DamagedBlobsAreRefusedOrReadWithinRanges)
             std::vector<uint8_t> damaged = bytes;
             damaged[at] ^= flip;
             LayoutBlob::Contents contents;
-            if (!LayoutBlob::Read(damaged.data(), damaged.size(), contents)) {
+            const bool read = LayoutBlob::Read(damaged.data(), damaged.size(), contents);
+            ExpectFrameAgrees(damaged, read, contents);
+            if (!read) {
                 continue;
             }
             const KnifeLayout& l = contents.layout;
