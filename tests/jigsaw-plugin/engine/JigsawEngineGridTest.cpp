@@ -29,7 +29,10 @@ void ExpectSameKnives(JigsawEngine& a, JigsawEngine& b)
             const size_t unused = KnifeCurve::kMaxAnchors - size_t(std::max(k.count, 0));
             const std::vector<float> zeros(unused, 0.0f);
             for (const float* values : {k.u, k.h, k.s}) {
-                EXPECT_EQ(0, std::memcmp(values + KnifeCurve::kMaxAnchors - unused, zeros.data(), unused * 4)) << i;
+                // A knife of 64 anchors has none unused (and no zeros to compare).
+                EXPECT_TRUE(unused == 0 ||
+                            std::memcmp(values + KnifeCurve::kMaxAnchors - unused, zeros.data(), unused * 4) == 0)
+                    << i;
             }
         }
     }
