@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "framework/base/TryGrow.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QX_POISON_BLOCKS 1
 #elif defined(__has_feature)
@@ -61,16 +63,11 @@ uint8_t* BlockArena::Carve(uint32_t size, Chunk*& chunk)
     const uint32_t taken = (size + kLine - 1) / kLine * kLine;
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_current == nullptr || kChunkSize - m_used < taken) {
-        void* memory = std::aligned_alloc(kChunkAlignment, kChunkSize);
-        if (memory == nullptr) {
+        Chunk* next = TakeChunk();
+        if (next == nullptr) {
             return nullptr;
         }
-        Poison(static_cast<uint8_t*>(memory) + kLine, kChunkSize - kLine);
-        Chunk* fresh = new (memory) Chunk;
-        if (m_current != nullptr) {
-            Release(m_current, nullptr, 0);
-        }
-        m_current = fresh;
+        m_current = next;
         m_used = kLine;
     }
     m_current->holds.fetch_add(1, std::memory_order_relaxed);
@@ -81,13 +78,36 @@ uint8_t* BlockArena::Carve(uint32_t size, Chunk*& chunk)
     return block;
 }
 
+BlockArena::Chunk* BlockArena::TakeChunk()
+{
+    for (Chunk* chunk : m_chunks) {
+        // The arena's own hold alone: no block is left, and none is carved
+        // but under the lock.
+        if (chunk != m_current && chunk->holds.load(std::memory_order_acquire) == 1) {
+            return chunk;
+        }
+    }
+    if (!TryReserve(m_chunks, m_chunks.size() + 1)) {
+        return nullptr;
+    }
+    void* memory = std::aligned_alloc(kChunkAlignment, kChunkSize);
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    Poison(static_cast<uint8_t*>(memory) + kLine, kChunkSize - kLine);
+    m_chunks.push_back(new (memory) Chunk);
+    return m_chunks.back();
+}
+
 void BlockArena::LetGo()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_current != nullptr) {
-        Release(m_current, nullptr, 0);
-        m_current = nullptr;
+    for (Chunk* chunk : m_chunks) {
+        Release(chunk, nullptr, 0);
     }
+    m_chunks.clear();
+    m_current = nullptr;
+    m_used = 0;
 }
 
 void BlockArena::Release(Chunk* chunk, uint8_t* block, uint32_t size)

@@ -207,6 +207,10 @@ void JigsawEngine::FreePieces()
 {
     m_pieces.clear();
     m_pieces.shrink_to_fit();
+}
+
+void JigsawEngine::ReleasePieceMemory()
+{
     m_maskBlocks.LetGo();
     m_imageBlocks.LetGo();
 }

@@ -150,7 +150,11 @@ public:
                                 int32_t planeStride, uint8_t planeCount, const uint8_t* coverage,
                                 int32_t coverageStride);
     CutFailure GetCutFailure() const { return m_cutFailure; }
+    // The pieces go; their memory stays for the next cut.
     void FreePieces();
+    // The memory of freed pieces goes back: what no piece holds any more at
+    // once, the rest with the last piece that holds it.
+    void ReleasePieceMemory();
     // After the last rendering: every piece's mask goes and its sources are
     // forgotten; the pieces can still be laid out, but rendering one fails.
     void ReleaseSources();

@@ -127,6 +127,7 @@ void JigsawFilter::EndStart()
     m_coverageBuffer.Free();
     m_coverage = nullptr;
     m_engine.FreePieces();
+    m_engine.ReleasePieceMemory();
 }
 
 bool JigsawFilter::ReadLastData(MemoryBuffer& buffer)

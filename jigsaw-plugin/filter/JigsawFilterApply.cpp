@@ -160,6 +160,7 @@ bool JigsawFilter::ApplyPieces(uint32_t count, const PieceEffects* effects)
                             kWhole, 0, 80, 90))
         return false;
     m_engine.FreePieces();
+    m_engine.ReleasePieceMemory();
     return WriteComposed(planes, colours, 92);
 }
 

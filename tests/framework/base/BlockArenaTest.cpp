@@ -93,3 +93,39 @@ TEST(BlockArena, LargeBlocksGoToTheHeapAndCarvingCanFail)
     EXPECT_EQ(small.AllocateIn(arena, 0), nullptr);
     EXPECT_EQ(small.GetSize(), 0u);
 }
+
+// A kept chunk whose blocks have all been released is carved again, while
+// one that still holds a block is not; after LetGo the blocks left stay.
+TEST(BlockArena, ChunksWhoseBlocksAreAllReleasedAreCarvedAgain)
+{
+    BlockArena arena;
+    constexpr uint32_t kBlocksAChunk = BlockArena::kChunkSize / BlockArena::kLargestBlock - 1;
+    std::vector<MemoryBuffer> first(kBlocksAChunk);
+    for (MemoryBuffer& buffer : first) {
+        ASSERT_NE(buffer.AllocateIn(arena, BlockArena::kLargestBlock), nullptr);
+    }
+    MemoryBuffer kept;
+    ASSERT_NE(kept.AllocateIn(arena, BlockArena::kLargestBlock), nullptr);  // the second chunk
+    std::vector<MemoryBuffer> second(kBlocksAChunk);
+    for (MemoryBuffer& buffer : second) {
+        ASSERT_NE(buffer.AllocateIn(arena, BlockArena::kLargestBlock), nullptr);
+    }
+    const uint8_t* firstBlock = first[0].GetData();
+    const uint8_t* keptBlock = kept.GetData();
+    std::memset(kept.GetData(), 5, kept.GetSize());
+    first.clear();
+    second.clear();
+    // Once the chunk carved from is full, the next blocks come from the first
+    // chunk, whose blocks are all gone, and never from the kept block's.
+    std::vector<MemoryBuffer> again(2 * kBlocksAChunk);
+    bool reused = false;
+    for (MemoryBuffer& buffer : again) {
+        ASSERT_NE(buffer.AllocateIn(arena, BlockArena::kLargestBlock), nullptr);
+        reused = reused || buffer.GetData() == firstBlock;
+        EXPECT_NE(buffer.GetData(), keptBlock);
+    }
+    EXPECT_TRUE(reused);
+    arena.LetGo();
+    EXPECT_EQ(kept.GetData(), keptBlock);
+    EXPECT_EQ(std::count(kept.GetData(), kept.GetData() + kept.GetSize(), uint8_t(5)), ptrdiff_t(kept.GetSize()));
+}
