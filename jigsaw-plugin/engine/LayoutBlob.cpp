@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "framework/base/ByteOrder.h"
@@ -193,25 +194,11 @@ bool CheckKnifeRecord(BlobReader& in)
     return finite;
 }
 
-bool ReadSegments(BlobReader& in, std::vector<KnifeSegment>& knives)
-{
-    uint32_t count;
-    if (!in.U32(count) || count != knives.size()) {
-        return false;
-    }
-    for (KnifeSegment& k : knives) {
-        if (!ReadKnifeRecord(in, k)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ReadSegments' checks for `count` knives, noting where every part-th starts.
+// The checks of `count` knife records, noting where every part-th starts.
 bool CheckSegments(BlobReader& in, uint32_t count, uint32_t part, std::vector<size_t>& starts)
 {
     uint32_t stored;
-    if (!in.U32(stored) || stored != count || !TryReserve(starts, (count + part - 1) / part)) {
+    if (!in.U32(stored) || stored != count || !TryReserve(starts, size_t((uint64_t(count) + part - 1) / part))) {
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -227,8 +214,7 @@ bool CheckSegments(BlobReader& in, uint32_t count, uint32_t part, std::vector<si
 
 // The flags and line counts (each read clamped to 100) of a blob at least
 // as long as these counts need.
-bool ReadHeader(BlobReader& in, size_t size, uint8_t& listsPieces, uint8_t& savedInLayoutMode, uint16_t& a,
-                uint16_t& b)
+bool ReadHeader(BlobReader& in, size_t size, uint8_t& listsPieces, uint8_t& savedInLayoutMode, uint16_t& a, uint16_t& b)
 {
     if (size < kHeaderSize) {
         return false;
@@ -266,8 +252,7 @@ bool ReadKnotCount(BlobReader& in, uint32_t count)
     return in.U32(stored) && stored == count;
 }
 
-template <typename Knot>
-bool ReadKnot(BlobReader& in, Knot& knot)
+bool ReadKnot(BlobReader& in, KnotOffset& knot)
 {
     return in.F32(knot.dx, -1.0f, 1.0f) && in.F32(knot.dy, -1.0f, 1.0f);
 }
@@ -372,34 +357,37 @@ bool LayoutBlob::Write(const KnifeLayout& layout, bool puzzle, const PieceEffect
 
 bool LayoutBlob::Read(const uint8_t* data, size_t size, Contents& out)
 {
-    if (data == nullptr) {
+    // The frame makes every check; the knives are then read one after
+    // another from the first of each direction.
+    Frame frame;
+    if (!ReadFrame(data, size, UINT32_MAX, frame)) {
         return false;
     }
-    BlobReader in(data, size);
     Contents parsed;
-    uint16_t a, b;
-    if (!ReadHeader(in, size, parsed.listsPieces, parsed.savedInLayoutMode, a, b)) {
-        return false;
-    }
     KnifeLayout& layout = parsed.layout;
-    if (!layout.SetCounts(a, b)) {
+    if (!layout.SetCounts(frame.vLineCount, frame.hLineCount)) {
         return false;
     }
-    if (!ReadPositions(in, layout.hLinePos, b) || !ReadPositions(in, layout.vLinePos, a) ||
-        !ReadKnotCount(in, uint32_t(layout.knots.size()))) {
-        return false;
+    std::copy(std::begin(frame.vLinePos), std::end(frame.vLinePos), layout.vLinePos);
+    std::copy(std::begin(frame.hLinePos), std::end(frame.hLinePos), layout.hLinePos);
+    for (size_t i = 0; i < layout.knots.size(); ++i) {
+        layout.knots[i].dx = frame.knots[i].dx;
+        layout.knots[i].dy = frame.knots[i].dy;
     }
-    for (GridNode& knot : layout.knots) {
-        if (!ReadKnot(in, knot))
-            return false;
+    for (auto [knives, starts] :
+         {std::pair{&layout.vSegments, &frame.verticalParts}, std::pair{&layout.hSegments, &frame.horizontalParts}}) {
+        size_t at = starts->empty() ? 0 : starts->front();
+        for (KnifeSegment& knife : *knives) {
+            ReadKnife(data, size, at, knife);
+        }
     }
-    if (!ReadSegments(in, layout.vSegments) || !ReadSegments(in, layout.hSegments) ||
-        !ReadTrailer(in, layout.knifeThickness, layout.knobSize, layout.antiAliasing)) {
-        return false;
-    }
-    if (parsed.listsPieces) {
-        ReadRecords(in, parsed.records, parsed.recordsDropped);
-    }
+    layout.knifeThickness = frame.knifeThickness;
+    layout.knobSize = frame.knobSize;
+    layout.antiAliasing = frame.antiAliasing;
+    parsed.listsPieces = frame.listsPieces;
+    parsed.savedInLayoutMode = frame.savedInLayoutMode;
+    parsed.recordsDropped = frame.recordsDropped;
+    parsed.records = std::move(frame.records);
     out = std::move(parsed);
     return true;
 }
@@ -418,8 +406,8 @@ bool LayoutBlob::ReadFrame(const uint8_t* data, size_t size, uint32_t part, Fram
     parsed.vLineCount = a;
     parsed.hLineCount = b;
     const uint32_t knots = KnifeLayout::KnotCount(a, b);
-    if (!ReadPositions(in, parsed.hLinePos, b) || !ReadPositions(in, parsed.vLinePos, a) ||
-        !ReadKnotCount(in, knots) || !TryReserve(parsed.knots, knots)) {
+    if (!ReadPositions(in, parsed.hLinePos, b) || !ReadPositions(in, parsed.vLinePos, a) || !ReadKnotCount(in, knots) ||
+        !TryReserve(parsed.knots, knots)) {
         return false;
     }
     for (uint32_t i = 0; i < knots; ++i) {
