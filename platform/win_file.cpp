@@ -300,7 +300,13 @@ DWORD GetFileAttributesA(LPCSTR path)
 {
     MappedPath mapped;
     struct stat st;
-    return MapExisting(path, mapped, st) ? AttributesOf(st) : INVALID_FILE_ATTRIBUTES;
+    if (!MapExisting(path, mapped, st))
+        return INVALID_FILE_ATTRIBUTES;
+    // A symbolic link stands for a junction or a symbolic link of the
+    // system, which the call reports as itself: a reparse point.
+    struct stat own;
+    const bool link = lstat(mapped.linux.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    return AttributesOf(st) | (link ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
 }
 
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes)

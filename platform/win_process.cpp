@@ -43,6 +43,13 @@ DWORD OwnProcessors()
     return online > 0 ? static_cast<DWORD>(online) : 1;
 }
 
+// The Linux folder a mapped file lies in: "/" for one in the system's root (Z:\).
+std::string LinuxFolderOf(const std::string& linuxPath)
+{
+    const size_t slash = linuxPath.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : linuxPath.substr(0, slash);
+}
+
 std::string HandleName(HANDLE handle)
 {
     if (handle == kCurrentProcess)
@@ -170,7 +177,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     std::vector<std::string> arguments(parts.empty() ? parts.end() : parts.begin() + 1, parts.end());
 
     MappedPath file;
-    if (!MapPath(program.c_str(), file) || !IsLinuxFolder(file.linux.substr(0, file.linux.find_last_of('/'))))
+    if (!MapPath(program.c_str(), file) || !IsLinuxFolder(LinuxFolderOf(file.linux)))
         return FailCreate(entry, ERROR_PATH_NOT_FOUND);
     if (GetFileAttributesA(file.windows.Plain().c_str()) == INVALID_FILE_ATTRIBUTES)
         return FailCreate(entry, ERROR_FILE_NOT_FOUND);

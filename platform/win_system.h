@@ -76,6 +76,7 @@ typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400  // a junction or symbolic link
 
 // Resource names and types: a string, or a 16-bit id in the pointer.
 #define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)

@@ -92,6 +92,30 @@ TEST_F(FileCalls, AttributesAndDeletion)
     EXPECT_FALSE(std::filesystem::exists(Disk("C/f.txt")));
 }
 
+// A symbolic link under the drives root stands for a junction or a
+// symbolic link of the system: the link itself is marked as a reparse
+// point, what lies through it is not.
+TEST_F(FileCalls, ALinkIsAReparsePoint)
+{
+    Put("C/Target/f.txt", "x");
+    std::filesystem::create_directory_symlink(Disk("C/Target"), Disk("C/Junction"));
+    std::filesystem::create_symlink(Disk("C/Target/f.txt"), Disk("C/file link"));
+    std::filesystem::create_symlink(Disk("C/gone"), Disk("C/dangling"));
+    const struct {
+        const char* path;
+        DWORD attributes;
+    } cases[] = {
+        {"C:\\Junction", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"C:\\junction\\", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"C:\\File Link", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"C:\\dangling", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"C:\\Junction\\f.txt", FILE_ATTRIBUTE_ARCHIVE},
+        {"C:\\Target", FILE_ATTRIBUTE_DIRECTORY},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileAttributesA(c.path), c.attributes) << c.path;
+}
+
 TEST_F(FileCalls, FindListsMatchesInNameOrder)
 {
     Put("C/Group/b.lnk", "12345");

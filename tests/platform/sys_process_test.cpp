@@ -122,6 +122,9 @@ TEST_F(Processes, OnlyBatchFilesStart)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
     EXPECT_FALSE(Start("C:\\missing.bat", info));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    // Z:'s root is the system's root, a folder like any other.
+    EXPECT_FALSE(Start("Z:\\qx-missing-7f3a.bat", info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     Put("C/a b/run me.cmd", "exit /b 4\r\n");
     ASSERT_TRUE(Start("\"C:\\a b\\run me.cmd\" one \"two three\"", info, 0));
     DWORD code = 0;
