@@ -75,6 +75,21 @@ bool PathUtils::Exists(const char* path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool PathUtils::PassesLink(const char* path, size_t from)
+{
+    if (!path)
+        return false;
+    const std::string text(path);
+    for (size_t end = from + 1; end <= text.size(); ++end) {
+        if ((end < text.size() && !IsSeparator(text[end])) || IsSeparator(text[end - 1]))
+            continue;
+        const DWORD attributes = GetFileAttributesA(text.substr(0, end).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return true;
+    }
+    return false;
+}
+
 bool PathUtils::ExistingAncestor(const char* path, char* out, size_t length)
 {
     if (!path || !out || length == 0)

@@ -18,6 +18,12 @@ public:
     bool Exists(const char* path);
     // The path, or the nearest folder above it ('/' a separator too), that exists.
     [[nodiscard]] bool ExistingAncestor(const char* path, char* out, size_t length);
+    // Whether a folder or file of `path` whose name ends after its first
+    // `from` characters is a link (a junction or symbolic link): what is
+    // reached through one lies elsewhere, whatever the path says. With
+    // `from` the length of a folder of the path, with its backslash, the
+    // names below that folder are asked.
+    bool PassesLink(const char* path, size_t from);
     // Megabytes free on the volume of the path's nearest existing folder
     // (GetDiskFreeSpaceExA when the system has it, else GetDiskFreeSpaceA),
     // at most INT32_MAX; -1 when it cannot be told.

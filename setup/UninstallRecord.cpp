@@ -4,6 +4,7 @@
 #include "framework/container/ResourceContainer.h"
 #include "platform/win32.h"
 #include "setup/InstallPaths.h"
+#include "setup/PathUtils.h"
 #include "setup/UninstallKey.h"
 
 namespace {
@@ -15,12 +16,55 @@ String Key(const char* format, int32_t index)
     return key;
 }
 
+bool Holds(const StringArray& list, const String& text)
+{
+    for (uint32_t i = 0; i < list.GetCount(); ++i) {
+        if (list.GetItemText(i).CompareNoCase(text) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Where a record may lie: at a plain drive path, not in a drive's root
+// (which would make the whole drive the installation).
+bool IsRecordPath(const String& path)
+{
+    return InstallPaths::IsPlainDrivePath(path.CStr()) &&
+           !InstallPaths::IsDriveRoot(InstallPaths::FolderOf(path).CStr());
+}
+
+// Whether what `entry` names, inside `folder` or on the way to it, lies
+// where its path says: no link from the folder down to the entry (for one
+// inside) or from the entry down to the folder (for one on the way), the
+// entry itself included, since removing a link removes the link and not
+// what the setup made.
+bool LiesWhereItSays(const String& entry, const String& folder)
+{
+    PathUtils paths;
+    if (InstallPaths::IsInside(entry.CStr(), folder.CStr()))
+        return !paths.PassesLink(entry.CStr(), folder.GetLength());
+    // Above: the names from the entry's own on.
+    return !paths.PassesLink(folder.CStr(), entry.GetLength() - 2);
+}
+
 }  // namespace
 
 void UninstallRecord::SetShortcutGroup(const String& group)
 {
     m_group = group;
     m_hasGroup = 1;
+}
+
+void UninstallRecord::AddFileOnce(const String& path)
+{
+    if (!Holds(m_files, path))
+        AddFile(path);
+}
+
+void UninstallRecord::AddShortcutOnce(const String& linkName)
+{
+    if (!Holds(m_shortcuts, linkName))
+        AddShortcut(linkName);
 }
 
 bool UninstallRecord::WriteKeys(ResourceContainer& container, const String& path)
@@ -43,6 +87,17 @@ bool UninstallRecord::WriteKeys(ResourceContainer& container, const String& path
 bool UninstallRecord::Write(const String& path)
 {
     ClearError();
+    // No record the uninstaller would not read, and none written through a
+    // link at its name into another file.
+    if (!IsRecordPath(path)) {
+        SetError(kErrorBadArgument);
+        return false;
+    }
+    PathUtils paths;
+    if (paths.PassesLink(path.CStr(), InstallPaths::FolderOf(path).GetLength())) {
+        SetError(kErrorFileAccess);
+        return false;
+    }
     ResourceContainer container;
     if (!container.Open(path, kCreate)) {
         SetError(container.GetError() ? container.GetError() : uint16_t(kErrorFileOpen));
@@ -78,9 +133,7 @@ bool UninstallRecord::Read(const String& path)
 {
     ClearError();
     Clear();
-    // A record in a drive's root would make the whole drive the installation.
-    if (!InstallPaths::IsPlainDrivePath(path.CStr()) ||
-        InstallPaths::IsDriveRoot(InstallPaths::FolderOf(path).CStr())) {
+    if (!IsRecordPath(path)) {
         SetError(kErrorBadArgument);
         return false;
     }
@@ -114,20 +167,26 @@ bool UninstallRecord::Read(const String& path)
     return true;
 }
 
-void UninstallRecord::ReadFiles(ResourceContainer& container)
+int32_t UninstallRecord::ReadCount(ResourceContainer& container, const char* key, int32_t most)
 {
     int32_t total = 0;
-    if (!container.GetInt(kTotalFiles, total) || total <= 0)
-        return;
-    if (total > kMaxFiles) {
-        ++m_refused;
-        total = kMaxFiles;
-    }
+    if (!container.GetInt(key, total))
+        return 0;
+    if (total >= 0 && total <= most)
+        return total;
+    ++m_refused;
+    return total < 0 ? 0 : most;
+}
+
+void UninstallRecord::ReadFiles(ResourceContainer& container)
+{
+    const int32_t total = ReadCount(container, kTotalFiles, kMaxFiles);
     for (int32_t i = 0; i < total; ++i) {
         String file;
         if (!container.GetString(Key(kFile, i), file))
             continue;
-        if (InstallPaths::IsPlainDrivePath(file.CStr()) && InstallPaths::IsInside(file.CStr(), m_folder.CStr()))
+        if (InstallPaths::IsPlainDrivePath(file.CStr()) && InstallPaths::IsInside(file.CStr(), m_folder.CStr()) &&
+            LiesWhereItSays(file, m_folder))
             m_files.Append(file, 0);
         else
             ++m_refused;
@@ -135,8 +194,8 @@ void UninstallRecord::ReadFiles(ResourceContainer& container)
 }
 
 // The log's lines are the folders the setup made; only those on the way to
-// the installation's folder or inside it are kept (rmdir removes only empty
-// ones all the same).
+// the installation's folder or inside it, and lying there, are kept (rmdir
+// removes only empty ones all the same).
 void UninstallRecord::ReadFolders(ResourceContainer& container)
 {
     String log;
@@ -154,7 +213,8 @@ void UninstallRecord::ReadFolders(ResourceContainer& container)
         const char* folder = entry.CStr();
         const bool ends = folder[entry.GetLength() - 1] == '\\';
         if (ends && InstallPaths::IsPlainDrivePath(folder) && entry.GetLength() > 3 &&
-            (InstallPaths::IsSelfOrAbove(folder, m_folder.CStr()) || InstallPaths::IsInside(folder, m_folder.CStr())))
+            (InstallPaths::IsSelfOrAbove(folder, m_folder.CStr()) || InstallPaths::IsInside(folder, m_folder.CStr())) &&
+            LiesWhereItSays(entry, m_folder))
             m_folders.Append(entry, 0);
         else
             ++m_refused;
@@ -163,13 +223,7 @@ void UninstallRecord::ReadFolders(ResourceContainer& container)
 
 void UninstallRecord::ReadShortcuts(ResourceContainer& container)
 {
-    int32_t total = 0;
-    if (!container.GetInt(kTotalShortcuts, total) || total <= 0)
-        return;
-    if (total > kMaxShortcuts) {
-        ++m_refused;
-        total = kMaxShortcuts;
-    }
+    const int32_t total = ReadCount(container, kTotalShortcuts, kMaxShortcuts);
     for (int32_t i = 0; i < total; ++i) {
         String name;
         if (!container.GetString(Key(kShortcut, i), name))

@@ -9,8 +9,9 @@
 //   Shortcut_0..   string  the link files the setup made in that group
 //   TotalShortcuts i32
 // Reading checks the digest (against damage), then keeps only the entries
-// that pass the checks of InstallPaths, so that a damaged or planted record
-// cannot make the uninstaller touch anything outside the installation.
+// that pass the checks of InstallPaths and reach no link on their way, so
+// that a damaged or planted record cannot make the uninstaller touch
+// anything outside the installation.
 #include <cstdint>
 
 #include "framework/base/BaseObject.h"
@@ -42,14 +43,20 @@ public:
     void AddFile(const String& path) { m_files.Append(path, 0); }
     void SetShortcutGroup(const String& group);
     void AddShortcut(const String& linkName) { m_shortcuts.Append(linkName, 0); }
+    // The same, unless it is listed already (ASCII case ignored).
+    void AddFileOnce(const String& path);
+    void AddShortcutOnce(const String& linkName);
     // Creates the file at `path`, writes every key and closes it with its
-    // digest; false (with the container's error) when any step fails.
+    // digest; false (with the container's error) when any step fails. A
+    // path Read refuses (1) or a link at it (kErrorFileAccess) is not written.
     bool Write(const String& path);
 
     // ---- What the uninstaller reads ----
     // Reads a record Write made. False when the file does not open (error
     // 32-37 or 112-118), its digest does not match (112/113), or it lies in
-    // a drive's root or at a path that is not plain (1).
+    // a drive's root or at a path that is not plain (1). An entry reached
+    // through a link below the installation's folder (or on the way down
+    // to it, for a logged folder above it), or that is a link, is refused.
     bool Read(const String& path);
 
     const String& GetInstalledFolder() const { return m_folder; }
@@ -70,6 +77,9 @@ public:
 
 private:
     bool WriteKeys(ResourceContainer& container, const String& path);
+    // The count at `key`, 0 when missing; a negative one, or one above
+    // `most` (then `most`), is counted as refused.
+    int32_t ReadCount(ResourceContainer& container, const char* key, int32_t most);
     void ReadFiles(ResourceContainer& container);
     void ReadFolders(ResourceContainer& container);
     void ReadShortcuts(ResourceContainer& container);

@@ -169,7 +169,7 @@ private:
     // A message with the folder, then back to the destination page.
     InstallResult FolderFailed(const char* format, const String& folder);
     InstallResult InternalError();
-    bool CreateTarget(const String& path, File& file, bool& skipped);
+    bool CreateTarget(const String& path, const String& destination, File& file, bool& skipped);
     bool WritePayload(const String& path, File& file, const MemoryBuffer& data, uint32_t chunk, uint32_t total,
                       uint32_t index, uint32_t& written);
     void SetProgress(double value);

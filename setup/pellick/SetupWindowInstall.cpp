@@ -45,29 +45,28 @@ int Ask(HWND owner, const char* format, const String& path, const char* caption,
 }
 
 // An install over an earlier one of the product logs no folder that is
-// there already and may make no shortcut: what the earlier record lists is
-// still the installation's, so the new record keeps listing it. Gives the
-// folder log to record.
+// there already, may make no shortcut and may pass a file over (Ignore):
+// what the earlier record lists is still the installation's, so the new
+// record keeps listing it, each entry once. Gives the folder log to record.
 String WithEarlierRecord(const String& path, const char* log, UninstallRecord& record)
 {
     UninstallRecord earlier;
     String product = record.GetProduct();
     if (!earlier.Read(path) || product.CompareNoCase(earlier.GetProduct()) != 0)
         return String(log);
+    for (uint32_t i = 0; i < earlier.GetFileCount(); ++i) {
+        // The record itself is listed last when it is written.
+        if (earlier.GetFile(i).CompareNoCase(path) != 0)
+            record.AddFileOnce(earlier.GetFile(i));
+    }
     String folders;
     for (uint32_t i = 0; i < earlier.GetFolderCount(); ++i)
         folders += earlier.GetFolder(i) + "\n";
     String group = record.GetShortcutGroup();
     const bool sameGroup = !record.HasShortcutGroup() || group.CompareNoCase(earlier.GetShortcutGroup()) == 0;
     if (earlier.HasShortcutGroup() && sameGroup) {
-        for (uint32_t i = 0; i < earlier.GetShortcutCount(); ++i) {
-            const String link = earlier.GetShortcut(i);
-            bool listed = false;
-            for (uint32_t k = 0; k < record.GetShortcutCount() && !listed; ++k)
-                listed = record.GetShortcut(k).CompareNoCase(link) == 0;
-            if (!listed)
-                record.AddShortcut(link);
-        }
+        for (uint32_t i = 0; i < earlier.GetShortcutCount(); ++i)
+            record.AddShortcutOnce(earlier.GetShortcut(i));
         record.SetShortcutGroup(earlier.GetShortcutGroup());
     }
     return folders + log;
@@ -94,12 +93,15 @@ void SetupWindow::SetProgress(double value)
 }
 
 // Opens the file for writing, asking Abort, Retry or Ignore while that
-// fails. Ignore passes the file over: `skipped` is set and the install goes
-// on with the next one. False for Abort.
-bool SetupWindow::CreateTarget(const String& path, File& file, bool& skipped)
+// fails. A link at its name or at a folder below the destination is never
+// written through: it fails as well. Ignore passes the file over: `skipped`
+// is set and the install goes on with the next one. False for Abort.
+bool SetupWindow::CreateTarget(const String& path, const String& destination, File& file, bool& skipped)
 {
     skipped = false;
-    while (path.GetLength() >= MAX_PATH || !file.Open(path, kFileWrite)) {
+    PathUtils paths;
+    while (path.GetLength() >= MAX_PATH || paths.PassesLink(path.CStr(), destination.GetLength()) ||
+           !file.Open(path, kFileWrite)) {
         const int answer = Ask(GetHwnd(), "Error!\n\nFile \"%s\" cannot be created.", path, "Error!",
                                MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION);
         if (answer == IDABORT)
@@ -270,7 +272,7 @@ InstallResult SetupWindow::Install()
         const String path = folder + entry.name;
         File file;
         bool skipped = false;
-        if (!CreateTarget(path, file, skipped))
+        if (!CreateTarget(path, destination, file, skipped))
             return kInstallAborted;
         if (skipped) {
             written += data.GetSize();

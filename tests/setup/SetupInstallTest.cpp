@@ -235,14 +235,24 @@ TEST_F(InstallTest, AFailedWriteOrCloseEndsTheInstall)
 // it; the other shortcuts are made.
 TEST_F(InstallTest, AnUnwrittenRecordIsReportedAndRegistersNothing)
 {
-    for (const bool folderInTheWay : {false, true}) {
-        SCOPED_TRACE(folderInTheWay ? "a folder of that name" : "cannot be created");
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"cannot be created", [] { qx_sys_fail_create("*\\Uninstall.conf"); }},
+        {"a folder of that name", [&] { MakeFolder("C/Tarnell Quendle 2.0/Uninstall.conf"); }},
+        {"a link of that name",
+         [&] {
+             Put("C/Outside/conf", "someone else's");
+             MakeFolder("C/Tarnell Quendle 2.0");
+             std::filesystem::create_symlink(Disk("C/Outside/conf"), Disk("C/Tarnell Quendle 2.0/Uninstall.conf"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         FreshRoot();
         ASSERT_TRUE(MakeApp(Container()));
-        if (folderInTheWay)
-            MakeFolder("C/Tarnell Quendle 2.0/Uninstall.conf");
-        else
-            qx_sys_fail_create("*\\Uninstall.conf");
+        c.prepare();
         Install(nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
                 {Expect("Warning!",
                         "Warning!\n\nThe uninstall information cannot be written to \"C:\\Tarnell Quendle "
@@ -253,6 +263,82 @@ TEST_F(InstallTest, AnUnwrittenRecordIsReportedAndRegistersNothing)
         EXPECT_EQ(RegistryText("UninstallString"), "(none)");
         EXPECT_FALSE(PathExists(kShortcutGroup + "\\Uninstall.lnk"));
         EXPECT_TRUE(PathExists(kShortcutGroup + "\\Read Me.lnk"));
+        if (PathExists("C:\\Outside\\conf")) {
+            EXPECT_EQ(Get("C/Outside/conf"), "someone else's");
+        }
+        m_app.reset();
+    }
+}
+
+// A record at a path the uninstaller refuses to read (262 characters here,
+// the longest payload names passed over with Ignore) is no record: the
+// same warning, and nothing that would start the uninstaller.
+TEST_F(InstallTest, ARecordPathTheUninstallerRefusesRegistersNothing)
+{
+    const std::string folder = "C:\\" + std::string(244, 'q') + "\\";
+    ASSERT_TRUE(MakeApp(Container()));
+    ASSERT_TRUE(CreateWindowOnly());
+    Window().SetEditText(folder.c_str());
+    qx::driver::Answer answer;
+    answer.text = "Ignore";
+    for (int i = 0; i < 3; ++i)  // resource.qxs4, EnableWindowShadows.txt, Quendle2.8bf
+        qx::driver::QueueAnswer(qx::driver::kMessageBox, answer);
+    answer.text = "OK";
+    qx::driver::QueueAnswer(qx::driver::kMessageBox, answer);
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes.back().Field("caption"), "Warning!");
+    EXPECT_NE(boxes.back().Field("text").find(folder + "Uninstall.conf"), std::string::npos);
+    EXPECT_TRUE(PathExists(folder + "Tobrin.exe"));
+    EXPECT_FALSE(PathExists(folder + "Uninstall.conf"));
+    EXPECT_EQ(RegistryText("UninstallString"), "(none)");
+    EXPECT_FALSE(PathExists(kShortcutGroup + "\\Uninstall.lnk"));
+}
+
+// A link in the destination (a junction on the system, a symbolic link
+// here) at a payload name or at a payload's folder is never written
+// through: the box asks as for a file that cannot be created, Retry once
+// the link is gone writes the file, Ignore leaves it out.
+TEST_F(InstallTest, NothingIsWrittenThroughALink)
+{
+    const struct {
+        const char* name;
+        const char* subFolder;
+        const char* link;  // under the destination, to C:\Outside or a file in it
+        const char* button;
+        bool recorded;
+    } cases[] = {
+        {"a file link, Retry", "", "Quendle2.8bf", "Retry", true},
+        {"a file link, Ignore", "", "Quendle2.8bf", "Ignore", false},
+        {"a folder link, Ignore", "Filters", "Filters", "Ignore", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshRoot();
+        ASSERT_TRUE(MakeApp(Container(
+            [&](ResourceContainer& edit) { EXPECT_TRUE(edit.SetString("Product>Deploy>folder_07", c.subFolder)); })));
+        Put("C/Outside/Quendle2.8bf", "someone else's");
+        MakeFolder("C/Tarnell Quendle 2.0");
+        const std::string link = Disk(std::string("C/Tarnell Quendle 2.0/") + c.link);
+        if (*c.subFolder)
+            std::filesystem::create_directory_symlink(Disk("C/Outside"), link);
+        else
+            std::filesystem::create_symlink(Disk("C/Outside/Quendle2.8bf"), link);
+        const std::string path = std::string(kDefaultFolder) + (*c.subFolder ? "Filters\\" : "") + "Quendle2.8bf";
+        Install(nullptr, [&] { EXPECT_EQ(Text(SetupWindow::kInstStatus), "Setup complete"); },
+                {Expect("Error!", "Error!\n\nFile \"" + path + "\" cannot be created.", c.button, [&] {
+                    if (c.recorded)
+                        std::filesystem::remove(link);
+                })});
+        EXPECT_EQ(Get("C/Outside/Quendle2.8bf"), "someone else's");
+        if (c.recorded) {
+            EXPECT_EQ(FileText(link), FileText(QX_QUENDLE2));
+        }
+        UninstallRecord record;
+        ASSERT_TRUE(record.Read((std::string(kDefaultFolder) + "Uninstall.conf").c_str()));
+        EXPECT_EQ(record.GetRefusedCount(), 0u);
+        EXPECT_EQ(record.GetFileCount(), c.recorded ? 8u : 7u);
         m_app.reset();
     }
 }
@@ -414,6 +500,31 @@ TEST_F(InstallTest, InstallingAgainListsEachFileOnce)
     ASSERT_TRUE(record.HasShortcutGroup());
     EXPECT_STREQ(record.GetShortcutGroup().CStr(), "Tarnell Quendle 2.0");
     EXPECT_EQ(record.GetShortcutCount(), 4u);
+}
+
+// A file passed over (Ignore) in an install over an earlier one is still
+// the earlier installation's: the new record lists it, once, with the rest.
+TEST_F(InstallTest, AReinstallKeepsTheEarlierRecordsFiles)
+{
+    ASSERT_TRUE(MakeApp(Container()));
+    ASSERT_TRUE(CreateWindowOnly());
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    qx_sys_fail_create("*\\Quendle2.8bf");
+    qx::driver::Answer ignore;
+    ignore.text = "Ignore";
+    qx::driver::QueueAnswer(qx::driver::kMessageBox, ignore);
+    EXPECT_EQ(Window().Install(), kInstallDone);
+    EXPECT_EQ(InstalledCount(), 6u);
+    UninstallRecord record;
+    ASSERT_TRUE(record.Read("C:\\Tarnell Quendle 2.0\\Uninstall.conf"));
+    ASSERT_EQ(record.GetFileCount(), 8u);
+    for (const PayloadFile& file : kPayload) {
+        int listed = 0;
+        for (uint32_t i = 0; i < record.GetFileCount(); ++i)
+            listed += record.GetFile(i).CompareNoCase((std::string(kDefaultFolder) + file.name).c_str()) == 0;
+        EXPECT_EQ(listed, 1) << file.name;
+    }
+    EXPECT_STREQ(record.GetFile(7).CStr(), "C:\\Tarnell Quendle 2.0\\Uninstall.conf");
 }
 
 TEST_F(InstallTest, APayloadWithoutTheUninstallerRegistersNothing)

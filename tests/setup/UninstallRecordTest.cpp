@@ -1,6 +1,7 @@
 // Uninstall.conf as the setup writes it and the uninstaller trusts it: the
 // digest against damage, and per-entry checks against a record that names
 // anything outside the installation.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,110 @@ TEST_F(UninstallRecordTest, EntriesNamingAnythingOutsideTheInstallationAreLeftOu
     EXPECT_TRUE(read.HasShortcutGroup());
     EXPECT_EQ(read.GetShortcutCount(), 0u);
     EXPECT_EQ(read.GetFileCount(), 1u);  // the count is bounded; File_3 is within it
+}
+
+// Counts that are no counts: nothing of theirs is taken, and they are
+// reported as refused instead of passing for an empty list.
+TEST_F(UninstallRecordTest, ANegativeCountIsRefused)
+{
+    MakeFolder("C/Program Files/Tarnell Quendle 2.0");
+    UninstallRecord written;
+    WriteShipped(written);
+    ASSERT_TRUE(written.Write(kConf));
+    const struct {
+        const char* key;
+        uint32_t files;
+        uint32_t shortcuts;
+    } cases[] = {{"TotalFiles", 0, 1}, {"TotalShortcuts", 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Rewrite({}, {{"TotalFiles", 4}, {"TotalShortcuts", 1}, {c.key, -1}});
+        UninstallRecord read;
+        ASSERT_TRUE(read.Read(kConf));
+        EXPECT_EQ(read.GetFileCount(), c.files);
+        EXPECT_EQ(read.GetShortcutCount(), c.shortcuts);
+        EXPECT_EQ(read.GetRefusedCount(), 1u);
+    }
+}
+
+// A link below the installation's folder (a junction on the system, a
+// symbolic link here) leads elsewhere whatever the path says: nothing
+// reached through one is taken, nor a link itself. The installation's
+// folder may itself be a link: what lies in it lies in its real place.
+TEST_F(UninstallRecordTest, EntriesThroughALinkAreLeftOut)
+{
+    MakeFolder("C/Program Files/Tarnell Quendle 2.0");
+    Put("C/Outside/victim.txt", "someone else's");
+    Put("C/Outside/target.txt", "someone else's");
+    MakeFolder("C/Outside/Empty");
+    std::filesystem::create_directory_symlink(Disk("C/Outside"), Disk("C/Program Files/Tarnell Quendle 2.0/Presets"));
+    std::filesystem::create_symlink(Disk("C/Outside/target.txt"),
+                                    Disk("C/Program Files/Tarnell Quendle 2.0/linked.txt"));
+    UninstallRecord written;
+    WriteShipped(written);
+    for (const char* name : {"Presets\\victim.txt", "linked.txt", "Presets"})
+        written.AddFile((std::string(kRecordedFolder) + name).c_str());
+    written.SetPathLog(
+        "C:\\Program Files\\\nC:\\Program Files\\Tarnell Quendle 2.0\\\n"
+        "C:\\Program Files\\Tarnell Quendle 2.0\\Presets\\\n"
+        "C:\\Program Files\\Tarnell Quendle 2.0\\Presets\\Empty\\\n");
+    ASSERT_TRUE(written.Write(kConf));
+    UninstallRecord read;
+    ASSERT_TRUE(read.Read(kConf));
+    ASSERT_EQ(read.GetFileCount(), 4u);  // the three shipped files and the record
+    EXPECT_STREQ(read.GetFile(3).CStr(), kConf);
+    ASSERT_EQ(read.GetFolderCount(), 2u);
+    EXPECT_STREQ(read.GetFolder(0).CStr(), "C:\\Program Files\\");
+    EXPECT_STREQ(read.GetFolder(1).CStr(), kRecordedFolder);
+    EXPECT_EQ(read.GetRefusedCount(), 5u);
+
+    // The installation's folder itself a link: its files are its own, but
+    // neither it (removing it would remove the link) nor a folder above it
+    // (no longer on its way) is removed.
+    std::filesystem::rename(Disk("C/Program Files/Tarnell Quendle 2.0"), Disk("C/Real"));
+    std::filesystem::create_directory_symlink(Disk("C/Real"), Disk("C/Program Files/Tarnell Quendle 2.0"));
+    ASSERT_TRUE(read.Read(kConf));
+    EXPECT_EQ(read.GetFileCount(), 4u);
+    EXPECT_EQ(read.GetFolderCount(), 0u);
+    EXPECT_EQ(read.GetRefusedCount(), 7u);
+}
+
+// A link above the installation's folder (Program Files moved elsewhere)
+// is the way to the folder's real place: the record is taken whole.
+TEST_F(UninstallRecordTest, AnInstallationReachedThroughALinkIsTakenWhole)
+{
+    MakeFolder("C/Programs/Tarnell Quendle 2.0");
+    std::filesystem::create_directory_symlink(Disk("C/Programs"), Disk("C/Program Files"));
+    UninstallRecord written;
+    WriteShipped(written);
+    ASSERT_TRUE(written.Write(kConf));
+    UninstallRecord read;
+    ASSERT_TRUE(read.Read(kConf));
+    EXPECT_EQ(read.GetFileCount(), 4u);
+    EXPECT_EQ(read.GetFolderCount(), 1u);
+    EXPECT_EQ(read.GetRefusedCount(), 0u);
+}
+
+// The setup writes no record that the uninstaller would refuse to read,
+// and none through a link at its name.
+TEST_F(UninstallRecordTest, ARecordTheReaderWouldRefuseIsNotWritten)
+{
+    const std::string deep = "C:\\" + std::string(244, 'q') + "\\";
+    MakeFolder("C/" + std::string(244, 'q'));
+    Put("C/Outside/conf", "someone else's");
+    MakeFolder("C/T");
+    std::filesystem::create_symlink(Disk("C/Outside/conf"), Disk("C/T/Uninstall.conf"));
+    for (const std::string& path :
+         {deep + "Uninstall.conf", std::string("C:\\Uninstall.conf"), std::string("C:\\T\\Uninstall.conf")}) {
+        SCOPED_TRACE(path);
+        UninstallRecord record;
+        WriteShipped(record);
+        EXPECT_FALSE(record.Write(path.c_str()));
+        EXPECT_NE(record.GetError(), 0);
+    }
+    EXPECT_EQ(GetFileAttributesA((deep + "Uninstall.conf").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA("C:\\Uninstall.conf"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Get("C/Outside/conf"), "someone else's");
 }
 
 }  // namespace

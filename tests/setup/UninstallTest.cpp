@@ -5,6 +5,7 @@
 #error "QX_TOBRIN_CONTAINER is not defined: the build packed no Tobrin container (skin builder)"
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -51,14 +52,15 @@ protected:
         SysTest::TearDown();
     }
 
-    // The installation the setup leaves in C:\Program Files\<name>\,
-    // with the program running from its Tobrin.exe; and another product's
-    // entry and shortcut, and a file of the user's, that must stay.
-    void Installed(const std::string& name = "Tarnell Quendle 2.0")
+    // The installation the setup leaves in a folder (kInstalledFolder
+    // unless given), with the program running from its Tobrin.exe; and
+    // another product's entry and shortcut, and a file of the user's, that
+    // must stay.
+    void Installed(const std::string& folder = kInstalledFolder)
     {
-        const std::string folder = "C:\\Program Files\\" + name + "\\";
-        const std::string disk = "C/Program Files/" + name + "/";
-        MakeFolder("C/Program Files");
+        std::string disk = folder.substr(0, 1) + folder.substr(2);
+        std::replace(disk.begin(), disk.end(), '\\', '/');
+        MakeFolder(disk);
         UninstallRecord record;
         record.SetProduct("Tarnell Quendle 2.0");
         record.SetPathLog((folder + "\n").c_str());
@@ -310,8 +312,8 @@ TEST_F(UninstallTest, AFolderNameTheBatchCannotHoldRemovesNothing)
         std::filesystem::create_directories(m_root);
         qx_sys_set_drives_root(m_root.c_str());
         qx::driver::Reset();
-        Installed(c.name);
         const std::string folder = std::string("C:\\Program Files\\") + c.name + "\\";
+        Installed(folder);
         MakeApp();
         std::vector<IdleStep> steps{{100, [&] { Click("Info_YES"); }}};
         if (!c.held)
@@ -339,7 +341,7 @@ TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
 {
     Installed();
     Put("C/QXRemover.bat", "del \"C:\\WINDOWS\\win.ini\"\r\n");
-    qx_sys_fail_create("C:\\QXRemover.bat");
+    qx_sys_fail_create("*\\QXRemover.bat");  // in the drive's root and in the temporary folder
     MakeApp();
     Run({{100, [&] { Click("Info_YES"); }}, {100, [&] {
                                                  EXPECT_EQ(Text(),
@@ -358,6 +360,44 @@ TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
 
 // A record in a drive's root would make the whole drive the installation:
 // one planted there with a valid digest is not used, and nothing goes.
+// A link inside the installation (a junction on the system, a symbolic
+// link here) and a record that names what lies through it: nothing
+// outside is deleted or removed, and the window says what was refused.
+TEST_F(UninstallTest, NothingIsRemovedThroughALink)
+{
+    Installed();
+    Put("C/Outside/victim.txt", "someone else's");
+    Put("C/Outside/target.txt", "someone else's");
+    MakeFolder("C/Outside/Empty");
+    const std::string disk = "C/Program Files/Tarnell Quendle 2.0/";
+    std::filesystem::create_directory_symlink(Disk("C/Outside"), Disk(disk + "Presets"));
+    std::filesystem::create_symlink(Disk("C/Outside/target.txt"), Disk(disk + "linked.txt"));
+    {
+        ResourceContainer container;
+        ASSERT_TRUE(container.Open((kInstalledFolder + "Uninstall.conf").c_str(), kReadWrite));
+        ASSERT_TRUE(container.SetString("File_5", (kInstalledFolder + "Presets\\victim.txt").c_str()));
+        ASSERT_TRUE(container.SetString("File_6", (kInstalledFolder + "linked.txt").c_str()));
+        ASSERT_TRUE(container.SetInt("TotalFiles", 7));
+        ASSERT_TRUE(container.SetString("PathLog",
+                                        (kInstalledFolder + "\n" + kInstalledFolder + "Presets\\Empty\\\n").c_str()));
+        ASSERT_TRUE(container.Close());
+    }
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }}, {100, [&] {
+                                                 EXPECT_EQ(Text(),
+                                                           "3 entries of the uninstall script were refused.\n"
+                                                           "Nothing outside the installation is touched.\n"
+                                                           "The files go when this window closes.");
+                                                 Click("Info_Cancel");
+                                             }}});
+    EXPECT_EQ(qx_sys_end_program(), 1);
+    EXPECT_EQ(Get("C/Outside/victim.txt"), "someone else's");
+    EXPECT_EQ(Get("C/Outside/target.txt"), "someone else's");
+    EXPECT_TRUE(PathExists("C:\\Outside\\Empty"));
+    for (const char* name : kFiles)
+        EXPECT_FALSE(PathExists(kInstalledFolder + name)) << name;
+}
+
 TEST_F(UninstallTest, ARecordInADriveRootIsNotUsed)
 {
     Installed();
@@ -370,7 +410,9 @@ TEST_F(UninstallTest, ARecordInADriveRootIsNotUsed)
     for (const std::string& file :
          {std::string("C:\\WINDOWS\\sys.dll"), std::string("C:\\other.txt"), kInstalledFolder + "Quendle2.8bf"})
         planted.AddFile(file.c_str());
-    ASSERT_TRUE(planted.Write("C:\\Uninstall.conf"));
+    // Written elsewhere and moved: the setup writes no record in a root.
+    ASSERT_TRUE(planted.Write("C:\\EmptyDir\\Uninstall.conf"));
+    std::filesystem::rename(Disk("C/EmptyDir/Uninstall.conf"), Disk("C/Uninstall.conf"));
     qx_sys_start_program("C:\\Tobrin.exe");
     SetCurrentDirectoryA("C:\\");
     MakeApp();
@@ -426,8 +468,8 @@ TEST_F(UninstallTest, AMovedInstallationSaysItsEntriesWereRefused)
 TEST_F(UninstallTest, TheEntryOfALongInstallationPathIsRemoved)
 {
     const std::string name(243 - std::string("C:\\Program Files\\").size(), 'q');
-    Installed(name);
     const std::string folder = "C:\\Program Files\\" + name + "\\";
+    Installed(folder);
     MakeApp();
     Run({{100, [&] { Click("Info_YES"); }}});
     EXPECT_TRUE(m_app->GetWindow().IsDestroyed());
