@@ -40,6 +40,20 @@ String NameOf(const String& path)
     return String(path.CStr() + path.GetLength() - uint32_t(length), uint32_t(length));
 }
 
+// A folder the system names (the current one, the temporary one), ending
+// in a backslash; false when it cannot be had.
+bool SystemFolder(DWORD (*call)(DWORD, LPSTR), String& folder)
+{
+    char text[MAX_PATH];
+    const DWORD length = call(sizeof text, text);
+    if (length == 0 || length >= sizeof text)
+        return false;
+    folder = String(text, length);
+    if (folder.CharAt(length - 1) != '\\')
+        folder += "\\";
+    return true;
+}
+
 }  // namespace
 
 bool UninstallWindow::FindRecord(String& path)
@@ -50,17 +64,10 @@ bool UninstallWindow::FindRecord(String& path)
         path = folder + UninstallRecord::kFileName;
         return true;
     }
-    char current[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(sizeof current, current);
-    if (length == 0 || length >= sizeof current)
+    String here;
+    if (!SystemFolder(&GetCurrentDirectoryA, here) || !FileExists(here + UninstallRecord::kFileName))
         return false;
-    String here(current, length);
-    if (here.CharAt(here.GetLength() - 1) != '\\')
-        here += "\\";
-    here += UninstallRecord::kFileName;
-    if (!FileExists(here))
-        return false;
-    path = here;
+    path = here + UninstallRecord::kFileName;
     return true;
 }
 
@@ -136,6 +143,34 @@ bool UninstallWindow::OnControlNotify(uint16_t /*code*/, int32_t id, const char*
         return true;
     }
     return false;
+}
+
+// Finishes the lines with the batch's own path and writes them there.
+bool UninstallWindow::WriteBatchAt(const RemoverBatch& lines, const String& path)
+{
+    RemoverBatch batch(lines);
+    batch.Finish(path);
+    if (!batch.HoldsAll() || !batch.Write(path))
+        return false;
+    m_batchPath = path;
+    return true;
+}
+
+// The batch goes to the root of the installation's drive (m_batchPath), or,
+// when that takes no file, to the temporary folder, unless that lies in a
+// folder the batch removes (it would stay).
+bool UninstallWindow::WriteBatch(const RemoverBatch& lines)
+{
+    if (WriteBatchAt(lines, m_batchPath))
+        return true;
+    String folder;
+    if (!SystemFolder(&GetTempPathA, folder))
+        return false;
+    for (uint32_t i = 0; i < m_record.GetFolderCount(); ++i) {
+        if (InstallPaths::IsSelfOrAbove(m_record.GetFolder(i).CStr(), folder.CStr()))
+            return false;
+    }
+    return InstallPaths::IsPlainDrivePath(folder.CStr()) && WriteBatchAt(lines, folder + RemoverBatch::kFileName);
 }
 
 // Created suspended, lowered to idle and the uninstaller raised, so that
@@ -267,12 +302,11 @@ bool UninstallWindow::Uninstall()
         batch.AddFolder(m_record.GetFolder(i - 1));
     const String& folder = m_record.GetInstalledFolder();
     m_batchPath = String(folder.CStr(), 3) + RemoverBatch::kFileName;
-    batch.Finish(m_batchPath);
 
     String report;
     if (!batch.HoldsAll()) {
         report.Format("Some names cannot be written to %s.\nNothing was removed.", m_batchPath.CStr());
-    } else if (!batch.Write(m_batchPath)) {
+    } else if (!WriteBatch(batch)) {
         report.Format("Cannot write %s.\nNothing was removed.", m_batchPath.CStr());
     } else if (!StartBatch()) {
         DeleteFileA(m_batchPath.CStr());

@@ -11,6 +11,7 @@
 #include "setup/UninstallRecord.h"
 
 class Button;
+class RemoverBatch;
 class StaticText;
 
 class UninstallWindow : public SkinWindow {
@@ -40,6 +41,8 @@ public:
 
 private:
     void ShowText(const char* text);
+    bool WriteBatchAt(const RemoverBatch& lines, const String& path);
+    bool WriteBatch(const RemoverBatch& lines);
     bool StartBatch();
     bool RemoveShortcuts();
     bool RemoveUninstallEntry();

@@ -360,6 +360,28 @@ TEST_F(UninstallTest, ABatchThatCannotBeWrittenRemovesNothing)
 
 // A record in a drive's root would make the whole drive the installation:
 // one planted there with a valid digest is not used, and nothing goes.
+// A drive whose root takes no file: the batch goes to the temporary
+// folder, outside every folder it removes, and still removes them all.
+TEST_F(UninstallTest, ABatchTheDriveRootCannotTakeGoesToTheTemporaryFolder)
+{
+    const std::string folder = "D:\\Plug-Ins\\Tarnell Quendle 2.0\\";
+    Installed(folder);
+    qx_sys_fail_create("D:\\QXRemover.bat");
+    MakeApp();
+    Run({{100, [&] { Click("Info_YES"); }}});
+    EXPECT_TRUE(m_app->GetWindow().IsDestroyed());
+    const auto calls = qx::driver::JournalOf(qx::driver::kProcess);
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Field("commandLine"), "C:\\Temp\\QXRemover.bat");
+    EXPECT_EQ(qx_sys_end_program(), 1);
+    for (const char* name : kFiles)
+        EXPECT_FALSE(PathExists(folder + name)) << name;
+    EXPECT_FALSE(PathExists(folder + "Uninstall.conf"));
+    EXPECT_FALSE(PathExists("C:\\Temp\\QXRemover.bat"));
+    EXPECT_FALSE(PathExists("D:\\QXRemover.bat"));
+    EXPECT_FALSE(HasKey(kUninstallEntry));
+}
+
 // A link inside the installation (a junction on the system, a symbolic
 // link here) and a record that names what lies through it: nothing
 // outside is deleted or removed, and the window says what was refused.
