@@ -41,6 +41,7 @@ TEST(InstallPaths, InsideAndAboveCompareWholeFoldersIgnoringCase)
     EXPECT_FALSE(InstallPaths::IsInside("C:\\Program Files\\Tarnell\\", folder));  // the folder itself
     EXPECT_FALSE(InstallPaths::IsInside("C:\\Program Files\\Tarnell2\\x", folder));  // a sibling with a longer name
     EXPECT_FALSE(InstallPaths::IsInside("C:\\x", "C:\\Program Files\\Tarnell"));  // a folder needs its backslash
+    EXPECT_FALSE(InstallPaths::IsInside("C:\\Program Files\\TarnellOther\\x.txt", "C:\\Program Files\\Tarnell"));
     EXPECT_TRUE(InstallPaths::IsSelfOrAbove("C:\\Program Files\\", folder));
     EXPECT_TRUE(InstallPaths::IsSelfOrAbove(folder, folder));
     EXPECT_FALSE(InstallPaths::IsSelfOrAbove("C:\\Program", folder));

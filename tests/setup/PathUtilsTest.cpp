@@ -61,6 +61,16 @@ TEST_F(PathUtilsTest, PathsThatAreNoDrivePathsAreRefused)
     const std::string tooLong = "C:\\" + std::string(120, 'x') + "\\" + std::string(140, 'y');
     EXPECT_FALSE(paths.CreateFolderTree(tooLong.c_str(), out, sizeof out, nullptr, 0, true));
     EXPECT_FALSE(IsFolder("C:\\" + std::string(120, 'x')));  // made, then removed again
+
+    // With its backslash a folder's path may have 259 characters, not 260,
+    // whether or not the normalised path is asked for.
+    const std::string longest = "C:\\" + std::string(120, 'x') + "\\" + std::string(134, 'y');
+    char log[26000];
+    EXPECT_FALSE(paths.CreateFolderTree((longest + "y").c_str(), nullptr, 0, log, sizeof log, true));
+    EXPECT_FALSE(IsFolder("C:\\" + std::string(120, 'x')));
+    EXPECT_STREQ(log, "");
+    ASSERT_TRUE(paths.CreateFolderTree(longest.c_str(), out, sizeof out, nullptr, 0, true));
+    EXPECT_EQ(std::string(out).size(), size_t(MAX_PATH - 1));
 }
 
 TEST_F(PathUtilsTest, AFailureRemovesWhatThisCallMadeAndNothingElse)

@@ -4,6 +4,7 @@
 #error "QX_PELLICK_CONTAINER is not defined: the build packed no Pellick container (groff, python3)"
 #endif
 
+#include <cstdio>
 
 #include "framework/controls/ScrollBar.h"
 #include "setup/RegistryAccess.h"
@@ -179,6 +180,11 @@ TEST_F(WizardTest, DestinationProposedFromTheRegistryAndTheSettings)
           {"HKCU:Software\\Jasc\\Paint Shop Pro 8\\ImageProcessingFilter\\Directory3", "C:\\PSP\\Filters"}},
          {"C/PSP/Filters"},
          "C:\\PSP\\Filters\\"},
+        {"Jasc: the ninth directory is tried too",
+         nullptr,
+         {{"HKCU:Software\\Jasc\\PSP\\ImageProcessingFilter\\Directory9", "C:\\PSP\\Ninth"}},
+         {"C/PSP/Ninth"},
+         "C:\\PSP\\Ninth\\"},
         {"the host priority decides",
          "Path:PL\nHostPriority:JP,PS",
          {{"SOFTWARE\\Adobe\\Photoshop\\7.0\\PluginPath\\", "C:\\PS7\\Plug-Ins"},
@@ -276,6 +282,39 @@ TEST_F(WizardTest, SpaceLineFollowsThePathAndGatesInstall)
                          Click(SetupWindow::kCancel);
                      }});
     Run(steps);
+}
+
+// Install is enabled while the free space (whole megabytes) covers the
+// kilobytes required, exactly too, and greyed one kilobyte short.
+TEST_F(WizardTest, InstallIsEnabledAtExactlyTheSpaceRequired)
+{
+    const struct {
+        int32_t requiredBytes;
+        bool enabled;
+    } cases[] = {{2048 * 1024, true}, {2049 * 1024, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requiredBytes);
+        FreshRoot();
+        ASSERT_TRUE(MakeApp(Container([&](ResourceContainer& edit) {
+            for (int n = 1; n <= 7; ++n) {
+                char key[40];
+                std::snprintf(key, sizeof key, "Product>Deploy>size_%02d", n);
+                EXPECT_TRUE(edit.SetInt(key, n == 1 ? c.requiredBytes : 0));
+            }
+        })));
+        qx_sys_set_free_space('C', int64_t(2) << 20);
+        std::vector<Step> steps = ToDestination();
+        steps.push_back({100, [&] {
+                             EXPECT_EQ(Text(SetupWindow::kSetupTxtSpace),
+                                       "Space Required: " + std::to_string(c.requiredBytes >> 10) +
+                                           " KB\nSpace Available: 2 MB");
+                             EXPECT_EQ(Shown(SetupWindow::kInstall), c.enabled);
+                             EXPECT_EQ(Greyed(SetupWindow::kInstall), !c.enabled);
+                             Click(SetupWindow::kCancel);
+                         }});
+        Run(steps);
+        m_app.reset();
+    }
 }
 
 TEST_F(WizardTest, BrowsingChoosesTheFolderAndAddsTheProductFolder)

@@ -181,6 +181,26 @@ TEST_F(UninstallRecordTest, ANegativeCountIsRefused)
     }
 }
 
+// The bounds of what is read: a log whose last folder has no line feed
+// after it, and a record of exactly as many files as one may list.
+TEST_F(UninstallRecordTest, TheLastLoggedFolderAndTheThousandthFileAreRead)
+{
+    MakeFolder("C/Program Files/Tarnell Quendle 2.0");
+    UninstallRecord written;
+    written.SetProduct("Tarnell Quendle 2.0");
+    written.SetPathLog("C:\\Program Files\\Tarnell Quendle 2.0\\\nC:\\Program Files\\Tarnell Quendle 2.0\\sub\\");
+    for (int32_t i = 0; i < UninstallRecord::kMaxFiles - 1; ++i)
+        written.AddFile((std::string(kRecordedFolder) + "f" + std::to_string(i)).c_str());
+    ASSERT_TRUE(written.Write(kConf));
+    UninstallRecord read;
+    ASSERT_TRUE(read.Read(kConf));
+    ASSERT_EQ(read.GetFolderCount(), 2u);
+    EXPECT_STREQ(read.GetFolder(1).CStr(), "C:\\Program Files\\Tarnell Quendle 2.0\\sub\\");
+    ASSERT_EQ(read.GetFileCount(), uint32_t(UninstallRecord::kMaxFiles));
+    EXPECT_STREQ(read.GetFile(UninstallRecord::kMaxFiles - 1).CStr(), kConf);
+    EXPECT_EQ(read.GetRefusedCount(), 0u);
+}
+
 // A link below the installation's folder (a junction on the system, a
 // symbolic link here) leads elsewhere whatever the path says: nothing
 // reached through one is taken, nor a link itself. The installation's
