@@ -44,7 +44,7 @@ bool ProgramRunner::Parse(const std::vector<std::string>& args, Options& options
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
+            error = "unknown option '" + arg + "'";
             return false;
         } else {
             options.commandLine += (options.commandLine.empty() ? "" : " ") + arg;

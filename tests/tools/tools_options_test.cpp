@@ -1,5 +1,5 @@
 // Every program and script of the system run from a shell: --help prints its
-// usage and succeeds, an option it does not know is refused with its usage,
+// usage, an option it does not know is refused with its usage and its name,
 // and an option is never taken for a file name.
 #include <gtest/gtest.h>
 
@@ -56,6 +56,9 @@ TEST(ToolsOptions, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt)
             const CommandResult refused = RunIn(folder, program, unknown, true);
             EXPECT_EQ(refused.exitCode, 2) << name << " " << unknown;
             EXPECT_NE(refused.output.find(usage), std::string::npos)
+                << name << " " << unknown << ": " << refused.output;
+            // The refusal names what it refused.
+            EXPECT_NE(refused.output.find(std::string("'") + unknown + "'"), std::string::npos)
                 << name << " " << unknown << ": " << refused.output;
         }
         // Nothing written: not a file named after the option.

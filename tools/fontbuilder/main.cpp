@@ -11,13 +11,14 @@
 
 namespace {
 
-// The usage on standard output for --help (exit 0), else on the error
-// output with exit 2.
-int Usage(bool asked = false)
+const char* const kUsage =
+    "usage: fontbuilder --size PX [--font FILE.ttf] [--first N] [--last N] [--compressed] --out FILE\n";
+
+// The reason and the usage on the error output, exit 2.
+int Refuse(const std::string& why)
 {
-    std::fputs("usage: fontbuilder --size PX [--font FILE.ttf] [--first N] [--last N] [--compressed] --out FILE\n",
-               asked ? stdout : stderr);
-    return asked ? 0 : 2;
+    std::fprintf(stderr, "fontbuilder: %s\n%s", why.c_str(), kUsage);
+    return 2;
 }
 
 bool WriteFile(const std::string& path, const uint8_t* data, uint32_t size)
@@ -43,8 +44,10 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         // A value never starts with '-': that is the next option.
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
-        if (arg == "--help" || arg == "-h")
-            return Usage(true);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (arg == "--compressed")
             compressed = true;
         else if (arg == "--size" && hasValue)
@@ -57,11 +60,19 @@ int main(int argc, char** argv)
             last = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--out" && hasValue)
             out = argv[++i];
+        else if (arg == "--size" || arg == "--font" || arg == "--first" || arg == "--last" || arg == "--out")
+            return Refuse("'" + arg + "' needs a value");
+        else if (!arg.empty() && arg[0] == '-')
+            return Refuse("unknown option '" + arg + "'");
         else
-            return Usage();
+            return Refuse("unexpected argument '" + arg + "'");
     }
-    if (out.empty() || size <= 0 || first < 0 || last > 255 || first > last)
-        return Usage();
+    if (out.empty())
+        return Refuse("no --out FILE given");
+    if (size <= 0)
+        return Refuse("--size takes a pixel size above 0");
+    if (first < 0 || last > 255 || first > last)
+        return Refuse("--first and --last take characters from 0 to 255, first not after last");
 
     FontRasterizer rasterizer;
     MemoryBuffer blob;

@@ -19,17 +19,17 @@
 
 namespace {
 
-// The usage on standard output for --help (exit 0), else on the error
-// output with exit 2.
-int Usage(bool asked = false)
+const char* const kUsage =
+    "usage: qx_jigsawlayout FOLDER [--rows N] [--columns N] [--layout] [--straight]\n"
+    "                       [--thickness PX] [--knob PERCENT] [--aliased]\n"
+    "  rows and columns 1-101 (6 x 8); thickness 0-100 pixels (1, 0 = hairline);\n"
+    "  knob size 0-100 percent (100)\n";
+
+// The reason and the usage on the error output, exit 2.
+int Refuse(const std::string& why)
 {
-    std::fputs(
-        "usage: qx_jigsawlayout FOLDER [--rows N] [--columns N] [--layout] [--straight]\n"
-        "                       [--thickness PX] [--knob PERCENT] [--aliased]\n"
-        "  rows and columns 1-101 (6 x 8); thickness 0-100 pixels (1, 0 = hairline);\n"
-        "  knob size 0-100 percent (100)\n",
-        asked ? stdout : stderr);
-    return asked ? 0 : 2;
+    std::fprintf(stderr, "qx_jigsawlayout: %s\n%s", why.c_str(), kUsage);
+    return 2;
 }
 
 bool ReadNumber(const char* text, long low, long high, long& value)
@@ -55,21 +55,23 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         const bool valued = arg == "--rows" || arg == "--columns" || arg == "--thickness" || arg == "--knob";
         if (valued && i + 1 >= argc)
-            return Usage();
-        if (arg == "--help" || arg == "-h")
-            return Usage(true);
+            return Refuse("'" + arg + "' needs a value");
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (arg == "--rows") {
             if (!ReadNumber(argv[++i], 1, 101, rows))
-                return Usage();
+                return Refuse("--rows takes a whole number from 1 to 101");
         } else if (arg == "--columns") {
             if (!ReadNumber(argv[++i], 1, 101, columns))
-                return Usage();
+                return Refuse("--columns takes a whole number from 1 to 101");
         } else if (arg == "--thickness") {
             if (!ReadNumber(argv[++i], 0, 100, thickness))
-                return Usage();
+                return Refuse("--thickness takes a whole number from 0 to 100");
         } else if (arg == "--knob") {
             if (!ReadNumber(argv[++i], 0, 100, knob))
-                return Usage();
+                return Refuse("--knob takes a whole number from 0 to 100");
         } else if (arg == "--layout") {
             layoutMode = true;
         } else if (arg == "--straight") {
@@ -78,16 +80,18 @@ int main(int argc, char** argv)
             antiAliasing = false;
         } else if (folder.empty() && !arg.empty() && arg[0] != '-') {
             folder = arg;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Refuse("unknown option '" + arg + "'");
         } else {
-            return Usage();
+            return Refuse("one folder only: '" + arg + "'");
         }
     }
     if (folder.empty())
-        return Usage();
+        return Refuse("no FOLDER given");
 
     KnifeLayout layout;
     if (!layout.SetEvenGrid(uint16_t(columns), uint16_t(rows), knobs))
-        return Usage();
+        return Refuse("cannot lay out " + std::to_string(rows) + " x " + std::to_string(columns) + " pieces");
     layout.knifeThickness = uint32_t(thickness);
     layout.knobSize = uint32_t(knob);
     layout.antiAliasing = antiAliasing ? 1 : 0;

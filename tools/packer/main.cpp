@@ -9,15 +9,25 @@
 
 namespace {
 
-// The usage on standard output for --help (exit 0), else on the error
-// output with exit 2.
-int Usage(bool asked = false)
+const char* const kUsage =
+    "usage: qxpack build DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]\n"
+    "       qxpack list|dump|verify CONTAINER\n";
+
+// The reason and the usage on the error output, exit 2.
+int Refuse(const std::string& why)
 {
-    std::fputs(
-        "usage: qxpack build DESCRIPTION -o OUTPUT [--indexed] [--depfile FILE]\n"
-        "       qxpack list|dump|verify CONTAINER\n",
-        asked ? stdout : stderr);
-    return asked ? 0 : 2;
+    std::fprintf(stderr, "qxpack: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+// What is wrong with an argument that is not taken.
+std::string Unexpected(const std::string& arg)
+{
+    if (arg == "-o" || arg == "--depfile")
+        return "'" + arg + "' needs a value";
+    if (!arg.empty() && arg[0] == '-')
+        return "unknown option '" + arg + "'";
+    return "unexpected argument '" + arg + "'";
 }
 
 // An option's value, never the next option.
@@ -41,10 +51,12 @@ int Build(int argc, char** argv)
         else if (description.empty() && !arg.empty() && arg[0] != '-')
             description = arg;
         else
-            return Usage();
+            return Refuse(Unexpected(arg));
     }
-    if (description.empty() || output.empty())
-        return Usage();
+    if (description.empty())
+        return Refuse("no DESCRIPTION given");
+    if (output.empty())
+        return Refuse("no -o OUTPUT given");
     PackDescription parsed;
     if (!parsed.ParseFile(description)) {
         std::fprintf(stderr, "%s: %s\n", description.c_str(), parsed.Error().c_str());
@@ -66,15 +78,25 @@ int Build(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-        return Usage(true);
-    if (argc < 3)
-        return Usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2)
+        return Refuse("no command given");
     std::string command = argv[1];
     if (command == "build")
         return Build(argc, argv);
-    if (argc != 3 || argv[2][0] == '-')
-        return Usage();
+    if (command != "list" && command != "dump" && command != "verify")
+        return Refuse(command[0] == '-' ? "unknown option '" + command + "'" : "unknown command '" + command + "'");
+    if (argc < 3)
+        return Refuse("no CONTAINER given");
+    for (int i = 2; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            return Refuse("unknown option '" + std::string(argv[i]) + "'");
+    }
+    if (argc > 3)
+        return Refuse("one CONTAINER only: '" + std::string(argv[3]) + "'");
     ContainerPacker packer;
     std::string out;
     bool ok = false;
@@ -82,10 +104,8 @@ int main(int argc, char** argv)
         ok = packer.List(argv[2], out);
     else if (command == "dump")
         ok = packer.Dump(argv[2], out);
-    else if (command == "verify")
-        ok = packer.Verify(argv[2], out);
     else
-        return Usage();
+        ok = packer.Verify(argv[2], out);
     std::fputs(out.c_str(), stdout);
     if (!ok)
         std::fprintf(stderr, "%s: %s\n", argv[2], packer.Error().c_str());

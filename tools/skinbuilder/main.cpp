@@ -13,15 +13,15 @@
 
 namespace {
 
-// The usage on standard output for --help (exit 0), else on the error
-// output with exit 2.
-int Usage(bool asked = false)
+const char* const kUsage =
+    "usage: skinbuilder DESCRIPTION [-o OUTPUT] [--indexed] [--depfile FILE] [--fonts FOLDER]\n"
+    "                   [--preview WINDOW FILE.png]...\n";
+
+// The reason and the usage on the error output, exit 2.
+int Refuse(const std::string& why)
 {
-    std::fputs(
-        "usage: skinbuilder DESCRIPTION [-o OUTPUT] [--indexed] [--depfile FILE] [--fonts FOLDER]\n"
-        "                   [--preview WINDOW FILE.png]...\n",
-        asked ? stdout : stderr);
-    return asked ? 0 : 2;
+    std::fprintf(stderr, "skinbuilder: %s\n%s", why.c_str(), kUsage);
+    return 2;
 }
 
 // Whether the `count` arguments after i are values, none of them an option.
@@ -42,8 +42,10 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> previews;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-            return Usage(true);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (arg == "-o" && HasValues(i, 1, argc, argv))
             output = argv[++i];
         else if (arg == "--depfile" && HasValues(i, 1, argc, argv))
@@ -57,11 +59,19 @@ int main(int argc, char** argv)
             i += 2;
         } else if (description.empty() && !arg.empty() && arg[0] != '-')
             description = arg;
+        else if (arg == "-o" || arg == "--depfile" || arg == "--fonts")
+            return Refuse("'" + arg + "' needs a value");
+        else if (arg == "--preview")
+            return Refuse("'--preview' needs a window and a file");
+        else if (!arg.empty() && arg[0] == '-')
+            return Refuse("unknown option '" + arg + "'");
         else
-            return Usage();
+            return Refuse("unexpected argument '" + arg + "'");
     }
-    if (description.empty() || (output.empty() && previews.empty()))
-        return Usage();
+    if (description.empty())
+        return Refuse("no DESCRIPTION given");
+    if (output.empty() && previews.empty())
+        return Refuse("no -o OUTPUT or --preview given");
     SkinDescription parsed;
     if (!parsed.ParseFile(description)) {
         std::fprintf(stderr, "%s: %s\n", description.c_str(), parsed.Error().c_str());

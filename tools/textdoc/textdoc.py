@@ -75,12 +75,27 @@ def pdf(source, target):
     return 0
 
 
+def refusal(args):
+    """What is wrong with the arguments, or None."""
+    for arg in args:
+        if arg.startswith("-"):
+            return "unknown option '" + arg + "'"
+    if not args:
+        return "no command given"
+    if args[0] not in ("crlf", "pdf"):
+        return "unknown command '" + args[0] + "'"
+    if len(args) != 3:
+        return "'" + args[0] + "' takes IN and OUT"
+    return None
+
+
 def main(argv):
     if argv[1:] in (["--help"], ["-h"]):
         sys.stdout.write(__doc__)
         return 0
-    if len(argv) != 4 or argv[1] not in ("crlf", "pdf") or any(a.startswith("-") for a in argv[2:]):
-        sys.stderr.write(__doc__)
+    why = refusal(argv[1:])
+    if why:
+        sys.stderr.write("textdoc.py: " + why + "\n" + __doc__)
         return 2
     if argv[1] == "crlf":
         crlf(argv[2], argv[3])
