@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -160,6 +161,25 @@ bool CopyContents(const MappedPath& from, const MappedPath& to)
     return true;
 }
 
+// The free space a drives root fixes for `drive` in its free-space.txt, one
+// line a drive ("C: 5368709120"), so that pictures of the setup's pages are
+// the same on every machine; -1 where it fixes none.
+int64_t FreeSpaceFixedByRoot(char drive)
+{
+    FILE* file = std::fopen((PathMapper::Instance().DrivesRoot() + "/free-space.txt").c_str(), "r");
+    if (!file)
+        return -1;
+    int64_t fixed = -1;
+    char letter = 0;
+    long long bytes = 0;
+    while (fixed < 0 && std::fscanf(file, " %c: %lld", &letter, &bytes) == 2) {
+        if (FoldCase(letter) == FoldCase(drive) && bytes >= 0)
+            fixed = bytes;
+    }
+    std::fclose(file);
+    return fixed;
+}
+
 // Existing free space figures of the drive behind `folder`, or the configured one.
 bool FreeSpaceOf(const MappedPath& folder, uint64_t& free, uint64_t& total)
 {
@@ -173,6 +193,8 @@ bool FreeSpaceOf(const MappedPath& folder, uint64_t& free, uint64_t& total)
     free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
     total = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
     int64_t configured = SysSwitches::Instance().FreeSpace(folder.windows.drive);
+    if (configured < 0)
+        configured = FreeSpaceFixedByRoot(folder.windows.drive);
     if (configured >= 0) {
         free = static_cast<uint64_t>(configured);
         total = std::max(total, free);

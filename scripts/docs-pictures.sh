@@ -43,7 +43,11 @@ printf '%s\n' 'wait 500' "shot $docs/varnix2-main-layout.png Main" 'key Ctrl+K' 
 "$filterhost" "$work/Varnix2/Varnix2.8bf" --in "$root/out/sample.png" --out "$work/knives.png" --dialog \
   --ui-script "$work/varnix2.txt" >/dev/null
 
-# The setup's pages and the uninstaller's question.
+# The setup's pages and the uninstaller's question, on a drives root that fixes
+# drive C's free space (20 GB), so that the destination page shows the same
+# figure on every machine.
+mkdir -p "$work/drives"
+printf 'C: 21474836480\n' >"$work/drives/free-space.txt"
 printf '%s\n' 'wait 1500' "shot $docs/pellick-intro.png" 'wait 3200' "shot $docs/pellick-agreement.png" \
   'click Agree' 'wait 1000' "shot $docs/pellick-destination.png" 'click ReadMe' 'wait 500' \
   "shot $docs/pellick-readme.png" 'click Back' 'wait 500' 'click Install' 'wait 200' \

@@ -290,6 +290,15 @@ TEST_F(FileCalls, FreeSpaceIsConfiguredPerDrive)
     qx_sys_set_free_space('C', -1);
     ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free, nullptr, nullptr));
     EXPECT_NE(free.QuadPart, 5u * 1024 * 1024);
+
+    // A drives root may fix its drives' free space; the switch still goes first.
+    Put("free-space.txt", "D: 1\nc: 7340032\n");
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free, nullptr, nullptr));
+    EXPECT_EQ(free.QuadPart, 7340032u);
+    qx_sys_set_free_space('C', 5 * 1024 * 1024);
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free, nullptr, nullptr));
+    EXPECT_EQ(free.QuadPart, 5u * 1024 * 1024);
+    qx_sys_set_free_space('C', -1);
 }
 
 TEST_F(FileCalls, SystemFunctionsCanBeMissing)
