@@ -30,6 +30,29 @@ template <typename Vector>
     return true;
 }
 
+template <typename Vector, typename Iterator>
+[[nodiscard]] bool TryAssign(Vector& vector, Iterator first, Iterator last)
+{
+    try {
+        vector.assign(first, last);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// A new entry of a map; false when the node cannot be allocated or the key
+// is taken (the value is then dropped).
+template <typename Map, typename Key, typename Value>
+[[nodiscard]] bool TryInsert(Map& map, Key&& key, Value&& value)
+{
+    try {
+        return map.emplace(std::forward<Key>(key), std::forward<Value>(value)).second;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 template <typename Vector>
 [[nodiscard]] bool TryReserve(Vector& vector, size_t count)
 {
@@ -57,4 +80,16 @@ template <typename Object>
         owners.push_back(std::move(owner));
     }
     return true;
+}
+
+// A shared owner of the array with its deleter; empty when the owner's count
+// cannot be allocated, and then the array is given to the deleter.
+template <typename Element, typename Deleter>
+[[nodiscard]] std::shared_ptr<Element[]> TryShareArray(Element* elements, Deleter deleter)
+{
+    try {
+        return std::shared_ptr<Element[]>(elements, deleter);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
