@@ -171,11 +171,15 @@ public:
     MemoryBuffer rows[2];
     MemoryBuffer trial;
 
-    z_stream* Stream(const Settings& settings)
+    // Null when zlib fails; `memory` tells whether for want of memory.
+    z_stream* Stream(const Settings& settings, bool& memory)
     {
+        memory = false;
         if (!m_started) {
             m_stream = {};
-            if (deflateInit2(&m_stream, settings.level, Z_DEFLATED, -15, 8, settings.strategy) != Z_OK) {
+            const int result = deflateInit2(&m_stream, settings.level, Z_DEFLATED, -15, 8, settings.strategy);
+            if (result != Z_OK) {
+                memory = result == Z_MEM_ERROR;
                 return nullptr;
             }
             m_started = true;
@@ -269,10 +273,11 @@ public:
         part.length = size_t(bottom - top) * stride;
         part.adler = adler32(adler32(0, nullptr, 0), data, uInt(part.length));
 
-        z_stream* stream = scratch.Stream(m_settings);
+        bool memory = false;
+        z_stream* stream = scratch.Stream(m_settings, memory);
         if (stream == nullptr ||
             (dictionary > 0 && deflateSetDictionary(stream, data - dictionary, uInt(dictionary)) != Z_OK)) {
-            return PartFailure::kCompressor;
+            return memory ? PartFailure::kMemory : PartFailure::kCompressor;
         }
         part.compressed = m_shelf.Take(deflateBound(stream, uLong(part.length)) + 64);
         if (part.compressed == nullptr) {
