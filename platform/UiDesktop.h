@@ -295,7 +295,8 @@ std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE instance);
 ATOM RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor);
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void WindowPosChanged(HWND hwnd, UINT flags);
-void ResizePixels(Window& w);
+// False without memory for the new size (the pixels stay as they were).
+[[nodiscard]] bool ResizePixels(Window& w);
 
 // Paint (win_paint.cpp).
 void Invalidate(HWND hwnd, const Region* area, bool erase, bool children);

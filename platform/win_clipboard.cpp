@@ -2,6 +2,7 @@
 // desktop; OpenClipboard can be made to fail by the driver.
 #include <cstring>
 
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -31,15 +32,17 @@ void FreeClipboardData()
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T size)
 {
-    if (size > (SIZE_T(1) << 31)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    HGLOBAL handle = Desk().NewHandle();
-    GlobalBlock& block = Desk().globals[reinterpret_cast<uintptr_t>(handle)];
-    // Blocks that are not asked to be zeroed start with a pattern.
-    block.bytes.assign(size, (flags & GMEM_ZEROINIT) ? 0 : 0xCD);
-    return handle;
+    return OrNoMemory<HGLOBAL>(nullptr, [&]() -> HGLOBAL {
+        if (size > (SIZE_T(1) << 31)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        HGLOBAL handle = Desk().NewHandle();
+        GlobalBlock& block = Desk().globals[reinterpret_cast<uintptr_t>(handle)];
+        // Blocks that are not asked to be zeroed start with a pattern.
+        block.bytes.assign(size, (flags & GMEM_ZEROINIT) ? 0 : 0xCD);
+        return handle;
+    });
 }
 
 LPVOID GlobalLock(HGLOBAL memory)
@@ -109,49 +112,55 @@ BOOL CloseClipboard()
 
 BOOL EmptyClipboard()
 {
-    Desktop& d = Desk();
-    if (!d.clipboardOpen) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
-    }
-    FreeClipboardData();
-    d.clipboardOwner = d.clipboardOpener;
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Desktop& d = Desk();
+        if (!d.clipboardOpen) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return FALSE;
+        }
+        FreeClipboardData();
+        d.clipboardOwner = d.clipboardOpener;
+        return TRUE;
+    });
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data)
 {
-    Desktop& d = Desk();
-    if (!d.clipboardOpen || (data != nullptr && FindBlock(data) == nullptr)) {
-        SetLastError(d.clipboardOpen ? ERROR_INVALID_HANDLE : ERROR_CLIPBOARD_NOT_OPEN);
-        return nullptr;
-    }
-    auto it = d.clipboard.find(format);
-    if (it != d.clipboard.end() && it->second != nullptr && it->second != data) {
-        d.globals.erase(reinterpret_cast<uintptr_t>(it->second));
-    }
-    d.clipboard[format] = data;
-    return data;
+    return OrNoMemory<HANDLE>(nullptr, [&]() -> HANDLE {
+        Desktop& d = Desk();
+        if (!d.clipboardOpen || (data != nullptr && FindBlock(data) == nullptr)) {
+            SetLastError(d.clipboardOpen ? ERROR_INVALID_HANDLE : ERROR_CLIPBOARD_NOT_OPEN);
+            return nullptr;
+        }
+        auto it = d.clipboard.find(format);
+        if (it != d.clipboard.end() && it->second != nullptr && it->second != data) {
+            d.globals.erase(reinterpret_cast<uintptr_t>(it->second));
+        }
+        d.clipboard[format] = data;
+        return data;
+    });
 }
 
 HANDLE GetClipboardData(UINT format)
 {
-    Desktop& d = Desk();
-    if (!d.clipboardOpen) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return nullptr;
-    }
-    auto it = d.clipboard.find(format);
-    if (it == d.clipboard.end()) {
-        return nullptr;
-    }
-    if (it->second == nullptr && d.clipboardOwner != nullptr) {
-        // Announced without data: the owner is asked to render it now.
-        Send(d.clipboardOwner, WM_RENDERFORMAT, format, 0);
-        it = d.clipboard.find(format);
-        return it == d.clipboard.end() ? nullptr : it->second;
-    }
-    return it->second;
+    return OrNoMemory<HANDLE>(nullptr, [&]() -> HANDLE {
+        Desktop& d = Desk();
+        if (!d.clipboardOpen) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return nullptr;
+        }
+        auto it = d.clipboard.find(format);
+        if (it == d.clipboard.end()) {
+            return nullptr;
+        }
+        if (it->second == nullptr && d.clipboardOwner != nullptr) {
+            // Announced without data: the owner is asked to render it now.
+            Send(d.clipboardOwner, WM_RENDERFORMAT, format, 0);
+            it = d.clipboard.find(format);
+            return it == d.clipboard.end() ? nullptr : it->second;
+        }
+        return it->second;
+    });
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)
@@ -193,12 +202,14 @@ std::string ClipboardText()
 
 void SetClipboardText(const std::string& text)
 {
-    Desktop& d = Desk();
-    FreeClipboardData();
-    d.clipboardOwner = nullptr;
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(FindBlock(data)->bytes.data(), text.c_str(), text.size() + 1);
-    d.clipboard[CF_TEXT] = data;
+    OrNoMemory([&]() {
+        Desktop& d = Desk();
+        FreeClipboardData();
+        d.clipboardOwner = nullptr;
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(FindBlock(data)->bytes.data(), text.c_str(), text.size() + 1);
+        d.clipboard[CF_TEXT] = data;
+    });
 }
 
 }  // namespace qx::driver

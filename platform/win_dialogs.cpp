@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/NoMemory.h"
 #include "platform/HexText.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
@@ -261,39 +262,41 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    std::string title = caption != nullptr ? Text(caption) : "Error";
-    JournalEntry e;
-    e.kind = qx::driver::kMessageBox;
-    e.Set("text", Text(text));
-    e.Set("caption", title);
-    e.Set("type", qxsys::HexText(type));
-    ButtonSet buttons = ButtonsOf(type);
-    std::string names;
-    for (int id : buttons.ids) {
-        names += (names.empty() ? "" : ",") + std::string(ButtonName(id));
-    }
-    e.Set("buttons", names);
-    e.Set("icon", IconName(type));
-    e.Set("owner", HandleText(owner));
-    qx::driver::Record(e);
+    return OrNoMemory<int>(0, [&]() -> int {
+        std::string title = caption != nullptr ? Text(caption) : "Error";
+        JournalEntry e;
+        e.kind = qx::driver::kMessageBox;
+        e.Set("text", Text(text));
+        e.Set("caption", title);
+        e.Set("type", qxsys::HexText(type));
+        ButtonSet buttons = ButtonsOf(type);
+        std::string names;
+        for (int id : buttons.ids) {
+            names += (names.empty() ? "" : ",") + std::string(ButtonName(id));
+        }
+        e.Set("buttons", names);
+        e.Set("icon", IconName(type));
+        e.Set("owner", HandleText(owner));
+        qx::driver::Record(e);
 
-    if (owner != nullptr && !IsWindow(owner)) {
-        owner = nullptr;
-    }
-    std::vector<std::string> labels;
-    for (int id : buttons.ids) {
-        labels.push_back(ButtonName(id));
-    }
-    std::string body = Text(text);
-    int lines = 1 + static_cast<int>(std::count(body.begin(), body.end(), '\n'));
-    HWND box = OpenDialogWindow(owner, title, 360, 90 + 14 * lines, body, labels);
-    std::string what = "the message box \"" + title + "\"";
-    Answer answer = qx::driver::WaitForAnswer(qx::driver::kMessageBox, owner, what);
-    CloseDialogWindow(box);
-    if (answer.quit) {
-        return 0;
-    }
-    return ChooseButton(answer, buttons, type, what);
+        if (owner != nullptr && !IsWindow(owner)) {
+            owner = nullptr;
+        }
+        std::vector<std::string> labels;
+        for (int id : buttons.ids) {
+            labels.push_back(ButtonName(id));
+        }
+        std::string body = Text(text);
+        int lines = 1 + static_cast<int>(std::count(body.begin(), body.end(), '\n'));
+        HWND box = OpenDialogWindow(owner, title, 360, 90 + 14 * lines, body, labels);
+        std::string what = "the message box \"" + title + "\"";
+        Answer answer = qx::driver::WaitForAnswer(qx::driver::kMessageBox, owner, what);
+        CloseDialogWindow(box);
+        if (answer.quit) {
+            return 0;
+        }
+        return ChooseButton(answer, buttons, type, what);
+    });
 }
 
 BOOL MessageBeep(UINT type)
@@ -307,41 +310,47 @@ BOOL MessageBeep(UINT type)
 
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn)
 {
-    return RunFileDialog(ofn, false);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return RunFileDialog(ofn, false);
+    });
 }
 
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn)
 {
-    return RunFileDialog(ofn, true);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return RunFileDialog(ofn, true);
+    });
 }
 
 BOOL ChooseColorA(LPCHOOSECOLORA cc)
 {
-    Desktop& d = Desk();
-    d.dialogError = 0;
-    if (cc == nullptr || cc->lStructSize != sizeof(CHOOSECOLORA)) {
-        d.dialogError = CDERR_STRUCTSIZE;
-        return FALSE;
-    }
-    JournalEntry e;
-    e.kind = qx::driver::kChooseColor;
-    e.Set("owner", HandleText(cc->hwndOwner));
-    e.Set("color", qxsys::HexText(cc->rgbResult));
-    e.Set("flags", qxsys::HexText(cc->Flags));
-    std::string custom;
-    for (int i = 0; cc->lpCustColors != nullptr && i < 16; ++i) {
-        custom += (i == 0 ? "" : ",") + qxsys::HexText(cc->lpCustColors[i]);
-    }
-    e.Set("custom", custom);
-    qx::driver::Record(e);
-    HWND box = OpenDialogWindow(cc->hwndOwner, "Color", 230, 330, "Color: " + e.Field("color"));
-    Answer answer = qx::driver::WaitForAnswer(qx::driver::kChooseColor, cc->hwndOwner, "the colour dialog");
-    CloseDialogWindow(box);
-    if (answer.result == 0) {
-        return FALSE;
-    }
-    cc->rgbResult = answer.value & 0xFFFFFF;
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Desktop& d = Desk();
+        d.dialogError = 0;
+        if (cc == nullptr || cc->lStructSize != sizeof(CHOOSECOLORA)) {
+            d.dialogError = CDERR_STRUCTSIZE;
+            return FALSE;
+        }
+        JournalEntry e;
+        e.kind = qx::driver::kChooseColor;
+        e.Set("owner", HandleText(cc->hwndOwner));
+        e.Set("color", qxsys::HexText(cc->rgbResult));
+        e.Set("flags", qxsys::HexText(cc->Flags));
+        std::string custom;
+        for (int i = 0; cc->lpCustColors != nullptr && i < 16; ++i) {
+            custom += (i == 0 ? "" : ",") + qxsys::HexText(cc->lpCustColors[i]);
+        }
+        e.Set("custom", custom);
+        qx::driver::Record(e);
+        HWND box = OpenDialogWindow(cc->hwndOwner, "Color", 230, 330, "Color: " + e.Field("color"));
+        Answer answer = qx::driver::WaitForAnswer(qx::driver::kChooseColor, cc->hwndOwner, "the colour dialog");
+        CloseDialogWindow(box);
+        if (answer.result == 0) {
+            return FALSE;
+        }
+        cc->rgbResult = answer.value & 0xFFFFFF;
+        return TRUE;
+    });
 }
 
 DWORD CommDlgExtendedError()

@@ -3,7 +3,10 @@
 // the DC's clip region and, inside BeginPaint, the update region.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "platform/NoMemory.h"
+#include "platform/TryGrow.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -297,14 +300,40 @@ HGDIOBJ NewGdiObject(std::unique_ptr<GdiObject> object)
 {
     Desktop& d = Desk();
     void* handle = d.NewHandle();
-    d.gdi[reinterpret_cast<uintptr_t>(handle)] = std::move(object);
+    if (!TryInsert(d.gdi, reinterpret_cast<uintptr_t>(handle), std::move(object))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return handle;
 }
+
+// A bitmap object with its bits set to `fill`; null with ERROR_NOT_ENOUGH_MEMORY.
+static std::unique_ptr<GdiObject> NewBitmap(int width, int height, int bitsPerPixel, int stride, bool topDown, uint8_t fill)
+{
+    auto o = std::unique_ptr<GdiObject>(new (std::nothrow) GdiObject);
+    if (o == nullptr || !TryResize(o->bits, static_cast<size_t>(stride) * static_cast<size_t>(height))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::memset(o->bits.data(), fill, o->bits.size());
+    o->kind = GdiKind::Bitmap;
+    o->width = width;
+    o->height = height;
+    o->bitsPerPixel = bitsPerPixel;
+    o->stride = stride;
+    o->topDown = topDown;
+    return o;
+}
+
 
 HDC NewDc(DcKind kind, HWND window)
 {
     Desktop& d = Desk();
-    auto dc = std::make_unique<DeviceContext>();
+    auto dc = std::unique_ptr<DeviceContext>(new (std::nothrow) DeviceContext);
+    if (dc == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     HDC handle = static_cast<HDC>(d.NewHandle());
     dc->handle = handle;
     dc->kind = kind;
@@ -320,12 +349,16 @@ HDC NewDc(DcKind kind, HWND window)
             dc->font = w->font;
         }
     }
-    for (HGDIOBJ o : {dc->brush, dc->pen, dc->font, dc->bitmap}) {
+    const HGDIOBJ selected[] = {dc->brush, dc->pen, dc->font, dc->bitmap};
+    if (!TryInsert(d.dcs, reinterpret_cast<uintptr_t>(handle), std::move(dc))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    for (HGDIOBJ o : selected) {
         if (GdiObject* obj = FindGdiAny(o)) {
             ++obj->selections;
         }
     }
-    d.dcs[reinterpret_cast<uintptr_t>(handle)] = std::move(dc);
     return handle;
 }
 
@@ -373,143 +406,150 @@ using namespace qxui;
 
 HDC GetDC(HWND hwnd)
 {
-    if (hwnd == nullptr || hwnd == Desk().desktop) {
-        return NewDc(DcKind::Screen, nullptr);
-    }
-    if (FindWindowPtr(hwnd) == nullptr) {
-        return nullptr;
-    }
-    return NewDc(DcKind::Window, hwnd);
+    return OrNoMemory<HDC>(nullptr, [&]() -> HDC {
+        if (hwnd == nullptr || hwnd == Desk().desktop) {
+            return NewDc(DcKind::Screen, nullptr);
+        }
+        if (FindWindowPtr(hwnd) == nullptr) {
+            return nullptr;
+        }
+        return NewDc(DcKind::Window, hwnd);
+    });
 }
 
 HDC GetWindowDC(HWND hwnd)
 {
-    return GetDC(hwnd);
+    return OrNoMemory<HDC>(nullptr, [&]() -> HDC {
+        return GetDC(hwnd);
+    });
 }
 
 int ReleaseDC(HWND, HDC dc)
 {
-    DeviceContext* context = FindDc(dc);
-    if (context == nullptr || context->kind == DcKind::Memory) {
-        return 0;
-    }
-    ReleaseDcObject(dc);
-    return 1;
+    return OrNoMemory<int>(0, [&]() -> int {
+        DeviceContext* context = FindDc(dc);
+        if (context == nullptr || context->kind == DcKind::Memory) {
+            return 0;
+        }
+        ReleaseDcObject(dc);
+        return 1;
+    });
 }
 
 HDC CreateCompatibleDC(HDC)
 {
-    return NewDc(DcKind::Memory, nullptr);
+    return OrNoMemory<HDC>(nullptr, [&]() -> HDC {
+        return NewDc(DcKind::Memory, nullptr);
+    });
 }
 
 BOOL DeleteDC(HDC dc)
 {
-    DeviceContext* context = FindDc(dc);
-    if (context == nullptr) {
-        return FALSE;
-    }
-    ReleaseDcObject(dc);
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* context = FindDc(dc);
+        if (context == nullptr) {
+            return FALSE;
+        }
+        ReleaseDcObject(dc);
+        return TRUE;
+    });
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
 {
-    if (bits != nullptr) {
-        *bits = nullptr;
-    }
-    if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr ||
-        info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 ||
-        (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    uint64_t height = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-    uint64_t stride = ((static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
-    if (stride * height > (uint64_t(1) << 31)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    auto o = std::make_unique<GdiObject>();
-    o->kind = GdiKind::Bitmap;
-    o->width = h.biWidth;
-    o->height = static_cast<int>(height);
-    o->bitsPerPixel = h.biBitCount;
-    o->stride = static_cast<int>(stride);
-    o->topDown = h.biHeight < 0;
-    // Not cleared: a fixed pattern makes pixels that were never drawn stand out.
-    o->bits.assign(stride * height, 0xCD);
-    void* memory = o->bits.data();
-    HBITMAP handle = static_cast<HBITMAP>(NewGdiObject(std::move(o)));
-    if (bits != nullptr) {
-        *bits = memory;
-    }
-    return handle;
+    return OrNoMemory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+        if (bits != nullptr) {
+            *bits = nullptr;
+        }
+        if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr ||
+            info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const BITMAPINFOHEADER& h = info->bmiHeader;
+        if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 ||
+            (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32))) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        uint64_t height = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+        uint64_t stride = ((static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+        if (stride * height > (uint64_t(1) << 31)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        auto o = NewBitmap(h.biWidth, static_cast<int>(height), h.biBitCount, static_cast<int>(stride), h.biHeight < 0,
+                           0xCD);  // not cleared: a fixed pattern makes pixels that were never drawn stand out
+        if (o == nullptr) {
+            return nullptr;
+        }
+        void* memory = o->bits.data();
+        HBITMAP handle = static_cast<HBITMAP>(NewGdiObject(std::move(o)));
+        if (bits != nullptr && handle != nullptr) {
+            *bits = memory;
+        }
+        return handle;
+    });
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
 {
-    if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * height * 4 > (uint64_t(1) << 31)) {
-        return nullptr;
-    }
-    auto o = std::make_unique<GdiObject>();
-    o->kind = GdiKind::Bitmap;
-    o->width = width;
-    o->height = height;
-    o->bitsPerPixel = 32;
-    o->stride = width * 4;
-    o->topDown = true;
-    o->bits.assign(static_cast<size_t>(width) * height * 4, 0);
-    return static_cast<HBITMAP>(NewGdiObject(std::move(o)));
+    return OrNoMemory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+        if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * height * 4 > (uint64_t(1) << 31)) {
+            return nullptr;
+        }
+        auto o = NewBitmap(width, height, 32, width * 4, true, 0);
+        return o != nullptr ? static_cast<HBITMAP>(NewGdiObject(std::move(o))) : nullptr;
+    });
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    DeviceContext* context = FindDc(dc);
-    GdiObject* o = FindGdiAny(object);
-    if (context == nullptr || o == nullptr) {
-        return nullptr;
-    }
-    HGDIOBJ* slot = nullptr;
-    switch (o->kind) {
-    case GdiKind::Region:
-        context->clip = o->region;
-        return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(o->region.Complexity()));
-    case GdiKind::Bitmap:
-        if (context->kind != DcKind::Memory || (o->selections > 0 && !o->stock && context->bitmap != object)) {
+    return OrNoMemory<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
+        DeviceContext* context = FindDc(dc);
+        GdiObject* o = FindGdiAny(object);
+        if (context == nullptr || o == nullptr) {
             return nullptr;
         }
-        slot = &context->bitmap;
-        break;
-    case GdiKind::Brush: slot = &context->brush; break;
-    case GdiKind::Font: slot = &context->font; break;
-    case GdiKind::Pen: slot = &context->pen; break;
-    }
-    HGDIOBJ previous = *slot;
-    if (previous == object) {
+        HGDIOBJ* slot = nullptr;
+        switch (o->kind) {
+        case GdiKind::Region:
+            context->clip = o->region;
+            return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(o->region.Complexity()));
+        case GdiKind::Bitmap:
+            if (context->kind != DcKind::Memory || (o->selections > 0 && !o->stock && context->bitmap != object)) {
+                return nullptr;
+            }
+            slot = &context->bitmap;
+            break;
+        case GdiKind::Brush: slot = &context->brush; break;
+        case GdiKind::Font: slot = &context->font; break;
+        case GdiKind::Pen: slot = &context->pen; break;
+        }
+        HGDIOBJ previous = *slot;
+        if (previous == object) {
+            return previous;
+        }
+        Deselect(previous);
+        ++o->selections;
+        *slot = object;
         return previous;
-    }
-    Deselect(previous);
-    ++o->selections;
-    *slot = object;
-    return previous;
+    });
 }
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    GdiObject* o = FindGdiAny(object);
-    if (o == nullptr || o->selections > 0) {
-        return FALSE;
-    }
-    if (o->stock) {
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        GdiObject* o = FindGdiAny(object);
+        if (o == nullptr || o->selections > 0) {
+            return FALSE;
+        }
+        if (o->stock) {
+            return TRUE;
+        }
+        Desk().gdi.erase(reinterpret_cast<uintptr_t>(object));
         return TRUE;
-    }
-    Desk().gdi.erase(reinterpret_cast<uintptr_t>(object));
-    return TRUE;
+    });
 }
 
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
@@ -551,22 +591,26 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind)
 
 HBRUSH CreateSolidBrush(COLORREF color)
 {
-    auto o = std::make_unique<GdiObject>();
-    o->kind = GdiKind::Brush;
-    o->color = color & 0xFFFFFF;
-    return static_cast<HBRUSH>(NewGdiObject(std::move(o)));
+    return OrNoMemory<HBRUSH>(nullptr, [&]() -> HBRUSH {
+        auto o = std::make_unique<GdiObject>();
+        o->kind = GdiKind::Brush;
+        o->color = color & 0xFFFFFF;
+        return static_cast<HBRUSH>(NewGdiObject(std::move(o)));
+    });
 }
 
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                   LPCSTR faceName)
 {
-    auto o = std::make_unique<GdiObject>();
-    o->kind = GdiKind::Font;
-    o->fontHeight = height;
-    o->fontWeight = weight == FW_DONTCARE ? FW_NORMAL : weight;
-    o->italic = italic != 0;
-    o->face = faceName != nullptr ? faceName : "";
-    return static_cast<HFONT>(NewGdiObject(std::move(o)));
+    return OrNoMemory<HFONT>(nullptr, [&]() -> HFONT {
+        auto o = std::make_unique<GdiObject>();
+        o->kind = GdiKind::Font;
+        o->fontHeight = height;
+        o->fontWeight = weight == FW_DONTCARE ? FW_NORMAL : weight;
+        o->italic = italic != 0;
+        o->face = faceName != nullptr ? faceName : "";
+        return static_cast<HFONT>(NewGdiObject(std::move(o)));
+    });
 }
 
 DWORD GetSysColor(int index)
@@ -604,100 +648,106 @@ HBRUSH GetSysColorBrush(int index)
 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
 {
-    DeviceContext* d = FindDc(dst);
-    if (d == nullptr) {
-        return FALSE;
-    }
-    Surface ds;
-    if (!SurfaceOf(*d, ds)) {
-        // The screen DC and DCs of destroyed windows draw nowhere.
-        return d->kind != DcKind::Memory ? TRUE : FALSE;
-    }
-    if (width <= 0 || height <= 0) {
-        return TRUE;
-    }
-    Surface ss;
-    if (NeedsSource(rop)) {
-        DeviceContext* s = FindDc(src);
-        if (s == nullptr || !SurfaceOf(*s, ss)) {
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* d = FindDc(dst);
+        if (d == nullptr) {
             return FALSE;
         }
-    }
-    bool hollow = false;
-    uint32_t pattern = ToRgb(BrushColor(static_cast<HBRUSH>(d->brush), &hollow));
-    Region clip = ClipOf(*d, ds, RECT{x, y, x + width, y + height});
-    for (const RECT& rc : clip.Rects()) {
-        for (int yy = rc.top; yy < rc.bottom; ++yy) {
-            if (!NeedsSource(rop)) {
-                for (int xx = rc.left; xx < rc.right; ++xx) {
-                    ds.Put(xx, yy, Rop(rop, ds.Get(xx, yy), 0, pattern));
-                }
-                continue;
-            }
-            int sy = srcY + (yy - y);
-            if (sy < 0 || sy >= ss.height) {
-                continue;
-            }
-            int x0 = std::max<int>(rc.left, x - srcX);
-            int x1 = std::min<int>(rc.right, x - srcX + ss.width);
-            if (x0 >= x1) {
-                continue;
-            }
-            if (rop == SRCCOPY) {
-                CopyRow(ds, x0, yy, ss, srcX + (x0 - x), sy, x1 - x0);
-                continue;
-            }
-            for (int xx = x0; xx < x1; ++xx) {
-                ds.Put(xx, yy, Rop(rop, ds.Get(xx, yy), ss.Get(srcX + (xx - x), sy), pattern));
+        Surface ds;
+        if (!SurfaceOf(*d, ds)) {
+            // The screen DC and DCs of destroyed windows draw nowhere.
+            return d->kind != DcKind::Memory ? TRUE : FALSE;
+        }
+        if (width <= 0 || height <= 0) {
+            return TRUE;
+        }
+        Surface ss;
+        if (NeedsSource(rop)) {
+            DeviceContext* s = FindDc(src);
+            if (s == nullptr || !SurfaceOf(*s, ss)) {
+                return FALSE;
             }
         }
-    }
-    return TRUE;
+        bool hollow = false;
+        uint32_t pattern = ToRgb(BrushColor(static_cast<HBRUSH>(d->brush), &hollow));
+        Region clip = ClipOf(*d, ds, RECT{x, y, x + width, y + height});
+        for (const RECT& rc : clip.Rects()) {
+            for (int yy = rc.top; yy < rc.bottom; ++yy) {
+                if (!NeedsSource(rop)) {
+                    for (int xx = rc.left; xx < rc.right; ++xx) {
+                        ds.Put(xx, yy, Rop(rop, ds.Get(xx, yy), 0, pattern));
+                    }
+                    continue;
+                }
+                int sy = srcY + (yy - y);
+                if (sy < 0 || sy >= ss.height) {
+                    continue;
+                }
+                int x0 = std::max<int>(rc.left, x - srcX);
+                int x1 = std::min<int>(rc.right, x - srcX + ss.width);
+                if (x0 >= x1) {
+                    continue;
+                }
+                if (rop == SRCCOPY) {
+                    CopyRow(ds, x0, yy, ss, srcX + (x0 - x), sy, x1 - x0);
+                    continue;
+                }
+                for (int xx = x0; xx < x1; ++xx) {
+                    ds.Put(xx, yy, Rop(rop, ds.Get(xx, yy), ss.Get(srcX + (xx - x), sy), pattern));
+                }
+            }
+        }
+        return TRUE;
+    });
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
                 DWORD rop)
 {
-    if (width == srcWidth && height == srcHeight) {
-        return BitBlt(dst, x, y, width, height, src, srcX, srcY, rop);
-    }
-    DeviceContext* d = FindDc(dst);
-    DeviceContext* s = FindDc(src);
-    Surface ds;
-    Surface ss;
-    if (d == nullptr || s == nullptr || !SurfaceOf(*s, ss)) {
-        return FALSE;
-    }
-    if (!SurfaceOf(*d, ds)) {
-        return d->kind != DcKind::Memory ? TRUE : FALSE;
-    }
-    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) {
-        return TRUE;
-    }
-    Region clip = ClipOf(*d, ds, RECT{x, y, x + width, y + height});
-    for (const RECT& rc : clip.Rects()) {
-        for (int yy = rc.top; yy < rc.bottom; ++yy) {
-            int sy = srcY + static_cast<int>(static_cast<int64_t>(yy - y) * srcHeight / height);
-            if (sy < 0 || sy >= ss.height) {
-                continue;
-            }
-            for (int xx = rc.left; xx < rc.right; ++xx) {
-                int sx = srcX + static_cast<int>(static_cast<int64_t>(xx - x) * srcWidth / width);
-                if (sx >= 0 && sx < ss.width) {
-                    ds.Put(xx, yy, Rop(rop, ds.Get(xx, yy), ss.Get(sx, sy), 0));
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (width == srcWidth && height == srcHeight) {
+            return BitBlt(dst, x, y, width, height, src, srcX, srcY, rop);
+        }
+        DeviceContext* d = FindDc(dst);
+        DeviceContext* s = FindDc(src);
+        Surface ds;
+        Surface ss;
+        if (d == nullptr || s == nullptr || !SurfaceOf(*s, ss)) {
+            return FALSE;
+        }
+        if (!SurfaceOf(*d, ds)) {
+            return d->kind != DcKind::Memory ? TRUE : FALSE;
+        }
+        if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) {
+            return TRUE;
+        }
+        Region clip = ClipOf(*d, ds, RECT{x, y, x + width, y + height});
+        for (const RECT& rc : clip.Rects()) {
+            for (int yy = rc.top; yy < rc.bottom; ++yy) {
+                int sy = srcY + static_cast<int>(static_cast<int64_t>(yy - y) * srcHeight / height);
+                if (sy < 0 || sy >= ss.height) {
+                    continue;
+                }
+                for (int xx = rc.left; xx < rc.right; ++xx) {
+                    int sx = srcX + static_cast<int>(static_cast<int64_t>(xx - x) * srcWidth / width);
+                    if (sx >= 0 && sx < ss.width) {
+                        ds.Put(xx, yy, Rop(rop, ds.Get(xx, yy), ss.Get(sx, sy), 0));
+                    }
                 }
             }
         }
-    }
-    return TRUE;
+        return TRUE;
+    });
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
-    if (NeedsSource(rop)) {
-        return FALSE;
-    }
-    return BitBlt(dc, x, y, width, height, nullptr, 0, 0, rop);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (NeedsSource(rop)) {
+            return FALSE;
+        }
+        return BitBlt(dc, x, y, width, height, nullptr, 0, 0, rop);
+    });
 }
 
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
@@ -808,56 +858,62 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 {
-    GdiObject* r = FindGdi(region, GdiKind::Region);
-    if (r == nullptr || FindDc(dc) == nullptr) {
-        return FALSE;
-    }
-    bool hollow = false;
-    COLORREF color = BrushColor(brush, &hollow);
-    if (!hollow) {
-        FillRegion(dc, r->region, color);
-    }
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        GdiObject* r = FindGdi(region, GdiKind::Region);
+        if (r == nullptr || FindDc(dc) == nullptr) {
+            return FALSE;
+        }
+        bool hollow = false;
+        COLORREF color = BrushColor(brush, &hollow);
+        if (!hollow) {
+            FillRegion(dc, r->region, color);
+        }
+        return TRUE;
+    });
 }
 
 BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
 {
-    GdiObject* r = FindGdi(region, GdiKind::Region);
-    if (r == nullptr || FindDc(dc) == nullptr || width <= 0 || height <= 0) {
-        return FALSE;
-    }
-    // The inside is what stays in the region when it is moved by the frame
-    // size in each of the four directions.
-    Region inner = r->region;
-    for (auto [dx, dy] : {std::pair{width, 0}, std::pair{-width, 0}, std::pair{0, height}, std::pair{0, -height}}) {
-        Region moved = r->region;
-        moved.Offset(dx, dy);
-        inner = inner.Intersect(moved);
-    }
-    bool hollow = false;
-    COLORREF color = BrushColor(brush, &hollow);
-    if (!hollow) {
-        FillRegion(dc, Region::Combine(r->region, inner, RGN_DIFF), color);
-    }
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        GdiObject* r = FindGdi(region, GdiKind::Region);
+        if (r == nullptr || FindDc(dc) == nullptr || width <= 0 || height <= 0) {
+            return FALSE;
+        }
+        // The inside is what stays in the region when it is moved by the frame
+        // size in each of the four directions.
+        Region inner = r->region;
+        for (auto [dx, dy] : {std::pair{width, 0}, std::pair{-width, 0}, std::pair{0, height}, std::pair{0, -height}}) {
+            Region moved = r->region;
+            moved.Offset(dx, dy);
+            inner = inner.Intersect(moved);
+        }
+        bool hollow = false;
+        COLORREF color = BrushColor(brush, &hollow);
+        if (!hollow) {
+            FillRegion(dc, Region::Combine(r->region, inner, RGN_DIFF), color);
+        }
+        return TRUE;
+    });
 }
 
 int SelectClipRgn(HDC dc, HRGN region)
 {
-    DeviceContext* context = FindDc(dc);
-    if (context == nullptr) {
-        return ERROR;
-    }
-    if (region == nullptr) {
-        context->clip.reset();
-        return SIMPLEREGION;
-    }
-    GdiObject* r = FindGdi(region, GdiKind::Region);
-    if (r == nullptr) {
-        return ERROR;
-    }
-    context->clip = r->region;
-    return r->region.Complexity();
+    return OrNoMemory<int>(0, [&]() -> int {
+        DeviceContext* context = FindDc(dc);
+        if (context == nullptr) {
+            return ERROR;
+        }
+        if (region == nullptr) {
+            context->clip.reset();
+            return SIMPLEREGION;
+        }
+        GdiObject* r = FindGdi(region, GdiKind::Region);
+        if (r == nullptr) {
+            return ERROR;
+        }
+        context->clip = r->region;
+        return r->region.Complexity();
+    });
 }
 
 int GetClipBox(HDC dc, LPRECT rect)
@@ -971,78 +1027,86 @@ int GetBkMode(HDC dc)
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPoint, SIZE* size, HDC srcDc, POINT* srcPoint, COLORREF,
                          BLENDFUNCTION* blend, DWORD flags)
 {
-    WindowPtr w = FindWindowShared(hwnd);
-    if (!w || (w->exStyle & WS_EX_LAYERED) == 0 || (srcDc != nullptr && size == nullptr)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Surface src;
-    if (srcDc != nullptr) {
-        DeviceContext* s = FindDc(srcDc);
-        if (s == nullptr || !SurfaceOf(*s, src)) {
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        WindowPtr w = FindWindowShared(hwnd);
+        if (!w || (w->exStyle & WS_EX_LAYERED) == 0 || (srcDc != nullptr && size == nullptr)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-    }
-    if (size != nullptr && (size->cx <= 0 || size->cy <= 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    UINT posFlags = SWP_NOZORDER | SWP_NOACTIVATE;
-    int x = dstPoint != nullptr ? dstPoint->x : w->rect.left;
-    int y = dstPoint != nullptr ? dstPoint->y : w->rect.top;
-    int cx = size != nullptr ? size->cx : w->Width();
-    int cy = size != nullptr ? size->cy : w->Height();
-    if (x != w->rect.left || y != w->rect.top || cx != w->Width() || cy != w->Height()) {
-        SetWindowPos(hwnd, nullptr, x, y, cx, cy, posFlags);
-        if (!w->alive) {
+        Surface src;
+        if (srcDc != nullptr) {
+            DeviceContext* s = FindDc(srcDc);
+            if (s == nullptr || !SurfaceOf(*s, src)) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+        }
+        if (size != nullptr && (size->cx <= 0 || size->cy <= 0)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-    }
-    if (blend != nullptr) {
-        w->blend = *blend;
-    } else {
-        w->blend = BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0};
-    }
-    if (srcDc == nullptr) {
-        return TRUE;
-    }
-    bool perPixel = (flags & ULW_ALPHA) != 0 && (w->blend.AlphaFormat & AC_SRC_ALPHA) != 0 && src.bitsPerPixel == 32;
-    int sx = srcPoint != nullptr ? srcPoint->x : 0;
-    int sy = srcPoint != nullptr ? srcPoint->y : 0;
-    w->layeredWidth = cx;
-    w->layeredHeight = cy;
-    w->layeredPixels.assign(static_cast<size_t>(cx) * cy, 0);
-    for (int yy = 0; yy < cy; ++yy) {
-        int row = sy + yy;
-        if (row < 0 || row >= src.height) {
-            continue;
+        UINT posFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+        int x = dstPoint != nullptr ? dstPoint->x : w->rect.left;
+        int y = dstPoint != nullptr ? dstPoint->y : w->rect.top;
+        int cx = size != nullptr ? size->cx : w->Width();
+        int cy = size != nullptr ? size->cy : w->Height();
+        if (x != w->rect.left || y != w->rect.top || cx != w->Width() || cy != w->Height()) {
+            SetWindowPos(hwnd, nullptr, x, y, cx, cy, posFlags);
+            if (!w->alive) {
+                return FALSE;
+            }
         }
-        const uint8_t* p = src.Row(row);
-        for (int xx = 0; xx < cx; ++xx) {
-            int col = sx + xx;
-            if (col < 0 || col >= src.width) {
+        if (blend != nullptr) {
+            w->blend = *blend;
+        } else {
+            w->blend = BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0};
+        }
+        if (srcDc == nullptr) {
+            return TRUE;
+        }
+        bool perPixel = (flags & ULW_ALPHA) != 0 && (w->blend.AlphaFormat & AC_SRC_ALPHA) != 0 && src.bitsPerPixel == 32;
+        int sx = srcPoint != nullptr ? srcPoint->x : 0;
+        int sy = srcPoint != nullptr ? srcPoint->y : 0;
+        if (!TryResize(w->layeredPixels, static_cast<size_t>(cx) * cy)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        std::fill(w->layeredPixels.begin(), w->layeredPixels.end(), 0u);
+        w->layeredWidth = cx;
+        w->layeredHeight = cy;
+        for (int yy = 0; yy < cy; ++yy) {
+            int row = sy + yy;
+            if (row < 0 || row >= src.height) {
                 continue;
             }
-            const uint8_t* q = p + col * (src.bitsPerPixel / 8);
-            uint32_t alpha = perPixel ? q[3] : 255;
-            w->layeredPixels[static_cast<size_t>(yy) * cx + xx] = (alpha << 24) | (q[2] << 16) | (q[1] << 8) | q[0];
+            const uint8_t* p = src.Row(row);
+            for (int xx = 0; xx < cx; ++xx) {
+                int col = sx + xx;
+                if (col < 0 || col >= src.width) {
+                    continue;
+                }
+                const uint8_t* q = p + col * (src.bitsPerPixel / 8);
+                uint32_t alpha = perPixel ? q[3] : 255;
+                w->layeredPixels[static_cast<size_t>(yy) * cx + xx] = (alpha << 24) | (q[2] << 16) | (q[1] << 8) | q[0];
+            }
         }
-    }
-    w->hasLayeredBitmap = true;
-    w->hasLayeredAlpha = false;
-    return TRUE;
+        w->hasLayeredBitmap = true;
+        w->hasLayeredAlpha = false;
+        return TRUE;
+    });
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
 {
-    Window* w = FindWindowPtr(hwnd);
-    if (w == nullptr || (w->exStyle & WS_EX_LAYERED) == 0) {
-        return FALSE;
-    }
-    w->hasLayeredBitmap = false;
-    w->layeredPixels.clear();
-    w->hasLayeredAlpha = true;
-    w->layeredAlpha = (flags & LWA_ALPHA) != 0 ? alpha : 255;
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Window* w = FindWindowPtr(hwnd);
+        if (w == nullptr || (w->exStyle & WS_EX_LAYERED) == 0) {
+            return FALSE;
+        }
+        w->hasLayeredBitmap = false;
+        w->layeredPixels.clear();
+        w->hasLayeredAlpha = true;
+        w->layeredAlpha = (flags & LWA_ALPHA) != 0 ? alpha : 255;
+        return TRUE;
+    });
 }

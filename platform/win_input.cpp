@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -403,16 +404,18 @@ using namespace qxui;
 
 HWND SetCapture(HWND hwnd)
 {
-    Desktop& d = Desk();
-    if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
-        return nullptr;
-    }
-    HWND old = d.capture;
-    d.capture = hwnd;
-    if (old != nullptr && old != hwnd) {
-        Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    }
-    return old;
+    return OrNoMemory<HWND>(nullptr, [&]() -> HWND {
+        Desktop& d = Desk();
+        if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
+            return nullptr;
+        }
+        HWND old = d.capture;
+        d.capture = hwnd;
+        if (old != nullptr && old != hwnd) {
+            Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+        }
+        return old;
+    });
 }
 
 BOOL ReleaseCapture()
@@ -433,36 +436,38 @@ HWND GetCapture()
 
 HWND SetFocus(HWND hwnd)
 {
-    Desktop& d = Desk();
-    if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    HWND previous = d.focus;
-    if (hwnd == previous) {
-        return previous;
-    }
-    if (hwnd != nullptr) {
-        HWND root = RootOf(hwnd);
-        if (d.active != root) {
-            ActivateWindow(root, WA_ACTIVE, true);
-            if (d.active != root || FindWindowPtr(hwnd) == nullptr) {
-                return previous;
+    return OrNoMemory<HWND>(nullptr, [&]() -> HWND {
+        Desktop& d = Desk();
+        if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        HWND previous = d.focus;
+        if (hwnd == previous) {
+            return previous;
+        }
+        if (hwnd != nullptr) {
+            HWND root = RootOf(hwnd);
+            if (d.active != root) {
+                ActivateWindow(root, WA_ACTIVE, true);
+                if (d.active != root || FindWindowPtr(hwnd) == nullptr) {
+                    return previous;
+                }
             }
         }
-    }
-    HWND old = d.focus;
-    if (old == hwnd) {
+        HWND old = d.focus;
+        if (old == hwnd) {
+            return previous;
+        }
+        d.focus = hwnd;
+        if (old != nullptr && FindWindowPtr(old) != nullptr) {
+            Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+        }
+        if (hwnd != nullptr && d.focus == hwnd) {
+            Send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        }
         return previous;
-    }
-    d.focus = hwnd;
-    if (old != nullptr && FindWindowPtr(old) != nullptr) {
-        Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    }
-    if (hwnd != nullptr && d.focus == hwnd) {
-        Send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    }
-    return previous;
+    });
 }
 
 HWND GetFocus()
@@ -472,14 +477,16 @@ HWND GetFocus()
 
 HWND SetActiveWindow(HWND hwnd)
 {
-    Desktop& d = Desk();
-    HWND old = d.active;
-    Window* w = FindWindowPtr(hwnd);
-    if (hwnd != nullptr && (w == nullptr || w->IsChild())) {
-        return nullptr;
-    }
-    ActivateWindow(hwnd, WA_ACTIVE, true);
-    return old;
+    return OrNoMemory<HWND>(nullptr, [&]() -> HWND {
+        Desktop& d = Desk();
+        HWND old = d.active;
+        Window* w = FindWindowPtr(hwnd);
+        if (hwnd != nullptr && (w == nullptr || w->IsChild())) {
+            return nullptr;
+        }
+        ActivateWindow(hwnd, WA_ACTIVE, true);
+        return old;
+    });
 }
 
 HWND GetActiveWindow()
@@ -489,11 +496,13 @@ HWND GetActiveWindow()
 
 BOOL SetForegroundWindow(HWND hwnd)
 {
-    if (FindWindowPtr(hwnd) == nullptr) {
-        return FALSE;
-    }
-    ActivateWindow(hwnd, WA_ACTIVE, true);
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (FindWindowPtr(hwnd) == nullptr) {
+            return FALSE;
+        }
+        ActivateWindow(hwnd, WA_ACTIVE, true);
+        return TRUE;
+    });
 }
 
 HWND GetForegroundWindow()
@@ -572,32 +581,36 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
-    if (name == nullptr) {
-        return nullptr;
-    }
-    if (instance == nullptr) {
-        const char* system = IS_INTRESOURCE(name) ? SystemCursorName(reinterpret_cast<uintptr_t>(name)) : nullptr;
-        return system != nullptr ? SystemCursor(system) : nullptr;
-    }
-    if (!ModuleHasCursor(instance, name)) {
-        SetLastError(1813);  // the resource type is not in the module
-        return nullptr;
-    }
-    char key[96];
-    if (IS_INTRESOURCE(name)) {
-        std::snprintf(key, sizeof(key), "module:%u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
-    } else {
-        std::snprintf(key, sizeof(key), "module:%.80s", name);
-    }
-    return SystemCursor(key);
+    return OrNoMemory<HCURSOR>(nullptr, [&]() -> HCURSOR {
+        if (name == nullptr) {
+            return nullptr;
+        }
+        if (instance == nullptr) {
+            const char* system = IS_INTRESOURCE(name) ? SystemCursorName(reinterpret_cast<uintptr_t>(name)) : nullptr;
+            return system != nullptr ? SystemCursor(system) : nullptr;
+        }
+        if (!ModuleHasCursor(instance, name)) {
+            SetLastError(1813);  // the resource type is not in the module
+            return nullptr;
+        }
+        char key[96];
+        if (IS_INTRESOURCE(name)) {
+            std::snprintf(key, sizeof(key), "module:%u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+        } else {
+            std::snprintf(key, sizeof(key), "module:%.80s", name);
+        }
+        return SystemCursor(key);
+    });
 }
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    Desktop& d = Desk();
-    HCURSOR old = d.cursor;
-    d.cursor = cursor;
-    return old;
+    return OrNoMemory<HCURSOR>(nullptr, [&]() -> HCURSOR {
+        Desktop& d = Desk();
+        HCURSOR old = d.cursor;
+        d.cursor = cursor;
+        return old;
+    });
 }
 
 HCURSOR GetCursor()

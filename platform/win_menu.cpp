@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -160,16 +161,20 @@ UINT Chosen(const Menu& m, const qx::driver::Answer& answer)
 
 HMENU CreatePopupMenu()
 {
-    HMENU menu = static_cast<HMENU>(Desk().NewHandle());
-    Desk().menus[reinterpret_cast<uintptr_t>(menu)] = Menu{};
-    return menu;
+    return OrNoMemory<HMENU>(nullptr, [&]() -> HMENU {
+        HMENU menu = static_cast<HMENU>(Desk().NewHandle());
+        Desk().menus[reinterpret_cast<uintptr_t>(menu)] = Menu{};
+        return menu;
+    });
 }
 
 HMENU CreateMenu()
 {
-    HMENU menu = CreatePopupMenu();
-    FindMenu(menu)->popup = false;
-    return menu;
+    return OrNoMemory<HMENU>(nullptr, [&]() -> HMENU {
+        HMENU menu = CreatePopupMenu();
+        FindMenu(menu)->popup = false;
+        return menu;
+    });
 }
 
 BOOL DestroyMenu(HMENU menu)
@@ -199,30 +204,34 @@ BOOL IsMenu(HMENU menu)
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
 {
-    Menu* m = FindMenu(menu);
-    if (m == nullptr) {
-        SetLastError(ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    m->items.push_back(MakeItem(flags, id, text));
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Menu* m = FindMenu(menu);
+        if (m == nullptr) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+            return FALSE;
+        }
+        m->items.push_back(MakeItem(flags, id, text));
+        return TRUE;
+    });
 }
 
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text)
 {
-    Menu* m = FindMenu(menu);
-    if (m == nullptr) {
-        SetLastError(ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    int index = ItemIndex(*m, position, flags);
-    // Past the end (or -1 by position) appends, as the system does.
-    size_t at = index < 0 ? m->items.size() : static_cast<size_t>(index);
-    if (index < 0 && (flags & MF_BYPOSITION) == 0 && position != 0xFFFFFFFF) {
-        return FALSE;
-    }
-    m->items.insert(m->items.begin() + static_cast<ptrdiff_t>(at), MakeItem(flags, id, text));
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Menu* m = FindMenu(menu);
+        if (m == nullptr) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+            return FALSE;
+        }
+        int index = ItemIndex(*m, position, flags);
+        // Past the end (or -1 by position) appends, as the system does.
+        size_t at = index < 0 ? m->items.size() : static_cast<size_t>(index);
+        if (index < 0 && (flags & MF_BYPOSITION) == 0 && position != 0xFFFFFFFF) {
+            return FALSE;
+        }
+        m->items.insert(m->items.begin() + static_cast<ptrdiff_t>(at), MakeItem(flags, id, text));
+        return TRUE;
+    });
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
@@ -322,56 +331,58 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const RECT*)
 {
-    if (FindMenu(menu) == nullptr) {
-        SetLastError(ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    if (FindWindowPtr(hwnd) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    Send(hwnd, WM_ENTERMENULOOP, TRUE, 0);
-    Send(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-    Send(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    Menu* m = FindMenu(menu);
-    if (m == nullptr) {
-        return FALSE;
-    }
-    qx::driver::JournalEntry e;
-    e.kind = qx::driver::kPopupMenu;
-    e.Set("x", std::to_string(x));
-    e.Set("y", std::to_string(y));
-    e.Set("flags", std::to_string(flags));
-    for (const MenuItem& item : m->items) {
-        qx::driver::JournalItem j;
-        j.id = static_cast<UINT>(item.id);
-        j.text = item.text;
-        j.checked = (item.flags & MF_CHECKED) != 0;
-        j.grayed = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
-        j.separator = (item.flags & MF_SEPARATOR) != 0;
-        e.items.push_back(j);
-    }
-    qx::driver::Record(e);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (FindMenu(menu) == nullptr) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+            return FALSE;
+        }
+        if (FindWindowPtr(hwnd) == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        Send(hwnd, WM_ENTERMENULOOP, TRUE, 0);
+        Send(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        Send(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        Menu* m = FindMenu(menu);
+        if (m == nullptr) {
+            return FALSE;
+        }
+        qx::driver::JournalEntry e;
+        e.kind = qx::driver::kPopupMenu;
+        e.Set("x", std::to_string(x));
+        e.Set("y", std::to_string(y));
+        e.Set("flags", std::to_string(flags));
+        for (const MenuItem& item : m->items) {
+            qx::driver::JournalItem j;
+            j.id = static_cast<UINT>(item.id);
+            j.text = item.text;
+            j.checked = (item.flags & MF_CHECKED) != 0;
+            j.grayed = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+            j.separator = (item.flags & MF_SEPARATOR) != 0;
+            e.items.push_back(j);
+        }
+        qx::driver::Record(e);
 
-    Menu shown = *m;
-    HWND window = OpenMenuWindow(shown, hwnd, x, y);
-    SetCapture(window);
-    qx::driver::Answer answer = qx::driver::WaitForAnswer(
-        qx::driver::kPopupMenu, nullptr, "the popup menu at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-    if (GetCapture() == window) {
-        ReleaseCapture();
-    }
-    if (IsWindow(window)) {
-        DestroyWindow(window);
-    }
-    UINT chosen = answer.quit ? 0 : Chosen(shown, answer);
-    Send(hwnd, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    Send(hwnd, WM_EXITMENULOOP, TRUE, 0);
-    if (flags & TPM_RETURNCMD) {
-        return static_cast<BOOL>(chosen);
-    }
-    if (chosen != 0 && IsWindow(hwnd)) {
-        PostMessageA(hwnd, WM_COMMAND, chosen, 0);
-    }
-    return chosen != 0;
+        Menu shown = *m;
+        HWND window = OpenMenuWindow(shown, hwnd, x, y);
+        SetCapture(window);
+        qx::driver::Answer answer = qx::driver::WaitForAnswer(
+            qx::driver::kPopupMenu, nullptr, "the popup menu at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        if (GetCapture() == window) {
+            ReleaseCapture();
+        }
+        if (IsWindow(window)) {
+            DestroyWindow(window);
+        }
+        UINT chosen = answer.quit ? 0 : Chosen(shown, answer);
+        Send(hwnd, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        Send(hwnd, WM_EXITMENULOOP, TRUE, 0);
+        if (flags & TPM_RETURNCMD) {
+            return static_cast<BOOL>(chosen);
+        }
+        if (chosen != 0 && IsWindow(hwnd)) {
+            PostMessageA(hwnd, WM_COMMAND, chosen, 0);
+        }
+        return chosen != 0;
+    });
 }

@@ -4,6 +4,7 @@
 // made up on the spot and never sit in the queue.
 #include <algorithm>
 
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -266,38 +267,33 @@ using namespace qxui;
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
 {
-    if (msg == nullptr) {
-        return -1;
-    }
-    for (;;) {
-        if (Retrieve(msg, hwnd, filterMin, filterMax, true, true)) {
-            CountRetrieved(*msg);
-            return msg->message != WM_QUIT;
+    // -1 is the call's own failure: a loop that reads it as no message ends.
+    return OrNoMemory<BOOL>(-1, [&]() -> BOOL {
+        if (msg == nullptr) {
+            return -1;
         }
-        if (!IdleTurnFiltered(qx::driver::IdleContext::GetMessage, hwnd,
-                              MessageInRange(WM_TIMER, filterMin, filterMax))) {
-            Fatal("GetMessage waits, but no input, timer, answer or script step is left to come; visible windows: " +
-                  VisibleWindowsText());
+        for (;;) {
+            if (Retrieve(msg, hwnd, filterMin, filterMax, true, true)) {
+                CountRetrieved(*msg);
+                return msg->message != WM_QUIT;
+            }
+            if (!IdleTurnFiltered(qx::driver::IdleContext::GetMessage, hwnd,
+                                  MessageInRange(WM_TIMER, filterMin, filterMax))) {
+                Fatal("GetMessage waits, but no input, timer, answer or script step is left to come; visible windows: " +
+                      VisibleWindowsText());
+            }
         }
-    }
+    });
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-    if (msg == nullptr) {
-        return FALSE;
-    }
-    Desktop& d = Desk();
-    bool remove = (removeFlags & PM_REMOVE) != 0;
-    if (Retrieve(msg, hwnd, filterMin, filterMax, remove, true)) {
-        if (remove) {
-            CountRetrieved(*msg);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (msg == nullptr) {
+            return FALSE;
         }
-        d.emptyPeeks = 0;
-        return TRUE;
-    }
-    d.messagesSinceIdle = 0;
-    if (d.idleHook && d.idleHook(qx::driver::IdleContext::PeekMessage)) {
+        Desktop& d = Desk();
+        bool remove = (removeFlags & PM_REMOVE) != 0;
         if (Retrieve(msg, hwnd, filterMin, filterMax, remove, true)) {
             if (remove) {
                 CountRetrieved(*msg);
@@ -305,12 +301,22 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
             d.emptyPeeks = 0;
             return TRUE;
         }
-    }
-    if (++d.emptyPeeks > d.limits.emptyPeeks) {
-        Fatal("PeekMessage found nothing " + std::to_string(d.emptyPeeks) +
-              " times in a row: the program spins waiting for something that cannot come");
-    }
-    return FALSE;
+        d.messagesSinceIdle = 0;
+        if (d.idleHook && d.idleHook(qx::driver::IdleContext::PeekMessage)) {
+            if (Retrieve(msg, hwnd, filterMin, filterMax, remove, true)) {
+                if (remove) {
+                    CountRetrieved(*msg);
+                }
+                d.emptyPeeks = 0;
+                return TRUE;
+            }
+        }
+        if (++d.emptyPeeks > d.limits.emptyPeeks) {
+            Fatal("PeekMessage found nothing " + std::to_string(d.emptyPeeks) +
+                  " times in a row: the program spins waiting for something that cannot come");
+        }
+        return FALSE;
+    });
 }
 
 BOOL WaitMessage()
@@ -425,20 +431,24 @@ LRESULT DispatchMessageA(const MSG* msg)
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    Desk().posted.push_back(MSG{hwnd, message, wParam, lParam, Clock32(), Desk().cursorPos});
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        Desk().posted.push_back(MSG{hwnd, message, wParam, lParam, Clock32(), Desk().cursorPos});
+        return TRUE;
+    });
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (threadId != GetCurrentThreadId()) {
-        return FALSE;
-    }
-    return PostMessageA(nullptr, message, wParam, lParam);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (threadId != GetCurrentThreadId()) {
+            return FALSE;
+        }
+        return PostMessageA(nullptr, message, wParam, lParam);
+    });
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -448,7 +458,9 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(int exitCode)
 {
-    Desk().quitCodes.push_back(exitCode);
+    OrNoMemory([&]() {
+        Desk().quitCodes.push_back(exitCode);
+    });
 }
 
 DWORD GetQueueStatus(UINT flags)

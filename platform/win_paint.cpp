@@ -1,5 +1,6 @@
 // Update regions and the paint messages: what is invalid is painted when
 // the program's loop finds nothing else to do, or at once when asked.
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -160,137 +161,157 @@ using namespace qxui;
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
 {
-    WindowPtr w = FindWindowShared(hwnd);
-    if (!w || paint == nullptr) {
-        return nullptr;
-    }
-    Region update = w->update;
-    bool erase = w->erasePending;
-    w->update = Region();
-    w->erasePending = false;
-    w->internalPaint = false;
-    HDC dc = NewDc(DcKind::Window, hwnd);
-    DeviceContext* context = FindDc(dc);
-    context->fromBeginPaint = true;
-    context->paintClip = update;
-    *paint = PAINTSTRUCT{};
-    paint->hdc = dc;
-    paint->rcPaint = update.Bounds();
-    paint->fErase = FALSE;
-    if (erase) {
-        paint->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-    }
-    return dc;
+    return OrNoMemory<HDC>(nullptr, [&]() -> HDC {
+        WindowPtr w = FindWindowShared(hwnd);
+        if (!w || paint == nullptr) {
+            return nullptr;
+        }
+        Region update = w->update;
+        bool erase = w->erasePending;
+        w->update = Region();
+        w->erasePending = false;
+        w->internalPaint = false;
+        HDC dc = NewDc(DcKind::Window, hwnd);
+        DeviceContext* context = FindDc(dc);
+        context->fromBeginPaint = true;
+        context->paintClip = update;
+        *paint = PAINTSTRUCT{};
+        paint->hdc = dc;
+        paint->rcPaint = update.Bounds();
+        paint->fErase = FALSE;
+        if (erase) {
+            paint->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        }
+        return dc;
+    });
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
 {
-    if (paint == nullptr) {
-        return FALSE;
-    }
-    ReleaseDcObject(paint->hdc);
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (paint == nullptr) {
+            return FALSE;
+        }
+        ReleaseDcObject(paint->hdc);
+        return TRUE;
+    });
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 {
-    if (hwnd == nullptr) {
-        for (HWND h : Desk().zOrder) {
-            InvalidateRect(h, nullptr, erase);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (hwnd == nullptr) {
+            for (HWND h : Desk().zOrder) {
+                InvalidateRect(h, nullptr, erase);
+            }
+            return TRUE;
         }
-        return TRUE;
-    }
-    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+        return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    });
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
 {
-    return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    });
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect)
 {
-    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE);
+    });
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN region)
 {
-    return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE);
+    });
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
 {
-    Window* w = FindWindowPtr(hwnd);
-    if (w == nullptr) {
-        return FALSE;
-    }
-    if (rect != nullptr) {
-        *rect = w->update.Bounds();
-    }
-    bool any = !w->update.IsEmpty();
-    if (erase && any) {
-        EraseNow(hwnd);
-    }
-    return any ? TRUE : FALSE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Window* w = FindWindowPtr(hwnd);
+        if (w == nullptr) {
+            return FALSE;
+        }
+        if (rect != nullptr) {
+            *rect = w->update.Bounds();
+        }
+        bool any = !w->update.IsEmpty();
+        if (erase && any) {
+            EraseNow(hwnd);
+        }
+        return any ? TRUE : FALSE;
+    });
 }
 
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
 {
-    Window* w = FindWindowPtr(hwnd);
-    GdiObject* o = FindGdi(region, GdiKind::Region);
-    if (w == nullptr || o == nullptr) {
-        return ERROR;
-    }
-    o->region = w->update;
-    if (erase) {
-        EraseNow(hwnd);
-    }
-    return o->region.Complexity();
+    return OrNoMemory<int>(0, [&]() -> int {
+        Window* w = FindWindowPtr(hwnd);
+        GdiObject* o = FindGdi(region, GdiKind::Region);
+        if (w == nullptr || o == nullptr) {
+            return ERROR;
+        }
+        o->region = w->update;
+        if (erase) {
+            EraseNow(hwnd);
+        }
+        return o->region.Complexity();
+    });
 }
 
 BOOL UpdateWindow(HWND hwnd)
 {
-    if (FindWindowPtr(hwnd) == nullptr) {
-        return FALSE;
-    }
-    UpdateNow(hwnd, true);
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (FindWindowPtr(hwnd) == nullptr) {
+            return FALSE;
+        }
+        UpdateNow(hwnd, true);
+        return TRUE;
+    });
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
-    if (hwnd == nullptr) {
-        hwnd = Desk().desktop;
-    }
-    Window* w = FindWindowPtr(hwnd);
-    if (w == nullptr) {
-        return FALSE;
-    }
-    if (hwnd == Desk().desktop) {
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (hwnd == nullptr) {
+            hwnd = Desk().desktop;
+        }
+        Window* w = FindWindowPtr(hwnd);
+        if (w == nullptr) {
+            return FALSE;
+        }
+        if (hwnd == Desk().desktop) {
+            return TRUE;
+        }
+        bool children = IncludesChildren(*w, flags);
+        std::optional<Region> area = AreaOf(rect, region);
+        const Region* areaPtr = area ? &*area : nullptr;
+        if (flags & RDW_INVALIDATE) {
+            Invalidate(hwnd, areaPtr, (flags & RDW_ERASE) != 0, children);
+        }
+        if (flags & RDW_INTERNALPAINT) {
+            w->internalPaint = true;
+        }
+        if (flags & RDW_VALIDATE) {
+            Validate(hwnd, areaPtr);
+            if (flags & RDW_NOERASE) {
+                w->erasePending = false;
+            }
+            if (flags & RDW_NOINTERNALPAINT) {
+                w->internalPaint = false;
+            }
+        }
+        if (flags & RDW_UPDATENOW) {
+            UpdateNow(hwnd, children);
+        } else if (flags & RDW_ERASENOW) {
+            EraseTree(hwnd, children);
+        }
         return TRUE;
-    }
-    bool children = IncludesChildren(*w, flags);
-    std::optional<Region> area = AreaOf(rect, region);
-    const Region* areaPtr = area ? &*area : nullptr;
-    if (flags & RDW_INVALIDATE) {
-        Invalidate(hwnd, areaPtr, (flags & RDW_ERASE) != 0, children);
-    }
-    if (flags & RDW_INTERNALPAINT) {
-        w->internalPaint = true;
-    }
-    if (flags & RDW_VALIDATE) {
-        Validate(hwnd, areaPtr);
-        if (flags & RDW_NOERASE) {
-            w->erasePending = false;
-        }
-        if (flags & RDW_NOINTERNALPAINT) {
-            w->internalPaint = false;
-        }
-    }
-    if (flags & RDW_UPDATENOW) {
-        UpdateNow(hwnd, children);
-    } else if (flags & RDW_ERASENOW) {
-        EraseTree(hwnd, children);
-    }
-    return TRUE;
+    });
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -114,86 +115,98 @@ BOOL EqualRect(const RECT* a, const RECT* b)
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    auto o = std::make_unique<GdiObject>();
-    o->kind = GdiKind::Region;
-    o->region =
-        Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
-    return static_cast<HRGN>(NewGdiObject(std::move(o)));
+    return OrNoMemory<HRGN>(nullptr, [&]() -> HRGN {
+        auto o = std::make_unique<GdiObject>();
+        o->kind = GdiKind::Region;
+        o->region =
+            Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+        return static_cast<HRGN>(NewGdiObject(std::move(o)));
+    });
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect)
 {
-    return rect != nullptr ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
+    return OrNoMemory<HRGN>(nullptr, [&]() -> HRGN {
+        return rect != nullptr ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
+    });
 }
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 {
-    Region* r = RegionOf(region);
-    if (r == nullptr) {
-        return FALSE;
-    }
-    *r = Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Region* r = RegionOf(region);
+        if (r == nullptr) {
+            return FALSE;
+        }
+        *r = Region::FromRect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+        return TRUE;
+    });
 }
 
 HRGN ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data)
 {
-    if (data == nullptr || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER) ||
-        data->rdh.iType != RDH_RECTANGLES) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    uint64_t needed = static_cast<uint64_t>(data->rdh.dwSize) + static_cast<uint64_t>(data->rdh.nCount) * sizeof(RECT);
-    if (needed > size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    std::vector<RECT> rects(data->rdh.nCount);
-    if (!rects.empty()) {
-        std::memcpy(rects.data(), reinterpret_cast<const char*>(data) + data->rdh.dwSize, rects.size() * sizeof(RECT));
-    }
-    if (transform != nullptr) {
-        // Only translations are supported, which is all that is asked of it.
-        for (RECT& rc : rects) {
-            rc.left += static_cast<LONG>(transform->eDx);
-            rc.right += static_cast<LONG>(transform->eDx);
-            rc.top += static_cast<LONG>(transform->eDy);
-            rc.bottom += static_cast<LONG>(transform->eDy);
+    return OrNoMemory<HRGN>(nullptr, [&]() -> HRGN {
+        if (data == nullptr || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER) ||
+            data->rdh.iType != RDH_RECTANGLES) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
         }
-    }
-    auto o = std::make_unique<GdiObject>();
-    o->kind = GdiKind::Region;
-    o->region = Region::FromRects(rects.data(), rects.size());
-    return static_cast<HRGN>(NewGdiObject(std::move(o)));
+        uint64_t needed = static_cast<uint64_t>(data->rdh.dwSize) + static_cast<uint64_t>(data->rdh.nCount) * sizeof(RECT);
+        if (needed > size) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        std::vector<RECT> rects(data->rdh.nCount);
+        if (!rects.empty()) {
+            std::memcpy(rects.data(), reinterpret_cast<const char*>(data) + data->rdh.dwSize, rects.size() * sizeof(RECT));
+        }
+        if (transform != nullptr) {
+            // Only translations are supported, which is all that is asked of it.
+            for (RECT& rc : rects) {
+                rc.left += static_cast<LONG>(transform->eDx);
+                rc.right += static_cast<LONG>(transform->eDx);
+                rc.top += static_cast<LONG>(transform->eDy);
+                rc.bottom += static_cast<LONG>(transform->eDy);
+            }
+        }
+        auto o = std::make_unique<GdiObject>();
+        o->kind = GdiKind::Region;
+        o->region = Region::FromRects(rects.data(), rects.size());
+        return static_cast<HRGN>(NewGdiObject(std::move(o)));
+    });
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode)
 {
-    Region* d = RegionOf(dst);
-    Region* ra = RegionOf(a);
-    if (d == nullptr || ra == nullptr || mode < RGN_AND || mode > RGN_COPY) {
-        return ERROR;
-    }
-    if (mode == RGN_COPY) {
-        *d = *ra;
+    return OrNoMemory<int>(0, [&]() -> int {
+        Region* d = RegionOf(dst);
+        Region* ra = RegionOf(a);
+        if (d == nullptr || ra == nullptr || mode < RGN_AND || mode > RGN_COPY) {
+            return ERROR;
+        }
+        if (mode == RGN_COPY) {
+            *d = *ra;
+            return d->Complexity();
+        }
+        Region* rb = RegionOf(b);
+        if (rb == nullptr) {
+            return ERROR;
+        }
+        *d = Region::Combine(*ra, *rb, mode);
         return d->Complexity();
-    }
-    Region* rb = RegionOf(b);
-    if (rb == nullptr) {
-        return ERROR;
-    }
-    *d = Region::Combine(*ra, *rb, mode);
-    return d->Complexity();
+    });
 }
 
 int OffsetRgn(HRGN region, int dx, int dy)
 {
-    Region* r = RegionOf(region);
-    if (r == nullptr) {
-        return ERROR;
-    }
-    r->Offset(dx, dy);
-    return r->Complexity();
+    return OrNoMemory<int>(0, [&]() -> int {
+        Region* r = RegionOf(region);
+        if (r == nullptr) {
+            return ERROR;
+        }
+        r->Offset(dx, dy);
+        return r->Complexity();
+    });
 }
 
 BOOL PtInRegion(HRGN region, int x, int y)
@@ -204,8 +217,10 @@ BOOL PtInRegion(HRGN region, int x, int y)
 
 BOOL RectInRegion(HRGN region, const RECT* rect)
 {
-    Region* r = RegionOf(region);
-    return r != nullptr && rect != nullptr && r->Overlaps(*rect) ? TRUE : FALSE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Region* r = RegionOf(region);
+        return r != nullptr && rect != nullptr && r->Overlaps(*rect) ? TRUE : FALSE;
+    });
 }
 
 int GetRgnBox(HRGN region, LPRECT rect)
@@ -220,71 +235,79 @@ int GetRgnBox(HRGN region, LPRECT rect)
 
 BOOL EqualRgn(HRGN a, HRGN b)
 {
-    Region* ra = RegionOf(a);
-    Region* rb = RegionOf(b);
-    if (ra == nullptr || rb == nullptr) {
-        return ERROR;
-    }
-    return *ra == *rb ? TRUE : FALSE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Region* ra = RegionOf(a);
+        Region* rb = RegionOf(b);
+        if (ra == nullptr || rb == nullptr) {
+            return ERROR;
+        }
+        return *ra == *rb ? TRUE : FALSE;
+    });
 }
 
 DWORD GetRegionData(HRGN region, DWORD size, RGNDATA* data)
 {
-    Region* r = RegionOf(region);
-    if (r == nullptr) {
-        return 0;
-    }
-    std::vector<RECT> rects = r->Rects();
-    DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-    if (data == nullptr) {
+    return OrNoMemory<DWORD>(0, [&]() -> DWORD {
+        Region* r = RegionOf(region);
+        if (r == nullptr) {
+            return 0;
+        }
+        std::vector<RECT> rects = r->Rects();
+        DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+        if (data == nullptr) {
+            return needed;
+        }
+        if (size < needed) {
+            return 0;
+        }
+        data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
+                                  static_cast<DWORD>(rects.size() * sizeof(RECT)), r->Bounds()};
+        if (!rects.empty()) {
+            std::memcpy(reinterpret_cast<char*>(data) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
+        }
         return needed;
-    }
-    if (size < needed) {
-        return 0;
-    }
-    data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
-                              static_cast<DWORD>(rects.size() * sizeof(RECT)), r->Bounds()};
-    if (!rects.empty()) {
-        std::memcpy(reinterpret_cast<char*>(data) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
-    }
-    return needed;
+    });
 }
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
 {
-    Window* w = FindWindowPtr(hwnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    std::optional<Region> old = w->windowRegion;
-    if (region == nullptr) {
-        w->windowRegion.reset();
-    } else {
-        GdiObject* o = FindGdi(region, GdiKind::Region);
-        if (o == nullptr || o->selections > 0) {
+    return OrNoMemory<int>(0, [&]() -> int {
+        Window* w = FindWindowPtr(hwnd);
+        if (w == nullptr) {
             return 0;
         }
-        w->windowRegion = o->region;
-        // The window owns the region from now on: the handle is gone.
-        Desk().gdi.erase(reinterpret_cast<uintptr_t>(region));
-    }
-    if (redraw && IsReallyVisible(hwnd)) {
-        Invalidate(hwnd, nullptr, true, true);
-        if (w->IsChild()) {
-            Region area = Region::FromRect(w->rect);
-            Invalidate(w->parent, &area, true, false);
+        std::optional<Region> old = w->windowRegion;
+        if (region == nullptr) {
+            w->windowRegion.reset();
+        } else {
+            GdiObject* o = FindGdi(region, GdiKind::Region);
+            if (o == nullptr || o->selections > 0) {
+                return 0;
+            }
+            w->windowRegion = o->region;
+            // The window owns the region from now on: the handle is gone.
+            Desk().gdi.erase(reinterpret_cast<uintptr_t>(region));
         }
-    }
-    return 1;
+        if (redraw && IsReallyVisible(hwnd)) {
+            Invalidate(hwnd, nullptr, true, true);
+            if (w->IsChild()) {
+                Region area = Region::FromRect(w->rect);
+                Invalidate(w->parent, &area, true, false);
+            }
+        }
+        return 1;
+    });
 }
 
 int GetWindowRgn(HWND hwnd, HRGN region)
 {
-    Window* w = FindWindowPtr(hwnd);
-    Region* r = RegionOf(region);
-    if (w == nullptr || r == nullptr || !w->windowRegion) {
-        return ERROR;
-    }
-    *r = *w->windowRegion;
-    return r->Complexity();
+    return OrNoMemory<int>(0, [&]() -> int {
+        Window* w = FindWindowPtr(hwnd);
+        Region* r = RegionOf(region);
+        if (w == nullptr || r == nullptr || !w->windowRegion) {
+            return ERROR;
+        }
+        *r = *w->windowRegion;
+        return r->Complexity();
+    });
 }

@@ -1,10 +1,16 @@
 // Text: fonts are the system's DejaVu faces rendered with FreeType, the
-// bytes of a text read as Windows-1252.
+// bytes of a text read as Windows-1252. A face or glyph that finds no memory
+// fails the call that needs it (ERROR_NOT_ENOUGH_MEMORY).
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
+#include <vector>
 
+#include "platform/NoMemory.h"
+#include "platform/TryGrow.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -34,7 +40,8 @@ struct FontFace {
 #ifdef QX_HAVE_FREETYPE
     FT_Face face = nullptr;
 #endif
-    std::map<unsigned char, Glyph> glyphs;
+    std::array<Glyph, 256> glyphs;
+    std::array<bool, 256> made{};
 };
 
 uint32_t Unicode(unsigned char c)
@@ -84,16 +91,27 @@ const char* FontFile(bool bold)
 }
 #endif
 
-FontFace& FaceFor(const GdiObject* font)
+FontFace* NoMemory()
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// Null without memory.
+FontFace* FaceFor(const GdiObject* font)
 {
     static std::map<std::pair<bool, int>, std::unique_ptr<FontFace>> faces;
     bool bold = font != nullptr && font->fontWeight >= 600;
     int em = EmOf(font);
-    auto& slot = faces[{bold, em}];
-    if (slot) {
-        return *slot;
+    const auto found = faces.find({bold, em});
+    if (found != faces.end()) {
+        return found->second.get();
     }
-    slot = std::make_unique<FontFace>();
+    auto face = std::unique_ptr<FontFace>(new (std::nothrow) FontFace);
+    FontFace* slot = face.get();
+    if (slot == nullptr || !TryInsert(faces, std::make_pair(bold, em), std::move(face))) {
+        return NoMemory();
+    }
     slot->em = em;
     slot->bold = bold;
     slot->ascent = em;
@@ -108,16 +126,16 @@ FontFace& FaceFor(const GdiObject* font)
         slot->face = nullptr;
     }
 #endif
-    return *slot;
+    return slot;
 }
 
-const Glyph& GlyphOf(FontFace& f, unsigned char c)
+// Null without memory for its coverage.
+const Glyph* GlyphOf(FontFace& f, unsigned char c)
 {
-    auto it = f.glyphs.find(c);
-    if (it != f.glyphs.end()) {
-        return it->second;
+    if (f.made[c]) {
+        return &f.glyphs[c];
     }
-    Glyph g;
+    Glyph& g = f.glyphs[c];
 #ifdef QX_HAVE_FREETYPE
     if (f.face != nullptr && FT_Load_Char(f.face, Unicode(c), FT_LOAD_RENDER) == 0) {
         FT_GlyphSlot slot = f.face->glyph;
@@ -126,12 +144,16 @@ const Glyph& GlyphOf(FontFace& f, unsigned char c)
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+        if (!TryResize(g.coverage, static_cast<size_t>(g.width) * g.rows)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
         for (int y = 0; y < g.rows; ++y) {
             std::memcpy(&g.coverage[static_cast<size_t>(y) * g.width], slot->bitmap.buffer + y * slot->bitmap.pitch,
                         g.width);
         }
-        return f.glyphs[c] = std::move(g);
+        f.made[c] = true;
+        return &g;
     }
 #endif
     // Without a font file each character is a plain box.
@@ -141,23 +163,33 @@ const Glyph& GlyphOf(FontFace& f, unsigned char c)
         g.rows = f.em * 2 / 3;
         g.left = 0;
         g.top = g.rows;
-        g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 160);
+        if (!TryResize(g.coverage, static_cast<size_t>(g.width) * g.rows)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        std::fill(g.coverage.begin(), g.coverage.end(), uint8_t(160));
     }
-    return f.glyphs[c] = std::move(g);
+    f.made[c] = true;
+    return &g;
 }
 
-FontFace& FaceOfDc(DeviceContext& dc)
+FontFace* FaceOfDc(DeviceContext& dc)
 {
     return FaceFor(FindGdi(dc.font, GdiKind::Font));
 }
 
-int Measure(FontFace& f, const char* text, int length)
+// The width of the text; false without memory for a glyph.
+bool Measure(FontFace& f, const char* text, int length, int& width)
 {
-    int width = 0;
+    width = 0;
     for (int i = 0; i < length; ++i) {
-        width += GlyphOf(f, static_cast<unsigned char>(text[i])).advance;
+        const Glyph* g = GlyphOf(f, static_cast<unsigned char>(text[i]));
+        if (g == nullptr) {
+            return false;
+        }
+        width += g->advance;
     }
-    return width;
+    return true;
 }
 
 void BlendPixel(const Surface& s, int x, int y, uint32_t color, int coverage)
@@ -171,16 +203,21 @@ void BlendPixel(const Surface& s, int x, int y, uint32_t color, int coverage)
     s.Put(x, y, mix(16) | mix(8) | mix(0));
 }
 
-// Draws a run of text with its top-left at (x, y), inside an optional rectangle.
-void DrawRun(HDC handle, int x, int y, const char* text, int length, const RECT* limit, const INT* dx)
+// Draws a run of text with its top-left at (x, y), inside an optional
+// rectangle; false without memory.
+bool DrawRun(HDC handle, int x, int y, const char* text, int length, const RECT* limit, const INT* dx)
 {
     DeviceContext* dc = FindDc(handle);
     Surface s;
     if (dc == nullptr || length <= 0 || !SurfaceOf(*dc, s)) {
-        return;
+        return true;
     }
-    FontFace& f = FaceOfDc(*dc);
-    int width = Measure(f, text, length);
+    FontFace* face = FaceOfDc(*dc);
+    int width = 0;
+    if (face == nullptr || !Measure(*face, text, length, width)) {
+        return false;
+    }
+    FontFace& f = *face;
     RECT box{x, y, x + std::max(width, 1), y + f.ascent + f.descent};
     if (dx != nullptr) {
         int total = 0;
@@ -195,13 +232,13 @@ void DrawRun(HDC handle, int x, int y, const char* text, int length, const RECT*
     }
     Region clip = ClipOf(*dc, s, box);
     if (clip.IsEmpty()) {
-        return;
+        return true;
     }
     uint32_t color = (GetRValue(dc->textColor) << 16) | (GetGValue(dc->textColor) << 8) | GetBValue(dc->textColor);
     int pen = x;
     int baseline = y + f.ascent;
     for (int i = 0; i < length; ++i) {
-        const Glyph& g = GlyphOf(f, static_cast<unsigned char>(text[i]));
+        const Glyph& g = *GlyphOf(f, static_cast<unsigned char>(text[i]));  // made by Measure
         for (int row = 0; row < g.rows; ++row) {
             int py = baseline - g.top + row;
             for (int col = 0; col < g.width; ++col) {
@@ -214,43 +251,68 @@ void DrawRun(HDC handle, int x, int y, const char* text, int length, const RECT*
         }
         pen += dx != nullptr ? dx[i] : g.advance;
     }
+    return true;
 }
 
-std::string StripPrefixes(const std::string& text)
+// Drops each '&' that marks the next character, in place.
+void StripPrefixes(std::vector<char>& text)
 {
-    std::string out;
+    size_t out = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size()) {
             ++i;
         }
-        out += text[i];
+        text[out++] = text[i];
     }
-    return out;
+    text.resize(out);
+}
+
+// body(start, length) for each line of the text, without its '\r'.
+template <typename Body>
+void ForEachLine(const std::vector<char>& text, Body&& body)
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            size_t length = i - start;
+            if (length > 0 && text[start + length - 1] == '\r') {
+                --length;
+            }
+            body(text.data() + start, length);
+            start = i + 1;
+        }
+    }
 }
 
 }  // namespace
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx)
 {
-    DeviceContext* context = FindDc(dc);
-    if (context == nullptr) {
-        return FALSE;
-    }
-    const RECT* limit = (options & ETO_CLIPPED) != 0 ? rect : nullptr;
-    if ((options & ETO_OPAQUE) != 0 && rect != nullptr) {
-        FillRegion(dc, Region::FromRect(*rect), context->bkColor);
-    } else if (context->bkMode == OPAQUE && text != nullptr && length > 0) {
-        FontFace& f = FaceOfDc(*context);
-        RECT box{x, y, x + Measure(f, text, static_cast<int>(length)), y + f.ascent + f.descent};
-        if (limit != nullptr) {
-            IntersectRect(&box, &box, limit);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* context = FindDc(dc);
+        if (context == nullptr) {
+            return FALSE;
         }
-        FillRegion(dc, Region::FromRect(box), context->bkColor);
-    }
-    if (text != nullptr) {
-        DrawRun(dc, x, y, text, static_cast<int>(length), limit, dx);
-    }
-    return TRUE;
+        const RECT* limit = (options & ETO_CLIPPED) != 0 ? rect : nullptr;
+        if ((options & ETO_OPAQUE) != 0 && rect != nullptr) {
+            FillRegion(dc, Region::FromRect(*rect), context->bkColor);
+        } else if (context->bkMode == OPAQUE && text != nullptr && length > 0) {
+            FontFace* f = FaceOfDc(*context);
+            int width = 0;
+            if (f == nullptr || !Measure(*f, text, static_cast<int>(length), width)) {
+                return FALSE;
+            }
+            RECT box{x, y, x + width, y + f->ascent + f->descent};
+            if (limit != nullptr) {
+                IntersectRect(&box, &box, limit);
+            }
+            FillRegion(dc, Region::FromRect(box), context->bkColor);
+        }
+        if (text != nullptr && !DrawRun(dc, x, y, text, static_cast<int>(length), limit, dx)) {
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
@@ -260,75 +322,86 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
 {
-    DeviceContext* context = FindDc(dc);
-    if (context == nullptr || text == nullptr || rect == nullptr) {
-        return 0;
-    }
-    std::string all = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
-    if ((format & DT_NOPREFIX) == 0) {
-        all = StripPrefixes(all);
-    }
-    std::vector<std::string> lines;
-    if (format & DT_SINGLELINE) {
-        all.erase(std::remove_if(all.begin(), all.end(), [](char c) { return c == '\r' || c == '\n'; }), all.end());
-        lines.push_back(all);
-    } else {
-        size_t start = 0;
-        for (size_t i = 0; i <= all.size(); ++i) {
-            if (i == all.size() || all[i] == '\n') {
-                std::string line = all.substr(start, i - start);
-                if (!line.empty() && line.back() == '\r') {
-                    line.pop_back();
-                }
-                lines.push_back(line);
-                start = i + 1;
-            }
+    return OrNoMemory<int>(0, [&]() -> int {
+        DeviceContext* context = FindDc(dc);
+        if (context == nullptr || text == nullptr || rect == nullptr) {
+            return 0;
         }
-    }
-    FontFace& f = FaceOfDc(*context);
-    int lineHeight = f.ascent + f.descent;
-    int total = lineHeight * static_cast<int>(lines.size());
-    if (format & DT_CALCRECT) {
+        std::vector<char> all;
+        const size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+        FontFace* face = FaceOfDc(*context);
+        if (face == nullptr || !TryAssign(all, text, text + count)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        if ((format & DT_NOPREFIX) == 0) {
+            StripPrefixes(all);
+        }
+        if (format & DT_SINGLELINE) {
+            all.erase(std::remove_if(all.begin(), all.end(), [](char c) { return c == '\r' || c == '\n'; }), all.end());
+        }
+        FontFace& f = *face;
+        int lineHeight = f.ascent + f.descent;
+        int lines = 0;
         int widest = 0;
-        for (const std::string& line : lines) {
-            widest = std::max(widest, Measure(f, line.data(), static_cast<int>(line.size())));
+        bool measured = true;
+        ForEachLine(all, [&](const char* line, size_t size) {
+            int width = 0;
+            measured = measured && Measure(f, line, static_cast<int>(size), width);
+            widest = std::max(widest, width);
+            ++lines;
+        });
+        if (!measured) {
+            return 0;
         }
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + total;
-        return total;
-    }
-    int y = rect->top;
-    if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) {
-        y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    } else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) {
-        y = rect->bottom - lineHeight;
-    }
-    const RECT* limit = (format & DT_NOCLIP) ? nullptr : rect;
-    for (const std::string& line : lines) {
-        int width = Measure(f, line.data(), static_cast<int>(line.size()));
-        int x = rect->left;
-        if (format & DT_CENTER) {
-            x = rect->left + (rect->right - rect->left - width) / 2;
-        } else if (format & DT_RIGHT) {
-            x = rect->right - width;
+        int total = lineHeight * lines;
+        if (format & DT_CALCRECT) {
+            rect->right = rect->left + widest;
+            rect->bottom = rect->top + total;
+            return total;
         }
-        ExtTextOutA(dc, x, y, limit != nullptr ? ETO_CLIPPED : 0, limit, line.data(), static_cast<UINT>(line.size()),
-                    nullptr);
-        y += lineHeight;
-    }
-    return total;
+        int y = rect->top;
+        if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) {
+            y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        } else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) {
+            y = rect->bottom - lineHeight;
+        }
+        const RECT* limit = (format & DT_NOCLIP) ? nullptr : rect;
+        bool drawn = true;
+        ForEachLine(all, [&](const char* line, size_t size) {
+            int width = 0;
+            (void)Measure(f, line, static_cast<int>(size), width);  // its glyphs are made
+            int x = rect->left;
+            if (format & DT_CENTER) {
+                x = rect->left + (rect->right - rect->left - width) / 2;
+            } else if (format & DT_RIGHT) {
+                x = rect->right - width;
+            }
+            drawn = ExtTextOutA(dc, x, y, limit != nullptr ? ETO_CLIPPED : 0, limit, line, static_cast<UINT>(size),
+                                nullptr) &&
+                    drawn;
+            y += lineHeight;
+        });
+        return drawn ? total : 0;
+    });
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size)
 {
-    DeviceContext* context = FindDc(dc);
-    if (context == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0)) {
-        return FALSE;
-    }
-    FontFace& f = FaceOfDc(*context);
-    size->cx = Measure(f, text, length);
-    size->cy = f.ascent + f.descent;
-    return TRUE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* context = FindDc(dc);
+        if (context == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0)) {
+            return FALSE;
+        }
+        FontFace* f = FaceOfDc(*context);
+        int width = 0;
+        if (f == nullptr || !Measure(*f, text, length, width)) {
+            return FALSE;
+        }
+        size->cx = width;
+        size->cy = f->ascent + f->descent;
+        return TRUE;
+    });
 }
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
@@ -337,14 +410,20 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
     if (context == nullptr || metrics == nullptr) {
         return FALSE;
     }
-    FontFace& f = FaceOfDc(*context);
+    FontFace* face = FaceOfDc(*context);
+    const Glyph* x = face != nullptr ? GlyphOf(*face, 'x') : nullptr;
+    const Glyph* w = face != nullptr ? GlyphOf(*face, 'W') : nullptr;
+    if (x == nullptr || w == nullptr) {
+        return FALSE;
+    }
+    const FontFace& f = *face;
     *metrics = TEXTMETRICA{};
     metrics->tmAscent = f.ascent;
     metrics->tmDescent = f.descent;
     metrics->tmHeight = f.ascent + f.descent;
     metrics->tmInternalLeading = std::max(0, metrics->tmHeight - f.em);
-    metrics->tmAveCharWidth = GlyphOf(f, 'x').advance;
-    metrics->tmMaxCharWidth = GlyphOf(f, 'W').advance;
+    metrics->tmAveCharWidth = x->advance;
+    metrics->tmMaxCharWidth = w->advance;
     metrics->tmWeight = f.bold ? FW_BOLD : FW_NORMAL;
     metrics->tmFirstChar = 32;
     metrics->tmLastChar = 255;

@@ -1,6 +1,7 @@
 // Window timers and the virtual clock.
 #include <algorithm>
 
+#include "platform/NoMemory.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -47,29 +48,31 @@ using namespace qxui;
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
-    Desktop& d = Desk();
-    if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    if (hwnd == nullptr) {
-        bool known = id != 0 && std::any_of(d.timers.begin(), d.timers.end(),
-                                            [&](const Timer& t) { return t.hwnd == nullptr && t.id == id; });
-        if (!known) {
-            id = ++d.nextThreadTimerId;
+    return OrNoMemory<UINT_PTR>(0, [&]() -> UINT_PTR {
+        Desktop& d = Desk();
+        if (hwnd != nullptr && FindWindowPtr(hwnd) == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
         }
-    }
-    for (Timer& t : d.timers) {
-        if (t.hwnd == hwnd && t.id == id) {
-            t.elapse = elapse;
-            t.due = d.now + elapse;
-            t.proc = proc;
-            return hwnd != nullptr ? 1 : id;
+        elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+        if (hwnd == nullptr) {
+            bool known = id != 0 && std::any_of(d.timers.begin(), d.timers.end(),
+                                                [&](const Timer& t) { return t.hwnd == nullptr && t.id == id; });
+            if (!known) {
+                id = ++d.nextThreadTimerId;
+            }
         }
-    }
-    d.timers.push_back(Timer{hwnd, id, elapse, d.now + elapse, proc, d.timerOrder++});
-    return hwnd != nullptr ? 1 : id;
+        for (Timer& t : d.timers) {
+            if (t.hwnd == hwnd && t.id == id) {
+                t.elapse = elapse;
+                t.due = d.now + elapse;
+                t.proc = proc;
+                return hwnd != nullptr ? 1 : id;
+            }
+        }
+        d.timers.push_back(Timer{hwnd, id, elapse, d.now + elapse, proc, d.timerOrder++});
+        return hwnd != nullptr ? 1 : id;
+    });
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/NoMemory.h"
+#include "platform/TryGrow.h"
 #include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
@@ -340,14 +342,18 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void ResizePixels(Window& w)
+bool ResizePixels(Window& w)
 {
     int width = std::max<LONG>(0, w.Width());
     int height = std::max<LONG>(0, w.Height());
     if (width == w.pixelWidth && height == w.pixelHeight) {
-        return;
+        return true;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    std::vector<uint32_t> pixels;
+    if (!TryResize(pixels, static_cast<size_t>(width) * height)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     int keepW = std::min(width, w.pixelWidth);
     int keepH = std::min(height, w.pixelHeight);
     for (int y = 0; y < keepH; ++y) {
@@ -357,6 +363,7 @@ void ResizePixels(Window& w)
     w.pixels = std::move(pixels);
     w.pixelWidth = width;
     w.pixelHeight = height;
+    return true;
 }
 
 }  // namespace qxui
@@ -444,130 +451,136 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int size)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    Desktop& d = Desk();
-    auto cls = FindClass(className, instance);
-    if (!cls) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
-    bool child = (style & WS_CHILD) != 0;
-    if ((child || parent != nullptr) && parent != d.desktop && FindWindowPtr(parent) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    if (x == CW_USEDEFAULT) {
-        x = 0;
-        y = 0;
-    }
-    if (width == CW_USEDEFAULT) {
-        width = 0;
-        height = 0;
-    }
-    auto w = std::make_shared<Window>();
-    HWND hwnd = static_cast<HWND>(d.NewHandle());
-    w->handle = hwnd;
-    w->cls = cls;
-    w->proc = cls->proc;
-    w->style = style & ~WS_VISIBLE;
-    w->exStyle = exStyle;
-    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
-    w->instance = instance;
-    w->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
-    if (child) {
-        w->parent = parent;
-        w->id = reinterpret_cast<LONG_PTR>(menu);
-    } else if (parent != nullptr && parent != d.desktop) {
-        w->owner = RootOf(parent);
-    }
-    d.windows[reinterpret_cast<uintptr_t>(hwnd)] = w;
-    cls->liveWindows++;
-    if (child) {
-        FindWindowPtr(parent)->children.push_back(hwnd);
-    } else {
-        d.zOrder.insert(d.zOrder.begin(), hwnd);
-    }
-    ResizePixels(*w);
+    return OrNoMemory<HWND>(nullptr, [&]() -> HWND {
+        Desktop& d = Desk();
+        auto cls = FindClass(className, instance);
+        if (!cls) {
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        bool child = (style & WS_CHILD) != 0;
+        if ((child || parent != nullptr) && parent != d.desktop && FindWindowPtr(parent) == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        if (x == CW_USEDEFAULT) {
+            x = 0;
+            y = 0;
+        }
+        if (width == CW_USEDEFAULT) {
+            width = 0;
+            height = 0;
+        }
+        auto w = std::make_shared<Window>();
+        HWND hwnd = static_cast<HWND>(d.NewHandle());
+        w->handle = hwnd;
+        w->cls = cls;
+        w->proc = cls->proc;
+        w->style = style & ~WS_VISIBLE;
+        w->exStyle = exStyle;
+        w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+        w->instance = instance;
+        w->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
+        if (!ResizePixels(*w)) {
+            return nullptr;
+        }
+        if (child) {
+            w->parent = parent;
+            w->id = reinterpret_cast<LONG_PTR>(menu);
+        } else if (parent != nullptr && parent != d.desktop) {
+            w->owner = RootOf(parent);
+        }
+        d.windows[reinterpret_cast<uintptr_t>(hwnd)] = w;
+        cls->liveWindows++;
+        if (child) {
+            FindWindowPtr(parent)->children.push_back(hwnd);
+        } else {
+            d.zOrder.insert(d.zOrder.begin(), hwnd);
+        }
 
-    CREATESTRUCTA cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
-                     windowName, className, exStyle};
-    if (!Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        SendNcDestroyTree(hwnd);
-        FreeTree(hwnd);
-        return nullptr;
-    }
-    if (!w->alive || Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (!w->alive) {
-        return nullptr;
-    }
-    Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Width(), w->Height()));
-    Send(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-    if (child && (exStyle & WS_EX_NOPARENTNOTIFY) == 0) {
-        Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(hwnd));
-    }
-    if (w->alive && (style & WS_VISIBLE) != 0) {
-        ShowWindow(hwnd, SW_SHOW);
-    }
-    return w->alive ? hwnd : nullptr;
+        CREATESTRUCTA cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         windowName, className, exStyle};
+        if (!Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+            SendNcDestroyTree(hwnd);
+            FreeTree(hwnd);
+            return nullptr;
+        }
+        if (!w->alive || Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+            DestroyWindow(hwnd);
+            return nullptr;
+        }
+        if (!w->alive) {
+            return nullptr;
+        }
+        Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Width(), w->Height()));
+        Send(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+        if (child && (exStyle & WS_EX_NOPARENTNOTIFY) == 0) {
+            Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(hwnd));
+        }
+        if (w->alive && (style & WS_VISIBLE) != 0) {
+            ShowWindow(hwnd, SW_SHOW);
+        }
+        return w->alive ? hwnd : nullptr;
+    });
 }
 
 BOOL DestroyWindow(HWND hwnd)
 {
-    Desktop& d = Desk();
-    WindowPtr w = FindWindowShared(hwnd);
-    if (!w || hwnd == d.desktop) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (w->destroying) {
-        return TRUE;
-    }
-    w->destroying = true;
-    if (w->Visible()) {
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (!w->IsChild()) {
-        std::vector<HWND> owned;
-        for (HWND h : d.zOrder) {
-            Window* o = FindWindowPtr(h);
-            if (o != nullptr && o->owner == hwnd) {
-                owned.push_back(h);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Desktop& d = Desk();
+        WindowPtr w = FindWindowShared(hwnd);
+        if (!w || hwnd == d.desktop) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (w->destroying) {
+            return TRUE;
+        }
+        w->destroying = true;
+        if (w->Visible()) {
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (!w->IsChild()) {
+            std::vector<HWND> owned;
+            for (HWND h : d.zOrder) {
+                Window* o = FindWindowPtr(h);
+                if (o != nullptr && o->owner == hwnd) {
+                    owned.push_back(h);
+                }
+            }
+            for (HWND h : owned) {
+                DestroyWindow(h);
             }
         }
-        for (HWND h : owned) {
-            DestroyWindow(h);
+        if (d.active == hwnd) {
+            ActivateNextAfter(hwnd);
         }
-    }
-    if (d.active == hwnd) {
-        ActivateNextAfter(hwnd);
-    }
-    if (d.capture != nullptr && IsDescendant(hwnd, d.capture)) {
-        HWND loser = d.capture;
-        d.capture = nullptr;
-        Send(loser, WM_CAPTURECHANGED, 0, 0);
-    }
-    if (d.focus != nullptr && IsDescendant(hwnd, d.focus)) {
-        HWND loser = d.focus;
-        d.focus = nullptr;
-        Send(loser, WM_KILLFOCUS, 0, 0);
-    }
-    if (w->IsChild() && (w->exStyle & WS_EX_NOPARENTNOTIFY) == 0) {
-        Send(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), reinterpret_cast<LPARAM>(hwnd));
-    }
-    SendDestroyTree(hwnd);
-    SendNcDestroyTree(hwnd);
-    if (w->IsChild() && w->Visible()) {
-        Window* parent = FindWindowPtr(w->parent);
-        if (parent != nullptr) {
-            Region area = Region::FromRect(w->rect);
-            Invalidate(w->parent, &area, true, false);
+        if (d.capture != nullptr && IsDescendant(hwnd, d.capture)) {
+            HWND loser = d.capture;
+            d.capture = nullptr;
+            Send(loser, WM_CAPTURECHANGED, 0, 0);
         }
-    }
-    FreeTree(hwnd);
-    return TRUE;
+        if (d.focus != nullptr && IsDescendant(hwnd, d.focus)) {
+            HWND loser = d.focus;
+            d.focus = nullptr;
+            Send(loser, WM_KILLFOCUS, 0, 0);
+        }
+        if (w->IsChild() && (w->exStyle & WS_EX_NOPARENTNOTIFY) == 0) {
+            Send(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), reinterpret_cast<LPARAM>(hwnd));
+        }
+        SendDestroyTree(hwnd);
+        SendNcDestroyTree(hwnd);
+        if (w->IsChild() && w->Visible()) {
+            Window* parent = FindWindowPtr(w->parent);
+            if (parent != nullptr) {
+                Region area = Region::FromRect(w->rect);
+                Invalidate(w->parent, &area, true, false);
+            }
+        }
+        FreeTree(hwnd);
+        return TRUE;
+    });
 }
 
 BOOL IsWindow(HWND hwnd)
@@ -577,127 +590,136 @@ BOOL IsWindow(HWND hwnd)
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
-    WindowPtr w = FindWindowShared(hwnd);
-    if (!w || hwnd == Desk().desktop) {
-        return FALSE;
-    }
-    bool wasVisible = w->Visible();
-    bool show = command != SW_HIDE;
-    bool activate = !w->IsChild() && (w->exStyle & WS_EX_NOACTIVATE) == 0 &&
-                    (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED ||
-                     command == SW_RESTORE || command == SW_SHOWDEFAULT);
-    if (show == wasVisible) {
-        if (show && activate && Desk().active != hwnd) {
-            ActivateWindow(hwnd, WA_ACTIVE, true);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        WindowPtr w = FindWindowShared(hwnd);
+        if (!w || hwnd == Desk().desktop) {
+            return FALSE;
         }
+        bool wasVisible = w->Visible();
+        bool show = command != SW_HIDE;
+        bool activate = !w->IsChild() && (w->exStyle & WS_EX_NOACTIVATE) == 0 &&
+                        (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED ||
+                         command == SW_RESTORE || command == SW_SHOWDEFAULT);
+        if (show == wasVisible) {
+            if (show && activate && Desk().active != hwnd) {
+                ActivateWindow(hwnd, WA_ACTIVE, true);
+            }
+            return wasVisible;
+        }
+        Send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if (!w->alive) {
+            return wasVisible;
+        }
+        UINT flags = SWP_NOSIZE | SWP_NOMOVE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+        if (!activate) {
+            flags |= SWP_NOACTIVATE | SWP_NOZORDER;
+        }
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
         return wasVisible;
-    }
-    Send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    if (!w->alive) {
-        return wasVisible;
-    }
-    UINT flags = SWP_NOSIZE | SWP_NOMOVE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
-    if (!activate) {
-        flags |= SWP_NOACTIVATE | SWP_NOZORDER;
-    }
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
-    return wasVisible;
+    });
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    Desktop& d = Desk();
-    WindowPtr w = FindWindowShared(hwnd);
-    if (!w || hwnd == d.desktop) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    WINDOWPOS wp{hwnd, insertAfter, x, y, width, height, flags};
-    if (flags & SWP_NOMOVE) {
-        wp.x = w->rect.left;
-        wp.y = w->rect.top;
-    }
-    if (flags & SWP_NOSIZE) {
-        wp.cx = w->Width();
-        wp.cy = w->Height();
-    }
-    if ((flags & SWP_NOSENDCHANGING) == 0) {
-        Send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-        if (!w->alive) {
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Desktop& d = Desk();
+        WindowPtr w = FindWindowShared(hwnd);
+        if (!w || hwnd == d.desktop) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-    }
-    flags = wp.flags;
-    RECT old = w->rect;
-    RECT now = old;
-    if ((flags & SWP_NOMOVE) == 0) {
-        now.left = wp.x;
-        now.top = wp.y;
-    }
-    LONG cx = (flags & SWP_NOSIZE) ? old.right - old.left : std::max(0, wp.cx);
-    LONG cy = (flags & SWP_NOSIZE) ? old.bottom - old.top : std::max(0, wp.cy);
-    now.right = now.left + cx;
-    now.bottom = now.top + cy;
-    bool moved = now.left != old.left || now.top != old.top;
-    bool sized = cx != old.right - old.left || cy != old.bottom - old.top;
-    w->rect = now;
-    if (sized) {
-        ResizePixels(*w);
-    }
-    if ((flags & SWP_NOZORDER) == 0) {
-        PlaceAfter(*w, wp.hwndInsertAfter);
-    }
-    bool showing = (flags & SWP_SHOWWINDOW) != 0 && !w->Visible();
-    bool hiding = (flags & SWP_HIDEWINDOW) != 0 && w->Visible();
-    if (showing) {
-        w->style |= WS_VISIBLE;
-    }
-    if (hiding) {
-        w->style &= ~WS_VISIBLE;
-    }
-    if ((flags & SWP_NOACTIVATE) == 0 && !w->IsChild() && w->Visible() && (w->exStyle & WS_EX_NOACTIVATE) == 0) {
-        ActivateWindow(hwnd, WA_ACTIVE, (flags & SWP_NOZORDER) == 0);
-    }
-    if (hiding && d.active == hwnd) {
-        ActivateNextAfter(hwnd);
-    }
-    if (hiding && d.focus != nullptr && w->IsChild() && IsDescendant(hwnd, d.focus)) {
-        SetFocus(nullptr);
-    }
-    if (!w->alive) {
+        WINDOWPOS wp{hwnd, insertAfter, x, y, width, height, flags};
+        if (flags & SWP_NOMOVE) {
+            wp.x = w->rect.left;
+            wp.y = w->rect.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            wp.cx = w->Width();
+            wp.cy = w->Height();
+        }
+        if ((flags & SWP_NOSENDCHANGING) == 0) {
+            Send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+            if (!w->alive) {
+                return FALSE;
+            }
+        }
+        flags = wp.flags;
+        RECT old = w->rect;
+        RECT now = old;
+        if ((flags & SWP_NOMOVE) == 0) {
+            now.left = wp.x;
+            now.top = wp.y;
+        }
+        LONG cx = (flags & SWP_NOSIZE) ? old.right - old.left : std::max(0, wp.cx);
+        LONG cy = (flags & SWP_NOSIZE) ? old.bottom - old.top : std::max(0, wp.cy);
+        now.right = now.left + cx;
+        now.bottom = now.top + cy;
+        bool moved = now.left != old.left || now.top != old.top;
+        bool sized = cx != old.right - old.left || cy != old.bottom - old.top;
+        w->rect = now;
+        if (sized && !ResizePixels(*w)) {
+            w->rect = old;  // a window keeps its size when no pixels can be had for another
+            return FALSE;
+        }
+        if ((flags & SWP_NOZORDER) == 0) {
+            PlaceAfter(*w, wp.hwndInsertAfter);
+        }
+        bool showing = (flags & SWP_SHOWWINDOW) != 0 && !w->Visible();
+        bool hiding = (flags & SWP_HIDEWINDOW) != 0 && w->Visible();
+        if (showing) {
+            w->style |= WS_VISIBLE;
+        }
+        if (hiding) {
+            w->style &= ~WS_VISIBLE;
+        }
+        if ((flags & SWP_NOACTIVATE) == 0 && !w->IsChild() && w->Visible() && (w->exStyle & WS_EX_NOACTIVATE) == 0) {
+            ActivateWindow(hwnd, WA_ACTIVE, (flags & SWP_NOZORDER) == 0);
+        }
+        if (hiding && d.active == hwnd) {
+            ActivateNextAfter(hwnd);
+        }
+        if (hiding && d.focus != nullptr && w->IsChild() && IsDescendant(hwnd, d.focus)) {
+            SetFocus(nullptr);
+        }
+        if (!w->alive) {
+            return TRUE;
+        }
+        if (showing || sized) {
+            Invalidate(hwnd, nullptr, true, true);
+        }
+        if ((hiding || moved || sized) && w->IsChild()) {
+            Region area = Region::Combine(Region::FromRect(old), Region::FromRect(now), RGN_OR);
+            Invalidate(w->parent, &area, true, false);
+        }
+        if (!moved) {
+            flags |= SWP_NOCLIENTMOVE;
+        }
+        if (!sized) {
+            flags |= SWP_NOCLIENTSIZE;
+        }
+        wp.flags = flags;
+        wp.x = now.left;
+        wp.y = now.top;
+        wp.cx = cx;
+        wp.cy = cy;
+        Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
         return TRUE;
-    }
-    if (showing || sized) {
-        Invalidate(hwnd, nullptr, true, true);
-    }
-    if ((hiding || moved || sized) && w->IsChild()) {
-        Region area = Region::Combine(Region::FromRect(old), Region::FromRect(now), RGN_OR);
-        Invalidate(w->parent, &area, true, false);
-    }
-    if (!moved) {
-        flags |= SWP_NOCLIENTMOVE;
-    }
-    if (!sized) {
-        flags |= SWP_NOCLIENTSIZE;
-    }
-    wp.flags = flags;
-    wp.x = now.left;
-    wp.y = now.top;
-    wp.cx = cx;
-    wp.cy = cy;
-    Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-    return TRUE;
+    });
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                            SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    });
 }
 
 BOOL BringWindowToTop(HWND hwnd)
 {
-    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    });
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
@@ -871,58 +893,66 @@ int GetDlgCtrlID(HWND hwnd)
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
-    for (HWND h : Desk().zOrder) {
-        Window* w = FindWindowPtr(h);
-        if (w == nullptr) {
-            continue;
+    return OrNoMemory<HWND>(nullptr, [&]() -> HWND {
+        for (HWND h : Desk().zOrder) {
+            Window* w = FindWindowPtr(h);
+            if (w == nullptr) {
+                continue;
+            }
+            if (className != nullptr && !SameName(w->cls->name, className)) {
+                continue;
+            }
+            if (windowName != nullptr && w->title != windowName) {
+                continue;
+            }
+            return h;
         }
-        if (className != nullptr && !SameName(w->cls->name, className)) {
-            continue;
-        }
-        if (windowName != nullptr && w->title != windowName) {
-            continue;
-        }
-        return h;
-    }
-    return nullptr;
+        return nullptr;
+    });
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param)
 {
-    std::vector<HWND> snapshot = Desk().zOrder;
-    for (HWND h : snapshot) {
-        if (FindWindowPtr(h) != nullptr && !proc(h, param)) {
-            return FALSE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        std::vector<HWND> snapshot = Desk().zOrder;
+        for (HWND h : snapshot) {
+            if (FindWindowPtr(h) != nullptr && !proc(h, param)) {
+                return FALSE;
+            }
         }
-    }
-    return TRUE;
+        return TRUE;
+    });
 }
 
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM param)
 {
-    if (threadId != GetCurrentThreadId()) {
-        return FALSE;
-    }
-    return EnumWindows(proc, param);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (threadId != GetCurrentThreadId()) {
+            return FALSE;
+        }
+        return EnumWindows(proc, param);
+    });
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param)
 {
-    Window* w = FindWindowPtr(parent);
-    if (w == nullptr) {
-        return FALSE;
-    }
-    std::vector<HWND> snapshot = w->children;
-    for (HWND h : snapshot) {
-        if (FindWindowPtr(h) == nullptr) {
-            continue;
-        }
-        if (!proc(h, param)) {
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Window* w = FindWindowPtr(parent);
+        if (w == nullptr) {
             return FALSE;
         }
-        EnumChildWindows(h, proc, param);
-    }
-    return TRUE;
+        std::vector<HWND> snapshot = w->children;
+        for (HWND h : snapshot) {
+            if (FindWindowPtr(h) == nullptr) {
+                continue;
+            }
+            if (!proc(h, param)) {
+                return FALSE;
+            }
+            EnumChildWindows(h, proc, param);
+        }
+        return TRUE;
+    });
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
@@ -938,26 +968,28 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
-    Desktop& d = Desk();
-    WindowPtr w = FindWindowShared(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    BOOL wasDisabled = w->Enabled() ? FALSE : TRUE;
-    if ((enable != FALSE) == w->Enabled()) {
-        return wasDisabled;
-    }
-    if (!enable) {
-        Send(hwnd, WM_CANCELMODE, 0, 0);
-        w->style |= WS_DISABLED;
-        if (d.focus != nullptr && d.focus == hwnd) {
-            SetFocus(nullptr);
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        Desktop& d = Desk();
+        WindowPtr w = FindWindowShared(hwnd);
+        if (!w) {
+            return FALSE;
         }
-    } else {
-        w->style &= ~WS_DISABLED;
-    }
-    Send(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    return wasDisabled;
+        BOOL wasDisabled = w->Enabled() ? FALSE : TRUE;
+        if ((enable != FALSE) == w->Enabled()) {
+            return wasDisabled;
+        }
+        if (!enable) {
+            Send(hwnd, WM_CANCELMODE, 0, 0);
+            w->style |= WS_DISABLED;
+            if (d.focus != nullptr && d.focus == hwnd) {
+                SetFocus(nullptr);
+            }
+        } else {
+            w->style &= ~WS_DISABLED;
+        }
+        Send(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+        return wasDisabled;
+    });
 }
 
 BOOL IsWindowEnabled(HWND hwnd)
@@ -1072,10 +1104,12 @@ LONG GetWindowLongA(HWND hwnd, int index)
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
 {
-    if (FindWindowPtr(hwnd) == nullptr) {
-        return FALSE;
-    }
-    return Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")) ? TRUE : FALSE;
+    return OrNoMemory<BOOL>(FALSE, [&]() -> BOOL {
+        if (FindWindowPtr(hwnd) == nullptr) {
+            return FALSE;
+        }
+        return Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")) ? TRUE : FALSE;
+    });
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size)

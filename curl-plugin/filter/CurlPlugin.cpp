@@ -23,6 +23,7 @@ constexpr const char* kParamsFolder = "Values";
 // Stored window positions are clamped to this square on reading.
 constexpr int32_t kPositionLimit = 10000;
 constexpr int32_t kMaxNarrowedExtent = 30000;
+constexpr const char* kNoMemoryMessage = "Memory allocation problem...";
 
 }  // namespace
 
@@ -46,8 +47,19 @@ void CurlPlugin::OnAbout()
     SetResultCancelled();
 }
 
+bool CurlPlugin::ReportNoMemory(uint16_t error)
+{
+    if (error != kErrorOutOfMemory)
+        return false;
+    if (!m_noMemoryShown)
+        SkinApp::ShowError(kNoMemoryMessage, nullptr);
+    m_noMemoryShown = true;
+    return true;
+}
+
 bool CurlPlugin::LoadStartParams()
 {
+    m_noMemoryShown = false;
     LoadLastUsedParams();
     bool showDialog = GetShowDialog();
     MemoryBuffer scripted;
@@ -125,7 +137,17 @@ bool CurlPlugin::NarrowToTransparency()
     return true;
 }
 
+// A page that cannot be had for want of memory says so; the Start then
+// ends with -128 as for any other failure.
 bool CurlPlugin::PrepareSource(bool buildMask)
+{
+    if (PrepareSourceOnce(buildMask))
+        return true;
+    ReportNoMemory(GetError());
+    return false;
+}
+
+bool CurlPlugin::PrepareSourceOnce(bool buildMask)
 {
     FreeMask();
     HostImageInfo* info = GetImageInfo();
@@ -343,8 +365,12 @@ bool CurlPlugin::LoadContentFromLayer(PageTexture& texture, const PageContent& s
     const int32_t width = bounds.Width();
     const int32_t height = bounds.Height();
     PageTexture layer;
-    if (width <= 0 || height <= 0 || !layer.Allocate(width, height, texture.GetPlaneCount()))
+    if (width <= 0 || height <= 0)
         return false;
+    if (!layer.Allocate(width, height, texture.GetPlaneCount())) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     if (!Report(progress, 10))
         return false;
     uint8_t* planes[PageTexture::kMaxPlanes];
@@ -457,8 +483,10 @@ bool CurlPlugin::LoadSheet(const CurlParams& params, uint8_t n, ProgressSink* pr
         return false;
     if (b.kind == kContentActiveLayer && f.kind == kContentActiveLayer && !sheet.backIsFront) {
         // The layer is read once; the back is the front with its own flips.
-        if (!sheet.back.CopyFrom(sheet.front))
+        if (!sheet.back.CopyFrom(sheet.front)) {
+            SetError(sheet.back.GetError());
             return false;
+        }
         if (b.flipHorizontal != f.flipHorizontal)
             sheet.back.FlipHorizontal();
         if (b.flipVertical != f.flipVertical && !sheet.back.FlipVertical()) {
@@ -503,10 +531,10 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     const CurlFold fold = params.GetFold();
     if (!model.AddFold(fold.level, fold.angle, fold.radius, fold.obliquity, fold.curveAngle, fold.torsionComplement,
                        fold.noArcLimit) ||
-        !Report(progress, 2))
+        !Report(progress, 2) || !model.BuildMesh() || !Report(progress, 5)) {
+        SetError(model.GetError());
         return false;
-    if (!model.BuildMesh() || !Report(progress, 5))
-        return false;
+    }
 
     double minX = 0;
     double minY = 0;
@@ -561,8 +589,10 @@ bool CurlPlugin::Render(const CurlParams& params, PageTexture& output, ProgressS
     model.SetProgressSink(progress != nullptr ? &meshProgress : nullptr);
     const bool rendered = model.Render(request);
     model.SetProgressSink(nullptr);
-    if (!rendered)
+    if (!rendered) {
+        SetError(model.GetError());
         return false;
+    }
     rect.left = -ox;
     rect.top = -oy;
     rect.right = w - ox;
@@ -576,8 +606,10 @@ bool CurlPlugin::ApplyToHost()
     SubProgress renderProgress(&m_hostProgress, 0, 70);
     PageTexture output;
     OutputRect rect;
-    if (!Render(m_params, output, &renderProgress, rect))
+    if (!Render(m_params, output, &renderProgress, rect)) {
+        ReportNoMemory(GetError());
         return false;
+    }
     renderProgress.SetRange(70, 100);
     renderProgress.OnProgress(0, nullptr);
     return WriteOutput(output, rect, m_hostProgress);

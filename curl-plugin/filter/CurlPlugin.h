@@ -42,6 +42,10 @@ public:
     [[nodiscard]] bool Render(const CurlParams& params, PageTexture& output, ProgressSink* progress, OutputRect& rect);
     [[nodiscard]] bool ApplyToHost();
 
+    // When the filter object's error says that memory ran out: shows
+    // "Memory allocation problem..." (once in a Start) and answers true.
+    bool ReportNoMemory(uint16_t error);
+
     [[nodiscard]] bool LoadContentFromActiveLayer(PageTexture& texture);
     [[nodiscard]] bool LoadContentFromLayer(PageTexture& texture, const PageContent& side, ProgressSink* progress);
     [[nodiscard]] bool LoadContentFromFile(PageTexture& texture, const PageContent& side, ProgressSink* progress);
@@ -61,6 +65,7 @@ protected:
 
 private:
     void FreeMask();
+    [[nodiscard]] bool PrepareSourceOnce(bool buildMask);
     [[nodiscard]] bool NarrowToTransparency();
     [[nodiscard]] bool FillMask();
     // The page's coverage (the layer's transparency times the selection)
@@ -93,4 +98,5 @@ private:
     int32_t m_pageHeight = 0;
     HostProgress m_hostProgress;
     CurlParams m_params;
+    bool m_noMemoryShown = false;
 };

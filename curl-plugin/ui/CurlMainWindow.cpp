@@ -42,8 +42,12 @@ PluginFilter::DialogOutcome CurlMainWindow::RunDialog(CurlPlugin& plugin)
     app.SetBridge(&plugin);
     CurlMainWindow window;
     window.SetPlugin(&plugin);
-    if (app.RunMainWindow(window) == PluginApp::kNotBuilt)
+    if (app.RunMainWindow(window) == PluginApp::kNotBuilt) {
+        // A window that memory could not be found for says so; the Start
+        // ends with -128 all the same.
+        plugin.ReportNoMemory(window.GetError());
         return PluginFilter::DialogOutcome::kNotShown;
+    }
     return window.IsApplied() ? PluginFilter::DialogOutcome::kApplied : PluginFilter::DialogOutcome::kCancelled;
 }
 

@@ -89,8 +89,10 @@ bool CurlMainWindow::ExportPsdRender(File& file, void* user)
     // for a new Escape.
     const auto cancelled = [&progress] { return progress.ProgressSink::IsCancelled(); };
     if (!window->m_plugin->Render(window->Params(), rendered, &progress, rect)) {
-        if (!cancelled())
-            SkinApp::ShowError("Rendering error...", window);
+        if (!cancelled()) {
+            const bool noMemory = window->m_plugin->GetError() == kErrorOutOfMemory;
+            SkinApp::ShowError(noMemory ? "Memory allocation problem..." : "Rendering error...", window);
+        }
         return false;
     }
     progress.SetText("Exporting: Writing PSD");

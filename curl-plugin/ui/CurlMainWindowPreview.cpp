@@ -25,8 +25,10 @@ bool CurlMainWindow::ReadSourceImage()
 bool CurlMainWindow::PreparePreviewSource()
 {
     if (!m_page.Create(m_fullSourceImage.GetWidth(), m_fullSourceImage.GetHeight(), m_previewArea.rect.Height()) ||
-        !m_page.SetSource(m_fullSourceImage))
+        !m_page.SetSource(m_fullSourceImage)) {
+        SetError(m_page.GetError());
         return false;
+    }
     m_preview.SetPage(m_page);
     return true;
 }

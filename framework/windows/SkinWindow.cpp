@@ -15,6 +15,13 @@ namespace {
 
 constexpr uint32_t kRegionLimit = 4000;
 
+// A window, region or shadow the system could not make for want of memory
+// fails as any other allocation does.
+uint16_t CreateFailure()
+{
+    return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? uint16_t(kErrorOutOfMemory) : uint16_t(kErrorWindowCreateFailed);
+}
+
 ResourceContainer* AppSkin()
 {
     SkinApp* app = SkinApp::GetGlobal();
@@ -322,6 +329,7 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
     if (!m_updateLayeredWindow || m_shadow.blur == 0)
         m_shadowFlag = 0;
     RegisterClasses();
+    SetLastError(0);
 
     if (!m_compositor.Resize(width, height)) {
         SetError(m_compositor.GetError());
@@ -348,7 +356,7 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
     m_hwnd = CreateWindowExA(exStyle, kWindowClass, m_name.CStr(), style, x, y, width, height, parent, nullptr,
                              instance, nullptr);
     if (!m_hwnd) {
-        SetError(kErrorWindowCreateFailed);
+        SetError(CreateFailure());
         return false;
     }
     SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -359,7 +367,7 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
         m_regionRects.Free();
         m_region.Reset(CreateRectRgn(0, 0, int32_t(width) - 1, int32_t(height) - 1));
         if (!m_region) {
-            SetError(kErrorWindowCreateFailed);
+            SetError(CreateFailure());
             return false;
         }
         RECT* whole = reinterpret_cast<RECT*>(m_regionRects.Allocate(sizeof(RECT)));
@@ -367,11 +375,11 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
             *whole = RECT{0, 0, int32_t(width) - 1, int32_t(height) - 1};
     }
     if (m_shadowFlag && !BuildShadowRegion()) {
-        SetError(kErrorWindowCreateFailed);
+        SetError(CreateFailure());
         return false;
     }
     if (!SetWindowRgn(m_hwnd, m_region.Get(), FALSE)) {
-        SetError(kErrorWindowCreateFailed);
+        SetError(CreateFailure());
         return false;
     }
     m_region.Release();  // the system owns it now

@@ -3,53 +3,21 @@
 // filter then shows "Memory allocation problem..."), keeps what it had, and
 // no exception reaches the host.
 // This program's operator new can be told to fail one large allocation, as
-// an exhausted heap would; the module loaded into it allocates through it
-// too.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// an exhausted heap would.
 #include <string>
 #include <vector>
 
 #include "Varnix2Fixture.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "platform/driver.h"
+#include "support/FailingAllocator.h"
 
 namespace {
 
-// Allocations of at least this many bytes are "large"; 0 = none fails.
-std::atomic<size_t> g_largeFrom{0};
-// Large allocations let through before the one that fails.
-std::atomic<int> g_largeSkip{0};
-std::atomic<int> g_largeFailed{0};
-
-void* AllocateOrFail(size_t size)
-{
-    const size_t from = g_largeFrom.load();
-    if (from != 0 && size >= from && g_largeSkip.fetch_sub(1) == 0) {
-        g_largeFrom = 0;
-        ++g_largeFailed;
-        throw std::bad_alloc();
-    }
-    if (void* block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
 // The next large allocation after `skip` others fails, once, while it lives.
-class LargeAllocationFails {
+class LargeAllocationFails : public failing_allocator::AllocationFails {
 public:
-    explicit LargeAllocationFails(int skip, size_t from = 64 * 1024)
-    {
-        g_largeFailed = 0;
-        g_largeSkip = skip;
-        g_largeFrom = from;
-    }
-    ~LargeAllocationFails() { g_largeFrom = 0; }
-    LargeAllocationFails(const LargeAllocationFails&) = delete;
-    LargeAllocationFails& operator=(const LargeAllocationFails&) = delete;
-
-    bool Failed() const { return g_largeFailed != 0; }
+    explicit LargeAllocationFails(int skip, size_t from = 64 * 1024) : AllocationFails(skip, from) {}
 };
 
 std::vector<std::string> MemoryBoxes()
@@ -59,41 +27,6 @@ std::vector<std::string> MemoryBoxes()
         texts.push_back(box.Field("caption") + ": " + box.Field("text"));
     return texts;
 }
-
-}  // namespace
-
-void* operator new(size_t size)
-{
-    return AllocateOrFail(size);
-}
-
-// The framework's buffers ask without exceptions; they must come from the
-// same heap as the plain form, since the deletes below free both.
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return AllocateOrFail(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept
-{
-    std::free(block);
-}
-
-namespace {
 
 // The knots, the vertical and the horizontal knives: whichever cannot grow,
 // SetGrid and SetLayout leave the grid as it was.

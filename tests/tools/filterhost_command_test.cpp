@@ -147,7 +147,7 @@ TEST_F(FilterHostCommandTest, DocumentVariationsFromOptions)
             }
         }
         std::vector<uint8_t> red, green, blue, alpha;
-        expected.ToRgba(red, green, blue, alpha);
+        ASSERT_TRUE(expected.ToRgba(red, green, blue, alpha));
         const HostImage result = ReadOutput();
         for (size_t i = 0; i < result.PixelCount(); ++i) {
             ASSERT_EQ(result.Plane(0)[i], red[i]) << c.options[1] << " pixel " << i;
@@ -230,7 +230,6 @@ TEST_F(FilterHostCommandTest, BadArgumentsAndFilesHaveClearMessages)
         {{"--in", input, "--out", output, "--layer", Path("missing.png")}, "cannot open"},
         {{"--in", input, "--out", output, "--target-index", "3"}, "beyond the 0 other layers"},
         {{"--in", input, "--out", output, "--extra-channel", "Alpha"}, "takes NAME=FILE"},
-        {{"--in", input, "--out", (folder / "no" / "out.png").string()}, "cannot write"},
         {{"--in", input, "--out", output, "--play", "loud"}, "--play takes display, dont or silent"},
         {{"--in", input, "--out", output, "--fault", "slow"}, "--fault takes null-data or short-rows"},
         {{"--in", input, "--out", output, "--threads", "0"}, "--threads needs a whole number from 1 to 256, not '0'"},
@@ -245,6 +244,34 @@ TEST_F(FilterHostCommandTest, BadArgumentsAndFilesHaveClearMessages)
     FilterHostCommand command;
     EXPECT_EQ(command.Run({"missing.8bf", "--about"}, out, err), 2);
     EXPECT_NE(err.str().find("does not exist"), std::string::npos);
+}
+
+// A result that cannot be written is its own failure, not bad arguments, and
+// leaves what stood at --out as it was, with nothing written beside it.
+TEST_F(FilterHostCommandTest, AResultThatCannotBeWrittenHasItsOwnExitCodeAndLeavesTheOldFile)
+{
+    const std::string missingFolder = (folder / "no" / "out.png").string();
+    EXPECT_EQ(Run({"--in", input, "--out", missingFolder}), FilterHostCommand::kWriteFailed);
+    EXPECT_NE(err.str().find("cannot write '" + missingFolder + "'"), std::string::npos) << err.str();
+
+    // A folder in the result's place cannot be replaced by the file.
+    const std::filesystem::path taken = folder / "taken.png";
+    std::filesystem::create_directory(taken);
+    std::ofstream(taken / "kept.txt") << "kept";
+    EXPECT_EQ(Run({"--in", input, "--out", taken.string()}), FilterHostCommand::kWriteFailed);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+    EXPECT_TRUE(std::filesystem::exists(taken / "kept.txt"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"in.png", "taken.png"}));
+
+    // A result written over an old file replaces it whole.
+    std::ofstream(output) << "old";
+    EXPECT_EQ(Run({"--in", input, "--out", output}), FilterHostCommand::kDone);
+    EXPECT_EQ(ReadOutput().PixelCount(), source.PixelCount());
 }
 
 TEST_F(FilterHostCommandTest, PsdInput)

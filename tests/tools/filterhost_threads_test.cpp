@@ -320,7 +320,7 @@ TEST_F(HostThreads, PngFilesAreTheSameBytesAndReadBack)
         const int16_t readMode = c.mode == kHostModeGrayScale ? kHostModeGrayScale : kHostModeRGB;
         ASSERT_TRUE(ImageFiles::Load(Path("out.png"), readMode, read, error)) << error;
         std::vector<uint8_t> red, green, blue, alpha;
-        image.ToRgba(red, green, blue, alpha);
+        ASSERT_TRUE(image.ToRgba(red, green, blue, alpha));
         ASSERT_EQ(read.PixelCount(), red.size());
         ASSERT_TRUE(read.HasAlpha());
         const std::vector<uint8_t>* expected[4] = {&red, &green, &blue, &alpha};

@@ -99,7 +99,12 @@ std::string CommandLine::Usage()
                "                              --about); without one, the windows are closed at once\n"
                "  --screenshot FILE           the plug-in's top window as it last looked, as PNG\n"
                "The plug-in keeps its settings (plugin.conf, last.data) beside its module: a copy in a folder\n"
-               "of its own starts from its defaults. Its skin, resource.qxs4, lies beside the module.\n") +
+               "of its own starts from its defaults. Its skin, resource.qxs4, lies beside the module.\n"
+               "The result is written beside --out and takes its place only once whole: a run that fails\n"
+               "or is killed leaves the old file, or none.\n"
+               "Exit codes: 0 written; 1 the plug-in failed or was cancelled (nothing written); 2 bad\n"
+               "arguments or an input that cannot be read; 3 the result cannot be written; 4 no memory\n"
+               "left for the host (nothing written).\n") +
            UiScript::Help();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "framework/base/TryGrow.h"
 #include "tools/filterhost/HostColorMath.h"
 #include "tools/filterhost/RowBands.h"
 
@@ -81,8 +82,11 @@ int16_t FilterHost::RunFilter()
     if (result == kHostNoError) {
         result = Call(kFilterSelectorFinish);
     }
+    if (result == kHostNoError && m_storeFailed) {
+        result = kHostMemoryFull;
+    }
     if (!EndSession(result == kHostNoError) && result == kHostNoError) {
-        result = kHostBadParameters;
+        result = m_storeFailed ? kHostMemoryFull : kHostBadParameters;
     }
     return result;
 }
@@ -103,9 +107,10 @@ int16_t FilterHost::Call(int16_t selector)
     m_entry(selector, record, &m_data, &result);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
     g_current = previous;
-    m_calls.push_back({selector, result, took.count()});
+    (void)TryPushBack(m_calls, SelectorCall{selector, result, took.count()});
+    // A band that cannot be stored fails the session (m_storeFailed).
     if (selector != kFilterSelectorAbout) {
-        FlushOutput();
+        (void)FlushOutput();
     }
     return result;
 }
@@ -124,10 +129,12 @@ bool FilterHost::BeginSession()
     m_abortCalls = 0;
     m_advanceCalls = 0;
     m_protectedWrites = 0;
+    m_storeFailed = false;
     if (!PrepareSource()) {
         return false;
     }
-    if (settings.channelPorts && !m_ports.Build(document, ShownTarget())) {
+    HostImage shown;
+    if (settings.channelPorts && (!ShownTarget(shown) || !m_ports.Build(document, shown))) {
         m_error = "cannot describe the document's layers";
         return false;
     }
@@ -165,36 +172,43 @@ bool FilterHost::PrepareSource()
     // Copies share the target's planes: only a flattened plane, an added
     // transparency plane and the planes the plug-in writes take memory.
     m_source = document.target;
+    bool served = true;
     if (!m_alphaServed && m_source.HasAlpha()) {
         const uint8_t white[3] = {255, 255, 255};
         uint8_t mode[4];
         RgbToModeColor(m_source.Mode(), white, mode);
-        m_source.Flatten(mode);
+        served = m_source.Flatten(mode);
     }
     if (m_alphaServed) {
-        m_source.AddAlpha(255);
+        served = m_source.AddAlpha(255);
     }
     m_mask.clear();
-    if (m_maskServed) {
-        m_mask = document.selection.empty() ? std::vector<uint8_t>(m_source.PixelCount(), 255) : document.selection;
-        if (m_mask.size() != m_source.PixelCount()) {
+    if (served && m_maskServed) {
+        const std::vector<uint8_t>& selection = document.selection;
+        if (!selection.empty() && selection.size() != m_source.PixelCount()) {
             m_error = "the selection does not match the layer's size";
             return false;
         }
+        served = TryResize(m_mask, m_source.PixelCount());
+        if (served && selection.empty()) {
+            std::fill(m_mask.begin(), m_mask.end(), uint8_t(255));
+        } else if (served) {
+            std::copy(selection.begin(), selection.end(), m_mask.begin());
+        }
     }
     m_dest = m_source;
-    m_borrowedRows.assign(size_t(m_dest.PlaneCount()), {});
+    m_borrowedRows.clear();
+    if (!served || !TryResize(m_borrowedRows, size_t(m_dest.PlaneCount()))) {
+        (void)OutOfMemory("the layer it serves");
+        return false;
+    }
     return true;
 }
 
-HostImage FilterHost::ShownTarget() const
+bool FilterHost::ShownTarget(HostImage& shown) const
 {
-    if (m_alphaServed) {
-        return m_source;
-    }
-    HostImage shown = document.target;
-    shown.AddAlpha(255);
-    return shown;
+    shown = m_alphaServed ? m_source : document.target;
+    return shown.AddAlpha(255);
 }
 
 bool FilterHost::LoadScriptDescriptor()
@@ -232,9 +246,8 @@ bool FilterHost::EndSession(bool success)
     if (!m_inSession) {
         return false;
     }
-    FlushOutput();
-    bool saved = true;
-    if (success) {
+    bool saved = FlushOutput() && !m_storeFailed;
+    if (success && saved) {
         ApplyOutput();
         saved = SaveScriptDescriptor();
     }
@@ -268,7 +281,7 @@ void FilterHost::ApplyOutput()
             continue;  // not written
         }
         const uint8_t* source = std::as_const(m_source).Plane(k);
-        uint8_t* dest = m_dest.Plane(k);
+        uint8_t* dest = m_dest.Plane(k);  // written, so the session's own
         const uint8_t* mask = m_mask.data();
         const size_t width = size_t(m_dest.Width());
         RowBands::Run(m_bandPool, m_dest.Height(), width * 2, [&](int32_t top, int32_t bottom) {

@@ -7,7 +7,6 @@
 // current one: the host that is inside a selector call.
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -133,13 +132,15 @@ private:
         PlaneMemory::Block bytes;
         size_t capacity = 0;
 
+        // Null without memory.
         uint8_t* Reserve(size_t size)
         {
             if (size > capacity) {
                 bytes.reset();
+                capacity = 0;
                 bytes.reset(PlaneMemory::Allocate(size));
                 if (bytes == nullptr) {
-                    throw std::bad_alloc();
+                    return nullptr;
                 }
                 capacity = size;
             }
@@ -164,7 +165,7 @@ private:
     static BasicSuite* BasicSuiteTable();
     [[nodiscard]] bool PrepareSource();
     // The target as other readers see it: with its transparency plane.
-    HostImage ShownTarget() const;
+    [[nodiscard]] bool ShownTarget(HostImage& shown) const;
     void FillRecord();
     void FillDescriptorParameters();
     [[nodiscard]] bool LoadScriptDescriptor();
@@ -179,11 +180,16 @@ private:
     int16_t Refuse(const std::string& why, int16_t code);
     HostDescriptorWriter* FindWriter(WriteDescriptorRef writer) const;
     HostDescriptorReader* FindReader(ReadDescriptorRef reader) const;
-    void FlushOutput();
-    // The output plane made the session's own for writing. A plane still
-    // shared with the source is replaced by an unset one whose rows stay
-    // borrowed from the source until written or settled.
+    // Stores the plug-in's last output band in the layer; false when no
+    // memory is left for that (the run then fails).
+    [[nodiscard]] bool FlushOutput();
+    // The output plane made the session's own for writing, null without
+    // memory. A plane still shared with the source is replaced by an unset
+    // one whose rows stay borrowed from the source until written or settled.
     uint8_t* OutputPlane(int plane);
+    // Keeps why, answers kHostMemoryFull.
+    int16_t OutOfMemory(const char* what);
+    void Record(const BandRequest& request);
     // Copies the borrowed rows among top..bottom - 1 of a plane from the
     // source, so that the output plane holds them.
     void SettleRows(int plane, int32_t top, int32_t bottom);
@@ -218,6 +224,8 @@ private:
     bool m_alphaServed = false;
     bool m_alphaEditable = false;
     bool m_maskServed = false;
+    // An output band could not be stored: the session cannot succeed.
+    bool m_storeFailed = false;
 
     BandBuffer m_inBuffer;
     BandBuffer m_outBuffer;

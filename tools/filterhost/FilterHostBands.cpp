@@ -1,9 +1,11 @@
 #include "tools/filterhost/FilterHost.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
+#include "framework/base/TryGrow.h"
 #include "tools/filterhost/PixelRows.h"
 #include "tools/filterhost/RowBands.h"
 
@@ -27,6 +29,13 @@ int32_t RectHeight(const HostRect16& rect)
     return int32_t(rect.bottom) - rect.top;
 }
 
+// The most planes one request may name: as many channels as a document of
+// the interface's hosts can have.
+constexpr int kMaxRequestPlanes = 56;
+
+template <typename Pointer>
+using PlanePointers = std::array<Pointer, kMaxRequestPlanes>;
+
 // The rectangle of planes `planeWidth` pixels wide, interleaved into a
 // buffer of `rowBytes` a row: the first `copyBytes` of a row are pixels
 // (fewer than a whole row's for the short-row fault), the rest zeros.
@@ -37,10 +46,11 @@ struct BandCopy {
           copyBytes(size_t(copyBytes))
     {}
 
-    std::vector<const uint8_t*> planes;
+    size_t count = 0;
+    PlanePointers<const uint8_t*> planes{};
     // Per plane, the rows it borrows (null: none) and the plane that holds them.
-    std::vector<const uint8_t*> borrowedRows;
-    std::vector<const uint8_t*> lenders;
+    PlanePointers<const uint8_t*> borrowedRows{};
+    PlanePointers<const uint8_t*> lenders{};
     size_t planeWidth;
     size_t left;
     size_t top;
@@ -49,30 +59,31 @@ struct BandCopy {
     size_t rowBytes;
     size_t copyBytes;
 
+    // The request's planes are counted before: at most kMaxRequestPlanes.
     void AddPlane(const uint8_t* plane, const uint8_t* borrowed = nullptr, const uint8_t* lender = nullptr)
     {
-        planes.push_back(plane);
-        borrowedRows.push_back(borrowed);
-        lenders.push_back(lender);
+        planes[count] = plane;
+        borrowedRows[count] = borrowed;
+        lenders[count] = lender;
+        ++count;
     }
 
     void Serve(std::unique_ptr<ThreadPool>& pool, uint8_t* buffer) const
     {
-        const int count = int(planes.size());
         RowBands::Run(pool, height, rowBytes, [&](int32_t first, int32_t end) {
-            std::vector<const uint8_t*> row(planes.size());
+            PlanePointers<const uint8_t*> row;
             for (int32_t y = first; y < end; ++y) {
                 const size_t offset = (top + size_t(y)) * planeWidth + left;
                 uint8_t* out = buffer + size_t(y) * rowBytes;
-                for (size_t p = 0; p < size_t(count); ++p) {
+                for (size_t p = 0; p < count; ++p) {
                     const bool borrowed = borrowedRows[p] != nullptr && borrowedRows[p][top + size_t(y)] != 0;
                     row[p] = (borrowed ? lenders[p] : planes[p]) + offset;
                 }
-                if (copyBytes == width * size_t(count)) {
-                    PixelRows::Interleave(row.data(), count, width, out);
+                if (copyBytes == width * count) {
+                    PixelRows::Interleave(row.data(), int(count), width, out);
                 } else {
                     for (size_t i = 0; i < copyBytes; ++i) {
-                        out[i] = row[i % size_t(count)][i / size_t(count)];
+                        out[i] = row[i % count][i / count];
                     }
                 }
                 std::memset(out + copyBytes, 0, rowBytes - copyBytes);
@@ -101,17 +112,20 @@ int16_t FilterHost::OnAdvanceState()
         return kHostBadParameters;
     }
     if (settings.advanceFailAfter > 0 && m_advanceCalls >= settings.advanceFailAfter) {
-        FlushOutput();
+        const bool stored = FlushOutput();
         ClearBuffers();
-        return kHostUserCanceled;
+        return stored ? kHostUserCanceled : kHostMemoryFull;
     }
     return ServeRequests();
 }
 
 int16_t FilterHost::ServeRequests()
 {
-    FlushOutput();
+    const bool stored = FlushOutput();
     ClearBuffers();
+    if (!stored) {
+        return kHostMemoryFull;
+    }
     int16_t result = ServeInput();
     if (result == kHostNoError) {
         result = ServeOutput();
@@ -137,7 +151,7 @@ bool FilterHost::CheckRect(const HostRect16& rect, int32_t width, int32_t height
 bool FilterHost::CheckPlanes(int16_t lo, int16_t hi, bool absolute) const
 {
     const int count = absolute ? document.DocumentChannelCount() : m_source.PlaneCount();
-    return lo >= 0 && lo <= hi && hi < count;
+    return lo >= 0 && lo <= hi && hi < count && hi - lo < kMaxRequestPlanes;
 }
 
 int32_t FilterHost::RowBytesFor(int32_t width, int planes) const
@@ -170,7 +184,7 @@ int16_t FilterHost::ServeInput()
     const bool absolute = m_record.wantsAbsolute != 0 && m_record.supportsAbsolute != 0;
     const int16_t lo = m_record.inLoPlane;
     const int16_t hi = m_record.inHiPlane;
-    m_requests.push_back({BandRequest::kInput, rect, lo, hi, absolute});
+    Record({BandRequest::kInput, rect, lo, hi, absolute});
     if (!CheckRect(rect, m_source.Width(), m_source.Height()) || !CheckPlanes(lo, hi, absolute)) {
         return Refuse("input request outside the layer or its planes", kHostBadParameters);
     }
@@ -192,8 +206,12 @@ int16_t FilterHost::ServeInput()
         }
         copy.AddPlane(plane);
     }
-    copy.Serve(m_bandPool, m_inBuffer.Reserve(size_t(rowBytes) * size_t(height)));
-    m_record.inData = m_inBuffer.bytes.get();
+    uint8_t* buffer = m_inBuffer.Reserve(size_t(rowBytes) * size_t(height));
+    if (buffer == nullptr) {
+        return OutOfMemory("the input buffer");
+    }
+    copy.Serve(m_bandPool, buffer);
+    m_record.inData = buffer;
     m_record.inRowBytes = rowBytes;
     return kHostNoError;
 }
@@ -206,7 +224,7 @@ int16_t FilterHost::ServeOutput()
     }
     const int16_t lo = m_record.outLoPlane;
     const int16_t hi = m_record.outHiPlane;
-    m_requests.push_back({BandRequest::kOutput, rect, lo, hi, false});
+    Record({BandRequest::kOutput, rect, lo, hi, false});
     if (!CheckRect(rect, m_dest.Width(), m_dest.Height()) || !CheckPlanes(lo, hi, false)) {
         return Refuse("output request outside the layer or its planes", kHostBadParameters);
     }
@@ -229,12 +247,18 @@ int16_t FilterHost::ServeOutput()
     if (settings.bufferFault == BufferFault::kNone && planes == 1 && rect.left == 0 && width == m_dest.Width() &&
         rowBytes == width && (lo < m_dest.ColorPlanes() || m_alphaEditable)) {
         uint8_t* plane = OutputPlane(lo);
+        if (plane == nullptr) {
+            return OutOfMemory("an output plane");
+        }
         SettleRows(lo, rect.top, rect.bottom);
         m_record.outData = plane + size_t(rect.top) * size_t(width);
         m_record.outRowBytes = rowBytes;
         return kHostNoError;
     }
     uint8_t* buffer = m_outBuffer.Reserve(size_t(rowBytes) * size_t(height));
+    if (buffer == nullptr) {
+        return OutOfMemory("the output buffer");
+    }
     if (settings.bufferFault != BufferFault::kNone) {
         std::memset(buffer, 0, size_t(rowBytes) * size_t(height));
     } else {
@@ -258,7 +282,7 @@ int16_t FilterHost::ServeMask()
     if (RectIsEmpty(rect)) {
         return kHostNoError;
     }
-    m_requests.push_back({BandRequest::kMask, rect, 0, 0, false});
+    Record({BandRequest::kMask, rect, 0, 0, false});
     if (!CheckRect(rect, m_source.Width(), m_source.Height())) {
         return Refuse("mask request outside the layer", kHostBadParameters);
     }
@@ -273,17 +297,21 @@ int16_t FilterHost::ServeMask()
     const int32_t rowBytes = RowBytesFor(width, 1);
     BandCopy copy(rect, m_source.Width(), rowBytes, std::min(rowBytes, width));
     copy.AddPlane(m_mask.data());
-    copy.Serve(m_bandPool, m_maskBuffer.Reserve(size_t(rowBytes) * size_t(height)));
-    m_record.maskData = m_maskBuffer.bytes.get();
+    uint8_t* buffer = m_maskBuffer.Reserve(size_t(rowBytes) * size_t(height));
+    if (buffer == nullptr) {
+        return OutOfMemory("the mask buffer");
+    }
+    copy.Serve(m_bandPool, buffer);
+    m_record.maskData = buffer;
     m_record.maskRowBytes = rowBytes;
     return kHostNoError;
 }
 
-void FilterHost::FlushOutput()
+bool FilterHost::FlushOutput()
 {
     if (!m_pending.active || settings.bufferFault != BufferFault::kNone) {
         m_pending = {};
-        return;
+        return true;
     }
     const PendingOutput out = m_pending;
     m_pending = {};
@@ -292,27 +320,35 @@ void FilterHost::FlushOutput()
     // the output planes of their own. Rows written whole replace the old
     // ones, so only rows written in part take the layer's pixels first.
     const bool wholeRows = out.rect.left == 0 && out.rect.right == m_dest.Width();
-    std::vector<uint8_t*> targets(size_t(planes), nullptr);
+    PlanePointers<uint8_t*> targets{};
+    bool any = false;
     for (int p = 0; p < planes; ++p) {
         const int plane = out.loPlane + p;
         if (plane < m_dest.ColorPlanes() || m_alphaEditable) {
             targets[size_t(p)] = OutputPlane(plane);
+            if (targets[size_t(p)] == nullptr) {
+                // The plug-in's band is lost: the run cannot end well.
+                m_storeFailed = true;
+                (void)OutOfMemory("an output plane");
+                return false;
+            }
+            any = true;
             if (!wholeRows) {
                 SettleRows(plane, out.rect.top, out.rect.bottom);
             }
         }
     }
-    if (std::all_of(targets.begin(), targets.end(), [](const uint8_t* plane) { return plane == nullptr; })) {
-        return;  // protected transparency alone
+    if (!any) {
+        return true;  // protected transparency alone
     }
     const size_t destWidth = size_t(m_dest.Width());
     const size_t width = size_t(RectWidth(out.rect));
     const uint8_t* buffer = m_outBuffer.bytes.get();
     RowBands::Run(m_bandPool, RectHeight(out.rect), size_t(out.rowBytes), [&](int32_t first, int32_t end) {
-        std::vector<uint8_t*> row(targets.size());
+        PlanePointers<uint8_t*> row;
         for (int32_t y = first; y < end; ++y) {
             const size_t offset = size_t(out.rect.top + y) * destWidth + size_t(out.rect.left);
-            for (size_t p = 0; p < targets.size(); ++p) {
+            for (size_t p = 0; p < size_t(planes); ++p) {
                 row[p] = targets[p] != nullptr ? targets[p] + offset : nullptr;
             }
             PixelRows::Deinterleave(buffer + size_t(y) * size_t(out.rowBytes), planes, width, row.data());
@@ -323,6 +359,7 @@ void FilterHost::FlushOutput()
             RowsWritten(out.loPlane + p, out.rect.top, out.rect.bottom);
         }
     }
+    return true;
 }
 
 uint8_t* FilterHost::OutputPlane(int plane)
@@ -330,8 +367,29 @@ uint8_t* FilterHost::OutputPlane(int plane)
     if (!m_dest.SharesPlane(plane, m_source, plane)) {
         return m_dest.Plane(plane);
     }
-    m_borrowedRows[size_t(plane)].assign(size_t(m_dest.Height()), 1);
-    return m_dest.PlaneToOverwrite(plane);
+    std::vector<uint8_t>& borrowed = m_borrowedRows[size_t(plane)];
+    if (!TryResize(borrowed, size_t(m_dest.Height()))) {
+        return nullptr;
+    }
+    std::fill(borrowed.begin(), borrowed.end(), uint8_t(1));
+    uint8_t* own = m_dest.PlaneToOverwrite(plane);
+    if (own == nullptr) {
+        borrowed.clear();
+    }
+    return own;
+}
+
+int16_t FilterHost::OutOfMemory(const char* what)
+{
+    m_error = "the host has no memory left for ";
+    m_error += what;
+    return kHostMemoryFull;
+}
+
+void FilterHost::Record(const BandRequest& request)
+{
+    // Only a record for tests and reports: a request goes unrecorded without memory.
+    (void)TryPushBack(m_requests, request);
 }
 
 void FilterHost::SettleRows(int plane, int32_t top, int32_t bottom)

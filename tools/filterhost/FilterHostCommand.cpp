@@ -296,7 +296,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     const Stopwatch reading;
     if (!BuildDocument(options, host.document, error)) {
         err << "filterhost: " << error << "\n";
-        return kBadArguments;
+        return ImageFiles::SaysNoMemory(error) ? kOutOfMemory : kBadArguments;
     }
     const double readMilliseconds = reading.Milliseconds();
     const int16_t reportedMode =
@@ -328,7 +328,7 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
     const PngCompression compression = options.smallestPng ? PngCompression::kSmallest : PngCompression::kFast;
     if (!ImageFiles::SavePng(options.output, host.document.target, compression, error)) {
         err << "filterhost: " << error << "\n";
-        return kBadArguments;
+        return kWriteFailed;
     }
     if (options.printTimings) {
         out << "threads: " << ThreadPool::GetWorkerCount() << "\n";

@@ -15,7 +15,9 @@ public:
     enum ExitCode {
         kDone = 0,
         kPluginFailed = 1,
-        kBadArguments = 2
+        kBadArguments = 2,
+        kWriteFailed = 3,
+        kOutOfMemory = 4
     };
 
     // args: the arguments after the program's name.

@@ -1,6 +1,7 @@
 #include "tools/filterhost/FilterHost.h"
 
 #include <cstring>
+#include <new>
 
 #include "framework/imaging/OpaqueBounds.h"
 #include "tools/filterhost/HostColorMath.h"
@@ -12,6 +13,21 @@ namespace {
 int64_t g_suitesReleased = 0;
 
 // --- callbacks: the interface has no context, they go to the current host.
+
+// A callback is the border between the plug-in's frames and the host's. The
+// host's pixels and buffers are checked allocations; what is left, a short
+// text or record in a standard container that finds no memory, is answered
+// here as the interface answers a lack of memory, never passed on through
+// the plug-in.
+template <typename Result, typename Body>
+Result AtBorder(Result outOfMemory, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory;
+    }
+}
 
 uint8_t TestAbortCallback()
 {
@@ -28,8 +44,10 @@ void ProgressCallback(int32_t done, int32_t total)
 
 int16_t AdvanceStateCallback()
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnAdvanceState() : kHostBadParameters;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnAdvanceState() : kHostBadParameters;
+    });
 }
 
 HostHandle NewHandleCallback(int32_t size)
@@ -72,8 +90,10 @@ void UnlockHandleCallback(HostHandle handle)
 
 int16_t GetPropertyCallback(uint32_t signature, uint32_t key, int32_t index, intptr_t* simple, HostHandle* complex)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnGetProperty(signature, key, index, simple, complex) : kHostPropertyUndefined;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnGetProperty(signature, key, index, simple, complex) : kHostPropertyUndefined;
+    });
 }
 
 int16_t SetPropertyCallback(uint32_t, uint32_t, int32_t, intptr_t, HostHandle)
@@ -83,38 +103,50 @@ int16_t SetPropertyCallback(uint32_t, uint32_t, int32_t, intptr_t, HostHandle)
 
 int16_t ColorServicesCallback(ColorServicesInfo* info)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnColorServices(info) : kHostBadParameters;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnColorServices(info) : kHostBadParameters;
+    });
 }
 
 WriteDescriptorRef OpenWriteDescriptorCallback()
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnOpenWriteDescriptor() : nullptr;
+    return AtBorder<WriteDescriptorRef>(nullptr, [&]() -> WriteDescriptorRef {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnOpenWriteDescriptor() : nullptr;
+    });
 }
 
 int16_t CloseWriteDescriptorCallback(WriteDescriptorRef writer, HostHandle* newDescriptor)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnCloseWriteDescriptor(writer, newDescriptor) : kHostBadParameters;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnCloseWriteDescriptor(writer, newDescriptor) : kHostBadParameters;
+    });
 }
 
 int16_t PutStringCallback(WriteDescriptorRef writer, uint32_t key, const uint8_t* text)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnPutString(writer, key, text) : kHostBadParameters;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnPutString(writer, key, text) : kHostBadParameters;
+    });
 }
 
 ReadDescriptorRef OpenReadDescriptorCallback(HostHandle descriptor, const uint32_t* keys)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnOpenReadDescriptor(descriptor, keys) : nullptr;
+    return AtBorder<ReadDescriptorRef>(nullptr, [&]() -> ReadDescriptorRef {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnOpenReadDescriptor(descriptor, keys) : nullptr;
+    });
 }
 
 int16_t CloseReadDescriptorCallback(ReadDescriptorRef reader)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnCloseReadDescriptor(reader) : kHostBadParameters;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnCloseReadDescriptor(reader) : kHostBadParameters;
+    });
 }
 
 uint8_t GetKeyCallback(ReadDescriptorRef reader, uint32_t* key, uint32_t* type, int32_t* flags)
@@ -125,8 +157,10 @@ uint8_t GetKeyCallback(ReadDescriptorRef reader, uint32_t* key, uint32_t* type, 
 
 int16_t GetStringCallback(ReadDescriptorRef reader, uint8_t* text)
 {
-    FilterHost* host = FilterHost::Current();
-    return host != nullptr ? host->OnGetString(reader, text) : kHostBadParameters;
+    return AtBorder<int16_t>(kHostMemoryFull, [&]() -> int16_t {
+        FilterHost* host = FilterHost::Current();
+        return host != nullptr ? host->OnGetString(reader, text) : kHostBadParameters;
+    });
 }
 
 SuiteError AcquireSuiteCallback(const char* name, int32_t version, const void** suite)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/base/TryGrow.h"
 #include "tools/filterhost/HostColorMath.h"
 
 // The host's services: abort and progress, colour services and properties.
@@ -23,7 +24,8 @@ uint8_t FilterHost::OnTestAbort()
 
 void FilterHost::OnProgress(int32_t done, int32_t total)
 {
-    m_progress.push_back({done, total});
+    // Only a record for reports: a report goes unrecorded without memory.
+    (void)TryPushBack(m_progress, ProgressReport{done, total});
 }
 
 int16_t FilterHost::OnColorServices(ColorServicesInfo* info)

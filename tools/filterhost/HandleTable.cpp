@@ -1,6 +1,9 @@
 #include "tools/filterhost/HandleTable.h"
 
 #include <algorithm>
+#include <new>
+
+#include "framework/base/TryGrow.h"
 
 namespace {
 
@@ -14,10 +17,14 @@ HostHandle HandleTable::New(int32_t size)
     if (size < 0 || size > kMaxHandleSize) {
         return nullptr;
     }
-    auto block = std::make_unique<HostHandleBlock>();
-    block->bytes.assign(static_cast<size_t>(size), 0);
+    auto block = std::unique_ptr<HostHandleBlock>(new (std::nothrow) HostHandleBlock);
+    if (block == nullptr || !TryResize(block->bytes, static_cast<size_t>(size))) {
+        return nullptr;
+    }
     HostHandle handle = block.get();
-    m_blocks.emplace(handle, std::move(block));
+    if (!TryInsert(m_blocks, handle, std::move(block))) {
+        return nullptr;
+    }
     return handle;
 }
 
@@ -73,8 +80,7 @@ bool HandleTable::SetSize(HostHandle handle, int32_t size)
         ++m_badCalls;
         return false;
     }
-    block->bytes.resize(static_cast<size_t>(size), 0);
-    return true;
+    return TryResize(block->bytes, static_cast<size_t>(size));
 }
 
 void* HandleTable::Lock(HostHandle handle)
@@ -105,8 +111,7 @@ bool HandleTable::Bytes(HostHandle handle, std::vector<uint8_t>& out) const
     if (block == nullptr) {
         return false;
     }
-    out = block->bytes;
-    return true;
+    return TryAssign(out, block->bytes.begin(), block->bytes.end());
 }
 
 void HandleTable::Clear()

@@ -16,7 +16,7 @@ struct HostHandleBlock {
 
 class HandleTable {
 public:
-    // Null for a negative size or one above the host's limit.
+    // Null for a negative size, one above the host's limit, or no memory.
     HostHandle New(int32_t size);
     HostHandle NewFromBytes(const uint8_t* data, size_t size);
     bool Dispose(HostHandle handle);
@@ -24,9 +24,11 @@ public:
 
     // -1 for an unknown handle.
     int32_t Size(HostHandle handle);
+    // False for a bad call or without memory (the handle as it was).
     [[nodiscard]] bool SetSize(HostHandle handle, int32_t size);
     void* Lock(HostHandle handle);
     void Unlock(HostHandle handle);
+    // False for an unknown handle or without memory.
     [[nodiscard]] bool Bytes(HostHandle handle, std::vector<uint8_t>& out) const;
 
     void Clear();

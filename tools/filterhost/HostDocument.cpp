@@ -151,10 +151,9 @@ bool HostDocument::MergedIsTarget() const
 
 bool HostDocument::BuildMerged(HostImage& merged) const
 {
-    if (!merged.Create(Mode(), DocumentWidth(), DocumentHeight(), false)) {
+    if (!merged.Create(Mode(), DocumentWidth(), DocumentHeight(), false) || !merged.AddAlpha(0)) {
         return false;
     }
-    merged.AddAlpha(0);
     for (size_t i = 0; i <= layers.size(); ++i) {
         if (i == targetIndex) {
             CompositeLayer(merged, target, TargetLeft(), TargetTop());

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "framework/base/TryGrow.h"
 #include "framework/imaging/ImageDocument.h"
 #include "tools/filterhost/HostColorMath.h"
 #include "tools/filterhost/PixelRows.h"
@@ -12,8 +13,6 @@
 #include "tools/filterhost/RowBands.h"
 
 namespace {
-
-constexpr int32_t kMaxSide = 30000;
 
 uint8_t Blend(uint8_t over, uint8_t under, uint8_t alpha)
 {
@@ -31,19 +30,24 @@ void Advance(const Pointer (&planes)[4], size_t first, Pointer (&out)[4])
 
 }  // namespace
 
+HostImage::PlaneBytes HostImage::Shared(uint8_t* bytes)
+{
+    // The sharing count is a small block of its own: without memory for it
+    // the plane is freed and none is made.
+    return bytes != nullptr ? TryShareArray(bytes, std::free) : PlaneBytes();
+}
+
 HostImage::PlaneBytes HostImage::NewPlane() const
 {
     // Left unset until written, where a vector would clear it first.
-    uint8_t* bytes = PlaneMemory::Allocate(PixelCount());
-    return bytes != nullptr ? PlaneBytes(bytes, std::free) : PlaneBytes();
+    return Shared(PlaneMemory::Allocate(PixelCount()));
 }
 
 HostImage::PlaneBytes HostImage::FilledPlane(uint8_t value) const
 {
     if (value == 0) {
         // calloc skips clearing the pages the kernel hands out cleared.
-        auto* bytes = static_cast<uint8_t*>(std::calloc(PixelCount(), 1));
-        return bytes != nullptr ? PlaneBytes(bytes, std::free) : PlaneBytes();
+        return Shared(static_cast<uint8_t*>(std::calloc(PixelCount(), 1)));
     }
     PlaneBytes plane = NewPlane();
     if (plane != nullptr) {
@@ -66,8 +70,14 @@ bool HostImage::Shape(int16_t imageMode, int32_t width, int32_t height)
     m_width = width;
     m_height = height;
     m_colorPlanes = colorPlanes;
-    m_planes.clear();
+    DropPlanes();
     return true;
+}
+
+void HostImage::DropPlanes()
+{
+    m_planes = {};
+    m_planeCount = 0;
 }
 
 bool HostImage::CreateUnset(int16_t imageMode, int32_t width, int32_t height, bool withAlpha)
@@ -76,11 +86,12 @@ bool HostImage::CreateUnset(int16_t imageMode, int32_t width, int32_t height, bo
         return false;
     }
     for (int k = 0; k < m_colorPlanes + (withAlpha ? 1 : 0); ++k) {
-        m_planes.push_back(NewPlane());
-        if (m_planes.back() == nullptr) {
-            m_planes.clear();
+        m_planes[size_t(k)] = NewPlane();
+        if (m_planes[size_t(k)] == nullptr) {
+            DropPlanes();
             return false;
         }
+        m_planeCount = k + 1;
     }
     return true;
 }
@@ -91,11 +102,12 @@ bool HostImage::Create(int16_t imageMode, int32_t width, int32_t height, bool wi
         return false;
     }
     for (int k = 0; k < m_colorPlanes + (withAlpha ? 1 : 0); ++k) {
-        m_planes.push_back(FilledPlane(255));
-        if (m_planes.back() == nullptr) {
-            m_planes.clear();
+        m_planes[size_t(k)] = FilledPlane(255);
+        if (m_planes[size_t(k)] == nullptr) {
+            DropPlanes();
             return false;
         }
+        m_planeCount = k + 1;
     }
     return true;
 }
@@ -142,7 +154,7 @@ uint8_t* HostImage::OwnPlane(int index, bool keepPixels)
     if (plane.use_count() > 1) {
         PlaneBytes own = NewPlane();
         if (own == nullptr) {
-            throw std::bad_alloc();
+            return nullptr;
         }
         if (keepPixels) {
             const uint8_t* from = plane.get();
@@ -168,18 +180,21 @@ uint8_t HostImage::Pixel(int plane, int32_t x, int32_t y) const
     return Plane(plane)[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
 }
 
-void HostImage::Flatten(const uint8_t modeColor[4])
+bool HostImage::Flatten(const uint8_t modeColor[4])
 {
     if (!HasAlpha()) {
-        return;
+        return true;
     }
-    // Each plane is blended into a new one: the old may be shared.
+    // Each plane is blended into a new one, as the old may be shared; the
+    // image changes only once all are made.
+    std::array<PlaneBytes, kMaxPlanes> flats;
     const uint8_t* alpha = std::as_const(*this).Alpha();
     const size_t width = size_t(m_width);
     for (int k = 0; k < m_colorPlanes; ++k) {
-        PlaneBytes flat = NewPlane();
+        PlaneBytes& flat = flats[size_t(k)];
+        flat = NewPlane();
         if (flat == nullptr) {
-            throw std::bad_alloc();
+            return false;
         }
         const uint8_t* from = std::as_const(*this).Plane(k);
         uint8_t* to = flat.get();
@@ -189,30 +204,35 @@ void HostImage::Flatten(const uint8_t modeColor[4])
                 to[i] = Blend(from[i], under, alpha[i]);
             }
         });
-        m_planes[size_t(k)] = std::move(flat);
     }
-    m_planes.pop_back();
+    for (int k = 0; k < m_colorPlanes; ++k) {
+        m_planes[size_t(k)] = std::move(flats[size_t(k)]);
+    }
+    m_planes[size_t(m_colorPlanes)] = nullptr;
+    m_planeCount = m_colorPlanes;
+    return true;
 }
 
-void HostImage::AddAlpha(uint8_t value)
+bool HostImage::AddAlpha(uint8_t value)
 {
-    if (!HasAlpha() && !IsEmpty()) {
-        PlaneBytes alpha = FilledPlane(value);
-        if (alpha == nullptr) {
-            throw std::bad_alloc();
-        }
-        m_planes.push_back(std::move(alpha));
+    if (HasAlpha() || IsEmpty()) {
+        return true;
     }
+    PlaneBytes alpha = FilledPlane(value);
+    if (alpha == nullptr) {
+        return false;
+    }
+    m_planes[size_t(m_planeCount++)] = std::move(alpha);
+    return true;
 }
 
-void HostImage::ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, std::vector<uint8_t>& blue,
+bool HostImage::ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, std::vector<uint8_t>& blue,
                        std::vector<uint8_t>& alpha) const
 {
     const size_t count = PixelCount();
-    red.resize(count);
-    green.resize(count);
-    blue.resize(count);
-    alpha.resize(count);
+    if (!TryResize(red, count) || !TryResize(green, count) || !TryResize(blue, count) || !TryResize(alpha, count)) {
+        return false;
+    }
     const uint8_t* colour[4] = {};
     for (int k = 0; k < m_colorPlanes; ++k) {
         colour[k] = Plane(k);
@@ -227,4 +247,5 @@ void HostImage::ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, s
         PixelRows::ModeToRgb(m_mode, from, n, red.data() + first, green.data() + first, blue.data() + first, 1);
         PixelRows::Spread(transparency != nullptr ? transparency + first : nullptr, n, alpha.data() + first, 1);
     });
+    return true;
 }

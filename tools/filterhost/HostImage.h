@@ -8,6 +8,9 @@
 // plane of its own when it writes to it: Plane() and Alpha() of a non-const
 // image, and the changing calls below. A pointer from them stays the image's
 // own until the image is copied again; read through a const image to share.
+// Nothing here throws: a plane that cannot be had is a null pointer or false,
+// and copies, which only share planes, always succeed.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,9 @@
 
 class HostImage {
 public:
+    // The longest side of a layer.
+    static constexpr int32_t kMaxSide = 30000;
+
     // Every plane filled with 255 (white, opaque). False for an unserved
     // mode, a size outside 1..30000 or no memory.
     [[nodiscard]] bool Create(int16_t imageMode, int32_t width, int32_t height, bool withAlpha);
@@ -31,10 +37,11 @@ public:
     int32_t Height() const { return m_height; }
     size_t PixelCount() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_height); }
     int ColorPlanes() const { return m_colorPlanes; }
-    int PlaneCount() const { return static_cast<int>(m_planes.size()); }
+    int PlaneCount() const { return m_planeCount; }
     bool HasAlpha() const { return PlaneCount() > m_colorPlanes; }
-    bool IsEmpty() const { return m_planes.empty(); }
+    bool IsEmpty() const { return m_planeCount == 0; }
 
+    // Null when the plane is shared and no memory is left for a copy.
     uint8_t* Plane(int index);
     // Plane() for a caller that writes every byte of it: a shared plane is
     // replaced by an unset one of its own instead of a copy.
@@ -48,17 +55,23 @@ public:
     uint8_t Pixel(int plane, int32_t x, int32_t y) const;
 
     // Composites the image over a solid colour (in the mode's bytes) and
-    // drops the transparency plane.
-    void Flatten(const uint8_t modeColor[4]);
-    void AddAlpha(uint8_t value);
+    // drops the transparency plane. False without memory, the image unchanged.
+    [[nodiscard]] bool Flatten(const uint8_t modeColor[4]);
+    // False without memory, the image unchanged.
+    [[nodiscard]] bool AddAlpha(uint8_t value);
 
-    // The image as RGBA planes (CMYK and grey converted), for writing out.
-    void ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, std::vector<uint8_t>& blue,
-                std::vector<uint8_t>& alpha) const;
+    // The image as RGBA planes (CMYK and grey converted), for writing out;
+    // false without memory.
+    [[nodiscard]] bool ToRgba(std::vector<uint8_t>& red, std::vector<uint8_t>& green, std::vector<uint8_t>& blue,
+                              std::vector<uint8_t>& alpha) const;
 
 private:
     using PlaneBytes = std::shared_ptr<uint8_t[]>;
+    // CMYK and transparency.
+    static constexpr int kMaxPlanes = 5;
 
+    // A plane of these malloc'd bytes; null for null bytes or without memory.
+    static PlaneBytes Shared(uint8_t* bytes);
     // width x height bytes, unset; null without memory.
     PlaneBytes NewPlane() const;
     PlaneBytes FilledPlane(uint8_t value) const;
@@ -66,10 +79,12 @@ private:
     // or unset when the caller writes every byte.
     uint8_t* OwnPlane(int index, bool keepPixels);
     [[nodiscard]] bool Shape(int16_t imageMode, int32_t width, int32_t height);
+    void DropPlanes();
 
     int16_t m_mode = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
     int m_colorPlanes = 0;
-    std::vector<PlaneBytes> m_planes;
+    int m_planeCount = 0;
+    std::array<PlaneBytes, kMaxPlanes> m_planes;
 };

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 
+#include "framework/base/TryGrow.h"
 #include "framework/imaging/JpegReader.h"
 #include "framework/imaging/PngReader.h"
 #include "framework/imaging/PsdCodec.h"
@@ -12,6 +14,9 @@
 #include "tools/filterhost/RowBands.h"
 
 namespace {
+
+// The start of every message about memory running out.
+constexpr char kNoMemory[] = "no memory ";
 
 // Input files beyond this are refused before they are read.
 constexpr std::streamoff kMaxFileSize = std::streamoff(1) << 30;
@@ -28,7 +33,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         error = size <= 0 ? "'" + path + "' is empty" : "'" + path + "' is too large";
         return false;
     }
-    bytes.resize(static_cast<size_t>(size));
+    if (!TryResize(bytes, static_cast<size_t>(size))) {
+        error = kNoMemory + std::string("to read '") + path + "'";
+        return false;
+    }
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         error = "cannot read '" + path + "'";
@@ -45,17 +53,21 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t len
 // The reader for the file's format, or null with a message.
 std::unique_ptr<ImageReader> ReaderFor(const std::vector<uint8_t>& bytes, const std::string& path, std::string& error)
 {
+    std::unique_ptr<ImageReader> reader;
     if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) {
-        return std::make_unique<PngReader>();
+        reader.reset(new (std::nothrow) PngReader);
+    } else if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) {
+        reader.reset(new (std::nothrow) JpegReader);
+    } else if (StartsWith(bytes, "8BPS", 4)) {
+        reader.reset(new (std::nothrow) PsdCodec);
+    } else {
+        error = "'" + path + "' is not a PNG, JPEG or PSD file";
+        return nullptr;
     }
-    if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) {
-        return std::make_unique<JpegReader>();
+    if (reader == nullptr) {
+        error = kNoMemory + std::string("to read '") + path + "'";
     }
-    if (StartsWith(bytes, "8BPS", 4)) {
-        return std::make_unique<PsdCodec>();
-    }
-    error = "'" + path + "' is not a PNG, JPEG or PSD file";
-    return nullptr;
+    return reader;
 }
 
 bool Decode(const std::string& path, std::unique_ptr<ImageReader>& reader, std::string& error)
@@ -69,6 +81,10 @@ bool Decode(const std::string& path, std::unique_ptr<ImageReader>& reader, std::
         return false;
     }
     if (!reader->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        if (reader->GetError() == kErrorOutOfMemory) {
+            error = kNoMemory + std::string("to read '") + path + "'";
+            return false;
+        }
         error =
             "'" + path + "' is damaged or of an unsupported kind (error " + std::to_string(reader->GetError()) + ")";
         return false;
@@ -92,7 +108,10 @@ bool ImageFiles::Load(const std::string& path, int16_t imageMode, HostImage& ima
     const uint8_t fileMode = reader->GetColorMode();
     const uint8_t* alpha = reader->GetChannelData(kAlphaChannel);
     if (!image.CreateUnset(imageMode, width, height, alpha != nullptr)) {
-        error = "'" + path + "' is larger than the host's 30000 x 30000 documents";
+        error = width > HostImage::kMaxSide || height > HostImage::kMaxSide
+                    ? "'" + path + "' is larger than the host's 30000 x 30000 documents"
+                    : kNoMemory + std::string("for the ") + std::to_string(width) + " x " + std::to_string(height) + " layer of '" +
+                          path + "'";
         return false;
     }
     const uint8_t* from[4] = {};
@@ -122,6 +141,11 @@ bool ImageFiles::Load(const std::string& path, int16_t imageMode, HostImage& ima
     return true;
 }
 
+bool ImageFiles::SaysNoMemory(const std::string& error)
+{
+    return error.starts_with(kNoMemory);
+}
+
 bool ImageFiles::LoadGreyPlane(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& plane,
                                std::string& error)
 {
@@ -134,7 +158,11 @@ bool ImageFiles::LoadGreyPlane(const std::string& path, int32_t width, int32_t h
                 ", the layer " + std::to_string(width) + " x " + std::to_string(height);
         return false;
     }
-    plane.assign(grey.Plane(0), grey.Plane(0) + grey.PixelCount());
+    const uint8_t* bytes = std::as_const(grey).Plane(0);
+    if (!TryAssign(plane, bytes, bytes + grey.PixelCount())) {
+        error = kNoMemory + std::string("for the plane of '") + path + "'";
+        return false;
+    }
     return true;
 }
 

@@ -11,6 +11,10 @@
 
 class ImageFiles {
 public:
+    // Whether a message of these calls says that memory ran out (the file
+    // may be fine).
+    static bool SaysNoMemory(const std::string& error);
+
     // Reads the file into an image of the given mode; the file's alpha is
     // kept. False with a message naming the file.
     [[nodiscard]] static bool Load(const std::string& path, int16_t imageMode, HostImage& image, std::string& error);

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,11 +12,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "framework/base/ByteOrder.h"
+#include "framework/base/MemoryBuffer.h"
 #include "framework/base/ThreadPool.h"
+#include "framework/base/TryGrow.h"
 #include "hostapi/HostTypes.h"
 #include "tools/filterhost/PixelRows.h"
 
@@ -102,6 +109,16 @@ Settings SettingsFor(PngCompression compression)
     return compression == PngCompression::kFast ? Settings{1, Z_RLE, 0} : Settings{9, Z_FILTERED, 3};
 }
 
+// At least `size` bytes of the buffer, unset: a buffer kept from part to part
+// grows only when it holds fewer. Null without memory.
+uint8_t* Room(MemoryBuffer& buffer, size_t size)
+{
+    if (buffer.GetSize() >= size) {
+        return buffer.GetData();
+    }
+    return size <= UINT32_MAX ? buffer.Allocate(uint32_t(size)) : nullptr;
+}
+
 // What the writer knows of the picture, shared read-only by the workers.
 struct Picture {
     int16_t mode = 0;
@@ -111,7 +128,7 @@ struct Picture {
     size_t rowBytes = 0;  // unfiltered
     const uint8_t* colour[4] = {};
     const uint8_t* alpha = nullptr;
-    std::vector<uint8_t> opaque;  // a row of alpha 255 for an image without one
+    MemoryBuffer opaque;  // a row of alpha 255 for an image without one
     bool smallest = false;
 
     size_t Stride() const { return rowBytes + 1; }
@@ -123,7 +140,7 @@ struct Picture {
         for (int k = 0; k < 4; ++k) {
             from[k] = colour[k] != nullptr ? colour[k] + first : nullptr;
         }
-        const uint8_t* transparency = alpha != nullptr ? alpha + first : opaque.data();
+        const uint8_t* transparency = alpha != nullptr ? alpha + first : opaque.GetData();
         if (mode == kHostModeRGB) {
             const uint8_t* const rgba[4] = {from[0], from[1], from[2], transparency};
             PixelRows::Interleave(rgba, 4, width, out);
@@ -150,15 +167,19 @@ public:
         }
     }
 
-    std::vector<uint8_t> filtered;
-    std::vector<uint8_t> rows[2];
-    std::vector<uint8_t> trial;
+    MemoryBuffer filtered;
+    MemoryBuffer rows[2];
+    MemoryBuffer trial;
 
-    z_stream* Stream(const Settings& settings)
+    // Null when zlib fails; `memory` tells whether for want of memory.
+    z_stream* Stream(const Settings& settings, bool& memory)
     {
+        memory = false;
         if (!m_started) {
             m_stream = {};
-            if (deflateInit2(&m_stream, settings.level, Z_DEFLATED, -15, 8, settings.strategy) != Z_OK) {
+            const int result = deflateInit2(&m_stream, settings.level, Z_DEFLATED, -15, 8, settings.strategy);
+            if (result != Z_OK) {
+                memory = result == Z_MEM_ERROR;
                 return nullptr;
             }
             m_started = true;
@@ -173,100 +194,164 @@ private:
     bool m_started = false;
 };
 
+// Buffers for compressed parts, taken by the workers and given back by the
+// calling thread once the part is written: a run allocates only as many as
+// are in flight at once, and reuses them unset.
+class BufferShelf {
+public:
+    // Room on the shelf for every buffer of the run; false without memory.
+    [[nodiscard]] bool Prepare(size_t parts) { return TryReserve(m_free, parts); }
+
+    // At least `size` bytes, unset; null without memory.
+    std::unique_ptr<MemoryBuffer> Take(size_t size)
+    {
+        std::unique_ptr<MemoryBuffer> buffer;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_free.empty()) {
+                buffer = std::move(m_free.back());
+                m_free.pop_back();
+            }
+        }
+        if (buffer == nullptr) {
+            buffer.reset(new (std::nothrow) MemoryBuffer);
+        }
+        if (buffer == nullptr || Room(*buffer, size) == nullptr) {
+            return nullptr;
+        }
+        return buffer;
+    }
+
+    void Give(std::unique_ptr<MemoryBuffer> buffer)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        // There is room: no more buffers are made than the run has parts.
+        if (m_free.size() < m_free.capacity()) {
+            m_free.push_back(std::move(buffer));
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<MemoryBuffer>> m_free;
+};
+
 // A part's result, handed from its worker to the calling thread.
 struct Part {
-    std::vector<uint8_t> compressed;
+    std::unique_ptr<MemoryBuffer> compressed;
+    size_t compressedSize = 0;
     uLong adler = 0;
     size_t length = 0;  // filtered bytes
     std::atomic<bool> done{false};
 };
 
+// Why a part failed.
+enum class PartFailure {
+    kNone,
+    kMemory,
+    kCompressor
+};
+
 class PartCompressor {
 public:
-    PartCompressor(const Picture& picture, const Settings& settings, int32_t rowsPerPart)
-        : m_picture(picture), m_settings(settings), m_rowsPerPart(rowsPerPart)
+    PartCompressor(const Picture& picture, const Settings& settings, int32_t rowsPerPart, BufferShelf& shelf)
+        : m_picture(picture), m_settings(settings), m_rowsPerPart(rowsPerPart), m_shelf(shelf)
     {}
 
-    // Filters and compresses the part's rows; false when zlib fails.
-    bool Compress(int64_t index, bool last, PartScratch& scratch, Part& part) const
+    // Filters and compresses the part's rows.
+    PartFailure Compress(int64_t index, bool last, PartScratch& scratch, Part& part) const
     {
         const size_t stride = m_picture.Stride();
         const int32_t top = int32_t(index * m_rowsPerPart);
         const int32_t bottom = int32_t(std::min<int64_t>(m_picture.height, int64_t(top) + m_rowsPerPart));
         const size_t dictionary = std::min(kWindow, size_t(top) * stride);
         const int32_t primer = int32_t((dictionary + stride - 1) / stride);
-        Filter(top - primer, bottom, scratch);
-        const uint8_t* data = scratch.filtered.data() + size_t(primer) * stride;
+        if (!Filter(top - primer, bottom, scratch)) {
+            return PartFailure::kMemory;
+        }
+        const uint8_t* data = scratch.filtered.GetData() + size_t(primer) * stride;
         part.length = size_t(bottom - top) * stride;
         part.adler = adler32(adler32(0, nullptr, 0), data, uInt(part.length));
 
-        z_stream* stream = scratch.Stream(m_settings);
+        bool memory = false;
+        z_stream* stream = scratch.Stream(m_settings, memory);
         if (stream == nullptr ||
             (dictionary > 0 && deflateSetDictionary(stream, data - dictionary, uInt(dictionary)) != Z_OK)) {
-            return false;
+            return memory ? PartFailure::kMemory : PartFailure::kCompressor;
         }
-        part.compressed.resize(deflateBound(stream, uLong(part.length)) + 64);
+        part.compressed = m_shelf.Take(deflateBound(stream, uLong(part.length)) + 64);
+        if (part.compressed == nullptr) {
+            return PartFailure::kMemory;
+        }
         stream->next_in = const_cast<Bytef*>(data);
         stream->avail_in = uInt(part.length);
         size_t written = 0;
         const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
         for (;;) {
-            stream->next_out = part.compressed.data() + written;
-            stream->avail_out = uInt(part.compressed.size() - written);
+            MemoryBuffer& out = *part.compressed;
+            stream->next_out = out.GetData() + written;
+            stream->avail_out = uInt(out.GetSize() - written);
             const int result = deflate(stream, flush);
-            written = part.compressed.size() - stream->avail_out;
+            written = out.GetSize() - stream->avail_out;
             if (result == Z_STREAM_ERROR) {
-                return false;
+                return PartFailure::kCompressor;
             }
             const bool finished = last ? result == Z_STREAM_END : stream->avail_in == 0 && stream->avail_out > 0;
             if (finished) {
                 break;
             }
-            part.compressed.resize(part.compressed.size() * 2);
+            if (!out.Resize(out.GetSize() * 2)) {
+                return PartFailure::kMemory;
+            }
         }
-        part.compressed.resize(written);
-        return true;
+        part.compressedSize = written;
+        return PartFailure::kNone;
     }
 
 private:
-    // Filtered rows first to bottom - 1 into scratch.filtered.
-    void Filter(int32_t first, int32_t bottom, PartScratch& scratch) const
+    // Filtered rows first to bottom - 1 into scratch.filtered; false
+    // without memory.
+    bool Filter(int32_t first, int32_t bottom, PartScratch& scratch) const
     {
         const size_t bytes = m_picture.rowBytes;
         const size_t stride = m_picture.Stride();
-        scratch.filtered.resize(size_t(bottom - first) * stride);
-        for (std::vector<uint8_t>& row : scratch.rows) {
-            row.assign(bytes, 0);
+        uint8_t* filtered = Room(scratch.filtered, size_t(bottom - first) * stride);
+        uint8_t* prior = Room(scratch.rows[0], bytes);
+        uint8_t* raw = Room(scratch.rows[1], bytes);
+        uint8_t* trial = m_picture.smallest ? Room(scratch.trial, stride) : nullptr;
+        if (filtered == nullptr || prior == nullptr || raw == nullptr || (m_picture.smallest && trial == nullptr)) {
+            return false;
         }
-        uint8_t* prior = scratch.rows[0].data();
-        uint8_t* raw = scratch.rows[1].data();
+        // Zeros above the picture's first row; every other row is written whole.
         if (first > 0) {
             m_picture.RawRow(first - 1, prior);
+        } else {
+            std::memset(prior, 0, bytes);
         }
         for (int32_t y = first; y < bottom; ++y) {
             m_picture.RawRow(y, raw);
-            uint8_t* out = scratch.filtered.data() + size_t(y - first) * stride;
+            uint8_t* out = filtered + size_t(y - first) * stride;
             if (m_picture.smallest) {
-                BestFilter(raw, prior, scratch.trial, out);
+                BestFilter(raw, prior, trial, out);
             } else {
                 FilterRow(kFilterSub, raw, prior, bytes, m_picture.channels, out);
             }
             std::swap(prior, raw);
         }
+        return true;
     }
 
     // The filter whose row costs least; the lowest of equal ones.
-    void BestFilter(const uint8_t* raw, const uint8_t* prior, std::vector<uint8_t>& trial, uint8_t* out) const
+    void BestFilter(const uint8_t* raw, const uint8_t* prior, uint8_t* trial, uint8_t* out) const
     {
         const size_t bytes = m_picture.rowBytes;
-        trial.resize(m_picture.Stride());
         uint64_t best = UINT64_MAX;
         for (uint8_t filter = kFilterNone; filter <= kFilterPaeth; ++filter) {
-            FilterRow(filter, raw, prior, bytes, m_picture.channels, trial.data());
-            const uint64_t cost = FilterCost(trial.data() + 1, bytes);
+            FilterRow(filter, raw, prior, bytes, m_picture.channels, trial);
+            const uint64_t cost = FilterCost(trial + 1, bytes);
             if (cost < best) {
                 best = cost;
-                std::copy(trial.begin(), trial.end(), out);
+                std::memcpy(out, trial, m_picture.Stride());
             }
         }
     }
@@ -274,6 +359,7 @@ private:
     const Picture& m_picture;
     const Settings& m_settings;
     int32_t m_rowsPerPart;
+    BufferShelf& m_shelf;
 };
 
 // The file: chunks written in order, the first error kept.
@@ -335,18 +421,22 @@ void WriteHeader(PngOutput& out, const Picture& picture)
 
 // The image data: parts compressed on the workers, written in order by the
 // calling thread as they are ready.
-bool WriteData(PngOutput& out, const Picture& picture, const Settings& settings)
+PartFailure WriteData(PngOutput& out, const Picture& picture, const Settings& settings)
 {
     const int32_t rowsPerPart =
         int32_t(std::clamp<size_t>(PngFileWriter::kPartBytes / picture.Stride(), 1, size_t(picture.height)));
     const int64_t partCount = (int64_t(picture.height) + rowsPerPart - 1) / rowsPerPart;
-    std::vector<Part> parts(static_cast<size_t>(partCount));
-    const PartCompressor compressor(picture, settings, rowsPerPart);
+    std::unique_ptr<Part[]> parts(new (std::nothrow) Part[size_t(partCount)]);
+    BufferShelf shelf;
+    if (parts == nullptr || !shelf.Prepare(size_t(partCount))) {
+        return PartFailure::kMemory;
+    }
+    const PartCompressor compressor(picture, settings, rowsPerPart, shelf);
 
     ThreadPool pool(int32_t(std::min<int64_t>(partCount, ThreadPool::GetWorkerCount())));
-    std::vector<std::unique_ptr<PartScratch>> scratch(size_t(pool.GetWorkers()));
-    for (auto& workerScratch : scratch) {
-        workerScratch = std::make_unique<PartScratch>();
+    std::vector<std::unique_ptr<PartScratch>> scratch;
+    if (!TryGrowOwners(scratch, size_t(pool.GetWorkers()))) {
+        return PartFailure::kMemory;
     }
 
     uint8_t zlibHeader[2] = {0x78, uint8_t(settings.headerLevel << 6)};
@@ -362,25 +452,55 @@ bool WriteData(PngOutput& out, const Picture& picture, const Settings& settings)
             const bool first = written == 0;
             const bool last = written + 1 == partCount;
             out.Chunk("IDAT", {{zlibHeader, first ? sizeof zlibHeader : 0},
-                               {part.compressed.data(), part.compressed.size()},
+                               {part.compressed->GetData(), part.compressedSize},
                                {trailer, last ? sizeof trailer : 0}});
-            std::vector<uint8_t>().swap(part.compressed);
+            shelf.Give(std::move(part.compressed));
             ++written;
         }
         return out.Ok();
     };
+    std::atomic<PartFailure> failure{PartFailure::kNone};
     const bool compressed = pool.Run(
         partCount,
         [&](int64_t index, int32_t worker) {
             Part& part = parts[size_t(index)];
-            if (!compressor.Compress(index, index + 1 == partCount, *scratch[size_t(worker)], part)) {
+            const PartFailure failed = compressor.Compress(index, index + 1 == partCount, *scratch[size_t(worker)], part);
+            if (failed != PartFailure::kNone) {
+                failure.store(failed);
                 return false;
             }
             part.done.store(true, std::memory_order_release);
             return true;
         },
         [&](int64_t) { return writeReady(); });
-    return compressed && writeReady() && written == partCount;
+    if (failure.load() != PartFailure::kNone) {
+        return failure.load();
+    }
+    return compressed && writeReady() && written == partCount ? PartFailure::kNone : PartFailure::kCompressor;
+}
+
+// A file beside the target, in its folder, that becomes the target only once
+// it is whole: a run that fails or is killed leaves the old target as it was
+// (and a killed one this file beside it).
+std::string PathBeside(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + "." + std::to_string(getpid()) + ".part";
+}
+
+// Opened as fopen's "wb" does, with the permissions a new file gets.
+FILE* CreateBeside(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        close(descriptor);
+    }
+    return file;
 }
 
 }  // namespace
@@ -403,29 +523,41 @@ bool PngFileWriter::Write(const std::string& path, const HostImage& image, PngCo
     }
     picture.alpha = image.Alpha();
     if (picture.alpha == nullptr) {
-        picture.opaque.assign(picture.width, 255);
+        if (Room(picture.opaque, picture.width) == nullptr) {
+            error = "cannot write '" + path + "': no memory left";
+            return false;
+        }
+        (void)picture.opaque.Fill(255);
     }
     picture.smallest = compression == PngCompression::kSmallest;
 
-    FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string beside = PathBeside(path);
+    FILE* file = CreateBeside(beside);
     if (file == nullptr) {
-        error = "cannot write '" + path + "'";
+        error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
     PngOutput out(file);
     WriteHeader(out, picture);
-    const bool data = WriteData(out, picture, SettingsFor(compression));
+    const PartFailure data = WriteData(out, picture, SettingsFor(compression));
     out.Chunk("IEND", {});
     const bool closed = std::fclose(file) == 0;
-    if (!data || !out.Ok() || !closed) {
+    const int closeErrno = errno;
+    const bool whole = data == PartFailure::kNone && out.Ok() && closed;
+    if (!whole || std::rename(beside.c_str(), path.c_str()) != 0) {
+        const int renameErrno = errno;
+        std::remove(beside.c_str());
         std::string why = "the compressor failed";
-        if (!out.Ok()) {
+        if (data == PartFailure::kMemory) {
+            why = "no memory left";
+        } else if (!out.Ok()) {
             why = std::strerror(out.Errno());
         } else if (!closed) {
-            why = "the file cannot be closed";
+            why = std::string("the file cannot be closed: ") + std::strerror(closeErrno);
+        } else if (whole) {
+            why = std::strerror(renameErrno);
         }
         error = "cannot write '" + path + "': " + why;
-        std::remove(path.c_str());
         return false;
     }
     return true;

@@ -24,7 +24,9 @@ public:
     // Rows of about this many bytes make one compressed part.
     static constexpr size_t kPartBytes = 512 * 1024;
 
-    // False with a message naming the file; a file half written is removed.
+    // False with a message naming the file. The file is written beside the
+    // target and takes its place once whole, so a failed or killed write
+    // leaves the old file, or none.
     [[nodiscard]] static bool Write(const std::string& path, const HostImage& image, PngCompression compression,
                                     std::string& error);
 };
