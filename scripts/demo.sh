@@ -113,11 +113,11 @@ cp "$build/curl-plugin/Quendle2.8bf" "$work/"
 
 if [ -z "$script" ]; then
   script="$work/params.txt"
-  size=$(file -b "$input" 2>/dev/null | grep -oE '[0-9]+ ?x ?[0-9]+' | head -1 | tr -d ' ' | tr x , || true)
   from=()
   [ -n "$qdst" ] && from=(--from "$qdst")
   [ -z "$qdst" ] && settings=(radius=70 level=32 "${settings[@]}")
-  "$build/tools/curlparams/qx_curlparams" ${size:+--page "$size"} "${from[@]}" "${settings[@]}" --script "$script"
+  # The radius in pixels is stored as a share of the page: the picture's own size.
+  "$build/tools/curlparams/qx_curlparams" --page-of "$input" "${from[@]}" "${settings[@]}" --script "$script"
 else
   cp "$script" "$work/params.txt"
   script="$work/params.txt"

@@ -15,13 +15,16 @@ namespace {
 constexpr uint32_t kHeaderSize = 26;
 // Layer sides beyond 16 bits cannot be held; such records are damage.
 constexpr int64_t kMaxLayerSide = 65535;
-// The smallest layer record: rectangle, channel count, blend mode, flags and extra length.
-constexpr uint64_t kMinLayerRecord = 34;
+// The smallest layer record: rectangle, channel count, blend mode, flags and
+// extra length, and in its extra data the mask and blending range lengths
+// and an empty name.
+constexpr uint64_t kMinLayerRecord = 46;
 
-// Fewest bytes that PackBits rows of this size can take, row table included.
-uint64_t MinPackedSize(uint64_t width, uint64_t height)
+// Fewest bytes that PackBits rows of this size can take: a run of two bytes
+// for every 128 pixels of a row.
+uint64_t MinPackedRows(uint64_t width, uint64_t height)
 {
-    return height * 2 + height * 2 * ((width + 127) / 128);
+    return height * 2 * ((width + 127) / 128);
 }
 
 }  // namespace
@@ -186,9 +189,13 @@ bool PsdCodec::DecodeMerged(Cursor& cursor)
         SetError(kErrorCorruptImage);
         return false;
     }
-    // The row-length table must be there before planes as large as the
-    // header says are allocated: a few damaged bytes may claim gigabytes.
-    if (compression == 1 && !cursor.Skip(uint64_t(m_height) * m_fileChannels * 2)) {
+    // The rest of the file must be able to fill the planes before they are
+    // allocated as large as the header says: a few damaged bytes may claim
+    // gigabytes.
+    const uint64_t planeSize = uint64_t(m_width) * m_height;
+    const uint64_t leastPlane = compression == 0 ? planeSize : MinPackedRows(m_width, m_height);
+    if ((compression == 1 && !cursor.Skip(uint64_t(m_height) * m_fileChannels * 2)) ||
+        leastPlane * uint64_t(colourChannels) > cursor.Left()) {
         SetError(kErrorCorruptImage);
         return false;
     }
@@ -198,7 +205,6 @@ bool PsdCodec::DecodeMerged(Cursor& cursor)
             return false;
         }
     }
-    const uint64_t planeSize = uint64_t(m_width) * m_height;
     for (int c = 0; c < colourChannels; ++c) {
         const uint64_t available = compression == 0 ? std::min(planeSize, cursor.Left()) : cursor.Left();
         uint32_t consumed = 0;
@@ -425,7 +431,8 @@ bool PsdCodec::ReadLayerChannels(Cursor& cursor, PsdLayerRecord& record)
         }
         // Refuse before allocating: the data cannot hold a plane of the claimed size.
         const uint64_t data = length - 2;
-        if (compression == 0 ? data != area : data < MinPackedSize(record.width, record.height)) {
+        if (compression == 0 ? data != area
+                             : data < uint64_t(record.height) * 2 + MinPackedRows(record.width, record.height)) {
             SetError(kErrorCorruptImage);
             return false;
         }

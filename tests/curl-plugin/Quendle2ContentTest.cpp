@@ -11,6 +11,7 @@
 #include "framework/imaging/PsdCodec.h"
 #include "platform/driver.h"
 #include "support/EncodedImages.h"
+#include "tools/curlparams/ParamSettings.h"
 #include "tools/filterhost/HostColorMath.h"
 #include "tools/filterhost/ImageFiles.h"
 
@@ -143,6 +144,32 @@ TEST_F(Quendle2Content, ColoursInTheDocumentsMode)
     MakeTarget(kHostModeGrayScale, true);
     ASSERT_EQ(RunBack(custom), kHostNoError);
     EXPECT_EQ(Pixel(0, kBackX, kBackY), 1);
+}
+
+// A colour typed for qx_curlparams ("back-color=R,G,B") is completed as the
+// host's colour services complete one the dialog picks: the document shows
+// that colour in every mode.
+TEST_F(Quendle2Content, TypedColoursShowAsTheHostsColourInEveryMode)
+{
+    const uint8_t colours[][3] = {{240, 220, 160}, {200, 40, 90}, {0, 0, 0}, {255, 255, 255}};
+    for (int16_t mode : {kHostModeGrayScale, kHostModeRGB, kHostModeCMYK}) {
+        for (const auto& rgb : colours) {
+            MakeTarget(mode, true);
+            const std::string typed =
+                std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " back-color=" << typed);
+            CurlParams p = HalfFold();
+            std::string error;
+            ASSERT_TRUE(ParamSettings().Apply(p, "back=color", error)) << error;
+            ASSERT_TRUE(ParamSettings().Apply(p, "back-color=" + typed, error)) << error;
+            Script(p);
+            ASSERT_EQ(Run(), kHostNoError) << host.LastError();
+            uint8_t expected[4] = {};
+            RgbToModeColor(mode, rgb, expected);
+            for (int k = 0; k < ColorPlaneCount(mode); ++k)
+                EXPECT_EQ(Pixel(k, kBackX, kBackY), expected[k]) << "plane " << k;
+        }
+    }
 }
 
 TEST_F(Quendle2Content, ActiveLayerIsMirroredByTheFoldAndItsFlips)

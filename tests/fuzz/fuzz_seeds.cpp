@@ -30,6 +30,7 @@
 #include "jigsaw-plugin/files/ShapeSetFile.h"
 #include "platform/sys_control.h"
 #include "setup/UninstallRecord.h"
+#include "support/DeclaredPsd.h"
 #include "support/EncodedImages.h"
 
 namespace {
@@ -159,6 +160,22 @@ Bytes Psd(uint8_t mode, const Bytes& samples)
     }
     fs::remove(path);
     return bytes;
+}
+
+// Written documents of each mode, hand-made ones of each section and
+// compression, and files that declare more image than they hold.
+void PsdSeeds(const Bytes& samples)
+{
+    for (uint8_t mode : {uint8_t(kColorModeRgb), uint8_t(kColorModeGrey), uint8_t(kColorModeCmyk)})
+        Save("psd_fuzz", "written-" + std::to_string(mode), Psd(mode, samples));
+    using declared_psd::LayeredFile, declared_psd::MergedFile;
+    Save("psd_fuzz", "merged-raw", MergedFile(3, 3, 9, 6, 0));
+    Save("psd_fuzz", "merged-packbits", MergedFile(4, 5, 300, 3, 1));
+    Save("psd_fuzz", "layer-raw", LayeredFile(7, 5, 0, UINT64_MAX));
+    Save("psd_fuzz", "layer-packbits", LayeredFile(300, 3, 1, UINT64_MAX));
+    Save("psd_fuzz", "claims-gigabytes", declared_psd::ClaimsGigabytes());
+    Save("psd_fuzz", "merged-short", MergedFile(1, 1, 65535, 65535, 1, 200));
+    Save("psd_fuzz", "layer-short", LayeredFile(65535, 65535, 1, 200));
 }
 
 // One record of the skin control target.
@@ -294,6 +311,7 @@ void ImageSeeds()
     Save("preview_file_fuzz", "jpeg", encoded::EncodeJpeg(9, 6, 4, JCS_CMYK, samples));
     for (uint8_t mode : {uint8_t(kColorModeRgb), uint8_t(kColorModeGrey)})
         Save("preview_file_fuzz", "psd-" + std::to_string(mode), Psd(mode, samples));
+    PsdSeeds(samples);
 }
 
 Bytes Packed(const Bytes& raw)

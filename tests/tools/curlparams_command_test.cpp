@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "curl-plugin/CurlParams.h"
+#include "hostapi/HostTypes.h"
 #include "support/TempFolder.h"
 #include "tools/curlparams/CurlParamsCommand.h"
+#include "tools/filterhost/ImageFiles.h"
 
 namespace {
 
@@ -77,10 +79,8 @@ TEST_F(CurlParamsCommandTest, HelpPrintsTheUsageAndUnknownOptionsAreRefusedWithI
 TEST_F(CurlParamsCommandTest, AnOptionIsNeverTakenAsAFileName)
 {
     const std::vector<std::string> cases[] = {
-        {"--qdst", "--script", "p.txt"},
-        {"--script", "--help"},
-        {"--from", "--qdst", "out.qdst"},
-        {"--script"},
+        {"--qdst", "--script", "p.txt"},    {"--script", "--help"}, {"--from", "--qdst", "out.qdst"},
+        {"--page-of", "--script", "p.txt"}, {"--script"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
@@ -147,6 +147,34 @@ TEST_F(CurlParamsCommandTest, TheSettingsFileHoldsWhatWasTyped)
     EXPECT_EQ(p.backContent.color.green, 20);
     EXPECT_EQ(p.frontContent.flipHorizontal, 1);
     EXPECT_EQ(p.frontContent.flipVertical, 1);
+}
+
+// The page a radius in pixels is measured against is the picture's own size
+// when --page-of names it; a file that is no picture is refused.
+TEST_F(CurlParamsCommandTest, ThePageCanBeThePictures)
+{
+    HostImage picture;
+    ASSERT_TRUE(picture.Create(kHostModeRGB, 400, 300, false));
+    std::string error;
+    ASSERT_TRUE(ImageFiles::SavePng(folder.LinuxPath("photo.png"), picture, error)) << error;
+    const auto storedRadius = [&](const std::vector<std::string>& page) {
+        std::vector<std::string> args = page;
+        args.insert(args.end(), {"radius=70", "--qdst", "out.qdst"});
+        EXPECT_EQ(Run(args), CurlParamsCommand::kDone) << err.str();
+        std::ifstream in(folder.LinuxPath("out.qdst"), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CurlParams p;
+        EXPECT_TRUE(bytes.size() > 6 && p.Load(bytes.data() + 6, bytes.size() - 6));
+        return p.radius;
+    };
+    const float ofPicture = storedRadius({"--page-of", "photo.png"});
+    EXPECT_EQ(ofPicture, storedRadius({"--page", "400,300"}));
+    EXPECT_NE(ofPicture, storedRadius({"--page", "72,72"}));
+
+    std::ofstream("notes.txt") << "not a picture";
+    EXPECT_EQ(Run({"--page-of", "notes.txt", "--qdst", "other.qdst"}), CurlParamsCommand::kFailed);
+    EXPECT_NE(err.str().find("'notes.txt' is not a PNG, JPEG or PSD file"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(folder.LinuxPath("other.qdst")));
 }
 
 }  // namespace

@@ -136,8 +136,9 @@ void AddOne(FilterRecord* r, int16_t* result, HostRect16 rect, int rows)
 }
 
 // Output planes are the layer's until written: rows written in part or not
-// at all keep their pixels, and a later request is served what an earlier
-// one wrote, whether the plane is served in place or through a buffer.
+// at all keep their pixels (also rows written from the left edge to short
+// of the right one), and a later request is served what an earlier one
+// wrote, whether the plane is served in place or through a buffer.
 TEST_F(FilterHostServing, PartlyWrittenPlanesKeepTheirOtherPixels)
 {
     struct Case {
@@ -150,7 +151,8 @@ TEST_F(FilterHostServing, PartlyWrittenPlanesKeepTheirOtherPixels)
         {0, {5, 0, 20, 40}, {10, 0, 30, 40}, 4},  {3, {5, 0, 20, 40}, {10, 0, 30, 40}, 4},
         {0, {0, 3, 17, 30}, {10, 12, 30, 28}, 5}, {3, {0, 3, 17, 30}, {10, 12, 30, 28}, 30},
         {0, {0, 0, 30, 40}, {1, 2, 29, 39}, 30},  {3, {0, 0, 30, 40}, {0, 0, 30, 40}, 30},
-        {0, {29, 0, 30, 40}, {0, 0, 1, 40}, 1},
+        {0, {29, 0, 30, 40}, {0, 0, 1, 40}, 1},   {0, {0, 0, 30, 30}, {10, 0, 20, 30}, 7},
+        {3, {0, 0, 30, 30}, {0, 0, 30, 30}, 30},
     };
     const auto inside = [](const HostRect16& rect, int x, int y) {
         return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;

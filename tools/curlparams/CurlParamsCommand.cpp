@@ -6,8 +6,10 @@
 #include <iterator>
 
 #include "curl-plugin/CurlParams.h"
+#include "hostapi/HostTypes.h"
 #include "tools/curlparams/CurlScript.h"
 #include "tools/curlparams/ParamSettings.h"
+#include "tools/filterhost/ImageFiles.h"
 
 namespace {
 
@@ -48,17 +50,30 @@ bool IsOption(const std::string& arg)
 // The options that take the next argument as their value.
 bool TakesValue(const std::string& arg)
 {
-    return arg == "--qdst" || arg == "--script" || arg == "--from" || arg == "--page";
+    return arg == "--qdst" || arg == "--script" || arg == "--from" || arg == "--page" || arg == "--page-of";
+}
+
+// The page is the picture: its size read by the host's own image readers.
+bool PictureSize(const std::string& path, int32_t& width, int32_t& height, std::string& error)
+{
+    HostImage picture;
+    if (!ImageFiles::Load(path, kHostModeRGB, picture, error))
+        return false;
+    width = picture.Width();
+    height = picture.Height();
+    return true;
 }
 
 }  // namespace
 
 const char* CurlParamsCommand::Usage()
 {
-    return "usage: qx_curlparams [--page W,H] [--from FILE.qdst] [NAME=VALUE...] [--qdst OUT] [--script OUT]\n"
+    return "usage: qx_curlparams [--page W,H | --page-of PICTURE] [--from FILE.qdst] [NAME=VALUE...]\n"
+           "                     [--qdst OUT] [--script OUT]\n"
            "  makes a Quendle2 parameter block from the defaults, a settings file and the settings,\n"
            "  and writes it as a settings file (--qdst) and/or a scripting descriptor for filterhost (--script);\n"
-           "  --page gives the page size in pixels that turns the radius into the stored percent (800,600)\n";
+           "  --page gives the page size in pixels that turns the radius into the stored percent (800,600),\n"
+           "  --page-of takes it from a PNG, JPEG or PSD picture\n";
 }
 
 int CurlParamsCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -96,6 +111,15 @@ int CurlParamsCommand::Run(const std::vector<std::string>& args, std::ostream& o
                 char extra = 0;
                 if (std::sscanf(value.c_str(), "%d,%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1)
                     return refuse("bad value for --page: " + value + " (W,H in whole pixels)");
+                settings.SetPage(w, h);
+            } else if (arg == "--page-of") {
+                int32_t w = 0;
+                int32_t h = 0;
+                std::string error;
+                if (!PictureSize(value, w, h, error)) {
+                    err << kProgram << error << "\n";
+                    return kFailed;
+                }
                 settings.SetPage(w, h);
             } else {
                 std::string error;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/filterhost/HostColorMath.h"
+
 namespace {
 
 struct Named {
@@ -102,11 +104,15 @@ bool Rgb(const std::string& text, HostColor& colour)
     colour.red = static_cast<uint8_t>(r);
     colour.green = static_cast<uint8_t>(g);
     colour.blue = static_cast<uint8_t>(b);
-    colour.grey = static_cast<uint8_t>((r + g + b) / 3);
-    colour.cyan = static_cast<uint8_t>(255 - r);
-    colour.magenta = static_cast<uint8_t>(255 - g);
-    colour.yellow = static_cast<uint8_t>(255 - b);
-    colour.black = 0;
+    // Grey and CMYK as the host's colour services complete a colour the
+    // dialog picks: each mode's document shows the colour itself.
+    colour.grey = RgbToGrey(colour.red, colour.green, colour.blue);
+    uint8_t cmyk[4] = {};
+    RgbToCmyk(colour.red, colour.green, colour.blue, cmyk);
+    colour.cyan = cmyk[0];
+    colour.magenta = cmyk[1];
+    colour.yellow = cmyk[2];
+    colour.black = cmyk[3];
     return true;
 }
 

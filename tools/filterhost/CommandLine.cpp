@@ -95,8 +95,9 @@ std::string CommandLine::Usage()
                "  --force                     run even where the plug-in's property list says no\n"
                "Windows:\n"
                "  --dialog                    Parameters first, and the plug-in's window driven by the UI script\n"
-               "  --ui-script FILE            works the windows by the actions of FILE (below; with --dialog or\n"
-               "                              --about); without one, the windows are closed at once\n"
+               "  --ui-script FILE            works the windows by the actions of FILE (below; with --dialog,\n"
+               "                              --parameters, --play display or --about); without one, the\n"
+               "                              windows are closed at once\n"
                "  --screenshot FILE           the plug-in's top window as it last looked, as PNG\n"
                "The plug-in keeps its settings (plugin.conf, last.data) beside its module: a copy in a folder\n"
                "of its own starts from its defaults. Its skin, resource.qxs4, lies beside the module.\n"
@@ -192,8 +193,11 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandOptions& op
         error = options.input.empty() ? "no input image given (--in FILE)" : "no output file given (--out FILE)";
         return false;
     }
-    if (!options.dialog && !options.about && (!options.uiScript.empty() || !options.screenshot.empty())) {
-        error = "--ui-script and --screenshot need --dialog or --about";
+    // The runs in which the plug-in shows its window.
+    const bool windows = options.dialog || options.about || options.settings.parameters ||
+                         options.settings.playInfo == kPlayDialogDisplay;
+    if (!windows && (!options.uiScript.empty() || !options.screenshot.empty())) {
+        error = "--ui-script and --screenshot need --dialog, --parameters, --play display or --about";
         return false;
     }
     if (options.floating && options.settings.filterCase != kFilterCaseFloatingSelection) {

@@ -305,13 +305,13 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         err << "filterhost: " << error << " (--force runs it all the same)\n";
         return kBadArguments;
     }
-    if (options.dialog) {
-        script.Install();
-    }
+    // A window the plug-in opens (its dialog asked for, or played back by
+    // the descriptor) is worked by the UI script, or closed at once.
+    script.Install();
     const int16_t result = host.RunFilter();
     Report(host, options, out);
     boxes.Report(err, "filterhost: the plug-in says ");
-    if (options.dialog && !FinishScript(script, options, out, err)) {
+    if (!FinishScript(script, options, out, err)) {
         ReportMissingSkin(options.plugin, err);
         return kPluginFailed;
     }

@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include "Quendle2Dialog.h"
+#include "support/FileContents.h"
 #include "support/ShotFolder.h"
 #include "tools/filterhost/ImageFiles.h"
 
@@ -70,7 +71,9 @@ TEST_F(UiScriptRun, ScriptFaultsFailTheRun)
     EXPECT_NE(Run({"--about", "--ui-script", Path("missing.txt")}), 0);
     EXPECT_NE(err.str().find("cannot open the UI script"), std::string::npos) << err.str();
     EXPECT_NE(Run({"--in", "a.png", "--out", "b.png", "--screenshot", "c.png"}), 0);
-    EXPECT_NE(err.str().find("--ui-script and --screenshot need --dialog or --about"), std::string::npos);
+    EXPECT_NE(err.str().find("--ui-script and --screenshot need --dialog, --parameters, --play display or --about"),
+              std::string::npos)
+        << err.str();
 }
 
 // A layer of one colour written as PNG.
@@ -83,6 +86,34 @@ void SolidPng(const std::string& path, int32_t width, int32_t height, uint8_t r,
         std::fill_n(image.Plane(k), size_t(width) * size_t(height), colour[k]);
     std::string error;
     ASSERT_TRUE(ImageFiles::SavePng(path, image, error)) << error;
+}
+
+// A descriptor played back with its dialog shown opens the main window
+// without --dialog: with no UI script it is closed at once and the run is
+// cancelled; a UI script works it, and Apply gives what the recording gave.
+TEST_F(UiScriptRun, APlayedBackDialogIsClosedAtOnceOrWorkedByTheScript)
+{
+    SolidPng(Path("page.png"), 120, 90, 0, 160, 0);
+    const std::string descriptor = Path("descriptor.txt");
+    const std::string apply = WriteScript("click Main_Apply\n");
+    ASSERT_EQ(Run({"--in", Path("page.png"), "--out", Path("recorded.png"), "--dialog", "--ui-script", apply,
+                   "--script", descriptor}),
+              0)
+        << err.str();
+
+    const std::vector<std::string> played = {"--in",     Path("page.png"), "--out",  Path("out.png"),
+                                             "--script", descriptor,       "--play", "display"};
+    std::vector<std::string> closed = played;
+    closed.push_back("--progress");
+    EXPECT_EQ(Run(closed), 1) << err.str();
+    EXPECT_NE(out.str().find("ui: the script has run out: closing the window"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Start: -128 (cancelled)"), std::string::npos) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
+
+    std::vector<std::string> worked = played;
+    worked.insert(worked.end(), {"--ui-script", apply});
+    EXPECT_EQ(Run(worked), 0) << err.str();
+    EXPECT_EQ(FileBytes(Path("out.png")), FileBytes(Path("recorded.png")));
 }
 
 // The main window's front side takes a document layer chosen in the Layers

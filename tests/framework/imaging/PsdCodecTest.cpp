@@ -13,6 +13,7 @@
 
 #include "framework/base/Md5Digest.h"
 #include "framework/base/String.h"
+#include "support/DeclaredPsd.h"
 #include "support/FileContents.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -784,6 +785,101 @@ TEST(PsdCodecTest, DamagedFilesFailCleanly)
             (void)codec.Decode(damaged.data(), uint32_t(damaged.size()));  // refused or not: no crash
         }
     }
+}
+
+namespace {
+
+// Every buffer allocation fails while it lives, as on an exhausted heap.
+class NoBufferAllocations {
+public:
+    NoBufferAllocations() { MemoryBuffer::FailAllocations(UINT32_MAX); }
+    ~NoBufferAllocations() { MemoryBuffer::FailAllocations(0); }
+    NoBufferAllocations(const NoBufferAllocations&) = delete;
+    NoBufferAllocations& operator=(const NoBufferAllocations&) = delete;
+};
+
+bool HoldsAnyPlane(PsdCodec& codec)
+{
+    for (int8_t id = -1; id <= 3; ++id) {
+        const MemoryBuffer* plane = codec.GetChannel(id);
+        if (plane && plane->GetSize() != 0) {
+            return true;
+        }
+        for (int32_t i = 0; i < codec.GetLayerCount(); ++i) {
+            if (codec.GetLayer(i)->Channel(id)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// A file that declares more image than the rest of it can hold is refused as
+// damaged before anything of the declared size is allocated: with every
+// buffer allocation failing, the answer is still 49, not 17. The same files
+// holding all their data are read.
+TEST(PsdCodecTest, DeclaredImagesTheFileCannotHoldAreRefusedBeforeAllocating)
+{
+    using declared_psd::ClaimsGigabytes, declared_psd::LayeredFile, declared_psd::MergedFile,
+        declared_psd::PackedRowSize;
+    const uint32_t rle300 = PackedRowSize(300);
+    struct Case {
+        const char* name;
+        declared_psd::Bytes bytes;
+        bool layered;  // read with ReadLayers, else Decode
+    };
+    const Case refused[] = {
+        {"42 bytes claiming 2.2 GB", ClaimsGigabytes(), false},
+        {"42 bytes claiming 2.2 GB, layer reader", ClaimsGigabytes(), true},
+        {"merged raw grey, a byte short", MergedFile(1, 1, 300, 200, 0, 300 * 200 - 1), false},
+        {"merged raw RGB, a byte short", MergedFile(3, 3, 300, 200, 0, 3 * 300 * 200 - 1), true},
+        {"merged raw RGB 65535 x 65535, 1000 bytes", MergedFile(3, 3, 65535, 65535, 0, 1000), false},
+        {"merged PackBits grey, a byte short", MergedFile(1, 1, 300, 200, 1, 200 * (2 + rle300) - 1), false},
+        {"merged PackBits CMYK and alpha, the last colour plane a byte short",
+         MergedFile(4, 5, 65535, 2, 1, 5 * 2 * 2 + 4 * 2 * PackedRowSize(65535) - 1), true},
+        {"merged PackBits 65535 x 65535, the row table only", MergedFile(1, 1, 65535, 65535, 1, 65535 * 2), false},
+        {"layer raw, a byte short", LayeredFile(300, 200, 0, 300 * 200 - 1), true},
+        {"layer raw 65535 x 65535, 1000 bytes", LayeredFile(65535, 65535, 0, 1000), true},
+        {"layer PackBits, a byte short", LayeredFile(300, 200, 1, 200 * (2 + rle300) - 1), true},
+        {"layer PackBits 65535 x 65535, the row table only", LayeredFile(65535, 65535, 1, 65535 * 2), true},
+        {"100 layer records declared, 40 bytes each held", LayeredFile(2, 2, 0, 4, 100, 99 * 40), true},
+    };
+    for (const Case& c : refused) {
+        PsdCodec codec;
+        bool read = false;
+        {
+            NoBufferAllocations heapExhausted;
+            read = c.layered ? codec.ReadLayers(c.bytes.data(), uint32_t(c.bytes.size()))
+                             : codec.Decode(c.bytes.data(), uint32_t(c.bytes.size()));
+        }
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_EQ(codec.GetError(), kErrorCorruptImage) << c.name;
+        EXPECT_FALSE(HoldsAnyPlane(codec)) << c.name;
+        EXPECT_LE(codec.GetLayerCount(), 1) << c.name;  // no fixture holds more records
+    }
+
+    const Case whole[] = {
+        {"merged raw grey", MergedFile(1, 1, 300, 200, 0), false},
+        {"merged raw RGB", MergedFile(3, 3, 300, 200, 0), true},
+        {"merged PackBits grey", MergedFile(1, 1, 300, 200, 1), false},
+        {"merged PackBits CMYK and alpha", MergedFile(4, 5, 65535, 2, 1), true},
+        {"layer raw", LayeredFile(300, 200, 0, UINT64_MAX), true},
+        {"layer PackBits", LayeredFile(300, 200, 1, UINT64_MAX), true},
+    };
+    for (const Case& c : whole) {
+        PsdCodec codec;
+        const bool read = c.layered ? codec.ReadLayers(c.bytes.data(), uint32_t(c.bytes.size()))
+                                    : codec.Decode(c.bytes.data(), uint32_t(c.bytes.size()));
+        EXPECT_TRUE(read) << c.name << " " << codec.GetError();
+        EXPECT_TRUE(HoldsAnyPlane(codec)) << c.name;
+    }
+    // The runs of a PackBits plane decode to their ramp steps: row 1's second run starts at x 128.
+    PsdCodec codec;
+    const declared_psd::Bytes grey = MergedFile(1, 1, 300, 200, 1);
+    ASSERT_TRUE(codec.Decode(grey.data(), uint32_t(grey.size())));
+    EXPECT_EQ(codec.GetChannelData(0)[300 + 128], 16 + 1);
 }
 
 TEST(PsdCodecTest, ReadBackByPsdTools)
