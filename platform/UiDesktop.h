@@ -296,6 +296,8 @@ ATOM RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, HCURSOR cu
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void WindowPosChanged(HWND hwnd, UINT flags);
 void ResizePixels(Window& w);
+// A module whose code goes takes its windows and its window classes along.
+void ReleaseModuleWindows(HMODULE module);
 
 // Paint (win_paint.cpp).
 void Invalidate(HWND hwnd, const Region* area, bool erase, bool children);
