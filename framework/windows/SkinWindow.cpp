@@ -80,6 +80,8 @@ SkinWindow::SkinWindow()
     HMODULE user = GetModuleHandleA("USER32.DLL");
     if (user)
         m_updateLayeredWindow = reinterpret_cast<UpdateLayeredWindowProc>(GetProcAddress(user, "UpdateLayeredWindow"));
+    SkinApp* app = SkinApp::GetGlobal();
+    m_classInstance = app ? app->GetInstance() : nullptr;
 }
 
 // The system window goes first, with the user data cleared, so that its
@@ -93,10 +95,8 @@ SkinWindow::~SkinWindow()
         DestroySystemWindow();
     }
     DeleteControlsAndFonts();
-    SkinApp* app = SkinApp::GetGlobal();
-    HINSTANCE instance = app ? app->GetInstance() : nullptr;
-    UnregisterClassA(kWindowClass, instance);
-    UnregisterClassA(kShadowClass, instance);
+    UnregisterClassA(kWindowClass, m_classInstance);
+    UnregisterClassA(kShadowClass, m_classInstance);
 }
 
 void SkinWindow::DeleteControlsAndFonts()
@@ -289,6 +289,7 @@ void SkinWindow::RegisterClasses()
 {
     SkinApp* app = SkinApp::GetGlobal();
     HINSTANCE instance = app ? app->GetInstance() : nullptr;
+    m_classInstance = instance;
     WNDCLASSA windowClass{};
     windowClass.style = CS_SAVEBITS;
     windowClass.lpfnWndProc = &SkinWindow::WindowProc;
