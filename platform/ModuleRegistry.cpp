@@ -182,6 +182,20 @@ bool ModuleRegistry::ReleaseLoad(HMODULE module)
     return true;
 }
 
+bool ModuleRegistry::IsLastLoad(HMODULE module) const
+{
+    auto found = m_loads.find(module);
+    return found != m_loads.end() && found->second.size() == 1;
+}
+
+bool ModuleRegistry::Contains(HMODULE module, const void* address)
+{
+    Dl_info info;
+    link_map* owner = nullptr;
+    return address && dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) &&
+           ModuleOf(owner) == module;
+}
+
 void* ModuleRegistry::Symbol(HMODULE module, const char* name)
 {
     if (!IsLoaded(module))
@@ -200,11 +214,7 @@ void* ModuleRegistry::Symbol(HMODULE module, const char* name)
     if (temporary)
         dlclose(handle);
     // Only the module's own exports count, not those of what it links.
-    Dl_info info;
-    link_map* owner = nullptr;
-    if (!symbol || !dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP))
-        return nullptr;
-    return ModuleOf(owner) == module ? symbol : nullptr;
+    return Contains(module, symbol) ? symbol : nullptr;
 }
 
 void ModuleRegistry::Register(const void* anchor, const QxResourceEntry* entries, size_t count)

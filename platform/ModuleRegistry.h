@@ -31,6 +31,10 @@ public:
     void AddLoad(HMODULE module, void* handle) { m_loads[module].push_back(handle); }
     // Closes one load of the module; false when it has none.
     [[nodiscard]] bool ReleaseLoad(HMODULE module);
+    // Whether ReleaseLoad would close the module's last load, so that its code goes.
+    [[nodiscard]] bool IsLastLoad(HMODULE module) const;
+    // Whether the code or data at `address` lies in the module.
+    [[nodiscard]] static bool Contains(HMODULE module, const void* address);
     // Looks a symbol up among the module's own exports.
     void* Symbol(HMODULE module, const char* name);
 

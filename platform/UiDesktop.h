@@ -297,6 +297,8 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void WindowPosChanged(HWND hwnd, UINT flags);
 // False without memory for the new size (the pixels stay as they were).
 [[nodiscard]] bool ResizePixels(Window& w);
+// A module whose code goes takes its windows and its window classes along.
+void ReleaseModuleWindows(HMODULE module);
 
 // Paint (win_paint.cpp).
 void Invalidate(HWND hwnd, const Region* area, bool erase, bool children);
@@ -314,6 +316,10 @@ const char* CursorName(HCURSOR cursor);
 
 // Queue (win_message.cpp).
 [[nodiscard]] bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool withInput);
+// What was put in the queue: posted messages, input, the quit message.
+[[nodiscard]] bool RetrieveQueued(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool withInput);
+// Paint and timer messages, made up while nothing is queued.
+[[nodiscard]] bool RetrieveMadeUp(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 // Runs one idle turn; false when there is nothing left to wait for.
 [[nodiscard]] bool IdleTurn(qx::driver::IdleContext context);
 [[nodiscard]] bool MessageInRange(UINT message, UINT first, UINT last);

@@ -63,9 +63,10 @@ void Pump();
 void RunFor(uint32_t milliseconds);
 
 // Where the program is when the idle hook is called: GetMessage found
-// nothing; PeekMessage found nothing (a long operation pumping, or watching
-// for Escape); a system dialog or menu waits for its answer; a window is
-// being dragged by its caption.
+// nothing; PeekMessage found nothing queued (a long operation pumping, or
+// watching for Escape; input the hook gives there comes before the paint and
+// timer messages that wait); a system dialog or menu waits for its answer; a
+// window is being dragged by its caption.
 enum class IdleContext {
     GetMessage,
     PeekMessage,

@@ -204,7 +204,7 @@ bool MessageInRange(UINT message, UINT first, UINT last)
     return message >= first && message <= last;
 }
 
-bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool withInput)
+bool RetrieveQueued(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool withInput)
 {
     Desktop& d = Desk();
     for (auto it = d.posted.begin(); it != d.posted.end(); ++it) {
@@ -226,6 +226,12 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wi
         }
         return true;
     }
+    return false;
+}
+
+bool RetrieveMadeUp(MSG* out, HWND filter, UINT first, UINT last, bool remove)
+{
+    Desktop& d = Desk();
     if (MessageInRange(WM_PAINT, first, last) && filter != QX_HWND_THREAD_ONLY) {
         if (HWND h = FindWindowToPaint(filter)) {
             *out = MSG{h, WM_PAINT, 0, 0, Clock32(), d.cursorPos};
@@ -247,6 +253,12 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wi
         }
     }
     return false;
+}
+
+bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool withInput)
+{
+    return RetrieveQueued(out, filter, first, last, remove, withInput) ||
+           RetrieveMadeUp(out, filter, first, last, remove);
 }
 
 bool IdleTurn(qx::driver::IdleContext context)
@@ -294,7 +306,17 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
         }
         Desktop& d = Desk();
         bool remove = (removeFlags & PM_REMOVE) != 0;
-        if (Retrieve(msg, hwnd, filterMin, filterMax, remove, true)) {
+        // With nothing queued the driver has its turn before a paint or timer
+        // message is made up: input given while a long operation pumps comes
+        // before those, as a user's would.
+        bool found = RetrieveQueued(msg, hwnd, filterMin, filterMax, remove, true);
+        if (!found) {
+            if (d.idleHook && d.idleHook(qx::driver::IdleContext::PeekMessage)) {
+                d.messagesSinceIdle = 0;
+            }
+            found = Retrieve(msg, hwnd, filterMin, filterMax, remove, true);
+        }
+        if (found) {
             if (remove) {
                 CountRetrieved(*msg);
             }
@@ -302,15 +324,6 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
             return TRUE;
         }
         d.messagesSinceIdle = 0;
-        if (d.idleHook && d.idleHook(qx::driver::IdleContext::PeekMessage)) {
-            if (Retrieve(msg, hwnd, filterMin, filterMax, remove, true)) {
-                if (remove) {
-                    CountRetrieved(*msg);
-                }
-                d.emptyPeeks = 0;
-                return TRUE;
-            }
-        }
         if (++d.emptyPeeks > d.limits.emptyPeeks) {
             Fatal("PeekMessage found nothing " + std::to_string(d.emptyPeeks) +
                   " times in a row: the program spins waiting for something that cannot come");

@@ -12,6 +12,7 @@
 #include "platform/ProcessTable.h"
 #include "platform/SysFiles.h"
 #include "platform/SysSwitches.h"
+#include "platform/UiDesktop.h"
 #include "platform/win32.h"
 
 using namespace qxsys;
@@ -155,7 +156,11 @@ HMODULE LoadLibraryA(LPCSTR path)
 BOOL FreeLibrary(HMODULE module)
 {
     ModuleRegistry& registry = ModuleRegistry::Instance();
-    if (registry.IsSystem(module) || registry.ReleaseLoad(module))
+    if (registry.IsSystem(module))
+        return TRUE;
+    if (registry.IsLastLoad(module))
+        qxui::ReleaseModuleWindows(module);
+    if (registry.ReleaseLoad(module))
         return TRUE;
     if (registry.IsLoaded(module))
         return TRUE;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/ModuleRegistry.h"
 #include "platform/NoMemory.h"
 #include "platform/TryGrow.h"
 #include "platform/UiDesktop.h"
@@ -322,6 +323,34 @@ ATOM RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, HCURSOR cu
     c->atom = d.nextAtom++;
     d.classes.push_back(c);
     return c->atom;
+}
+
+// The windows go as the system destroys a window whose code has gone: their
+// procedures are not called any more, so that no message runs code of a
+// module on its way out. Windows they own go with them.
+void ReleaseModuleWindows(HMODULE module)
+{
+    Desktop& d = Desk();
+    auto inModule = [module](WNDPROC proc) {
+        return qxsys::ModuleRegistry::Contains(module, reinterpret_cast<const void*>(proc));
+    };
+    auto ofModule = [&](const WindowClass& c) { return !c.system && (c.instance == module || inModule(c.proc)); };
+    std::vector<HWND> going;
+    for (const auto& [key, w] : d.windows) {
+        if (ofModule(*w->cls) || inModule(w->proc)) {
+            going.push_back(w->handle);
+        }
+    }
+    for (HWND hwnd : going) {
+        FindWindowPtr(hwnd)->proc = DefWindowProcA;
+    }
+    for (HWND hwnd : going) {
+        if (IsWindow(hwnd)) {
+            DestroyWindow(hwnd);
+        }
+    }
+    d.classes.erase(std::remove_if(d.classes.begin(), d.classes.end(), [&](const auto& c) { return ofModule(*c); }),
+                    d.classes.end());
 }
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -175,6 +175,10 @@ bool UiScript::Parse(const std::string& text, std::string& error)
             return false;
         }
     }
+    if (!UiScriptParser::CheckOrder(m_actions, error)) {
+        m_actions.clear();
+        return false;
+    }
     return true;
 }
 
@@ -255,7 +259,8 @@ bool UiScript::FindElement(const std::string& name, RECT& rect, HWND& window)
 
 bool UiScript::Fail(const Action& action, const std::string& why)
 {
-    m_error = "UI script line " + std::to_string(action.line) + " (" + action.verb + " " + action.rest + "): " + why;
+    m_error = "UI script line " + std::to_string(action.line) + " (" + action.verb +
+              (action.rest.empty() ? "" : " " + action.rest) + "): " + why;
     m_log.push_back("failed: " + m_error);
     return false;
 }
@@ -264,6 +269,8 @@ bool UiScript::OnIdle(qx::driver::IdleContext context)
 {
     if (context == qx::driver::IdleContext::SystemUi)
         return OnSystemUi();
+    if (context == qx::driver::IdleContext::PeekMessage)
+        return OnBusy();
     if (context != qx::driver::IdleContext::GetMessage)
         return false;
     if (m_waitLeft > 0) {
@@ -280,6 +287,16 @@ bool UiScript::OnIdle(qx::driver::IdleContext context)
         return true;
     }
     return CloseLeftWindows();
+}
+
+bool UiScript::OnBusy()
+{
+    if (m_ending || m_waitLeft > 0 || Failed() || m_next >= m_actions.size() || m_actions[m_next].verb != "busy")
+        return false;
+    m_log.push_back("busy");
+    ++m_next;
+    (void)Perform(m_actions[m_next++]);  // a failed action leaves its message (Failed)
+    return true;
 }
 
 bool UiScript::OnSystemUi()
@@ -346,6 +363,10 @@ bool UiScript::Perform(const Action& action)
     }
     if (verb == "shot")
         return Shot(action);
+    if (verb == "busy")
+        return Fail(action,
+                    "the program waits for input: the line before started no work that lets messages "
+                    "through while it runs");
     return Fail(action, "unknown action");
 }
 

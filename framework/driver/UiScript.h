@@ -1,7 +1,10 @@
 #pragma once
 // Drives a program's skinned windows as a user would, from a script of one
 // action a line, run whenever the program waits for input (the stand-in's
-// idle hook). Help() gives the language as the programs' --help prints it.
+// idle hook). A busy line hands the next action to the program's long work
+// instead: it acts where the work looks at its queue and finds no input or
+// message there.
+// Help() gives the language as the programs' --help prints it.
 //
 // When the script has run out, or failed, the windows still open are asked
 // to close as their close box would. A window that will not close (or a
@@ -57,6 +60,7 @@ public:
 
 private:
     bool OnIdle(qx::driver::IdleContext context);
+    bool OnBusy();
     bool OnSystemUi();
     [[nodiscard]] bool Perform(const Action& action);
     [[nodiscard]] bool Locate(const Action& action, RECT& rect, HWND& window);

@@ -85,6 +85,10 @@ const char* UiScriptParser::Help()
            "  answer folder PATH          the next folder browser\n"
            "                              (open, save, color and folder also take cancel)\n"
            "  wait MS                     let MS milliseconds of the program's clock pass\n"
+           "  busy                        the next line (click, move, drag, key, type or shot) acts\n"
+           "                              while the program works on what the line before started (a\n"
+           "                              cut, a render), where it lets messages through, and not once\n"
+           "                              it waits for input again\n"
            "  shot FILE [WINDOW]          write the top window, or the window named WINDOW, as PNG\n"
            "  Double quotes keep spaces in one word: answer open \"/tmp/my photos/a.png\" (\"\" is\n"
            "  a quote inside them).\n"
@@ -198,6 +202,21 @@ bool UiScriptParser::ParseLine(const std::string& line, int number, UiAction& ac
     return true;
 }
 
+bool UiScriptParser::CheckOrder(const std::vector<UiAction>& actions, std::string& why)
+{
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i].verb != "busy")
+            continue;
+        const std::string next = i + 1 < actions.size() ? actions[i + 1].verb : std::string();
+        if (next != "click" && next != "move" && next != "drag" && next != "key" && next != "type" && next != "shot") {
+            why = "line " + std::to_string(actions[i].line) +
+                  ": busy must be followed by a click, move, drag, key, type or shot line";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool UiScriptParser::Prepare(UiAction& action, std::string& why)
 {
     const std::string& verb = action.verb;
@@ -226,7 +245,11 @@ bool UiScriptParser::Prepare(UiAction& action, std::string& why)
         why = "shot takes FILE [WINDOW]";
         return count == 1 || count == 2;
     }
-    why = "unknown action '" + verb + "' (click, move, drag, key, type, menu, answer, wait, shot)";
+    if (verb == "busy") {
+        why = "busy takes nothing: the next line says what to do";
+        return count == 0;
+    }
+    why = "unknown action '" + verb + "' (click, move, drag, key, type, menu, answer, wait, busy, shot)";
     return false;
 }
 

@@ -14,6 +14,10 @@ public:
     // Reads a line; false for a blank line or a comment (why empty) or a
     // mistake (why says what the action takes).
     [[nodiscard]] static bool ParseLine(const std::string& line, int number, UiAction& action, std::string& why);
+    // Checks what the lines say of each other: a busy line hands its next
+    // line to the program's work, so that line must be one of input or a
+    // picture. False with why naming the line.
+    [[nodiscard]] static bool CheckOrder(const std::vector<UiAction>& actions, std::string& why);
 
     // The words of a text: spaces part them, double quotes keep spaces in
     // one ("C:\My files\a.png"; "" is a quote inside them).

@@ -87,6 +87,8 @@ SkinWindow::SkinWindow()
     HMODULE user = GetModuleHandleA("USER32.DLL");
     if (user)
         m_updateLayeredWindow = reinterpret_cast<UpdateLayeredWindowProc>(GetProcAddress(user, "UpdateLayeredWindow"));
+    SkinApp* app = SkinApp::GetGlobal();
+    m_classInstance = app ? app->GetInstance() : nullptr;
 }
 
 // The system window goes first, with the user data cleared, so that its
@@ -100,10 +102,8 @@ SkinWindow::~SkinWindow()
         DestroySystemWindow();
     }
     DeleteControlsAndFonts();
-    SkinApp* app = SkinApp::GetGlobal();
-    HINSTANCE instance = app ? app->GetInstance() : nullptr;
-    UnregisterClassA(kWindowClass, instance);
-    UnregisterClassA(kShadowClass, instance);
+    UnregisterClassA(kWindowClass, m_classInstance);
+    UnregisterClassA(kShadowClass, m_classInstance);
 }
 
 void SkinWindow::DeleteControlsAndFonts()
@@ -296,6 +296,7 @@ void SkinWindow::RegisterClasses()
 {
     SkinApp* app = SkinApp::GetGlobal();
     HINSTANCE instance = app ? app->GetInstance() : nullptr;
+    m_classInstance = instance;
     WNDCLASSA windowClass{};
     windowClass.style = CS_SAVEBITS;
     windowClass.lpfnWndProc = &SkinWindow::WindowProc;

@@ -249,5 +249,8 @@ private:
     WindowShadow m_shadow;
     UpdateLayeredWindowProc m_updateLayeredWindow = nullptr;
     HWND m_hostHwnd = nullptr;
+    // The module instance the window classes are registered for: the
+    // application may be gone by the time the last window goes.
+    HINSTANCE m_classInstance = nullptr;
     uint8_t m_inLoop = 0;
 };

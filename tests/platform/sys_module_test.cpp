@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "sys_fixture.h"
 
@@ -22,6 +23,17 @@ std::string Resource(HMODULE module, LPCSTR name, LPCSTR type)
 std::string ModuleWindowsPath()
 {
     return qx_sys_windows_path(QX_TEST_MODULE);
+}
+
+constexpr const char* kModuleClass = "SysTestModuleWindow";
+constexpr UINT kAskModule = WM_USER + 7;
+
+// Opens a window of the module's class through the module, owned by `owner`.
+HWND OpenModuleWindow(HMODULE module, HWND owner)
+{
+    typedef HWND (*OpenFn)(HMODULE, HWND);
+    auto open = reinterpret_cast<OpenFn>(GetProcAddress(module, "SysTestOpenWindow"));
+    return open ? open(module, owner) : nullptr;
 }
 
 }  // namespace
@@ -111,4 +123,45 @@ TEST_F(Modules, LoadingByBareNameAndFailures)
     EXPECT_STRNE(qx_sys_last_load_error(), "");
     EXPECT_EQ(GetModuleHandleA("fake.8bf"), nullptr);
     EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(&folder)));
+}
+
+// A module unloaded with its window still open takes the window and its class
+// along; a copy loaded afterwards from another folder registers the class
+// afresh, so that its windows run its own code and not the code that went.
+TEST_F(Modules, AModuleThatGoesTakesItsWindowsAndClassesAlong)
+{
+    const char* const copies[] = {"C:\\Plugins\\First\\sys_test_module.8bf",
+                                  "C:\\Plugins\\Second\\sys_test_module.8bf"};
+    for (const char* folder : {"C/Plugins/First", "C/Plugins/Second"}) {
+        MakeFolder(folder);
+        std::filesystem::copy_file(QX_TEST_MODULE, Disk(folder) + "/sys_test_module.8bf");
+    }
+    // The host's class of the same name and the host's window stay.
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    WNDCLASSA hostClass{};
+    hostClass.lpfnWndProc = DefWindowProcA;
+    hostClass.hInstance = program;
+    hostClass.lpszClassName = kModuleClass;
+    ASSERT_NE(RegisterClassA(&hostClass), 0);
+    HWND host = CreateWindowExA(0, kModuleClass, "host", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, program, nullptr);
+    ASSERT_NE(host, nullptr);
+
+    for (const char* copy : copies) {
+        SCOPED_TRACE(copy);
+        HMODULE module = LoadLibraryA(copy);
+        ASSERT_NE(module, nullptr) << qx_sys_last_load_error();
+        HWND window = OpenModuleWindow(module, host);
+        ASSERT_NE(window, nullptr);
+        WNDCLASSA info{};
+        ASSERT_TRUE(GetClassInfoA(module, kModuleClass, &info));
+        EXPECT_EQ(info.lpfnWndProc, reinterpret_cast<WNDPROC>(GetProcAddress(module, "SysTestWindowProc")));
+        EXPECT_EQ(SendMessageA(window, kAskModule, 0, 0), 42);
+
+        ASSERT_TRUE(FreeLibrary(module));
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_FALSE(GetClassInfoA(module, kModuleClass, &info));
+        EXPECT_TRUE(IsWindow(host));
+        ASSERT_TRUE(GetClassInfoA(program, kModuleClass, &info));
+        EXPECT_EQ(info.lpfnWndProc, &DefWindowProcA);
+    }
 }

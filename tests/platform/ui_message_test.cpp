@@ -15,6 +15,19 @@ int RunLoop()
     return static_cast<int>(msg.wParam);
 }
 
+// What PeekMessage hands out, one message after another (each dispatched),
+// up to `count` of them.
+std::vector<UINT> PeekedInOrder(size_t count)
+{
+    std::vector<UINT> order;
+    MSG msg;
+    while (order.size() < count && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        order.push_back(msg.message);
+        DispatchMessageA(&msg);
+    }
+    return order;
+}
+
 }  // namespace
 
 TEST_F(UiTest, NestedLoopsEachEndOnTheirOwnQuit)
@@ -62,13 +75,28 @@ TEST_F(UiTest, PostedMessagesComeBeforePaintAndPaintBeforeTimers)
     SetTimer(hwnd, 5, 10, nullptr);
     qx::driver::AdvanceClock(10);
     PostMessageA(hwnd, WM_USER, 0, 0);
-    std::vector<UINT> order;
-    MSG msg;
-    for (int i = 0; i < 3 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        order.push_back(msg.message);
-        DispatchMessageA(&msg);
-    }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
+    EXPECT_EQ(PeekedInOrder(3), (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
+}
+
+// A long operation that pumps finds only paint and timer messages waiting:
+// the driver has its turn first, and the key it gives comes before them. A
+// program that finds a message queued gets it without the driver's turn.
+TEST_F(UiTest, InputGivenWhileAProgramPeeksComesBeforePaintAndTimers)
+{
+    HWND hwnd = ShowNew("w", 0, 0, 10, 10);
+    SetTimer(hwnd, 5, 10, nullptr);
+    qx::driver::AdvanceClock(10);
+    std::vector<qx::driver::IdleContext> turns;
+    qx::driver::SetIdleHook([&](qx::driver::IdleContext context) {
+        turns.push_back(context);
+        if (turns.size() > 1)
+            return false;
+        qx::driver::KeyDown(VK_ESCAPE);
+        return true;
+    });
+    PostMessageA(hwnd, WM_USER, 0, 0);
+    EXPECT_EQ(PeekedInOrder(4), (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_PAINT, WM_TIMER}));
+    EXPECT_EQ(turns, (std::vector<qx::driver::IdleContext>(3, qx::driver::IdleContext::PeekMessage)));
 }
 
 TEST_F(UiTest, TimersFireWhenDueWithOnePendingPerId)

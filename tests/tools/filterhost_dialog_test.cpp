@@ -1,6 +1,7 @@
 // The filterhost command running Varnix2's windows at its first start, when
 // the Cutter beside the main window closes only by cutting: a script that
-// ends or fails there ends the run, saying why, and shots name their window.
+// ends or fails there ends the run, saying why, a cut can be stopped while it
+// runs, and shots name their window.
 // Without its skin beside it the plug-in cannot open a window: the host
 // says so.
 #include <gtest/gtest.h>
@@ -51,6 +52,21 @@ TEST_F(FilterHostDialog, AScriptThatEndsOrFailsBesideTheCutterEndsTheRunAndSaysW
         for (const char* message : entry.messages)
             EXPECT_NE(err.str().find(message), std::string::npos) << message << "\n" << err.str();
         EXPECT_EQ(encoded::PngFileSize(Path("last.png")), "392 x 682") << "the Cutter is the top window";
+    }
+}
+
+// Escape or the abort button while the Cutter cuts stops the cut: the Cutter
+// stays open, and a second Cut goes through and closes it.
+TEST_F(FilterHostDialog, EscapeOrAbortWhileTheCutterCutsStopsTheCutAndTheCutterStays)
+{
+    for (const char* stop : {"key Escape", "click Cutter_CuttingAbort"}) {
+        SCOPED_TRACE(stop);
+        EXPECT_EQ(RunDialog(std::string("wait 200\nclick Cutter_Cut\nbusy\n") + stop + "\nshot " + Path("stopped.png") +
+                            "\nclick Cutter_Cut\nshot " + Path("cut.png") + "\nclick Main_Apply\n"),
+                  0)
+            << err.str();
+        EXPECT_EQ(encoded::PngFileSize(Path("stopped.png")), "392 x 682") << "the Cutter is still the top window";
+        EXPECT_EQ(encoded::PngFileSize(Path("cut.png")), "716 x 532") << "the second cut closed the Cutter";
     }
 }
 

@@ -18,10 +18,10 @@ TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
                      "answer save cancel\nanswer save C:\\x.qdst 2\nanswer color 1,2,3\nanswer folder cancel\n"
                      "wait 250\nshot out.png\nclick Main_Apply Ctrl\nclick Layers_List right shift+Alt\n"
                      "drag Main_Preview 10 10 +20 -20 30 10 Ctrl+Shift\nanswer open \"/tmp/my photos/a.png\"\n"
-                     "type \"  two  words \"\nshot \"a b.png\" Main\nmenu \"Save As...\"\n",
+                     "type \"  two  words \"\nshot \"a b.png\" Main\nmenu \"Save As...\"\nbusy\nkey Escape\n",
                      error))
         << error;
-    EXPECT_EQ(script.ActionsLeft(), 27u);
+    EXPECT_EQ(script.ActionsLeft(), 29u);
 
     const struct {
         const char* text;
@@ -52,6 +52,9 @@ TEST(UiScriptParse, AcceptsEveryActionAndNamesTheLineOfAMistake)
         {"type \"a\" b", "line 1: type takes the text to type (in quotes"},
         {"type \xFF\xFE", "line 1: '\xFF\xFE' is no UTF-8 text"},
         {"type \xC4\x81", "line 1: '\xC4\x81' is no UTF-8 text, or has a character"},
+        {"busy now\nkey Escape", "line 1: busy takes nothing"},
+        {"click A\nbusy\nwait 10", "line 2: busy must be followed by a click, move, drag, key, type or shot line"},
+        {"busy\n\n# the end", "line 1: busy must be followed by"},
     };
     for (const auto& mistake : mistakes) {
         EXPECT_FALSE(script.Parse(mistake.text, error)) << mistake.text;

@@ -214,4 +214,42 @@ TEST_F(UiScriptRun, DragKeysAnswersAndMenusReachTheMainWindow)
     EXPECT_EQ(qx::driver::JournalOf(qx::driver::kSaveFile).size(), 2u);
 }
 
+// The colour bytes of the preview area (its rectangle in the main window's
+// skin) in a shot of the main window.
+std::vector<uint8_t> PreviewArea(const std::string& shot)
+{
+    HostImage image;
+    std::string error;
+    EXPECT_TRUE(ImageFiles::Load(shot, kHostModeRGB, image, error)) << error;
+    std::vector<uint8_t> bytes;
+    for (int k = 0; k < 3 && !image.IsEmpty(); ++k) {
+        for (int32_t y = 46; y < 412; ++y) {
+            for (int32_t x = 42; x < 408; ++x)
+                bytes.push_back(image.Pixel(k, x, y));
+        }
+    }
+    return bytes;
+}
+
+// Escape pressed while the high-quality preview renders does not stop it:
+// while the work runs the preview still shows the quick render, and once it
+// is done the high-quality one; Apply then writes the page.
+TEST_F(UiScriptRun, EscapeDuringTheHighQualityPreviewLetsItFinish)
+{
+    SolidPng(Path("page.png"), 120, 90, 0, 160, 0);
+    const std::string script =
+        WriteScript("wait 100\nshot " + Path("quick.png") + "\nclick Main_Preview\nbusy\nshot " + Path("during.png") +
+                    "\nbusy\nkey Escape\nwait 100\nshot " + Path("after.png") + "\nclick Main_Apply\n");
+    EXPECT_EQ(
+        Run({"--in", Path("page.png"), "--out", Path("out.png"), "--dialog", "--ui-script", script, "--progress"}), 0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("ui: busy\nui: key Escape\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Start: 0"), std::string::npos) << out.str();
+    EXPECT_TRUE(std::filesystem::exists(Path("out.png")));
+    const std::vector<uint8_t> quick = PreviewArea(Path("quick.png"));
+    ASSERT_FALSE(quick.empty());
+    EXPECT_EQ(PreviewArea(Path("during.png")), quick) << "the shot was taken while the render ran";
+    EXPECT_NE(PreviewArea(Path("after.png")), quick) << "the render ran to its end";
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // UI scripts working skinned windows: modifier keys on clicks and drags,
 // typed text in the programs' code page, pictures of a named window, the
-// names an unknown element is answered with, and runs that end when a
-// window will not close or a dialog or menu waits for an answer the script
-// lacks or gives wrong.
+// names an unknown element is answered with, keys that reach long work while
+// it runs, and runs that end when a window will not close or a dialog or
+// menu waits for an answer the script lacks or gives wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +28,17 @@ constexpr uint32_t kGrey = 0xFF808080;
 class Pad : public SkinWindow {
 public:
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override { return Log("down", x, y, flags); }
-    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override { return Log("up", x, y, flags); }
+    bool OnLButtonUp(int16_t x, int16_t y, uint8_t flags) override
+    {
+        Log("up", x, y, flags);
+        Work();
+        return true;
+    }
+    bool OnKeyDown(uint8_t key, uint8_t) override
+    {
+        events.push_back("key " + std::to_string(key) + (working ? " while working" : ""));
+        return true;
+    }
     bool OnChar(uint8_t character, uint8_t) override
     {
         typed += char(character);
@@ -52,12 +62,22 @@ public:
 
     std::vector<std::string> events;
     std::string typed;
+    int workSteps = 0;  // a click starts work that lets keys through this often
+    bool working = false;
     bool stubborn = false;
     bool askOnType = false;
     bool menuOnType = false;
     std::vector<int> chosen;
 
 private:
+    void Work()
+    {
+        working = true;
+        for (int step = 0; step < workSteps; ++step)
+            PumpMessages(this, false, true, true, false);
+        working = false;
+    }
+
     bool Log(const char* what, int x, int y, uint8_t flags)
     {
         std::string keys;
@@ -166,6 +186,36 @@ TEST_F(UiScriptTest, AnUnknownElementFailsTheLineWithTheNamesEachWindowAnswers)
     EXPECT_NE(error.find("\"Pad\" answers: Pad_Area"), std::string::npos) << error;
     EXPECT_NE(error.find("\"Side\" answers: Side_Area"), std::string::npos) << error;
     EXPECT_TRUE(pad.events.empty()) << "the script stops at the failing line";
+}
+
+// Work started by a click lets keys through as it runs: a busy line's key
+// lands there, any other line's once the program waits for input again.
+TEST_F(UiScriptTest, ABusyLineActsWhileTheWorkRunsAndOtherLinesOnceItIsDone)
+{
+    pad.workSteps = 3;
+    const struct {
+        const char* script;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"click Pad_Area\nbusy\nkey Escape\nkey Enter\n", {"down 70,50 ", "up 70,50 ", "key 7 while working", "key 6"}},
+        {"click Pad_Area\nkey Escape\n", {"down 70,50 ", "up 70,50 ", "key 7"}},
+        {"click Pad_Area\nbusy\nkey Escape\nbusy\nkey Enter\n",
+         {"down 70,50 ", "up 70,50 ", "key 7 while working", "key 6 while working"}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.script);
+        pad.events.clear();
+        EXPECT_TRUE(Run(entry.script, error)) << error;
+        EXPECT_EQ(pad.events, entry.events);
+    }
+
+    // Nothing works, so nothing lets the key through.
+    pad.events.clear();
+    EXPECT_FALSE(Run("busy\nkey Escape\n", error));
+    EXPECT_EQ(error.rfind("UI script line 1 (busy): the program waits for input: the line before started no work", 0),
+              0u)
+        << error;
+    EXPECT_TRUE(pad.events.empty());
 }
 
 TEST_F(UiScriptTest, AWindowThatWillNotCloseEndsTheRunWithinSecondsOfItsClock)

@@ -178,6 +178,26 @@ TEST_F(SkinWindowTest, LeavesNoGdiHandleBehindWhetherMadeOrNot)
     EXPECT_EQ(qx::driver::LiveGdiHandles(), before);
 }
 
+// The last window takes its classes along, registered as they were for the
+// application's module, even when that application has gone before it.
+TEST_F(SkinWindowTest, TheLastWindowUnregistersItsClassesAfterItsApplicationHasGone)
+{
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    app->SetInstance(module);
+    auto window = std::make_unique<RecordingWindow>();
+    Sprite background;
+    ASSERT_TRUE(MakeWindow(*window, background, 100, 100, 300, 200, nullptr, true));
+    ASSERT_TRUE(window->HasShadow());
+    WNDCLASSA info{};
+    ASSERT_TRUE(GetClassInfoA(module, SkinWindow::kWindowClass, &info));
+    ASSERT_TRUE(GetClassInfoA(module, SkinWindow::kShadowClass, &info));
+
+    SkinApp::SetGlobal(nullptr);
+    window.reset();
+    EXPECT_FALSE(GetClassInfoA(module, SkinWindow::kWindowClass, &info));
+    EXPECT_FALSE(GetClassInfoA(module, SkinWindow::kShadowClass, &info));
+}
+
 TEST(WindowShadowTest, KernelAndDarkestAlpha)
 {
     MemoryBuffer kernel;
