@@ -20,8 +20,12 @@ std::string ProgramRunner::Usage() const
            std::string(qx_sys_drives_root()) +
            "\n"
            "                     (QX_DRIVES_ROOT, else the qx-drives folder in the user's cache folder)\n"
-           "  --log              prints what the script did\n" +
-           UiScript::Help();
+           "  --log              prints what the script did\n"
+           "  ARGS...            the program's own command line, which " + m_name + " does not read\n"
+           "Exit codes: 0 the program ended; 255 its own resources are damaged (\"Corrupt Setup File!\")\n"
+           "or its window cannot be made; 2 bad arguments or a UI script that cannot be read; 3 the UI\n"
+           "script failed or left actions unused, or a dialog went unanswered or a window would not close.\n" +
+           m_windows + UiScript::Help();
 }
 
 bool ProgramRunner::Parse(const std::vector<std::string>& args, Options& options, std::string& error) const

@@ -17,7 +17,12 @@ public:
     static constexpr int kBadArguments = 2;
     static constexpr int kScriptFailed = 3;
 
-    explicit ProgramRunner(std::string programName) : m_name(std::move(programName)) {}
+    // `windows`: the program's windows and the names of their elements, as
+    // its --help lists them for UI scripts.
+    ProgramRunner(std::string programName, std::string windows)
+        : m_name(std::move(programName)), m_windows(std::move(windows))
+    {
+    }
 
     // WinMain's result, or one of the codes above.
     int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -39,4 +44,5 @@ private:
     bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) const;
 
     std::string m_name;
+    std::string m_windows;
 };

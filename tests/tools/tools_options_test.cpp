@@ -51,6 +51,10 @@ TEST(ToolsOptions, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt)
         EXPECT_GT(usage.size(), 10u) << name << ": " << help.output;
         if (name == "Pellick" || name == "Tobrin") {
             EXPECT_NE(help.output.find("QX_DRIVES_ROOT, else the qx-drives folder"), std::string::npos) << help.output;
+            // Its own windows' names, not the plug-ins'.
+            EXPECT_NE(help.output.find(name == "Pellick" ? "Agree" : "Info_YES"), std::string::npos) << help.output;
+            EXPECT_EQ(help.output.find("Cutter_Cut"), std::string::npos) << help.output;
+            EXPECT_NE(help.output.find("Exit codes"), std::string::npos) << help.output;
         }
         for (const char* unknown : {"--bogus", "-q"}) {
             const CommandResult refused = RunIn(folder, program, unknown, true);

@@ -105,7 +105,11 @@ std::string CommandLine::Usage()
                "or is killed leaves the old file, or none.\n"
                "Exit codes: 0 written; 1 the plug-in failed or was cancelled (nothing written); 2 bad\n"
                "arguments or an input that cannot be read; 3 the result cannot be written; 4 no memory\n"
-               "left for the host (nothing written).\n") +
+               "left for the host (nothing written).\n"
+               "Windows of the plug-ins, named as in their skins (resources/quendle2/skin,\n"
+               "resources/varnix2/skin): Main and About in both; Quendle2's Layers; Varnix2's Cutter,\n"
+               "PresMng, ShapeName, Pref, ChannelList and the effect windows FXbc, FXbevel, ... Their\n"
+               "elements: Main_Apply, Main_Cancel, Main_Preview, Cutter_Cut, Cutter_Rows@slider, ...\n") +
            UiScript::Help();
 }
 

@@ -17,9 +17,14 @@ SkinApp* MakeApplication()
 
 SkinApp* const g_application = MakeApplication();
 
+// The window a UI script works, as --help lists it.
+const char* const kWindows =
+    "Tobrin's window, Info, asks its question in Info_Text (Info_YES, Info_Cancel) and then\n"
+    "reports there what it removed (Info_Cancel closes it).\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return ProgramRunner("Tobrin").Main(argc, argv);
+    return ProgramRunner("Tobrin", kWindows).Main(argc, argv);
 }
