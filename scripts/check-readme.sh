@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs the README's commands as a reader does, in order, so that they stay
-# true: each indented block line is a command (a line that ends in a
-# backslash goes on in the next). They run in a fresh folder that stands for
-# a clone with the build in it (scripts/ and build/ linked in, out/ its own),
-# each must succeed, and every out/ file a command names must be there when
-# they have run. What builds or tests everything (scripts/build.sh, scripts/test.sh,
-# scripts/docs-pictures.sh, the fuzz build) is not run again, and the
-# reader's photograph is a small one.
+# Runs the commands of the README and of the docs/ pages it links as a
+# reader does, in order (the README, then each page in the order of its first
+# link), so that they stay true: each indented block line is a command (a
+# line that ends in a backslash goes on in the next). They run in a fresh
+# folder that stands for a clone with the build in it (scripts/ and build/
+# linked in, out/ its own), each must succeed, and every out/ file a command
+# names must be there when they have run. What builds or tests everything
+# (scripts/build.sh, scripts/test.sh, scripts/docs-pictures.sh, ctest, the
+# sanitizer and fuzz builds) is not run again, and the reader's photograph
+# is a small one.
 #
 #   scripts/check-readme.sh [--keep]
 #
@@ -31,8 +33,10 @@ for program in tools/filterhost/filterhost tools/samplepage/qx_samplepage tools/
   [ -e "$build/$program" ] || { echo "check-readme.sh: $build/$program is not built" >&2; exit 2; }
 done
 
-# Commands a reader runs once for the whole system, and the photograph made smaller.
-skip='^(scripts/(build|test|docs-pictures)\.sh|QX_FUZZ=|CC=clang|build/tools/samplepage/qx_samplepage photo\.png 4000 3000)'
+# Commands a reader runs once for the whole system or that build and run
+# the tests again, and the photograph made smaller.
+skip='^(scripts/(build|test|docs-pictures)\.sh|QX_FUZZ=|CC=clang|cmake |ctest |ASAN_OPTIONS=|TSAN_OPTIONS=|'\
+'mkdir -p build-|build-(asan|tsan|fuzz)/|build/tools/samplepage/qx_samplepage out/photo\.png 4000 3000)'
 
 clone="$(mktemp -d)"
 if [ "$keep" = 1 ]; then
@@ -44,7 +48,14 @@ ln -s "$root/scripts" "$clone/scripts"
 ln -s "$build" "$clone/build"
 mkdir "$clone/out"
 "$build/tools/samplepage/qx_samplepage" "$clone/out/photo.png" 400 300 --grain
-convert "$clone/out/photo.png" "$clone/photo.jpg"
+convert "$clone/out/photo.png" "$clone/out/photo.jpg"
+
+# The README, then the pages of docs/ it links.
+pages=("$root/README.md")
+while IFS= read -r page; do
+  [ -f "$root/$page" ] || { echo "check-readme.sh: the README links $page, which is not there" >&2; exit 1; }
+  pages+=("$root/$page")
+done < <(grep -oE '\]\(docs/[A-Za-z0-9_-]+\.md\)' "$root/README.md" | sed 's/^](//; s/)$//' | awk '!seen[$0]++')
 
 # One command a line, continuations joined.
 commands="$clone/commands.txt"
@@ -56,7 +67,7 @@ awk '
     if (line ~ /\\$/) { pending = pending substr(line, 1, length(line) - 1); next }
     print pending line; pending = ""
   }
-' "$root/README.md" >"$commands"
+' "${pages[@]}" >"$commands"
 
 ran=0
 while IFS= read -r command; do
@@ -65,7 +76,7 @@ while IFS= read -r command; do
   fi
   log="$clone/command.log"
   if ! (cd "$clone" && QX_NO_BUILD=1 bash -eo pipefail -c "$command") >"$log" 2>&1; then
-    echo "check-readme.sh: this README command failed:" >&2
+    echo "check-readme.sh: this command of the README or its pages failed:" >&2
     echo "  $command" >&2
     sed 's/^/  | /' "$log" >&2
     exit 1
@@ -75,8 +86,8 @@ while IFS= read -r command; do
 done <"$commands"
 while IFS= read -r file; do
   if [ ! -s "$clone/$file" ]; then
-    echo "check-readme.sh: the README names $file, but no command wrote it" >&2
+    echo "check-readme.sh: the README or its pages name $file, but no command wrote it" >&2
     exit 1
   fi
 done < <(sort -u "$clone/named.txt")
-echo "check-readme.sh: $ran README commands ran as written"
+echo "check-readme.sh: $ran commands ran as written (the README and $((${#pages[@]} - 1)) pages)"

@@ -7,9 +7,10 @@
 #   scripts/demo.sh --varnix2 [--in IMAGE] [--rows N] [--columns N] [--host "FILTERHOST OPTIONS"]
 #
 # Without --in it draws a sample picture of its own (out/sample.png). The
-# parameters are Quendle2's defaults with a visible curl, then a settings
-# file (--qdst), then NAME=VALUE settings (qx_curlparams --help lists them);
-# --script plays a recorded scripting descriptor instead. The result, a PNG
+# parameters are Quendle2's defaults with a visible curl (radius=70
+# level=32), or a settings file alone (--qdst, without those two), then
+# NAME=VALUE settings (qx_curlparams --help lists them); --script plays a
+# recorded scripting descriptor instead. The result, a PNG
 # with the uncovered part transparent, goes to out/quendle2.png by default.
 # --varnix2 lays a grid of rows x columns pieces (6 x 8) with the default
 # knife shape and applies it twice without the dialog: in Puzzle mode (the
