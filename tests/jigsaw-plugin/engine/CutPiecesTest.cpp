@@ -8,7 +8,22 @@
 
 #include "LayoutSamples.h"
 #include "RecordingProgress.h"
+#include "framework/base/BlockArena.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QX_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QX_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef QX_SANITIZER_HEAP
+// The sanitizers' allocator replaces the C library's and counts for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using jigsaw_test::EvenLayout;
 using jigsaw_test::RecordingProgress;
@@ -106,6 +121,17 @@ uint64_t PiecesChecksum(JigsawEngine& engine)
         add(p.mask.GetData(), p.mask.GetSize());
     }
     return hash;
+}
+
+// The bytes the process holds from its heap, as its allocator counts them.
+size_t HeldBytes()
+{
+#ifdef QX_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 figures = mallinfo2();
+    return figures.uordblks + figures.hblkhd;
+#endif
 }
 
 class CutPiecesTest : public ::testing::Test {
@@ -558,6 +584,27 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     EXPECT_FALSE(engine.CutPieces(0, 10, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false));
     EXPECT_FALSE(engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 5, 0, 100, false));
     EXPECT_EQ(engine.GetCutFailure(), Failure::kNone);
+}
+
+// The pieces' masks and images are carved from chunks that freed pieces
+// leave to the next cut; once their memory is released the chunks go back
+// to the heap.
+TEST_F(CutPiecesTest, ReleasedPieceMemoryGoesBackToTheHeap)
+{
+    const WorkImage image(1200, 900);
+    JigsawEngine engine;
+    ASSERT_TRUE(engine.SetLayout(EvenLayout(40, 30, false)));
+    // A first cut makes what the engine keeps from cut to cut.
+    ASSERT_TRUE(Cut(engine, image));
+    engine.FreePieces();
+    engine.ReleasePieceMemory();
+    const size_t before = HeldBytes();
+    ASSERT_TRUE(Cut(engine, image));
+    ASSERT_EQ(engine.GetPieceCount(), 1200u);
+    engine.FreePieces();
+    EXPECT_GE(HeldBytes(), before + 2 * size_t(BlockArena::kChunkSize)) << "a chunk for the masks, one for the images";
+    engine.ReleasePieceMemory();
+    EXPECT_LT(HeldBytes(), before + size_t(BlockArena::kChunkSize) / 8);
 }
 
 TEST_F(CutPiecesTest, CutBeyondThePieceLimitFails)

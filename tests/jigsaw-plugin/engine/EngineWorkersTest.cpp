@@ -351,3 +351,37 @@ TEST_F(EngineWorkersTest, FineKnifeBitsAreTheSameOnOneAndOnManyWorkers)
         ExpectOnOneAndSeven(c, FineKnivesDigest);
     }
 }
+
+// Many workers draw the mask in bands of rows, each band with the knives
+// said to reach it. A thick soft knife, straight or with its knob, whose
+// top and bottom edges sweep across the bands' borders an eighth of a pixel
+// at a time, gives in every band the rows one pen draws over the whole mask.
+TEST_F(EngineWorkersTest, ThickSoftKnivesAcrossBandBordersGiveTheMaskOfOnePen)
+{
+    constexpr int32_t kWidth = 48;
+    constexpr int32_t kHeight = 200;  // bands of two rows
+    const auto mask = [&](const KnifeLayout& layout, int32_t workers) {
+        qx_sys_set_processor_count(workers);
+        JigsawEngine engine;
+        EXPECT_TRUE(engine.SetLayout(layout));
+        std::vector<uint8_t> bytes(size_t(kWidth) * kHeight, 0xAB);
+        EXPECT_TRUE(engine.RasterizeKnives(kWidth, kHeight, bytes.data(), kWidth, 0, 100));
+        return bytes;
+    };
+    for (bool knobs : {false, true}) {
+        for (uint32_t thickness : {3u, 6u}) {
+            for (int32_t eighth = 0; eighth < 16; ++eighth) {
+                SCOPED_TRACE(testing::Message() << (knobs ? "knob" : "straight") << ", thickness " << thickness
+                                                << ", y 100 + " << eighth << "/8");
+                KnifeLayout layout = EvenLayout(1, 2, knobs);
+                layout.hLinePos[0] = float((100.0 + eighth / 8.0) / kHeight);
+                layout.knifeThickness = thickness;
+                layout.antiAliasing = 1;
+                const std::vector<uint8_t> one = mask(layout, 1);
+                ASSERT_GT(std::count_if(one.begin(), one.end(), [](uint8_t v) { return v != 0 && v != 255; }), 0)
+                    << "soft edges";
+                EXPECT_EQ(mask(layout, 7), one);
+            }
+        }
+    }
+}
