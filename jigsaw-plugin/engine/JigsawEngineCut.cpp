@@ -575,6 +575,10 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!filled) {
         return false;
     }
+    const CutPlanes cut{width, height, coverage, coverageStride, planes, planeStride, planeCount};
+    if (!context.thick && !CloseGaps(pool, piecesBefore, cut, context.regionMap)) {
+        return false;
+    }
     StepProgress(95, from, to);
     (void)Cancelled();
     if (GetPieceCount() > piecesBefore && !GrowWorkBuffer()) {
