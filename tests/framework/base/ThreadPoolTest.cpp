@@ -287,7 +287,11 @@ int ThreadsSettled(int expected)
 // with the pool.
 TEST(ThreadPool, ThreadsStartOnceForASessionAndOnlyAsItemsNeedThem)
 {
-    const int before = ThreadsNow();
+    // A sanitizer's runtime may start a thread of its own with the first
+    // one, which stays.
+    const int alone = ThreadsNow();
+    std::thread([] {}).join();
+    const int before = ThreadsSettled(alone);
     const auto runOn = [](ThreadPool& pool, int64_t items) {
         std::atomic<int32_t> highestWorker{0};
         EXPECT_TRUE(pool.Run(items, [&](int64_t, int32_t worker) {
