@@ -220,6 +220,10 @@ private:
     [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                        uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places);
     [[nodiscard]] bool DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo);
+    // One more knife drawn: moves the drawing's percentage on by step, and
+    // where it reaches a new whole percent reports it and asks about
+    // cancelling; false when cancelled.
+    [[nodiscard]] bool KnifeDrawn(double& percent, double step, uint8_t progressFrom, uint8_t progressTo);
     [[nodiscard]] bool DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer,
                                          int32_t stride, uint8_t progressFrom, uint8_t progressTo,
                                          MemoryBuffer& places);

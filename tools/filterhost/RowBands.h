@@ -67,10 +67,9 @@ private:
             return;
         }
         const int32_t step = RowsPerBand(bytesPerRow);
-        (void)pool->Run(bands, [&](int64_t band, int32_t) {
+        pool->RunAll(bands, [&](int64_t band, int32_t) {
             const int32_t top = int32_t(band * step);
             body(top, int32_t(std::min<int64_t>(rows, int64_t(top) + step)));
-            return true;
         });
     }
 };
