@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -177,6 +178,8 @@ protected:
 
 private:
     bool BuildCommonControls(int32_t infoFont);
+    // A control table whose names are suffixes of the window's element names.
+    bool AddElementControls(std::initializer_list<ControlEntry> entries);
     void ReadAutoPreviewFlag();
     bool HandleCheckBox(int32_t id, uint8_t state);
     void HandleButton(int32_t id);
