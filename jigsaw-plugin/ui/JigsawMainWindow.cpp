@@ -20,13 +20,6 @@ JigsawMainWindow::~JigsawMainWindow()
     m_cutter.reset();
 }
 
-HostImageInfo* JigsawMainWindow::ImageInfo() const
-{
-    if (m_imageInfo != nullptr)
-        return m_imageInfo;
-    return Filter() != nullptr ? Filter()->GetImageInfo() : nullptr;
-}
-
 // Windows this one owns are taken down first and told nothing: their
 // callbacks must not reach a window that is going away.
 void JigsawMainWindow::TearDownOwnedWindows()
@@ -40,7 +33,7 @@ void JigsawMainWindow::TearDownOwnedWindows()
 
 void JigsawMainWindow::Destroy()
 {
-    if (m_effectWindowOpen || IsDestroyed())
+    if (m_mode.effectOpen || IsDestroyed())
         return;
     if (Filter() != nullptr) {
         RECT rect{};
@@ -59,7 +52,7 @@ void JigsawMainWindow::ApplyLayout()
 {
     m_applied = 0;
     SaveLastData();
-    if (m_layoutMode && m_cutter)
+    if (m_mode.layout && m_cutter)
         m_cutter->SaveLastShape();
     m_applied = CopyLayoutToEngine() ? 1 : 0;
 }
@@ -74,15 +67,15 @@ bool JigsawMainWindow::CopyLayoutToEngine()
 bool JigsawMainWindow::LoadWorkingImage()
 {
     const HostImageInfo* info = ImageInfo();
-    return Filter() != nullptr && info != nullptr && WorkingImage::Load(*Filter(), *info, m_workingImage);
+    return Filter() != nullptr && info != nullptr && WorkingImage::Load(*Filter(), *info, m_view.working);
 }
 
 void JigsawMainWindow::ShowModeIndicator()
 {
     using Mode = MainControls::Mode;
-    const PixelRect all = m_controls.ShowMode(m_layoutMode         ? Mode::kLayout
-                                              : m_effectWindowOpen ? Mode::kEffect
-                                                                   : Mode::kPuzzle);
+    const PixelRect all = m_controls.ShowMode(m_mode.layout       ? Mode::kLayout
+                                              : m_mode.effectOpen ? Mode::kEffect
+                                                                  : Mode::kPuzzle);
     if (!all.IsUnset())
         ComposeAndPaint(all);
 }
@@ -90,18 +83,18 @@ void JigsawMainWindow::ShowModeIndicator()
 bool JigsawMainWindow::DrawNavigatorThumbnail()
 {
     return m_controls.navigator &&
-           WorkingImage::DrawThumbnail(m_workingImage, m_controls.NavigatorRect(), GetSprite(0));
+           WorkingImage::DrawThumbnail(m_view.working, m_controls.NavigatorRect(), GetSprite(0));
 }
 
 void JigsawMainWindow::SetAdjustMode(bool on)
 {
-    m_adjustMode = on ? 1 : 0;
+    m_mode.adjust = on ? 1 : 0;
     ApplyKnifeColours();
 }
 
 void JigsawMainWindow::SetRulerUnit(uint8_t unit)
 {
-    m_rulerUnit = unit;
+    m_view.rulerUnit = unit;
 }
 
 void JigsawMainWindow::ShowNoMemory()
@@ -112,13 +105,13 @@ void JigsawMainWindow::ShowNoMemory()
 
 PlanarImage* JigsawMainWindow::GetRenderedImage()
 {
-    return m_puzzleImage.IsEmpty() ? nullptr : &m_puzzleImage;
+    return m_view.puzzle.IsEmpty() ? nullptr : &m_view.puzzle;
 }
 
 void JigsawMainWindow::FreeImages()
 {
-    m_puzzleImage.Clear();
-    m_workingImage.Clear();
+    m_view.puzzle.Clear();
+    m_view.working.Clear();
 }
 
 void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
@@ -132,10 +125,21 @@ void JigsawMainWindow::ShowAbout()
     AboutWindow::RunOver(this);
 }
 
-void JigsawMainWindow::ComposeAndPaint(const ControlRect& rect)
+void JigsawMainWindow::Repaint(const PixelRect& rect)
 {
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void JigsawMainWindow::Apply()
+{
+    m_applied = 1;
+    EndDialog();
+}
+
+void JigsawMainWindow::EndDialog()
+{
+    m_modes.EndDialog();
 }
 
 void JigsawMainWindow::DefaultKnifeShape(KnifeSegment& knife)

@@ -7,8 +7,6 @@
 #include "framework/base/UInt32Array.h"
 #include "framework/controls/StatusFade.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/windows/StatusLine.h"
-#include "framework/windows/WorkPump.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/EffectType.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
@@ -17,6 +15,7 @@
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
 #include "jigsaw-plugin/ui/Clipboard.h"
 #include "jigsaw-plugin/ui/DragSelection.h"
+#include "jigsaw-plugin/ui/EditMode.h"
 #include "jigsaw-plugin/ui/ImageView.h"
 #include "jigsaw-plugin/ui/KnifeGrid.h"
 #include "jigsaw-plugin/ui/KnifeLayers.h"
@@ -28,10 +27,13 @@
 #include "jigsaw-plugin/ui/LineCommands.h"
 #include "jigsaw-plugin/ui/MainCommands.h"
 #include "jigsaw-plugin/ui/MainControls.h"
+#include "jigsaw-plugin/ui/MainFrame.h"
 #include "jigsaw-plugin/ui/MainMenus.h"
 #include "jigsaw-plugin/ui/MainModes.h"
 #include "jigsaw-plugin/ui/MainMouse.h"
 #include "jigsaw-plugin/ui/MainStatus.h"
+#include "jigsaw-plugin/ui/MainStatusLine.h"
+#include "jigsaw-plugin/ui/MainView.h"
 #include "jigsaw-plugin/ui/PieceDisplay.h"
 #include "jigsaw-plugin/ui/PieceHover.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
@@ -45,7 +47,6 @@ class JigsawEngine;
 class JigsawFilter;
 class MemoryBuffer;
 class String;
-struct HostImageInfo;
 
 // Varnix2's main dialog (skin window "Main"). It works on one layout: knife
 // lines across the image, split at the knots into knives that each carry a
@@ -80,7 +81,7 @@ struct HostImageInfo;
 // header's .cpp), Knives (knife selection, visibility, flips), Undo, Blob
 // (layout blobs and last.data), Selection (pieces), Effects, Cutter (the
 // seam to the windows with units of their own) and Files.
-class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
+class JigsawMainWindow : public JigsawDialogWindow, public MainFrame {
 public:
     static constexpr const char* kSkinName = "Main";
     static constexpr const char* kOpener = "ROOT";
@@ -138,10 +139,12 @@ public:
         return m_commands.OnControlNotify(code, id, type, extra);
     }
 
-    // --- StatusLine ---
-    void ShowProgressText(const char* text, uint8_t percent) override { m_mainStatus.ShowProgressText(text, percent); }
-    void PumpPaintMessages() override { m_workPump.Pump(*this); }
-    bool TakeEscape() override { return m_workPump.TakeEscape(); }
+    // --- MainFrame ---
+    JigsawFilter* Filter() const override { return GetFilter(); }
+    void Repaint(const PixelRect& rect) override;
+    void ShowNoMemory() override;
+    void Apply() override;
+    void EndDialog() override;
 
     // --- Layout state and engine hand-off ---
     void ApplyLayout();
@@ -271,7 +274,7 @@ public:
 
     // --- Cursor, info line, status line ---
     void UpdateInfoLine(int32_t x, int32_t y, bool imageSize) { m_mainStatus.UpdateInfoLine(x, y, imageSize); }
-    void SetStatusText(const char* text) { m_status.SetText(text); }
+    void SetStatusText(const char* text) { m_statusLine.Fade().SetText(text); }
     void ShowUnitsMenu(int32_t x, int32_t y) { m_mainStatus.ShowUnitsMenu(x, y); }
     void ShowAbout();
     int32_t PieceAtPoint(int32_t x, int32_t y) const { return m_mainStatus.PieceAtPoint(x, y); }
@@ -417,49 +420,45 @@ public:
     // --- Creation, modes, timers ---
     bool Relayout() { return m_modes.Relayout(); }
     void OnCutterClosed() { m_modes.OnCutterClosed(); }
-    void EndDialog() { m_modes.EndDialog(); }
 
     // --- What the filter object reads after the dialog ---
     // Apply was asked and the layout reached the engine.
     bool IsApplied() const override { return m_applied != 0; }
-    bool IsLayoutMode() const override { return m_layoutMode != 0; }
+    bool IsLayoutMode() const override { return m_mode.layout; }
     PlanarImage* GetRenderedImage() override;
     void FreeImages() override;
 
     // --- State the other windows and the tests read ---
-    bool IsAdjustMode() const { return m_adjustMode != 0; }
-    bool IsEffectWindowOpen() const { return m_effectWindowOpen != 0; }
+    bool IsAdjustMode() const { return m_mode.adjust; }
+    bool IsEffectWindowOpen() const { return m_mode.effectOpen; }
     void SetAdjustMode(bool on);
     KnifeLayout& Layout() { return m_layout; }
     const KnifeLayout& Layout() const { return m_layout; }
     CutterBase* GetCutter() const { return m_cutter.get(); }
-    ImageView& GetImageView() { return m_imageView; }
-    PlanarImage& GetWorkingImage() { return m_workingImage; }
-    PlanarImage& GetPuzzleImage() { return m_puzzleImage; }
+    ImageView& GetImageView() { return m_view.imageView; }
+    PlanarImage& GetWorkingImage() { return m_view.working; }
+    PlanarImage& GetPuzzleImage() { return m_view.puzzle; }
     KnifeLayers& GetKnifeLayers() { return m_knifeLayers; }
-    const ControlRect& GetPreviewRect() const { return m_previewRect; }
+    const PixelRect& GetPreviewRect() const { return m_view.preview; }
     const RulerMarkers& GetRulerMarkers() const { return m_rulerMarkers; }
     const KnotHandles& GetKnotHandles() const { return m_knotHandles; }
-    const ViewScale& GetScale() const { return m_scale; }
+    const ViewScale& GetScale() const { return m_view.scale; }
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);
     float GetKnotRandomness() const { return m_shaping.GetKnotRandomness(); }
-    const String& GetStatusText() const { return m_status.GetPending(); }
-    StatusFade::State GetStatusFade() const { return m_status.GetState(); }
+    const String& GetStatusText() const { return m_statusLine.Fade().GetPending(); }
+    StatusFade::State GetStatusFade() const { return m_statusLine.Fade().GetState(); }
+    MainStatusLine& GetStatusLine() { return m_statusLine; }
     const MainControls& GetControls() const { return m_controls; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
 
 protected:
     // The Cutter the window opens in Layout mode.
-    virtual std::unique_ptr<CutterBase> NewCutter();
-    // The window of one effect, not yet created, with this window as its
-    // main window; null when it cannot be made.
-    virtual std::unique_ptr<SkinWindow> NewEffectWindow(EffectType effect);
-    // The channel list run modally ("Load Selection..."): true for OK with
-    // the chosen channel's bytes (the work size), the mode (0 new, 1 add,
-    // 2 subtract, 3 intersect) and the invert flag.
-    virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
+    std::unique_ptr<CutterBase> NewCutter() override;
+    // The window of one effect with this window as its main window.
+    std::unique_ptr<SkinWindow> NewEffectWindow(EffectType effect) override;
+    bool RunChannelList(bool anySelected, ChannelChoice& choice) override;
 
 private:
     friend class MainCommands;
@@ -471,9 +470,8 @@ private:
     friend class LineCommands;
     friend class PieceDisplay;
 
-    void ComposeAndPaint(const ControlRect& rect);
-    void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    void ShowNoMemory();
+    void ComposeAndPaint(const PixelRect& rect) { Repaint(rect); }
+    void ComposeAndPaintPreview() { Repaint(m_view.preview); }
     void TearDownOwnedWindows();
     // A layout undo step of the kind around the change; a step that cannot
     // be stored stops it.
@@ -492,11 +490,6 @@ private:
         change();
         EndPieceUndo(true);
     }
-    HostImageInfo* ImageInfo() const;
-    JigsawFilter* Filter() const { return GetFilter(); }
-    JigsawEngine* Engine() const;
-    uint32_t PieceCount() const;
-    bool IsRgbDocument() const;
     // The selection redraw: stripes on, the view refreshed.
     void RedrawSelection();
     PieceSelection::Pieces PieceContext() const;
@@ -504,28 +497,21 @@ private:
     // [Layout state] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
     uint8_t m_applied = 0;
-    uint8_t m_layoutMode = 0;
+    EditMode m_mode;
 
     // [Controls]
     MainControls m_controls;
 
     // [The view and the knife layers]
-    ImageView m_imageView;
-    ControlRect m_previewRect;
+    MainView m_view;
     KnifeLayers m_knifeLayers;
-    ViewScale m_scale;
-    uint8_t m_adjustMode = 0;
     PieceHover m_hover;
-    uint8_t m_rulerUnit = 1;
-    StatusFade m_status;
+    MainStatusLine m_statusLine{*this};
 
     // [Preferences]
     JigsawPreferences m_preferences;
-    HostImageInfo* m_imageInfo = nullptr;
 
-    // [Images]
-    PlanarImage m_puzzleImage;
-    PlanarImage m_workingImage;
+    // [Pieces]
     PieceSelection m_pieceSelection;
 
     // [Layout]: lines, knots, knives and the knife settings.
@@ -552,7 +538,6 @@ private:
 
     MainMenus m_menus{*this};
 
-    WorkPump m_workPump;
     uint8_t m_tearingDown = 0;
 
     // [Handlers]: creation and modes, the commands, the mouse and keys, the

@@ -9,7 +9,7 @@
 bool JigsawMainWindow::WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length)
 {
     length = 0;
-    const bool puzzle = !m_layoutMode;
+    const bool puzzle = !m_mode.layout;
     std::vector<PieceEffects> records;
     if (puzzle && Filter() != nullptr) {
         JigsawEngine& engine = Filter()->GetEngine();

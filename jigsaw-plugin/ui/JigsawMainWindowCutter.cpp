@@ -14,14 +14,8 @@ std::unique_ptr<CutterBase> JigsawMainWindow::NewCutter()
 }
 
 // "Load Selection...": the channel list over this window.
-bool JigsawMainWindow::RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert)
+bool JigsawMainWindow::RunChannelList(bool anySelected, ChannelChoice& choice)
 {
     JigsawFilter* filter = Filter();
-    ChannelChoice choice;
-    if (filter == nullptr || !ChannelListWindow::Run(this, *filter, anySelected, choice))
-        return false;
-    channel.Swap(choice.channel);
-    mode = uint8_t(choice.mode);
-    invert = choice.invert ? 1 : 0;
-    return true;
+    return filter != nullptr && ChannelListWindow::Run(this, *filter, anySelected, choice);
 }

@@ -45,22 +45,6 @@ void JigsawMainWindow::GetImageCheckerColors(uint32_t& first, uint32_t& second) 
     second = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
 }
 
-JigsawEngine* JigsawMainWindow::Engine() const
-{
-    return Filter() != nullptr ? &Filter()->GetEngine() : nullptr;
-}
-
-uint32_t JigsawMainWindow::PieceCount() const
-{
-    return Engine() != nullptr ? Engine()->GetPieceCount() : 0;
-}
-
-bool JigsawMainWindow::IsRgbDocument() const
-{
-    const HostImageInfo* info = ImageInfo();
-    return info != nullptr && info->colorMode == kHostColorRgb;
-}
-
 void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
 {
     out.clear();

@@ -21,25 +21,25 @@ void JigsawMainWindow::SaveLayoutPostScript(bool illustrator)
     if ((m_layout.vLineCount == 0 && m_layout.hLineCount == 0) || info == nullptr ||
         !(info->horizontalResolution > 0.0))
         return;
-    MainFileDialogs(*this, *this)
-        .SaveDrawing(m_layout, m_workingImage.GetWidth(), m_workingImage.GetHeight(), info->horizontalResolution,
+    MainFileDialogs(*this, m_statusLine)
+        .SaveDrawing(m_layout, m_view.working.GetWidth(), m_view.working.GetHeight(), info->horizontalResolution,
                      illustrator);
 }
 
 void JigsawMainWindow::SavePiecesPsdDialog()
 {
     JigsawEngine* engine = Engine();
-    if (engine == nullptr || m_puzzleImage.IsEmpty())
+    if (engine == nullptr || m_view.puzzle.IsEmpty())
         return;
-    MainFileDialogs(*this, *this)
-        .SavePiecesPsd(*engine, m_puzzleImage, ImageInfo(),
+    MainFileDialogs(*this, m_statusLine)
+        .SavePiecesPsd(*engine, m_view.puzzle, ImageInfo(),
                        [this](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh, uint8_t from,
                               uint8_t to) { RenderRegion(left, top, right, bottom, refresh, from, to); });
 }
 
 void JigsawMainWindow::SaveDocument()
 {
-    MainFileDialogs(*this, *this).SaveDocument([this](MemoryBuffer& blob, uint32_t& length) {
+    MainFileDialogs(*this, m_statusLine).SaveDocument([this](MemoryBuffer& blob, uint32_t& length) {
         return WriteLayoutBlob(blob, length);
     });
 }
@@ -49,11 +49,11 @@ void JigsawMainWindow::SaveDocument()
 // the pieces' effects for its next cut.
 void JigsawMainWindow::LoadDocument()
 {
-    MainFileDialogs dialogs(*this, *this);
+    MainFileDialogs dialogs(*this, m_statusLine);
     MemoryBuffer blob;
     if (!dialogs.ReadDocument(blob))
         return;
-    if (!m_layoutMode && !Relayout())
+    if (!m_mode.layout && !Relayout())
         return;
     if (!m_cutter)
         return;

@@ -2,6 +2,7 @@
 // and hiding, flips, the knife shape clipboard), each the knife selection's
 // work followed by the layout's redraw.
 #include "framework/base/UInt32Array.h"
+#include "jigsaw-plugin/ui/ChannelListWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
 void JigsawMainWindow::SelectKnives(bool value, bool redraw, bool vertical, bool horizontal)
@@ -45,14 +46,14 @@ uint8_t JigsawMainWindow::KnifeSelectionState() const
 
 void JigsawMainWindow::SetKnivesShown(bool show, bool redraw)
 {
-    m_knifeSelection.SetShown(show, !m_adjustMode);
+    m_knifeSelection.SetShown(show, !m_mode.adjust);
     if (redraw)
         RedrawLayout();
 }
 
 void JigsawMainWindow::ReverseShownKnives(bool redraw)
 {
-    m_knifeSelection.ReverseShown(!m_adjustMode);
+    m_knifeSelection.ReverseShown(!m_mode.adjust);
     if (redraw)
         RedrawLayout();
 }
@@ -99,7 +100,7 @@ void JigsawMainWindow::CopyKnifeShape(int32_t index, bool vertical)
 {
     const KnifeSegment* from = nullptr;
     if (index < 0) {
-        from = m_knifeSelection.FirstAffected(m_adjustMode != 0);
+        from = m_knifeSelection.FirstAffected(m_mode.adjust != 0);
     } else {
         const std::vector<KnifeSegment>& knives = vertical ? m_layout.vSegments : m_layout.hSegments;
         if (size_t(index) < knives.size())
@@ -113,7 +114,7 @@ void JigsawMainWindow::PasteKnifeShapes(const UInt32Array* ids)
 {
     if (m_knifeClipboard.IsEmpty())
         return;
-    m_knifeSelection.PasteShape(m_knifeClipboard.Get(), ids, !m_adjustMode);
+    m_knifeSelection.PasteShape(m_knifeClipboard.Get(), ids, !m_mode.adjust);
     RedrawLayout();
 }
 
@@ -142,12 +143,12 @@ void JigsawMainWindow::SelectKnivesById(bool ctrl, bool shift, bool alt, const U
 
 bool JigsawMainWindow::HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const
 {
-    return m_knifeSelection.HitTest(knife, x, y, m_scale.zoom);
+    return m_knifeSelection.HitTest(knife, x, y, m_view.scale.zoom);
 }
 
 bool JigsawMainWindow::KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const
 {
-    return m_knifeSelection.KnivesAt(x, y, m_scale.zoom, ids);
+    return m_knifeSelection.KnivesAt(x, y, m_view.scale.zoom, ids);
 }
 
 void JigsawMainWindow::SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode,
@@ -162,14 +163,12 @@ void JigsawMainWindow::SelectKnivesByChannelData(const uint8_t* channel, int32_t
 
 void JigsawMainWindow::SelectKnivesByChannel()
 {
-    MemoryBuffer channel;
-    uint8_t mode = 0;
-    uint8_t invert = 0;
-    if (!RunChannelList(m_knifeSelection.IsAnySelected(), channel, mode, invert))
+    ChannelChoice choice;
+    if (!RunChannelList(m_knifeSelection.IsAnySelected(), choice))
         return;
-    const int32_t w = m_workingImage.GetWidth();
-    const int32_t h = m_workingImage.GetHeight();
-    if (channel.GetSize() < uint64_t(w) * h || mode > 3)
+    const int32_t w = m_view.working.GetWidth();
+    const int32_t h = m_view.working.GetHeight();
+    if (choice.channel.GetSize() < uint64_t(w) * h || uint8_t(choice.mode) > 3)
         return;
-    SelectKnivesByChannelData(channel.GetData(), w, h, mode, invert != 0, true);
+    SelectKnivesByChannelData(choice.channel.GetData(), w, h, uint8_t(choice.mode), choice.invert, true);
 }

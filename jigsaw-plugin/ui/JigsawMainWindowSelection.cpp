@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/ChannelListWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 #include "jigsaw-plugin/ui/StatusProgress.h"
 
@@ -18,8 +19,8 @@ PieceSelection::Pieces JigsawMainWindow::PieceContext() const
 {
     PieceSelection::Pieces pieces;
     pieces.engine = Engine();
-    pieces.width = m_puzzleImage.GetWidth();
-    pieces.height = m_puzzleImage.GetHeight();
+    pieces.width = m_view.puzzle.GetWidth();
+    pieces.height = m_view.puzzle.GetHeight();
     pieces.coverage = Filter() != nullptr ? Filter()->GetCoverage() : nullptr;
     // The splitter piece 0 is skipped when the knives have a thickness.
     pieces.splitter = m_layout.knifeThickness > 0;
@@ -29,7 +30,7 @@ PieceSelection::Pieces JigsawMainWindow::PieceContext() const
 void JigsawMainWindow::RedrawSelection()
 {
     SetExtras(true, false);
-    m_imageView.RefreshView(true, true);
+    m_view.imageView.RefreshView(true, true);
 }
 
 void JigsawMainWindow::SelectAllPieces(bool redraw)
@@ -58,7 +59,7 @@ void JigsawMainWindow::InversePieceSelection(bool redraw)
     if (changed == PieceSelection::Redraw::kSelection)
         RedrawSelection();
     else if (changed == PieceSelection::Redraw::kView)
-        m_imageView.RefreshView(true, false);
+        m_view.imageView.RefreshView(true, false);
 }
 
 void JigsawMainWindow::SelectPiecesByVisibility(bool hidden, bool redraw)
@@ -73,11 +74,11 @@ void JigsawMainWindow::RandomPieceSelection(bool add, bool redraw)
     if (!m_pieceSelection.IsReady(pieces))
         return;
     StatusProgress progress(kSelectingLabel);
-    progress.SetLine(this);
+    progress.SetLine(&m_statusLine);
     if (m_pieceSelection.SelectRandom(pieces, add, &progress) && redraw)
         RedrawSelection();
     progress.OnProgress(100, nullptr);
-    m_status.FadeBack();
+    m_statusLine.Fade().FadeBack();
 }
 
 void JigsawMainWindow::SelectPieceRange(bool add, bool remove, uint32_t first, uint32_t second, bool redraw)
@@ -88,7 +89,7 @@ void JigsawMainWindow::SelectPieceRange(bool add, bool remove, uint32_t first, u
 
 void JigsawMainWindow::SelectSplitterPiece(bool add, bool redraw)
 {
-    if (m_layout.knifeThickness > 0 && !m_layoutMode && PieceCount() > 0)
+    if (m_layout.knifeThickness > 0 && !m_mode.layout && PieceCount() > 0)
         SelectPiece(0, add, !add, redraw);
 }
 
@@ -102,8 +103,8 @@ void JigsawMainWindow::SelectPiecesInRect(int32_t left, int32_t top, int32_t rig
 void JigsawMainWindow::SelectPiecesInViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add,
                                               bool remove, bool redraw)
 {
-    const ImageViewPoint a = m_imageView.ViewToImageRaw(left, top);
-    const ImageViewPoint b = m_imageView.ViewToImageRaw(right, bottom);
+    const ImageViewPoint a = m_view.imageView.ViewToImageRaw(left, top);
+    const ImageViewPoint b = m_view.imageView.ViewToImageRaw(right, bottom);
     SelectPiecesInRect(a.x, a.y, b.x, b.y, add, remove, redraw);
 }
 
@@ -114,10 +115,10 @@ void JigsawMainWindow::SelectPiecesInLasso(const int32_t* xs, const int32_t* ys,
     if (!m_pieceSelection.IsReady(pieces) || count <= 0)
         return;
     StatusProgress progress(kSelectingLabel);
-    progress.SetLine(this);
+    progress.SetLine(&m_statusLine);
     if (m_pieceSelection.SelectInLasso(pieces, xs, ys, count, add, remove, &progress) && redraw)
         RedrawSelection();
-    m_status.FadeBack();
+    m_statusLine.Fade().FadeBack();
 }
 
 void JigsawMainWindow::SelectPiecesInViewLasso(const UInt32Array& points, bool add, bool remove, bool redraw)
@@ -133,7 +134,7 @@ void JigsawMainWindow::SelectPiecesInViewLasso(const UInt32Array& points, bool a
         int32_t x = 0;
         int32_t y = 0;
         PieceSelection::UnpackPoint(points.GetAt(i), x, y);
-        const ImageViewPoint p = m_imageView.ViewToImageRaw(x - m_previewRect.left, y - m_previewRect.top);
+        const ImageViewPoint p = m_view.imageView.ViewToImageRaw(x - m_view.preview.left, y - m_view.preview.top);
         xs.push_back(p.x);
         ys.push_back(p.y);
     }
@@ -152,10 +153,10 @@ void JigsawMainWindow::SelectPiecesByChannelData(const uint8_t* channel, uint8_t
     if (!m_pieceSelection.IsReady(pieces) || channel == nullptr)
         return;
     StatusProgress progress(kSelectingLabel);
-    progress.SetLine(this);
+    progress.SetLine(&m_statusLine);
     if (m_pieceSelection.SelectByChannel(pieces, channel, mode, invert, &progress) && redraw)
         RedrawSelection();
-    m_status.FadeBack();
+    m_statusLine.Fade().FadeBack();
 }
 
 uint8_t JigsawMainWindow::PieceSelectionState() const
@@ -165,25 +166,23 @@ uint8_t JigsawMainWindow::PieceSelectionState() const
 
 void JigsawMainWindow::PrepareSelectionOverlay()
 {
-    DragSelection::PrepareOverlay(m_knifeLayers.GetSelectedLayer(), GetSprite(0), m_previewRect.left,
-                                  m_previewRect.top);
+    DragSelection::PrepareOverlay(m_knifeLayers.GetSelectedLayer(), GetSprite(0), m_view.preview.left,
+                                  m_view.preview.top);
 }
 
 void JigsawMainWindow::DrawSelectionOutline(int32_t x, int32_t y)
 {
-    if (m_dragSelection.DrawOutline(m_knifeLayers.GetSelectedLayer(), m_previewRect, x, y))
+    if (m_dragSelection.DrawOutline(m_knifeLayers.GetSelectedLayer(), m_view.preview, x, y))
         ComposeAndPaintPreview();
 }
 
 void JigsawMainWindow::SelectPiecesByChannel(bool redraw)
 {
-    MemoryBuffer channel;
-    uint8_t mode = 0;
-    uint8_t invert = 0;
-    if (!RunChannelList(PieceSelectionState() != 0, channel, mode, invert))
+    ChannelChoice choice;
+    if (!RunChannelList(PieceSelectionState() != 0, choice))
         return;
-    const uint64_t size = uint64_t(m_puzzleImage.GetWidth()) * m_puzzleImage.GetHeight();
-    if (channel.GetSize() < size || mode > 3)
+    const uint64_t size = uint64_t(m_view.puzzle.GetWidth()) * m_view.puzzle.GetHeight();
+    if (choice.channel.GetSize() < size || uint8_t(choice.mode) > 3)
         return;
-    SelectPiecesByChannelData(channel.GetData(), mode, invert != 0, redraw);
+    SelectPiecesByChannelData(choice.channel.GetData(), uint8_t(choice.mode), choice.invert, redraw);
 }

@@ -36,7 +36,7 @@ void JigsawMainWindow::LayoutUndo()
             std::vector<PieceEffects> records;
             if (!ParseLayoutBlob(data, length, records, true))
                 return false;
-            if (m_cutter && m_layoutMode) {
+            if (m_cutter && m_mode.layout) {
                 m_cutter->TakeLayoutSettings(m_layout);
                 m_cutter->UpdateControls();
             }

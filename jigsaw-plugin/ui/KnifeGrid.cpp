@@ -6,12 +6,12 @@
 
 KnifeLayers::Context KnifeGrid::KnifeContext() const
 {
-    return KnifeLayers::Context{m_main.m_scale,
-                                m_main.m_workingImage.GetWidth(),
-                                m_main.m_workingImage.GetHeight(),
-                                m_main.m_previewRect.Width(),
-                                m_main.m_previewRect.Height(),
-                                m_main.m_adjustMode != 0,
+    return KnifeLayers::Context{m_main.m_view.scale,
+                                m_main.m_view.working.GetWidth(),
+                                m_main.m_view.working.GetHeight(),
+                                m_main.m_view.preview.Width(),
+                                m_main.m_view.preview.Height(),
+                                m_main.m_mode.adjust != 0,
                                 m_main.m_preferences.delKnifeOpacity};
 }
 
@@ -53,22 +53,22 @@ void KnifeGrid::KnotPosition(uint32_t column, uint32_t row, double width, double
 void KnifeGrid::RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll)
 {
     if (m_main.m_knifeLayers.Recompute(m_main.m_layout, KnifeContext(), view, image, clearAll, m_main.m_knotHandles,
-                                       &m_main)) {
-        m_main.m_status.SetText("");
-        m_main.m_status.FadeBack();
+                                       &m_main.m_statusLine)) {
+        m_main.m_statusLine.Fade().SetText("");
+        m_main.m_statusLine.Fade().FadeBack();
     }
 }
 
 void KnifeGrid::VisiblePart(ControlRect& view, ControlRect& image) const
 {
-    m_main.m_scale.VisiblePart(m_main.m_workingImage.GetWidth(), m_main.m_workingImage.GetHeight(),
-                               m_main.m_previewRect.Width(), m_main.m_previewRect.Height(), view, image);
+    m_main.m_view.scale.VisiblePart(m_main.m_view.working.GetWidth(), m_main.m_view.working.GetHeight(),
+                                    m_main.m_view.preview.Width(), m_main.m_view.preview.Height(), view, image);
 }
 
 void KnifeGrid::RefreshKnives()
 {
     DrawRulerMarkers();
-    if (!m_main.m_layoutMode)
+    if (!m_main.m_mode.layout)
         return;
     ControlRect view;
     ControlRect image;
@@ -87,8 +87,8 @@ void KnifeGrid::RedrawKnotSegments(bool repaint)
     m_main.m_knifeLayers.RedrawDragged(m_main.m_layout, KnifeContext(), m_main.m_knotDrag);
     if (repaint) {
         const PixelRect& r = m_main.m_knifeLayers.GetViewRect();
-        ControlRect moved{r.left + m_main.m_previewRect.left, r.top + m_main.m_previewRect.top,
-                          r.right + m_main.m_previewRect.left, r.bottom + m_main.m_previewRect.top};
+        ControlRect moved{r.left + m_main.m_view.preview.left, r.top + m_main.m_view.preview.top,
+                          r.right + m_main.m_view.preview.left, r.bottom + m_main.m_view.preview.top};
         m_main.ComposeAndPaint(moved);
     }
 }
@@ -183,23 +183,23 @@ void KnifeGrid::PreviewRowsColumns(int32_t rows, int32_t columns)
     m_main.m_rulerMarkers.Clear();
     const PixelRect& top = m_main.m_rulerMarkers.Top().rect;
     const PixelRect& left = m_main.m_rulerMarkers.Left().rect;
-    ControlRect all{std::min({m_main.m_previewRect.left, top.left, left.left}),
-                    std::min({m_main.m_previewRect.top, top.top, left.top}),
-                    std::max({m_main.m_previewRect.right, top.right, left.right}),
-                    std::max({m_main.m_previewRect.bottom, top.bottom, left.bottom})};
+    ControlRect all{std::min({m_main.m_view.preview.left, top.left, left.left}),
+                    std::min({m_main.m_view.preview.top, top.top, left.top}),
+                    std::max({m_main.m_view.preview.right, top.right, left.right}),
+                    std::max({m_main.m_view.preview.bottom, top.bottom, left.bottom})};
     m_main.ComposeAndPaint(all);
 }
 
 void KnifeGrid::DrawRulerMarkers()
 {
-    m_main.m_rulerMarkers.Draw(m_main.m_layout, m_main.m_scale, m_main.m_workingImage.GetWidth(),
-                               m_main.m_workingImage.GetHeight(), m_main.m_previewRect, m_main.m_layoutMode != 0);
+    m_main.m_rulerMarkers.Draw(m_main.m_layout, m_main.m_view.scale, m_main.m_view.working.GetWidth(),
+                               m_main.m_view.working.GetHeight(), m_main.m_view.preview, m_main.m_mode.layout != 0);
     m_main.ComposeAndPaint(m_main.m_rulerMarkers.Top().rect);
     m_main.ComposeAndPaint(m_main.m_rulerMarkers.Left().rect);
 }
 
 void KnifeGrid::ApplyKnifeColours()
 {
-    m_main.m_knifeLayers.ApplyColours(m_main.m_adjustMode != 0);
+    m_main.m_knifeLayers.ApplyColours(m_main.m_mode.adjust != 0);
     RedrawLayout();
 }

@@ -12,8 +12,8 @@ using enum LayoutUndoStep::Tag;
 
 bool LineCommands::DefaultLayout()
 {
-    const uint32_t w = m_main.m_workingImage.GetWidth();
-    const uint32_t h = m_main.m_workingImage.GetHeight();
+    const uint32_t w = m_main.m_view.working.GetWidth();
+    const uint32_t h = m_main.m_view.working.GetHeight();
     const uint32_t columns = w > h ? ColumnsForRows(2) : 2;
     const uint32_t rows = w > h ? 2 : RowsForColumns(2);
     if (!m_main.SetKnifeCounts(uint16_t(columns), uint16_t(rows)))
@@ -28,8 +28,8 @@ bool LineCommands::DefaultLayout()
 uint32_t LineCommands::ColumnsForRows(uint32_t rows) const
 {
     const uint64_t r = std::clamp<uint32_t>(rows, 1, 100);
-    const uint64_t w = m_main.m_workingImage.GetWidth();
-    const uint64_t h = m_main.m_workingImage.GetHeight();
+    const uint64_t w = m_main.m_view.working.GetWidth();
+    const uint64_t h = m_main.m_view.working.GetHeight();
     if (h == 0)
         return 1;
     const uint64_t c = r * w / h;
@@ -39,8 +39,8 @@ uint32_t LineCommands::ColumnsForRows(uint32_t rows) const
 uint32_t LineCommands::RowsForColumns(uint32_t columns) const
 {
     const uint32_t c = std::clamp<uint32_t>(columns, 1, 100);
-    const uint64_t w = m_main.m_workingImage.GetWidth();
-    const uint64_t h = m_main.m_workingImage.GetHeight();
+    const uint64_t w = m_main.m_view.working.GetWidth();
+    const uint64_t h = m_main.m_view.working.GetHeight();
     if (w == 0)
         return 1;
     uint32_t r = uint32_t(std::clamp<uint64_t>(c * h / w, 1, 100));
@@ -55,10 +55,10 @@ uint32_t LineCommands::RowsForColumns(uint32_t columns) const
 
 bool LineCommands::CanInsertLine(bool vertical, int16_t x, int16_t y) const
 {
-    if (vertical ? m_main.m_layout.vLineCount >= JigsawMainWindow::kMaxInsertLines || x <= m_main.m_previewRect.left ||
-                       x >= m_main.m_previewRect.right
-                 : m_main.m_layout.hLineCount >= JigsawMainWindow::kMaxInsertLines || y <= m_main.m_previewRect.top ||
-                       y >= m_main.m_previewRect.bottom)
+    if (vertical ? m_main.m_layout.vLineCount >= JigsawMainWindow::kMaxInsertLines || x <= m_main.m_view.preview.left ||
+                       x >= m_main.m_view.preview.right
+                 : m_main.m_layout.hLineCount >= JigsawMainWindow::kMaxInsertLines || y <= m_main.m_view.preview.top ||
+                       y >= m_main.m_view.preview.bottom)
         return false;
     const double f = m_main.m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
     return f >= 0.0 && f <= 1.0;

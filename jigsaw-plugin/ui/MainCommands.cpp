@@ -39,7 +39,7 @@ const EffectCommand kEffectCommands[] = {
 
 bool MainCommands::HandleAccelerator(int32_t id)
 {
-    const bool layout = m_main.m_layoutMode != 0;
+    const bool layout = m_main.m_mode.layout != 0;
     switch (id) {
     case kAccelExtras:
     case kAccelExtrasAlt:
@@ -49,41 +49,41 @@ bool MainCommands::HandleAccelerator(int32_t id)
     case kAccelSelectAll:
     case kAccelInverse:
     case kAccelDeselect:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
-        if (m_main.m_adjustMode)
+        if (m_main.m_mode.adjust)
             return true;
         return HandleMenuCommand(id == kAccelSelectAll ? kMenuSelectAll
                                  : id == kAccelInverse ? kMenuInverse
                                                        : kMenuDeselect);
     case kAccelUndo:
     case kAccelUndoAlt:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         return HandleMenuCommand(kMenuUndo);
     case kAccelActualPixels: m_main.SetZoomSlider(4, true); return true;
     case kAccelFit: m_main.SetZoomSlider(FittingZoom(), true); return true;
     case kAccelZoomIn:
     case kAccelZoomInAlt:
-        m_main.SetZoomSlider((m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_scale.zoom) + 1,
-                             true);
+        m_main.SetZoomSlider(
+            (m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_view.scale.zoom) + 1, true);
         return true;
     case kAccelZoomOut:
     case kAccelZoomOutAlt:
-        m_main.SetZoomSlider((m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_scale.zoom) - 1,
-                             true);
+        m_main.SetZoomSlider(
+            (m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_view.scale.zoom) - 1, true);
         return true;
     case kAccelSave: return HandleMenuCommand(kMenuSave);
     case kAccelLoad: return HandleMenuCommand(kMenuLoad);
     case kAccelSavePsd: return HandleMenuCommand(kMenuSavePsd);
     case kAccelAdjust:
         if (layout)
-            m_main.SetAdjustMode(!m_main.m_adjustMode);
+            m_main.SetAdjustMode(!m_main.m_mode.adjust);
         return true;
     case kAccelViewMenu: ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint); return true;
     case kAccelCopy:
     case kAccelPaste:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         return HandleMenuCommand(id == kAccelCopy ? kMenuCopy : kMenuPaste);
     default: break;
@@ -94,7 +94,7 @@ bool MainCommands::HandleAccelerator(int32_t id)
         return HandleMenuCommand(uint16_t(kMenuAddRandom + (id - kAccelRandomFirst)));
     for (const EffectCommand& command : kEffectCommands)
         if (command.accelerator == id) {
-            if (m_main.m_effectWindowOpen)
+            if (m_main.m_mode.effectOpen)
                 return false;
             if (!layout)
                 m_main.OpenEffectWindow(command.effect);
@@ -105,7 +105,7 @@ bool MainCommands::HandleAccelerator(int32_t id)
 
 bool MainCommands::HandleLayoutFlip(uint16_t value)
 {
-    const bool selectedOnly = !m_main.m_adjustMode;
+    const bool selectedOnly = !m_main.m_mode.adjust;
     const uint16_t group = uint16_t((value - kMenuFlipH) / 3);
     const uint16_t which = uint16_t((value - kMenuFlipH) % 3);
     const bool h = which != 1;
@@ -125,9 +125,9 @@ bool MainCommands::HandleLayoutFlip(uint16_t value)
 // piece bracket in Puzzle mode.
 bool MainCommands::HandleSelectionCommand(uint16_t value)
 {
-    if (m_main.m_effectWindowOpen)
+    if (m_main.m_mode.effectOpen)
         return false;
-    if (m_main.m_layoutMode) {
+    if (m_main.m_mode.layout) {
         m_main.WithLayoutUndo(kUndoFlags, [&] {
             switch (value) {
             case kMenuSelectAll:
@@ -217,7 +217,7 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
 // pieces must not change under it, and a paste would delete the open window.
 bool MainCommands::HandlePieceMenuCommand(uint16_t value)
 {
-    if (m_main.m_effectWindowOpen)
+    if (m_main.m_mode.effectOpen)
         return false;
     const int32_t index = m_main.m_pieces.GetContextPiece();
     if (index < 0)
@@ -244,7 +244,7 @@ bool MainCommands::HandlePieceMenuCommand(uint16_t value)
 
 bool MainCommands::HandleMenuCommand(uint16_t value)
 {
-    const bool layout = m_main.m_layoutMode != 0;
+    const bool layout = m_main.m_mode.layout != 0;
     const RulerMarkers::MenuTarget& ruler = m_main.m_rulerMarkers.menu;
     switch (value) {
     case kMenuAbout: m_main.ShowAbout(); return true;
@@ -262,7 +262,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
     case kMenuLoadSelection: return HandleSelectionCommand(value);
     case kMenuSelectVertical:
     case kMenuSelectHorizontal:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         if (layout)
             m_main.WithLayoutUndo(kUndoFlags, [&] {
@@ -273,7 +273,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         return true;
     case kMenuAddSplitter:
     case kMenuDeselectSplitter:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         if (!layout)
             m_main.WithPieceUndo([&] { m_main.SelectSplitterPiece(value == kMenuAddSplitter, true); });
@@ -299,18 +299,18 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
             m_main.PieceUndo();
         return true;
     case kMenuPreferences:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         m_main.m_modes.EditPreferences();
         return true;
     case kMenuSaveEps:
     case kMenuSaveAi:
-        if (layout && !m_main.m_adjustMode && !m_main.m_effectWindowOpen)
+        if (layout && !m_main.m_mode.adjust && !m_main.m_mode.effectOpen)
             m_main.SaveLayoutPostScript(value == kMenuSaveAi);
         return true;
     case kMenuSave:
     case kMenuLoad:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         if (value == kMenuSave)
             m_main.SaveDocument();
@@ -318,7 +318,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
             m_main.LoadDocument();
         return true;
     case kMenuSavePsd:
-        if (!layout && !m_main.m_effectWindowOpen)
+        if (!layout && !m_main.m_mode.effectOpen)
             m_main.SavePiecesPsdDialog();
         return true;
     case kMenuCancel: return HandleButton(m_main.m_controls.cancel.Id());
@@ -330,12 +330,12 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         return true;
     case kMenuShow:
     case kMenuHide:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         return HandleButton(value == kMenuShow ? m_main.m_controls.show.Id() : m_main.m_controls.hide.Id());
     case kMenuCopy:
     case kMenuPaste:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         if (layout && value == kMenuCopy)
             m_main.CopyKnifeShape(-1, true);
@@ -347,7 +347,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
             m_main.WithPieceUndo([&] { m_main.PasteEffects(-1); });
         return true;
     case kMenuResetEffects:
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         if (!layout)
             m_main.WithPieceUndo([&] { m_main.ResetEffects(); });
@@ -361,7 +361,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (command.open == value)
             return HandleAccelerator(command.accelerator);
         if (command.enable == value) {
-            if (m_main.m_effectWindowOpen)
+            if (m_main.m_mode.effectOpen)
                 return false;
             m_main.WithPieceUndo([&] { m_main.EnableEffect(command.effect); });
             return true;
@@ -382,10 +382,10 @@ void MainCommands::SetRulerUnitByMenu(uint8_t unit)
     const bool physical = unit >= kRulerInches && unit <= kRulerMillimeters;
     if (physical && (info == nullptr || !(info->horizontalResolution > 0.0)))
         return;
-    m_main.m_rulerUnit = unit;
-    m_main.m_imageView.SetRulerUnit(unit);
+    m_main.m_view.rulerUnit = unit;
+    m_main.m_view.imageView.SetRulerUnit(unit);
     m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
-    m_main.m_imageView.RefreshView(true, false);
+    m_main.m_view.imageView.RefreshView(true, false);
 }
 
 // Menus are built best-effort: an item that cannot be added (out of memory)
@@ -397,14 +397,13 @@ bool MainCommands::HandleButton(int32_t id)
         return true;
     const MainControls& c = m_main.m_controls;
     if (c.cancel.Is(id) || c.close.Is(id)) {
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
         m_main.EndDialog();
     } else if (c.apply.Is(id)) {
-        if (m_main.m_effectWindowOpen)
+        if (m_main.m_mode.effectOpen)
             return false;
-        m_main.m_applied = 1;
-        m_main.EndDialog();
+        m_main.Apply();
     } else if (c.help.Is(id)) {
         HelpMenu::Show(m_main, kHelpMenuX, kHelpMenuY);
     } else if (c.ruler.Is(id)) {
@@ -413,7 +412,7 @@ bool MainCommands::HandleButton(int32_t id)
         m_main.Relayout();
     } else if (c.show.Is(id) || c.hide.Is(id)) {
         const bool show = c.show.Is(id);
-        if (m_main.m_layoutMode)
+        if (m_main.m_mode.layout)
             m_main.WithLayoutUndo(kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
@@ -429,8 +428,8 @@ bool MainCommands::HandleButton(int32_t id)
 
 int32_t MainCommands::FittingZoom() const
 {
-    return ViewScale::FittingZoom(m_main.m_workingImage.GetWidth(), m_main.m_workingImage.GetHeight(),
-                                  m_main.m_previewRect.Width(), m_main.m_previewRect.Height());
+    return ViewScale::FittingZoom(m_main.m_view.working.GetWidth(), m_main.m_view.working.GetHeight(),
+                                  m_main.m_view.preview.Width(), m_main.m_view.preview.Height());
 }
 
 bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
@@ -438,8 +437,8 @@ bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
     switch (code) {
     case kNotifyZoomChanged:
         if (extra != nullptr)
-            m_main.m_scale.zoom = *static_cast<const uint8_t*>(extra);
-        m_main.SetZoomSlider(m_main.m_scale.zoom, false);
+            m_main.m_view.scale.zoom = *static_cast<const uint8_t*>(extra);
+        m_main.SetZoomSlider(m_main.m_view.scale.zoom, false);
         m_main.m_hover.Forget();
         return true;
     case kNotifyCursorPixel:
@@ -452,8 +451,8 @@ bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
     case kNotifyViewScrolling:
         if (extra != nullptr) {
             const ImageViewPoint* scroll = static_cast<const ImageViewPoint*>(extra);
-            m_main.m_scale.scrollX = scroll->x;
-            m_main.m_scale.scrollY = scroll->y;
+            m_main.m_view.scale.scrollX = scroll->x;
+            m_main.m_view.scale.scrollY = scroll->y;
         }
         if (code == kNotifyViewRedrawn) {
             m_main.RefreshKnives();
@@ -487,9 +486,9 @@ bool MainCommands::OnControlNotify(uint16_t code, int32_t id, uint8_t type, void
         (code == kNotifyValueChanged || code == kNotifyValueChanging)) {
         const int32_t value =
             extra != nullptr ? *static_cast<const int32_t*>(extra) : m_main.m_controls.zoom->GetValue();
-        m_main.m_scale.zoom = uint8_t(std::clamp(value, 0, ViewScale::kMaxZoom));
+        m_main.m_view.scale.zoom = uint8_t(std::clamp(value, 0, ViewScale::kMaxZoom));
         const bool full = code == kNotifyValueChanged;
-        m_main.m_imageView.SetZoom(m_main.m_scale.zoom, -1, -1, full, full);
+        m_main.m_view.imageView.SetZoom(m_main.m_view.scale.zoom, -1, -1, full, full);
         return true;
     }
     if (type == kControlImageView && code >= kNotifyZoomChanged && code <= kNotifyViewScrolling)
@@ -500,9 +499,9 @@ bool MainCommands::OnControlNotify(uint16_t code, int32_t id, uint8_t type, void
 MainMenus::State MainCommands::MenuState() const
 {
     MainMenus::State state;
-    state.layout = m_main.m_layoutMode != 0;
-    state.adjust = m_main.m_adjustMode != 0;
-    state.effectOpen = m_main.m_effectWindowOpen != 0;
+    state.layout = m_main.m_mode.layout != 0;
+    state.adjust = m_main.m_mode.adjust != 0;
+    state.effectOpen = m_main.m_mode.effectOpen != 0;
     state.rgb = m_main.IsRgbDocument();
     state.undoEmpty = state.layout ? m_main.m_layoutUndo.IsEmpty() : m_main.m_pieces.GetUndo().IsEmpty();
     const HostImageInfo* info = m_main.ImageInfo();
@@ -518,7 +517,7 @@ MainMenus::State MainCommands::MenuState() const
 
 uint8_t MainCommands::MenuSelectionState() const
 {
-    return m_main.m_layoutMode ? m_main.KnifeSelectionState() : m_main.PieceSelectionState();
+    return m_main.m_mode.layout ? m_main.KnifeSelectionState() : m_main.PieceSelectionState();
 }
 
 void MainCommands::ShowMainMenu()
@@ -534,7 +533,7 @@ void MainCommands::ShowSelectMenu()
 void MainCommands::ShowAdjustMenu()
 {
     uint8_t flags = 0;
-    if (!m_main.m_layoutMode) {
+    if (!m_main.m_mode.layout) {
         flags = m_main.EffectFlags(-1);
         m_main.m_pieces.CacheEffectFlags(flags);
         m_main.m_pieces.SetContextPiece(-1);
@@ -545,9 +544,9 @@ void MainCommands::ShowAdjustMenu()
 void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
 {
     const bool atPoint = !(x == JigsawMainWindow::kNoPoint && y == JigsawMainWindow::kNoPoint);
-    if (atPoint && !m_main.m_layoutMode) {
+    if (atPoint && !m_main.m_mode.layout) {
         const ImageViewPoint p =
-            m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
+            m_main.m_view.imageView.ViewToImage(x - m_main.m_view.preview.left, y - m_main.m_view.preview.top);
         const int32_t index = m_main.PieceAtPoint(p.x, p.y);
         m_main.m_pieces.SetContextPiece(index);
         if (index >= 0) {
@@ -557,12 +556,12 @@ void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
             return;
         }
     }
-    if (atPoint && m_main.m_layoutMode) {
-        const int32_t px = x - m_main.m_previewRect.left;
-        const int32_t py = y - m_main.m_previewRect.top;
+    if (atPoint && m_main.m_mode.layout) {
+        const int32_t px = x - m_main.m_view.preview.left;
+        const int32_t py = y - m_main.m_view.preview.top;
         const bool knives = m_main.KnivesAtPoint(px, py, m_contextKnives);
         m_contextKnot = -1;
-        if (m_main.m_adjustMode)
+        if (m_main.m_mode.adjust)
             if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py))
                 m_contextKnot = handle->knot;
         if (knives || m_contextKnot >= 0) {

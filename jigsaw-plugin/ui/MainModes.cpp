@@ -38,9 +38,9 @@ void MainModes::EditPreferences()
     m_main.m_preferences = values;
     ApplyViewColours();
     // The hidden knives take the new opacity.
-    if (m_main.m_layoutMode)
+    if (m_main.m_mode.layout)
         m_main.RedrawLayout();
-    m_main.m_imageView.RefreshView(true, true);
+    m_main.m_view.imageView.RefreshView(true, true);
     if (ResourceContainer* store = filter->GetConfigStore())
         m_main.m_preferences.Write(*store);
 }
@@ -54,35 +54,35 @@ void MainModes::ApplyViewColours()
                                                                 : m_main.m_preferences.extAlphaColor1;
     const uint32_t margin2 = m_main.m_preferences.extAlphaSolid ? m_main.m_preferences.extAlphaColorSolid
                                                                 : m_main.m_preferences.extAlphaColor2;
-    m_main.m_imageView.SetCheckerColors(image1, image2, margin1, margin2);
+    m_main.m_view.imageView.SetCheckerColors(image1, image2, margin1, margin2);
 }
 
 void MainModes::AttachView(PlanarImage& image)
 {
-    m_main.m_imageView.Attach(m_main.m_previewRect.left, m_main.m_previewRect.top, m_main.m_previewRect.right,
-                              m_main.m_previewRect.bottom, &image, m_main.m_controls.vScroll.Get(),
-                              m_main.m_controls.hScroll.Get(), m_main.m_controls.topRuler.Get(),
-                              m_main.m_controls.leftRuler.Get(), m_main.m_controls.navigator.Get());
+    m_main.m_view.imageView.Attach(m_main.m_view.preview.left, m_main.m_view.preview.top, m_main.m_view.preview.right,
+                                   m_main.m_view.preview.bottom, &image, m_main.m_controls.vScroll.Get(),
+                                   m_main.m_controls.hScroll.Get(), m_main.m_controls.topRuler.Get(),
+                                   m_main.m_controls.leftRuler.Get(), m_main.m_controls.navigator.Get());
 }
 
 void MainModes::StartView()
 {
     HostImageInfo* info = m_main.ImageInfo();
-    AttachView(m_main.m_workingImage);
+    AttachView(m_main.m_view.working);
     if (info != nullptr)
-        m_main.m_imageView.SetResolution(info->horizontalResolution, info->verticalResolution);
-    m_main.m_imageView.SetRulerUnit(m_main.m_rulerUnit);
-    m_main.m_imageView.RefreshView(true, false);
+        m_main.m_view.imageView.SetResolution(info->horizontalResolution, info->verticalResolution);
+    m_main.m_view.imageView.SetRulerUnit(m_main.m_view.rulerUnit);
+    m_main.m_view.imageView.RefreshView(true, false);
 }
 
 void MainModes::FitZoomOnOpen()
 {
     int32_t k = 0;
     if (m_main.m_preferences.fitOnLoad) {
-        const int32_t w = m_main.m_workingImage.GetWidth();
-        const int32_t h = m_main.m_workingImage.GetHeight();
-        const int32_t vw = m_main.m_previewRect.right - m_main.m_previewRect.left;
-        const int32_t vh = m_main.m_previewRect.bottom - m_main.m_previewRect.top;
+        const int32_t w = m_main.m_view.working.GetWidth();
+        const int32_t h = m_main.m_view.working.GetHeight();
+        const int32_t vw = m_main.m_view.preview.right - m_main.m_view.preview.left;
+        const int32_t vh = m_main.m_view.preview.bottom - m_main.m_view.preview.top;
         while (k < 4 && !((w >> k) <= vw && (h >> k) <= vh))
             ++k;
     }
@@ -96,18 +96,17 @@ bool MainModes::OnCreate()
     ReadPreferences();
     PixelRect topStrip;
     PixelRect leftStrip;
-    if (!m_main.GetSkinRect("Main_Preview", m_main.m_previewRect.left, m_main.m_previewRect.top,
-                            m_main.m_previewRect.right, m_main.m_previewRect.bottom) ||
+    if (!m_main.GetSkinRect("Main_Preview", m_main.m_view.preview.left, m_main.m_view.preview.top,
+                            m_main.m_view.preview.right, m_main.m_view.preview.bottom) ||
         !m_main.GetSkinRect("Main_HSplitRuler", topStrip.left, topStrip.top, topStrip.right, topStrip.bottom) ||
         !m_main.GetSkinRect("Main_VSplitRuler", leftStrip.left, leftStrip.top, leftStrip.right, leftStrip.bottom))
         return false;
-    m_main.m_imageInfo = m_main.Filter()->GetImageInfo();
-    const uint8_t units = m_main.m_imageInfo != nullptr ? m_main.m_imageInfo->rulerUnits : 0;
-    m_main.m_rulerUnit = units <= 4 ? uint8_t(units + 1) : uint8_t(kRulerPixels);
-    if (!m_main.m_controls.Create(m_main, m_main.m_imageView))
+    const HostImageInfo* info = m_main.ImageInfo();
+    const uint8_t units = info != nullptr ? info->rulerUnits : 0;
+    m_main.m_view.rulerUnit = units <= 4 ? uint8_t(units + 1) : uint8_t(kRulerPixels);
+    if (!m_main.m_controls.Create(m_main, m_main.m_view.imageView))
         return false;
-    m_main.m_status.Attach(m_main.m_controls.status.Get());
-    m_main.m_status.SetLayout(0, 0, 12);
+    m_main.m_statusLine.Attach(m_main.m_controls.status.Get());
     if (!m_main.m_rulerMarkers.Create(topStrip, leftStrip))
         return false;
     m_main.AddSprite(&m_main.m_rulerMarkers.TopSprite());
@@ -115,12 +114,12 @@ bool MainModes::OnCreate()
     m_main.m_controls.zoom->SetValue(kDefaultZoom, false);
     if (!m_main.LoadWorkingImage() || !m_main.DrawNavigatorThumbnail())
         return false;
-    if (m_main.AddControlObject(&m_main.m_imageView) < 0)
+    if (m_main.AddControlObject(&m_main.m_view.imageView) < 0)
         return false;
     ApplyViewColours();
     StartView();
     FitZoomOnOpen();
-    if (!m_main.m_knifeLayers.Create(m_main.m_previewRect))
+    if (!m_main.m_knifeLayers.Create(m_main.m_view.preview))
         return false;
     m_main.AddSprite(&m_main.m_knifeLayers.GetLayer());
     m_main.AddSprite(&m_main.m_knifeLayers.GetSelectedLayer());
@@ -167,13 +166,13 @@ bool MainModes::Relayout()
         return false;
     }
     m_main.m_shaping.ForgetKnotRandomness();
-    m_main.m_imageView.SetDim(true);
+    m_main.m_view.imageView.SetDim(true);
     m_main.m_knifeLayers.GetLayer().SetVisible(true);
-    m_main.m_knifeLayers.GetSelectedLayer().Fill(m_main.m_adjustMode ? 0 : kTransparentRed, kAllPlanes);
-    m_main.m_layoutMode = 1;
+    m_main.m_knifeLayers.GetSelectedLayer().Fill(m_main.m_mode.adjust ? 0 : kTransparentRed, kAllPlanes);
+    m_main.m_mode.layout = 1;
     m_main.m_layoutUndo.Forget();
     m_main.ShowModeIndicator();
-    m_main.m_imageView.SetSelectionMask(nullptr, 0);
+    m_main.m_view.imageView.SetSelectionMask(nullptr, 0);
     m_main.m_pieces.NoteExtras(false);
     StartView();
     return true;
@@ -185,17 +184,17 @@ void MainModes::OnCutterClosed()
         return;
     if (m_main.m_controls.relayout)
         m_main.m_controls.relayout->Enable(true);
-    m_main.m_imageView.SetDim(false);
+    m_main.m_view.imageView.SetDim(false);
     m_main.m_knifeLayers.GetLayer().SetVisible(false);
     m_main.m_knifeLayers.GetSelectedLayer().SetVisible(false);
-    m_main.m_layoutMode = 0;
+    m_main.m_mode.layout = 0;
     m_main.ShowModeIndicator();
     const uint32_t w = m_main.Filter() != nullptr ? uint32_t(m_main.Filter()->GetWorkWidth()) : 0;
     const uint32_t h = m_main.Filter() != nullptr ? uint32_t(m_main.Filter()->GetWorkHeight()) : 0;
     const bool shown = m_main.m_cutter->cutDone ? ShowCutPieces(w, h) : ShowPiecesAgain(w, h);
     if (!shown)
         return;
-    m_main.m_imageView.RefreshView(true, false);
+    m_main.m_view.imageView.RefreshView(true, false);
 }
 
 // After a cut: the new pieces composed into the puzzle image and shown with
@@ -206,8 +205,8 @@ bool MainModes::ShowCutPieces(uint32_t width, uint32_t height)
         EndDialog();
         return false;
     }
-    if ((m_main.m_puzzleImage.GetWidth() != width || m_main.m_puzzleImage.GetHeight() != height) &&
-        !m_main.m_puzzleImage.Create(uint16_t(width), uint16_t(height), kRgba)) {
+    if ((m_main.m_view.puzzle.GetWidth() != width || m_main.m_view.puzzle.GetHeight() != height) &&
+        !m_main.m_view.puzzle.Create(uint16_t(width), uint16_t(height), kRgba)) {
         EndDialog();
         return false;
     }
@@ -218,15 +217,15 @@ bool MainModes::ShowCutPieces(uint32_t width, uint32_t height)
     }
     m_main.m_pieceSelection.SetAnchor(-1);
     JigsawEngine& engine = m_main.Filter()->GetEngine();
-    uint8_t* planes[4] = {m_main.m_puzzleImage.GetPlane(0), m_main.m_puzzleImage.GetPlane(1),
-                          m_main.m_puzzleImage.GetPlane(2), m_main.m_puzzleImage.GetPlane(3)};
+    uint8_t* planes[4] = {m_main.m_view.puzzle.GetPlane(0), m_main.m_view.puzzle.GetPlane(1),
+                          m_main.m_view.puzzle.GetPlane(2), m_main.m_view.puzzle.GetPlane(3)};
     const uint8_t splitter = m_main.m_layout.knifeThickness > 0 && m_main.m_layout.antiAliasing ? 1 : 0;
     // A failed composite leaves the preview as it was.
     (void)engine.Composite(int32_t(width), int32_t(height), planes, int32_t(width), 4, m_main.Filter()->GetCoverage(),
                            int32_t(width), kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord, splitter, 0, 100);
-    m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
+    m_main.m_view.imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
     m_main.m_pieces.NoteExtras(true);
-    AttachView(m_main.m_puzzleImage);
+    AttachView(m_main.m_view.puzzle);
     m_main.m_pieces.GetUndo().Forget();
     if (!m_main.m_pieces.GetUndo().Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
         m_main.ShowNoMemory();
@@ -242,7 +241,7 @@ bool MainModes::ShowCutPieces(uint32_t width, uint32_t height)
 // pieces of the earlier Puzzle mode come back as they were.
 bool MainModes::ShowPiecesAgain(uint32_t width, uint32_t height)
 {
-    if (m_main.m_puzzleImage.GetWidth() != width || m_main.m_puzzleImage.GetHeight() != height ||
+    if (m_main.m_view.puzzle.GetWidth() != width || m_main.m_view.puzzle.GetHeight() != height ||
         m_main.Filter()->GetEngine().GetPieceCount() == 0) {
         EndDialog();
         return false;
@@ -253,9 +252,9 @@ bool MainModes::ShowPiecesAgain(uint32_t width, uint32_t height)
         return false;
     }
     m_main.m_pieceSelection.SetAnchor(-1);
-    m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
+    m_main.m_view.imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), int32_t(width));
     m_main.m_pieces.NoteExtras(true);
-    AttachView(m_main.m_puzzleImage);
+    AttachView(m_main.m_view.puzzle);
     if (!m_main.m_pieces.GetUndo().Reserve(m_main.Filter()->GetEngine().GetPieceCount())) {
         m_main.ShowNoMemory();
         EndDialog();
@@ -268,7 +267,7 @@ void MainModes::EndDialog()
 {
     if (m_main.IsDestroyed())
         return;
-    if (m_main.m_layoutMode && m_main.m_cutter)
+    if (m_main.m_mode.layout && m_main.m_cutter)
         m_main.m_cutter->SavePosition();
     if (m_main.m_applied)
         m_main.ApplyLayout();
@@ -287,7 +286,7 @@ void MainModes::PollCursor()
     if (x != m_lastPollX || y != m_lastPollY) {
         m_lastPollX = x;
         m_lastPollY = y;
-        const bool inView = over && m_main.m_imageView.HitTest(int16_t(x), int16_t(y));
+        const bool inView = over && m_main.m_view.imageView.HitTest(int16_t(x), int16_t(y));
         m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, !inView);
     }
     if (over)
@@ -301,6 +300,6 @@ bool MainModes::OnTimer(uint16_t id)
     if (m_timerTick == 0)
         PollCursor();
     m_timerTick = uint8_t((m_timerTick + 1) % kPollEvery);
-    (void)m_main.m_status.Step();  // a changed look repaints itself
+    (void)m_main.m_statusLine.Fade().Step();  // a changed look repaints itself
     return false;
 }

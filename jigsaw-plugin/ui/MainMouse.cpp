@@ -9,18 +9,18 @@
 void MainMouse::UpdateHoverPiece(int32_t x, int32_t y)
 {
     const ImageViewPoint p =
-        m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
+        m_main.m_view.imageView.ViewToImage(x - m_main.m_view.preview.left, y - m_main.m_view.preview.top);
     m_main.m_hover.At(p.x, p.y, [&] { return m_main.PieceAtPoint(p.x, p.y); });
 }
 
 bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
 {
     const uint8_t keys = m_main.GetModifierKeys();
-    if ((keys & kModSpace) || !m_main.m_previewRect.Contains(x, y) || m_main.m_effectWindowOpen)
+    if ((keys & kModSpace) || !m_main.m_view.preview.Contains(x, y) || m_main.m_mode.effectOpen)
         return false;
     m_main.m_dragSelection.Press(x, y);
     UpdateHoverPiece(x, y);
-    if (m_main.m_imageView.IsPanning())
+    if (m_main.m_view.imageView.IsPanning())
         return false;
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
@@ -64,7 +64,7 @@ bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
 
 bool MainMouse::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
 {
-    if (m_main.m_imageView.IsPanning())
+    if (m_main.m_view.imageView.IsPanning())
         return false;
     if (m_main.m_dragSelection.IsActive()) {
         m_main.DrawSelectionOutline(x, y);
@@ -109,12 +109,12 @@ bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
         return false;
     const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
     if (m_main.m_dragSelection.IsRect()) {
-        const PixelRect band = m_main.m_dragSelection.Band(x, y, m_main.m_previewRect);
+        const PixelRect band = m_main.m_dragSelection.Band(x, y, m_main.m_view.preview);
         if (!band.IsEmpty())
             m_main.WithPieceUndo([&] {
                 m_main.SelectPiecesInViewRect(
-                    band.left - m_main.m_previewRect.left, band.top - m_main.m_previewRect.top,
-                    band.right - m_main.m_previewRect.left, band.bottom - m_main.m_previewRect.top, !alt, alt, true);
+                    band.left - m_main.m_view.preview.left, band.top - m_main.m_view.preview.top,
+                    band.right - m_main.m_view.preview.left, band.bottom - m_main.m_view.preview.top, !alt, alt, true);
             });
     } else {
         m_main.WithPieceUndo(
@@ -126,14 +126,14 @@ bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
 
 bool MainMouse::OnKeyDown(uint8_t key)
 {
-    if (m_main.m_effectWindowOpen)
+    if (m_main.m_mode.effectOpen)
         return false;
     switch (key) {
     case kKeyBackspace:
     case kKeyInsert:
     case kKeyDelete: {
         const bool show = key != kKeyDelete;
-        if (m_main.m_layoutMode)
+        if (m_main.m_mode.layout)
             m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
@@ -156,14 +156,14 @@ bool MainMouse::OnContextMenu(int16_t x, int16_t y)
         m_main.ShowUnitsMenu(x, y);
         return true;
     }
-    if (m_main.m_previewRect.Contains(x, y)) {
+    if (m_main.m_view.preview.Contains(x, y)) {
         m_main.ShowPreviewMenu(x, y);
         return true;
     }
     for (bool left : {false, true}) {
         if (!m_main.m_rulerMarkers.Of(left).rect.Contains(x, y))
             continue;
-        if (!m_main.m_layoutMode)
+        if (!m_main.m_mode.layout)
             return false;
         ShowRulerMenu(left, x, y);
         return true;
@@ -191,7 +191,7 @@ void MainMouse::UpdateZoneHint(int32_t x, int32_t y)
     const uint8_t mode = uint8_t(m_main.m_mainStatus.CurrentHintMode());
     if (m_main.GetHoveredControl() >= 0) {
         s_hintZone = kZoneElsewhere;
-    } else if (m_main.m_previewRect.Contains(x, y)) {
+    } else if (m_main.m_view.preview.Contains(x, y)) {
         if (s_hintZone != kZonePreview || mode != s_hintMode) {
             s_hintZone = kZonePreview;
             m_main.SetStatusText(
@@ -213,8 +213,8 @@ void MainMouse::UpdateZoneHint(int32_t x, int32_t y)
 // The fast preview while a line follows its marker.
 void MainMouse::DragMarker(int32_t x, int32_t y)
 {
-    if (!m_main.m_rulerMarkers.DragTo(m_main.m_layout, m_main.m_workingImage.GetWidth(),
-                                      m_main.m_workingImage.GetHeight(), m_main.m_previewRect, x, y))
+    if (!m_main.m_rulerMarkers.DragTo(m_main.m_layout, m_main.m_view.working.GetWidth(),
+                                      m_main.m_view.working.GetHeight(), m_main.m_view.preview, x, y))
         return;
     m_main.DrawStraightLines(m_main.m_layout.vLineCount, m_main.m_layout.hLineCount, m_main.m_layout.vLinePos,
                              m_main.m_layout.hLinePos, m_main.m_knifeLayers.GetViewRect(),
@@ -227,7 +227,7 @@ void MainMouse::DragMarker(int32_t x, int32_t y)
 void MainMouse::DragKnot(int32_t x, int32_t y)
 {
     KnotDrag::Point at;
-    if (m_main.m_knotDrag.Follow(m_main.m_layout, m_main.m_rulerMarkers, m_main.m_previewRect, x, y, at))
+    if (m_main.m_knotDrag.Follow(m_main.m_layout, m_main.m_rulerMarkers, m_main.m_view.preview, x, y, at))
         m_main.MoveDraggedKnot(at.x, at.y, true);
 }
 
@@ -238,13 +238,13 @@ bool MainMouse::OnMouseMove(int16_t x, int16_t y, uint8_t flags)
         DragMarker(x, y);
         return true;
     }
-    if (!m_main.m_imageView.HitTest(x, y))
+    if (!m_main.m_view.imageView.HitTest(x, y))
         m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
     if (m_main.m_knotDrag.IsActive()) {
         DragKnot(x, y);
         return false;
     }
-    if (m_main.m_layoutMode)
+    if (m_main.m_mode.layout)
         return false;
     return PuzzleMouseMove(x, y, flags);
 }
@@ -287,10 +287,11 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (keys & kModAlt) != 0;
-    const bool free = m_main.m_previewRect.Contains(x, y) && !(keys & kModSpace) && !m_main.m_imageView.IsPanning();
-    const int32_t px = x - m_main.m_previewRect.left;
-    const int32_t py = y - m_main.m_previewRect.top;
-    if (!m_main.m_adjustMode) {
+    const bool free =
+        m_main.m_view.preview.Contains(x, y) && !(keys & kModSpace) && !m_main.m_view.imageView.IsPanning();
+    const int32_t px = x - m_main.m_view.preview.left;
+    const int32_t py = y - m_main.m_view.preview.top;
+    if (!m_main.m_mode.adjust) {
         if (!free)
             return false;
         UInt32Array knives;
@@ -331,7 +332,7 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
 
 bool MainMouse::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
 {
-    return m_main.m_layoutMode ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
+    return m_main.m_mode.layout ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
 }
 
 void MainMouse::ShowRulerMenu(bool left, int32_t x, int32_t y)

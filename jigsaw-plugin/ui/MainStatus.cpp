@@ -14,15 +14,14 @@ namespace {
 
 constexpr int32_t kUnitsMenuX = 176;
 constexpr int32_t kUnitsMenuY = 478;
-constexpr int32_t kProgressLineMax = 256;
 
 }  // namespace
 
 HintMode MainStatus::CurrentHintMode() const
 {
-    if (m_main.m_layoutMode)
-        return m_main.m_adjustMode ? HintMode::kAdjust : HintMode::kLayout;
-    return m_main.m_effectWindowOpen ? HintMode::kPuzzleEffect : HintMode::kPuzzle;
+    if (m_main.m_mode.layout)
+        return m_main.m_mode.adjust ? HintMode::kAdjust : HintMode::kLayout;
+    return m_main.m_mode.effectOpen ? HintMode::kPuzzleEffect : HintMode::kPuzzle;
 }
 
 uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
@@ -32,7 +31,7 @@ uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
     const bool alt = keys & kModAlt;
     const bool shift = keys & kModShift;
     const bool ctrl = keys & kModCtrl;
-    if (m_main.m_layoutMode) {
+    if (m_main.m_mode.layout) {
         if (m_main.m_rulerMarkers.IsDragging())
             return m_main.m_rulerMarkers.IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
         for (bool left : {false, true}) {
@@ -51,8 +50,8 @@ uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
             return kCursorArrow;
         }
     }
-    const bool panning = m_main.m_imageView.IsPanning();
-    if (!m_main.m_previewRect.Contains(x, y) && !panning) {
+    const bool panning = m_main.m_view.imageView.IsPanning();
+    if (!m_main.m_view.preview.Contains(x, y) && !panning) {
         if (m_main.m_controls.navigator && m_main.m_controls.NavigatorRect().Contains(x, y))
             return kCursorNavigator;
         return 0;
@@ -70,10 +69,10 @@ uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
             return kCursorPanHorizontal;
         return vertical ? kCursorPanVertical : kCursorNoPan;
     }
-    if (m_main.m_layoutMode)
+    if (m_main.m_mode.layout)
         return kCursorArrow;
     const ImageViewPoint pixel =
-        m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
+        m_main.m_view.imageView.ViewToImage(x - m_main.m_view.preview.left, y - m_main.m_view.preview.top);
     const int32_t hover = m_main.m_hover.At(pixel.x, pixel.y, [&] { return PieceAtPoint(pixel.x, pixel.y); });
     if (hover < 0 || m_main.Filter() == nullptr)
         return kCursorNoPiece;
@@ -116,9 +115,9 @@ int32_t MainStatus::PieceAtPoint(int32_t x, int32_t y) const
 String MainStatus::InfoLineText(int32_t x, int32_t y, bool imageSize)
 {
     const HostImageInfo* info = m_main.ImageInfo();
-    const InfoText text(m_main.m_rulerUnit, info != nullptr ? info->horizontalResolution : 0.0,
-                        info != nullptr ? info->verticalResolution : 0.0, m_main.m_workingImage.GetWidth(),
-                        m_main.m_workingImage.GetHeight());
+    const InfoText text(m_main.m_view.rulerUnit, info != nullptr ? info->horizontalResolution : 0.0,
+                        info != nullptr ? info->verticalResolution : 0.0, m_main.m_view.working.GetWidth(),
+                        m_main.m_view.working.GetHeight());
     if (m_main.m_rulerMarkers.IsDragging()) {
         const bool left = m_main.m_rulerMarkers.IsDraggingLeft();
         return text.Marker(left, left ? m_main.m_layout.hLinePos : m_main.m_layout.vLinePos,
@@ -134,9 +133,9 @@ String MainStatus::InfoLineText(int32_t x, int32_t y, bool imageSize)
     } else {
         int32_t cx = 0;
         int32_t cy = 0;
-        if (m_main.GetCursorPosition(cx, cy) && m_main.m_previewRect.Contains(cx, cy)) {
+        if (m_main.GetCursorPosition(cx, cy) && m_main.m_view.preview.Contains(cx, cy)) {
             const ImageViewPoint pixel =
-                m_main.m_imageView.ViewToImage(cx - m_main.m_previewRect.left, cy - m_main.m_previewRect.top);
+                m_main.m_view.imageView.ViewToImage(cx - m_main.m_view.preview.left, cy - m_main.m_view.preview.top);
             m_infoPoint[0] = pixel.x;
             m_infoPoint[1] = pixel.y;
         }
@@ -144,7 +143,7 @@ String MainStatus::InfoLineText(int32_t x, int32_t y, bool imageSize)
     const int32_t px = m_infoPoint[0];
     const int32_t py = m_infoPoint[1];
     String line = text.Point(px, py);
-    if (!m_main.m_layoutMode && m_main.Filter() != nullptr)
+    if (!m_main.m_mode.layout && m_main.Filter() != nullptr)
         line += InfoText::Piece(m_main.m_hover.At(px, py, [&] { return PieceAtPoint(px, py); }),
                                 m_main.Filter()->GetEngine().GetPieceCount());
     return line;
@@ -176,32 +175,11 @@ bool MainStatus::OnHoverControl(int32_t id)
     return true;
 }
 
-void MainStatus::ShowProgressText(const char* text, uint8_t percent)
-{
-    if (!m_main.m_controls.status)
-        return;
-    char line[kProgressLineMax];
-    int used = std::snprintf(line, sizeof line, "%s %d%%\n", text != nullptr ? text : "", int(percent));
-    used = std::clamp(used, 0, kProgressLineMax - 1);
-    if (percent > 0) {
-        for (int i = 0; i <= percent && used + 1 < kProgressLineMax; ++i)
-            line[used++] = (i % 2 == 0 && i < percent) ? '|' : ' ';
-        line[used] = '\0';
-    }
-    m_main.m_status.ShowPassing(line, false);
-    if (percent % 10 == 0) {
-        ControlRect rect;
-        m_main.m_controls.status->GetRect(rect);
-        m_main.ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
-        m_main.InvalidateArea(rect.left, rect.top, rect.right, rect.bottom);
-    }
-}
-
 void MainStatus::ShowUnitsMenu(int32_t x, int32_t y)
 {
     if (x == JigsawMainWindow::kNoPoint && y == JigsawMainWindow::kNoPoint) {
         x = kUnitsMenuX;
         y = kUnitsMenuY;
     }
-    m_main.m_menus.ShowUnits(x, y, m_main.m_rulerUnit);
+    m_main.m_menus.ShowUnits(x, y, m_main.m_view.rulerUnit);
 }

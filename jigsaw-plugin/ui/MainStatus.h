@@ -20,7 +20,6 @@ public:
     String InfoLineText(int32_t x, int32_t y, bool imageSize);
     void UpdateInfoLine(int32_t x, int32_t y, bool imageSize);
     bool OnHoverControl(int32_t id);
-    void ShowProgressText(const char* text, uint8_t percent);
     void ShowUnitsMenu(int32_t x, int32_t y);
 
 private:

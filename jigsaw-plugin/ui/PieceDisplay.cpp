@@ -54,23 +54,23 @@ void PieceDisplay::RenderRegion(int32_t left, int32_t top, int32_t right, int32_
                                 uint8_t to)
 {
     JigsawEngine* engine = m_main.Engine();
-    const int32_t w = m_main.m_puzzleImage.GetWidth();
-    const int32_t h = m_main.m_puzzleImage.GetHeight();
+    const int32_t w = m_main.m_view.puzzle.GetWidth();
+    const int32_t h = m_main.m_view.puzzle.GetHeight();
     if (engine != nullptr && w > 0 && h > 0 && m_main.Filter()->GetCoverage() != nullptr) {
         StatusProgress progress;
-        progress.SetLine(&m_main);
-        progress.SetUserValue(static_cast<StatusLine*>(&m_main));
+        progress.SetLine(&m_main.m_statusLine);
+        progress.SetUserValue(static_cast<StatusLine*>(&m_main.m_statusLine));
         JigsawEngine::ProgressScope scope(*engine, &progress);
-        uint8_t* planes[4] = {m_main.m_puzzleImage.GetPlane(0), m_main.m_puzzleImage.GetPlane(1),
-                              m_main.m_puzzleImage.GetPlane(2), m_main.m_puzzleImage.GetPlane(3)};
+        uint8_t* planes[4] = {m_main.m_view.puzzle.GetPlane(0), m_main.m_view.puzzle.GetPlane(1),
+                              m_main.m_view.puzzle.GetPlane(2), m_main.m_view.puzzle.GetPlane(3)};
         const uint8_t splitter = m_main.m_layout.knifeThickness > 0 && m_main.m_layout.antiAliasing ? 1 : 0;
         // A failed composite leaves the preview as it was.
         (void)engine->Composite(w, h, planes, w, 4, m_main.Filter()->GetCoverage(), w, left, top, right, bottom,
                                 splitter, from, to);
     }
-    m_main.m_status.FadeBack();
+    m_main.m_statusLine.Fade().FadeBack();
     if (redraw)
-        m_main.m_imageView.RefreshView(true, true);
+        m_main.m_view.imageView.RefreshView(true, true);
 }
 
 bool PieceDisplay::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
@@ -93,7 +93,7 @@ bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw
     if (engine == nullptr)
         return false;
     m_renderQueue.Begin();
-    StatusLine* line = &m_main;
+    StatusLine* line = &m_main.m_statusLine;
     StatusProgress progress;
     progress.SetLine(line);
     progress.OnProgress(0, line);
@@ -124,7 +124,7 @@ bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw
     }
     progress.OnProgress(100, line);
     m_renderQueue.End();
-    m_main.m_status.FadeBack();
+    m_main.m_statusLine.Fade().FadeBack();
     return ok;
 }
 
@@ -141,11 +141,11 @@ void PieceDisplay::SetExtras(bool on, bool redraw)
         return;
     m_extras = on ? 1 : 0;
     if (on)
-        m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), m_main.m_puzzleImage.GetWidth());
+        m_main.m_view.imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), m_main.m_view.puzzle.GetWidth());
     else
-        m_main.m_imageView.SetSelectionMask(nullptr, 0);
+        m_main.m_view.imageView.SetSelectionMask(nullptr, 0);
     if (redraw)
-        m_main.m_imageView.RefreshView(true, true);
+        m_main.m_view.imageView.RefreshView(true, true);
 }
 
 void PieceDisplay::SetPieceShown(uint32_t index, bool shown, bool redraw)
@@ -283,7 +283,7 @@ bool PieceDisplay::OpenEffectWindow(EffectType effect)
 
 void PieceDisplay::DisableForEffect()
 {
-    m_main.m_effectWindowOpen = 1;
+    m_main.m_mode.effectOpen = 1;
     m_main.ShowModeIndicator();
     m_main.m_controls.EnableButtons(false);
     BeginPieceUndo();
@@ -291,7 +291,7 @@ void PieceDisplay::DisableForEffect()
 
 void PieceDisplay::EnableAfterEffect()
 {
-    m_main.m_effectWindowOpen = 0;
+    m_main.m_mode.effectOpen = 0;
     m_main.ShowModeIndicator();
     m_main.m_controls.EnableButtons(true);
     EndPieceUndo(true);
@@ -314,7 +314,7 @@ void PieceDisplay::PieceUndo()
     if (m_pieceUndo.IsEmpty() || !m_pieceUndo.Fits(count))
         return;
     JigsawEngine* engine = m_main.Engine();
-    StatusLine* line = &m_main;
+    StatusLine* line = &m_main.m_statusLine;
     StatusProgress progress;
     progress.SetLine(line);
     progress.OnProgress(0, line);
@@ -339,7 +339,7 @@ void PieceDisplay::PieceUndo()
         if (PieceNeedsRender(i)) {
             if (!engine->ApplyPieceEffects(i)) {
                 progress.OnProgress(100, line);
-                m_main.m_status.FadeBack();
+                m_main.m_statusLine.Fade().FadeBack();
                 return;
             }
             region.Join(*piece);
@@ -351,10 +351,10 @@ void PieceDisplay::PieceUndo()
         progress.OnProgress(kRenderShare, line);
         RenderRegion(region.left, region.top, region.right, region.bottom, true, kRenderShare, 100);
     } else if (selectionChanged) {
-        m_main.m_imageView.RefreshView(true, true);
+        m_main.m_view.imageView.RefreshView(true, true);
     }
     progress.OnProgress(100, line);
-    m_main.m_status.FadeBack();
+    m_main.m_statusLine.Fade().FadeBack();
 }
 
 // After a cut that changed the number of pieces: the default effects as

@@ -164,7 +164,7 @@ TEST_F(StatusTest, SplitterProgressIsForLargeGridsAndThickKnives)
             ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
             ASSERT_EQ(w.Layout().vSegments.size() + w.Layout().hSegments.size(), c.columns == 2 ? 100u : 110u);
             w.Layout().knifeThickness = c.thickness;
-            w.ShowProgressText("Before", 0);
+            w.GetStatusLine().ShowProgressText("Before", 0);
             w.RefreshKnives();
             const std::string line = w.GetControls().status->GetText().CStr();
             EXPECT_EQ(line.rfind(JigsawMainWindow::kSplitterProgressText, 0) == 0, c.shown) << line;
@@ -178,10 +178,10 @@ TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 5);
+        w.GetStatusLine().ShowProgressText(JigsawMainWindow::kSplitterProgressText, 5);
         EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 5%\n| | | ");
         EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
-        w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
+        w.GetStatusLine().ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
         EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
         // A large grid shows the calculation's progress and fades it out after.
         ASSERT_TRUE(w.SetKnifeCounts(8, 10));
