@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     WindowSteps<JigsawMainWindow> steps;
     steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(2, true); });
     steps.Add([&](JigsawMainWindow& w) {
-        if (!w.SetKnifeCounts(101, 101) || !w.CopyLayoutToEngine())
+        if (!w.GetGrid().SetKnifeCounts(101, 101) || !w.CopyLayoutToEngine())
             return;
         JigsawFilter& f = *w.GetFilter();
         PlanarImage& image = w.GetWorkingImage();

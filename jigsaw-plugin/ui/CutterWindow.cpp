@@ -275,7 +275,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         } else if (m_antiAliasingBox.Is(id)) {
             antiAliasing = m_antiAliasingBox->GetCheck() != 0 ? 1 : 0;
             if (JigsawMainWindow* main = Main())
-                main->SetAntiAliasing(antiAliasing);
+                main->GetGrid().SetAntiAliasing(antiAliasing);
         }
         return true;
     case kControlRadioButton: OnZoomRadio(); return true;

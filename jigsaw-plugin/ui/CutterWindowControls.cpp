@@ -67,8 +67,8 @@ void CutterWindow::StoreValue(uint8_t slot, double value, bool tellMain)
     case V::kMutU:
     case V::kMutH: main->SetMutations(mutationS, mutationH, mutationU); break;
     case V::kRndKnots: main->SetKnotRandomness(knotRandomness); break;
-    case V::kKnifeTh: main->SetKnifeThickness(uint32_t(TruncToInt(value))); break;
-    case V::kTipsSize: main->SetKnobSize(uint32_t(TruncToInt(value))); break;
+    case V::kKnifeTh: main->GetGrid().SetKnifeThickness(uint32_t(TruncToInt(value))); break;
+    case V::kTipsSize: main->GetGrid().SetKnobSize(uint32_t(TruncToInt(value))); break;
     default: break;
     }
 }
@@ -149,13 +149,13 @@ void CutterWindow::OnRowsColumnsSlider(bool isRows, int32_t value, bool dragging
     const int32_t r = isRows ? value : TruncToInt(m_values.Binding(V::kRows).SliderValue());
     const int32_t c = isRows ? TruncToInt(m_values.Binding(V::kColumns).SliderValue()) : value;
     if (dragging) {
-        main->PreviewRowsColumns(r, c);
+        main->GetGrid().PreviewRowsColumns(r, c);
         return;
     }
     // Let go where the grid already is: the preview lines go, the knives
     // keep their shapes.
     if (r == TruncToInt(CurrentValue(V::kRows)) && c == TruncToInt(CurrentValue(V::kColumns))) {
-        main->RedrawLayout();
+        main->GetGrid().RedrawLayout();
         return;
     }
     main->SetRowsColumns(r, c);

@@ -89,7 +89,7 @@ bool JigsawMainWindow::DrawNavigatorThumbnail()
 void JigsawMainWindow::SetAdjustMode(bool on)
 {
     m_mode.adjust = on ? 1 : 0;
-    ApplyKnifeColours();
+    m_grid.ApplyKnifeColours();
 }
 
 void JigsawMainWindow::SetRulerUnit(uint8_t unit)

@@ -153,34 +153,6 @@ public:
     void ShowModeIndicator();
     bool DrawNavigatorThumbnail();
 
-    // --- Grid and splitter calculation ---
-    bool SetKnifeCounts(uint16_t columns, uint16_t rows) { return m_grid.SetKnifeCounts(columns, rows); }
-    void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
-                      double& x, double& y) const
-    {
-        m_grid.KnotPosition(column, row, width, height, offsetX, offsetY, x, y);
-    }
-    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll)
-    {
-        m_grid.RecomputeSplitter(view, image, clearAll);
-    }
-    void RefreshKnives() { m_grid.RefreshKnives(); }
-    void RedrawKnotSegments(bool repaint) { m_grid.RedrawKnotSegments(repaint); }
-    // A knot drag of Adjust mode: the knives at the knot marked as dragged,
-    // the neighbouring knots' view positions taken, the knot's knives drawn
-    // in the selected layer. End clears the marks and recomputes.
-    void StartKnotDrag(uint32_t knot) { m_grid.StartKnotDrag(knot); }
-    void EndKnotDrag() { m_grid.EndKnotDrag(); }
-    // The dragged knot's new view position; its knives redrawn.
-    void MoveDraggedKnot(double x, double y, bool repaint) { m_grid.MoveDraggedKnot(x, y, repaint); }
-    void SetKnifeThickness(uint32_t pixels) { m_grid.SetKnifeThickness(pixels); }
-    void SetKnobSize(uint32_t percent) { m_grid.SetKnobSize(percent); }
-    void SetAntiAliasing(uint8_t on) { m_grid.SetAntiAliasing(on); }
-    void ReleaseSegmentCurves() { m_grid.ReleaseSegmentCurves(); }
-    // The splitter calculation with the stored rectangles, then the preview
-    // composed and painted: the end of every layout command.
-    void RedrawLayout() { m_grid.RedrawLayout(); }
-
     // --- Default layout and line editing ---
     bool DefaultLayout() { return m_lines.DefaultLayout(); }
     uint32_t ColumnsForRows(uint32_t rows) const { return m_lines.ColumnsForRows(rows); }
@@ -196,26 +168,7 @@ public:
     void ArrangeLines(bool horizontal, bool redraw) { m_lines.ArrangeLines(horizontal, redraw); }
     void CenterLine(bool horizontal, uint16_t index, bool redraw) { m_lines.CenterLine(horizontal, index, redraw); }
 
-    // --- Drawing ---
-    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by)
-    {
-        m_grid.BuildSegmentCurve(knife, ax, ay, bx, by);
-    }
-    void DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs, const float* ys,
-                           const ControlRect& view, const ControlRect& image)
-    {
-        m_grid.DrawStraightLines(verticalCount, horizontalCount, xs, ys, view, image);
-    }
-    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image)
-    {
-        m_grid.PreviewCounts(columns, rows, view, image);
-    }
-    void PreviewRowsColumns(int32_t rows, int32_t columns) { m_grid.PreviewRowsColumns(rows, columns); }
-    void DrawRulerMarkers() { m_grid.DrawRulerMarkers(); }
-    void ApplyKnifeColours() { m_grid.ApplyKnifeColours(); }
-
     // --- Knots and the Cutter's operations ---
-    void RandomizeKnots(bool all) { m_shaping.RandomizeKnots(all); }
     void SetKnotRandomness(float value) { m_shaping.SetKnotRandomness(value); }
     void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
                              bool selectedAnchorsOnly, bool flip, bool flipH)
@@ -438,15 +391,12 @@ public:
     ImageView& GetImageView() { return m_view.imageView; }
     PlanarImage& GetWorkingImage() { return m_view.working; }
     PlanarImage& GetPuzzleImage() { return m_view.puzzle; }
-    KnifeLayers& GetKnifeLayers() { return m_knifeLayers; }
     const PixelRect& GetPreviewRect() const { return m_view.preview; }
-    const RulerMarkers& GetRulerMarkers() const { return m_rulerMarkers; }
-    const KnotHandles& GetKnotHandles() const { return m_knotHandles; }
     const ViewScale& GetScale() const { return m_view.scale; }
     void SetRulerUnit(uint8_t unit);
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);
-    float GetKnotRandomness() const { return m_shaping.GetKnotRandomness(); }
+    KnifeGrid& GetGrid() { return m_grid; }
     const String& GetStatusText() const { return m_statusLine.Fade().GetPending(); }
     StatusFade::State GetStatusFade() const { return m_statusLine.Fade().GetState(); }
     MainStatusLine& GetStatusLine() { return m_statusLine; }
@@ -504,7 +454,6 @@ private:
 
     // [The view and the knife layers]
     MainView m_view;
-    KnifeLayers m_knifeLayers;
     PieceHover m_hover;
     MainStatusLine m_statusLine{*this};
 
@@ -516,11 +465,8 @@ private:
 
     // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
-    RulerMarkers m_rulerMarkers;
-    KnotHandles m_knotHandles;
-    KnotDrag m_knotDrag;
     KnifeSelection m_knifeSelection{m_layout};
-    KnifeGrid m_grid{*this};
+    KnifeGrid m_grid{m_layout, m_knifeSelection, m_view, m_mode, m_preferences, m_statusLine, *this};
     LayoutShaping m_shaping{*this};
     LineCommands m_lines{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;

@@ -37,17 +37,17 @@ bool JigsawMainWindow::ParseLayoutBlob(const uint8_t* data, uint32_t length, std
         return DefaultLayout();
     const bool countsChanged =
         contents.layout.vLineCount != m_layout.vLineCount || contents.layout.hLineCount != m_layout.hLineCount;
-    ReleaseSegmentCurves();
+    m_grid.ReleaseSegmentCurves();
     m_layout = std::move(contents.layout);
-    m_knotHandles.Reserve(m_layout.knots.size());
-    m_knotHandles.Clear();
+    m_grid.Handles().Reserve(m_layout.knots.size());
+    m_grid.Handles().Clear();
     if (countsChanged)
         m_knifeSelection.Anchor().index = -1;
     UpdateAnyKnifeSelected();
     if (contents.listsPieces && !contents.recordsDropped)
         records = std::move(contents.records);
     if (redraw) {
-        RefreshKnives();
+        m_grid.RefreshKnives();
         ComposeAndPaintPreview();
     }
     return true;

@@ -9,34 +9,34 @@ void JigsawMainWindow::SelectKnives(bool value, bool redraw, bool vertical, bool
 {
     m_knifeSelection.SelectAll(value, vertical, horizontal);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::SelectKnivesByVisibility(bool hidden, bool redraw)
 {
     m_knifeSelection.SelectByVisibility(hidden);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::InverseKnifeSelection(bool redraw)
 {
     m_knifeSelection.Inverse();
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::RandomKnifeSelection(bool value, bool redraw)
 {
     if (m_knifeSelection.SelectRandom(value) && redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::SelectLine(uint16_t line, bool horizontal, bool value, bool redraw)
 {
     m_knifeSelection.SelectLine(line, horizontal, value);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 uint8_t JigsawMainWindow::KnifeSelectionState() const
@@ -48,14 +48,14 @@ void JigsawMainWindow::SetKnivesShown(bool show, bool redraw)
 {
     m_knifeSelection.SetShown(show, !m_mode.adjust);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::ReverseShownKnives(bool redraw)
 {
     m_knifeSelection.ReverseShown(!m_mode.adjust);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::ShowKnives(const UInt32Array& ids, bool show, bool redraw)
@@ -64,35 +64,35 @@ void JigsawMainWindow::ShowKnives(const UInt32Array& ids, bool show, bool redraw
         return;
     m_knifeSelection.Show(ids, show);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::FlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw)
 {
     m_knifeSelection.Flip(flipH, flipU, selectedOnly);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::ClearFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw)
 {
     m_knifeSelection.ClearFlips(flipH, flipU, selectedOnly);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::InterleaveFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw)
 {
     m_knifeSelection.InterleaveFlips(flipH, flipU, selectedOnly);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::RandomFlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw)
 {
     m_knifeSelection.RandomFlips(flipH, flipU, selectedOnly);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 // The shape fields only: the clipboard never shares a knife's curve.
@@ -115,7 +115,7 @@ void JigsawMainWindow::PasteKnifeShapes(const UInt32Array* ids)
     if (m_knifeClipboard.IsEmpty())
         return;
     m_knifeSelection.PasteShape(m_knifeClipboard.Get(), ids, !m_mode.adjust);
-    RedrawLayout();
+    m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second,
@@ -138,7 +138,7 @@ void JigsawMainWindow::SelectKnivesById(bool ctrl, bool shift, bool alt, const U
             CopyShapeToCutter(*first);
     m_knifeSelection.Click(ctrl, shift, alt, ids, set, value);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 bool JigsawMainWindow::HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const
@@ -158,7 +158,7 @@ void JigsawMainWindow::SelectKnivesByChannelData(const uint8_t* channel, int32_t
         return;
     m_knifeSelection.SelectByChannel(channel, width, height, mode, invert);
     if (redraw)
-        RedrawLayout();
+        m_grid.RedrawLayout();
 }
 
 void JigsawMainWindow::SelectKnivesByChannel()

@@ -166,13 +166,13 @@ uint8_t JigsawMainWindow::PieceSelectionState() const
 
 void JigsawMainWindow::PrepareSelectionOverlay()
 {
-    DragSelection::PrepareOverlay(m_knifeLayers.GetSelectedLayer(), GetSprite(0), m_view.preview.left,
+    DragSelection::PrepareOverlay(m_grid.Layers().GetSelectedLayer(), GetSprite(0), m_view.preview.left,
                                   m_view.preview.top);
 }
 
 void JigsawMainWindow::DrawSelectionOutline(int32_t x, int32_t y)
 {
-    if (m_dragSelection.DrawOutline(m_knifeLayers.GetSelectedLayer(), m_view.preview, x, y))
+    if (m_dragSelection.DrawOutline(m_grid.Layers().GetSelectedLayer(), m_view.preview, x, y))
         ComposeAndPaintPreview();
 }
 

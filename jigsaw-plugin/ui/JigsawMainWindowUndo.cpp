@@ -51,6 +51,6 @@ void JigsawMainWindow::LayoutUndo()
     if (kind == kUndoFlags)
         UpdateAnyKnifeSelected();
     CommitLayoutUndo(kind, 0);
-    RefreshKnives();
+    m_grid.RefreshKnives();
     ComposeAndPaintPreview();
 }

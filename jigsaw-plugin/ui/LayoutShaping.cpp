@@ -15,18 +15,13 @@ LayoutVariation LayoutShaping::Variation(float amplitudeS, float amplitudeH, flo
                            amplitudeH, amplitudeU);
 }
 
-void LayoutShaping::RandomizeKnots(bool all)
-{
-    LayoutVariation::ScatterKnots(m_main.m_layout, all || !m_main.m_knifeSelection.IsAnySelected(), m_knotRandomness);
-}
-
 void LayoutShaping::SetKnotRandomness(float value)
 {
     if (!m_main.SnapshotLayout(kUndoKnots))
         return;
-    m_knotRandomness = std::clamp(value, 0.0f, 1.0f);
-    RandomizeKnots(false);
-    m_main.RedrawLayout();
+    m_main.m_grid.SetKnotRandomness(value);
+    m_main.m_grid.RandomizeKnots(false);
+    m_main.m_grid.RedrawLayout();
     m_main.CommitLayoutUndo(kUndoKnots, 0);
 }
 
@@ -62,7 +57,7 @@ void LayoutShaping::ApplyCutterShape(float amplitudeS, float amplitudeH, float a
     if (commit && !m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
         return;
     ApplyShapeToKnives(true, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
-    m_main.RedrawLayout();
+    m_main.m_grid.RedrawLayout();
 }
 
 void LayoutShaping::CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
@@ -70,7 +65,7 @@ void LayoutShaping::CloneFlipH(float amplitudeS, float amplitudeH, float amplitu
     if (!m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
         return;
     FlipHShapeOfKnives(true, amplitudeS, amplitudeH, amplitudeU);
-    m_main.RedrawLayout();
+    m_main.m_grid.RedrawLayout();
 }
 
 void LayoutShaping::CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
@@ -78,7 +73,7 @@ void LayoutShaping::CloneFlipU(float amplitudeS, float amplitudeH, float amplitu
     if (!m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
         return;
     FlipUShapeOfKnives(true, amplitudeS, amplitudeH, amplitudeU);
-    m_main.RedrawLayout();
+    m_main.m_grid.RedrawLayout();
 }
 
 void LayoutShaping::SetMutations(float amplitudeS, float amplitudeH, float amplitudeU)
@@ -93,14 +88,14 @@ void LayoutShaping::SetRowsColumns(int32_t rows, int32_t columns)
     if ((r != m_main.m_layout.hLineCount + 1 || c != m_main.m_layout.vLineCount + 1) &&
         !m_main.CommitLayoutUndo(kUndoWhole, kTagRowsColumns))
         return;
-    if (!m_main.SetKnifeCounts(uint16_t(std::clamp(c, 0, 0xFFFF)), uint16_t(std::clamp(r, 0, 0xFFFF))))
+    if (!m_main.m_grid.SetKnifeCounts(uint16_t(std::clamp(c, 0, 0xFFFF)), uint16_t(std::clamp(r, 0, 0xFFFF))))
         return;
     if (m_main.m_cutter)
         ApplyCutterShape(m_main.m_cutter->mutationS, m_main.m_cutter->mutationH, m_main.m_cutter->mutationU, false,
                          false);
     else
         ApplyCutterShape(0.0f, 0.0f, 0.0f, false, false);
-    m_main.DrawRulerMarkers();
+    m_main.m_grid.DrawRulerMarkers();
 }
 
 void LayoutShaping::CopyShapeToCutter(const KnifeSegment& knife)

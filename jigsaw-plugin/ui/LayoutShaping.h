@@ -15,11 +15,9 @@ public:
     // The Cutter's shape (the default one without a Cutter) with the
     // mutation amounts.
     LayoutVariation Variation(float amplitudeS, float amplitudeH, float amplitudeU) const;
-    void RandomizeKnots(bool all);
+    // The knots' random displacement of the selected knives (all while
+    // none is selected) at a new amplitude, as one layout undo step.
     void SetKnotRandomness(float value);
-    float GetKnotRandomness() const { return m_knotRandomness; }
-    // A new Layout mode starts without displacement.
-    void ForgetKnotRandomness() { m_knotRandomness = 0.0f; }
     void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
                              bool selectedAnchorsOnly, bool flip, bool flipH);
     void ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
@@ -35,5 +33,4 @@ public:
 
 private:
     JigsawMainWindow& m_main;
-    float m_knotRandomness = 0.0f;
 };

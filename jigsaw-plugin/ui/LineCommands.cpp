@@ -16,7 +16,7 @@ bool LineCommands::DefaultLayout()
     const uint32_t h = m_main.m_view.working.GetHeight();
     const uint32_t columns = w > h ? ColumnsForRows(2) : 2;
     const uint32_t rows = w > h ? 2 : RowsForColumns(2);
-    if (!m_main.SetKnifeCounts(uint16_t(columns), uint16_t(rows)))
+    if (!m_main.m_grid.SetKnifeCounts(uint16_t(columns), uint16_t(rows)))
         return false;
     for (KnifeSegment& knife : m_main.m_layout.vSegments)
         JigsawMainWindow::DefaultKnifeShape(knife);
@@ -60,7 +60,7 @@ bool LineCommands::CanInsertLine(bool vertical, int16_t x, int16_t y) const
                  : m_main.m_layout.hLineCount >= JigsawMainWindow::kMaxInsertLines || y <= m_main.m_view.preview.top ||
                        y >= m_main.m_view.preview.bottom)
         return false;
-    const double f = m_main.m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
+    const double f = m_main.m_grid.Markers().PositionAt(vertical, vertical ? x : y);
     return f >= 0.0 && f <= 1.0;
 }
 
@@ -76,7 +76,7 @@ void LineCommands::ShowCutterCounts()
 bool LineCommands::RebuildLines(bool vertical, bool insert, uint16_t index, float position)
 {
     const LineChange change(m_main.m_layout, vertical, insert, index, position);
-    if (!m_main.SetKnifeCounts(change.Columns(), change.Rows()))
+    if (!m_main.m_grid.SetKnifeCounts(change.Columns(), change.Rows()))
         return false;
     if (m_main.m_cutter)
         change.Apply(m_main.m_layout, m_main.m_shaping.Variation(m_main.m_cutter->mutationS, m_main.m_cutter->mutationH,
@@ -85,8 +85,8 @@ bool LineCommands::RebuildLines(bool vertical, bool insert, uint16_t index, floa
         change.Apply(m_main.m_layout, m_main.m_shaping.Variation(0.0f, 0.0f, 0.0f));
     ShowCutterCounts();
     m_main.UpdateAnyKnifeSelected();
-    m_main.RecomputeSplitter(m_main.m_knifeLayers.GetViewRect(), m_main.m_knifeLayers.GetImageRect(), false);
-    m_main.DrawRulerMarkers();
+    m_main.m_grid.RecomputeSplitter(m_main.m_grid.Layers().GetViewRect(), m_main.m_grid.Layers().GetImageRect(), false);
+    m_main.m_grid.DrawRulerMarkers();
     m_main.ComposeAndPaintPreview();
     return true;
 }
@@ -95,7 +95,7 @@ bool LineCommands::InsertLine(bool vertical, int16_t x, int16_t y)
 {
     if (!CanInsertLine(vertical, x, y))
         return false;
-    const double f = m_main.m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
+    const double f = m_main.m_grid.Markers().PositionAt(vertical, vertical ? x : y);
     const uint16_t count = vertical ? m_main.m_layout.vLineCount : m_main.m_layout.hLineCount;
     const float* positions = vertical ? m_main.m_layout.vLinePos : m_main.m_layout.hLinePos;
     uint16_t k = 0;
@@ -136,8 +136,8 @@ void LineCommands::ArrangeLines(bool horizontal, bool redraw)
     else
         KnifeLayout::SpaceEvenly(m_main.m_layout.vLinePos, m_main.m_layout.vLineCount);
     if (redraw) {
-        m_main.DrawRulerMarkers();
-        m_main.RedrawLayout();
+        m_main.m_grid.DrawRulerMarkers();
+        m_main.m_grid.RedrawLayout();
     }
     m_main.CommitLayoutUndo(kUndoLines, 0);
 }
@@ -159,8 +159,8 @@ void LineCommands::CenterLine(bool horizontal, uint16_t index, bool redraw)
     else
         p[index] = (p[index - 1] + p[index + 1]) / 2;
     if (redraw) {
-        m_main.DrawRulerMarkers();
-        m_main.RedrawLayout();
+        m_main.m_grid.DrawRulerMarkers();
+        m_main.m_grid.RedrawLayout();
     }
     m_main.CommitLayoutUndo(kUndoLines, 0);
 }

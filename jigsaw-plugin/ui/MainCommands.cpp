@@ -174,7 +174,7 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
             m_main.WithLayoutUndo(kUndoKnots, [&] {
                 m_main.m_layout.knots[size_t(m_contextKnot)].dx = 0.0f;
                 m_main.m_layout.knots[size_t(m_contextKnot)].dy = 0.0f;
-                m_main.RedrawLayout();
+                m_main.m_grid.RedrawLayout();
             });
         return true;
     case kMenuKnifeCopy:
@@ -245,7 +245,7 @@ bool MainCommands::HandlePieceMenuCommand(uint16_t value)
 bool MainCommands::HandleMenuCommand(uint16_t value)
 {
     const bool layout = m_main.m_mode.layout != 0;
-    const RulerMarkers::MenuTarget& ruler = m_main.m_rulerMarkers.menu;
+    const RulerMarkers::MenuTarget& ruler = m_main.m_grid.Markers().menu;
     switch (value) {
     case kMenuAbout: m_main.ShowAbout(); return true;
     case kMenuHelp:
@@ -455,7 +455,7 @@ bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
             m_main.m_view.scale.scrollY = scroll->y;
         }
         if (code == kNotifyViewRedrawn) {
-            m_main.RefreshKnives();
+            m_main.m_grid.RefreshKnives();
             int32_t x = 0;
             int32_t y = 0;
             if (m_main.m_dragSelection.IsActive() && m_main.GetCursorPosition(x, y)) {
@@ -464,7 +464,7 @@ bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
                 m_main.DrawSelectionOutline(x, y);
             }
         } else
-            m_main.DrawRulerMarkers();
+            m_main.m_grid.DrawRulerMarkers();
         m_main.m_hover.Forget();
         return true;
     default: return true;
@@ -562,7 +562,7 @@ void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
         const bool knives = m_main.KnivesAtPoint(px, py, m_contextKnives);
         m_contextKnot = -1;
         if (m_main.m_mode.adjust)
-            if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py))
+            if (const KnotHandles::Handle* handle = m_main.m_grid.Handles().At(px, py))
                 m_contextKnot = handle->knot;
         if (knives || m_contextKnot >= 0) {
             int32_t knot = -1;

@@ -39,7 +39,7 @@ void MainModes::EditPreferences()
     ApplyViewColours();
     // The hidden knives take the new opacity.
     if (m_main.m_mode.layout)
-        m_main.RedrawLayout();
+        m_main.m_grid.RedrawLayout();
     m_main.m_view.imageView.RefreshView(true, true);
     if (ResourceContainer* store = filter->GetConfigStore())
         m_main.m_preferences.Write(*store);
@@ -107,10 +107,8 @@ bool MainModes::OnCreate()
     if (!m_main.m_controls.Create(m_main, m_main.m_view.imageView))
         return false;
     m_main.m_statusLine.Attach(m_main.m_controls.status.Get());
-    if (!m_main.m_rulerMarkers.Create(topStrip, leftStrip))
+    if (!m_main.m_grid.CreateMarkers(m_main, topStrip, leftStrip))
         return false;
-    m_main.AddSprite(&m_main.m_rulerMarkers.TopSprite());
-    m_main.AddSprite(&m_main.m_rulerMarkers.LeftSprite());
     m_main.m_controls.zoom->SetValue(kDefaultZoom, false);
     if (!m_main.LoadWorkingImage() || !m_main.DrawNavigatorThumbnail())
         return false;
@@ -119,13 +117,8 @@ bool MainModes::OnCreate()
     ApplyViewColours();
     StartView();
     FitZoomOnOpen();
-    if (!m_main.m_knifeLayers.Create(m_main.m_view.preview))
+    if (!m_main.m_grid.CreateLayers(m_main))
         return false;
-    m_main.AddSprite(&m_main.m_knifeLayers.GetLayer());
-    m_main.AddSprite(&m_main.m_knifeLayers.GetSelectedLayer());
-    m_main.m_knifeLayers.GetLayer().Fill(0, kAllPlanes);
-    m_main.m_knifeLayers.GetSelectedLayer().Fill(kTransparentRed, kAllPlanes);
-    m_main.m_knotHandles.Reserve(m_main.m_layout.knots.size());
     m_main.LoadLastData();
     (void)m_main.StartTimer(
         JigsawMainWindow::kStatusTimerPeriod,
@@ -165,10 +158,10 @@ bool MainModes::Relayout()
             m_main.m_controls.relayout->Enable(true);
         return false;
     }
-    m_main.m_shaping.ForgetKnotRandomness();
+    m_main.m_grid.SetKnotRandomness(0.0f);
     m_main.m_view.imageView.SetDim(true);
-    m_main.m_knifeLayers.GetLayer().SetVisible(true);
-    m_main.m_knifeLayers.GetSelectedLayer().Fill(m_main.m_mode.adjust ? 0 : kTransparentRed, kAllPlanes);
+    m_main.m_grid.Layers().GetLayer().SetVisible(true);
+    m_main.m_grid.Layers().GetSelectedLayer().Fill(m_main.m_mode.adjust ? 0 : kTransparentRed, kAllPlanes);
     m_main.m_mode.layout = 1;
     m_main.m_layoutUndo.Forget();
     m_main.ShowModeIndicator();
@@ -185,8 +178,8 @@ void MainModes::OnCutterClosed()
     if (m_main.m_controls.relayout)
         m_main.m_controls.relayout->Enable(true);
     m_main.m_view.imageView.SetDim(false);
-    m_main.m_knifeLayers.GetLayer().SetVisible(false);
-    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(false);
+    m_main.m_grid.Layers().GetLayer().SetVisible(false);
+    m_main.m_grid.Layers().GetSelectedLayer().SetVisible(false);
     m_main.m_mode.layout = 0;
     m_main.ShowModeIndicator();
     const uint32_t w = m_main.Filter() != nullptr ? uint32_t(m_main.Filter()->GetWorkWidth()) : 0;

@@ -79,7 +79,7 @@ bool MainMouse::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
         return false;
     m_main.PrepareSelectionOverlay();
     m_main.m_dragSelection.Start(lasso, x, y);
-    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(true);
+    m_main.m_grid.Layers().GetSelectedLayer().SetVisible(true);
     m_main.DrawSelectionOutline(x, y);
     return false;
 }
@@ -87,20 +87,20 @@ bool MainMouse::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
 void MainMouse::EndDragSelection()
 {
     m_main.m_dragSelection.End();
-    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(false);
+    m_main.m_grid.Layers().GetSelectedLayer().SetVisible(false);
     m_main.ComposeAndPaintPreview();
 }
 
 bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
 {
-    if (m_main.m_rulerMarkers.IsDragging()) {
-        m_main.m_rulerMarkers.EndDrag();
-        m_main.RedrawLayout();
+    if (m_main.m_grid.Markers().IsDragging()) {
+        m_main.m_grid.Markers().EndDrag();
+        m_main.m_grid.RedrawLayout();
         m_main.CommitLayoutUndo(JigsawMainWindow::kUndoLines, 0);
         return true;
     }
-    if (m_main.m_knotDrag.IsActive()) {
-        m_main.EndKnotDrag();
+    if (m_main.m_grid.Drag().IsActive()) {
+        m_main.m_grid.EndKnotDrag();
         m_main.CommitLayoutUndo(JigsawMainWindow::kUndoKnots, 0);
         return true;
     }
@@ -161,7 +161,7 @@ bool MainMouse::OnContextMenu(int16_t x, int16_t y)
         return true;
     }
     for (bool left : {false, true}) {
-        if (!m_main.m_rulerMarkers.Of(left).rect.Contains(x, y))
+        if (!m_main.m_grid.Markers().Of(left).rect.Contains(x, y))
             continue;
         if (!m_main.m_mode.layout)
             return false;
@@ -197,7 +197,8 @@ void MainMouse::UpdateZoneHint(int32_t x, int32_t y)
             m_main.SetStatusText(
                 PluginApp::FindHint(JigsawMainWindow::kSkinName, "Zone_Preview", mode, kZoneControlType));
         }
-    } else if (m_main.m_rulerMarkers.Top().rect.Contains(x, y) || m_main.m_rulerMarkers.Left().rect.Contains(x, y)) {
+    } else if (m_main.m_grid.Markers().Top().rect.Contains(x, y) ||
+               m_main.m_grid.Markers().Left().rect.Contains(x, y)) {
         if (s_hintZone != kZoneRulers) {
             s_hintZone = kZoneRulers;
             m_main.SetStatusText(
@@ -213,34 +214,30 @@ void MainMouse::UpdateZoneHint(int32_t x, int32_t y)
 // The fast preview while a line follows its marker.
 void MainMouse::DragMarker(int32_t x, int32_t y)
 {
-    if (!m_main.m_rulerMarkers.DragTo(m_main.m_layout, m_main.m_view.working.GetWidth(),
-                                      m_main.m_view.working.GetHeight(), m_main.m_view.preview, x, y))
+    if (!m_main.m_grid.Markers().DragTo(m_main.m_layout, m_main.m_view.working.GetWidth(),
+                                        m_main.m_view.working.GetHeight(), m_main.m_view.preview, x, y))
         return;
-    m_main.DrawStraightLines(m_main.m_layout.vLineCount, m_main.m_layout.hLineCount, m_main.m_layout.vLinePos,
-                             m_main.m_layout.hLinePos, m_main.m_knifeLayers.GetViewRect(),
-                             m_main.m_knifeLayers.GetImageRect());
-    m_main.DrawRulerMarkers();
-    m_main.ComposeAndPaintPreview();
+    m_main.m_grid.ShowStraightLines();
     m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
 }
 
 void MainMouse::DragKnot(int32_t x, int32_t y)
 {
     KnotDrag::Point at;
-    if (m_main.m_knotDrag.Follow(m_main.m_layout, m_main.m_rulerMarkers, m_main.m_view.preview, x, y, at))
-        m_main.MoveDraggedKnot(at.x, at.y, true);
+    if (m_main.m_grid.Drag().Follow(m_main.m_layout, m_main.m_grid.Markers(), m_main.m_view.preview, x, y, at))
+        m_main.m_grid.MoveDraggedKnot(at);
 }
 
 bool MainMouse::OnMouseMove(int16_t x, int16_t y, uint8_t flags)
 {
     UpdateZoneHint(x, y);
-    if (m_main.m_rulerMarkers.IsDragging()) {
+    if (m_main.m_grid.Markers().IsDragging()) {
         DragMarker(x, y);
         return true;
     }
     if (!m_main.m_view.imageView.HitTest(x, y))
         m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
-    if (m_main.m_knotDrag.IsActive()) {
+    if (m_main.m_grid.Drag().IsActive()) {
         DragKnot(x, y);
         return false;
     }
@@ -254,13 +251,13 @@ bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
-    const int32_t marker = m_main.m_rulerMarkers.MarkerAt(left, x, y);
+    const int32_t marker = m_main.m_grid.Markers().MarkerAt(left, x, y);
     if (marker >= 0) {
-        const uint16_t line = m_main.m_rulerMarkers.Of(left).lines[marker];
+        const uint16_t line = m_main.m_grid.Markers().Of(left).lines[marker];
         if (!shift && !ctrl && !alt) {
             if (!m_main.SnapshotLayout(JigsawMainWindow::kUndoLines))
                 return true;
-            m_main.m_rulerMarkers.StartDrag(left, marker, x, y);
+            m_main.m_grid.Markers().StartDrag(left, marker, x, y);
             m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
         } else if (alt && !shift && !ctrl) {
             m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
@@ -271,7 +268,7 @@ bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
         }
         return true;
     }
-    if (m_main.m_rulerMarkers.Of(left).rect.Contains(x, y) && ctrl && shift) {
+    if (m_main.m_grid.Markers().Of(left).rect.Contains(x, y) && ctrl && shift) {
         m_main.InsertLineWithUndo(!left, x, y);
         return true;
     }
@@ -306,17 +303,17 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
         }
         return true;
     }
-    if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py)) {
+    if (const KnotHandles::Handle* handle = m_main.m_grid.Handles().At(px, py)) {
         const uint32_t knot = uint32_t(handle->knot);
         if (ctrl) {
             m_main.WithLayoutUndo(JigsawMainWindow::kUndoKnots, [&] {
                 m_main.m_layout.knots[knot].dx = 0.0f;
                 m_main.m_layout.knots[knot].dy = 0.0f;
-                m_main.RedrawLayout();
+                m_main.m_grid.RedrawLayout();
             });
         } else if (m_main.SnapshotLayout(JigsawMainWindow::kUndoKnots)) {
-            m_main.m_knotDrag.SetGrab(handle->square.left - px, handle->square.top - py);
-            m_main.StartKnotDrag(knot);
+            m_main.m_grid.Drag().SetGrab(handle->square.left - px, handle->square.top - py);
+            m_main.m_grid.StartKnotDrag(knot);
         }
         return true;
     }
@@ -337,11 +334,11 @@ bool MainMouse::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
 
 void MainMouse::ShowRulerMenu(bool left, int32_t x, int32_t y)
 {
-    const int32_t marker = m_main.m_rulerMarkers.MenuMarkerAt(left, x, y);
-    RulerMarkers::MenuTarget& target = m_main.m_rulerMarkers.menu;
+    const int32_t marker = m_main.m_grid.Markers().MenuMarkerAt(left, x, y);
+    RulerMarkers::MenuTarget& target = m_main.m_grid.Markers().menu;
     target.left = left ? 1 : 0;
     if (marker >= 0) {
-        target.line = m_main.m_rulerMarkers.Of(left).lines[marker];
+        target.line = m_main.m_grid.Markers().Of(left).lines[marker];
         m_main.m_menus.ShowMarker(x, y);
         return;
     }

@@ -32,13 +32,13 @@ uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
     const bool shift = keys & kModShift;
     const bool ctrl = keys & kModCtrl;
     if (m_main.m_mode.layout) {
-        if (m_main.m_rulerMarkers.IsDragging())
-            return m_main.m_rulerMarkers.IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
+        if (m_main.m_grid.Markers().IsDragging())
+            return m_main.m_grid.Markers().IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
         for (bool left : {false, true}) {
-            const PixelRect& strip = m_main.m_rulerMarkers.Of(left).rect;
+            const PixelRect& strip = m_main.m_grid.Markers().Of(left).rect;
             if (!(x >= strip.left && x < strip.right && y >= strip.top && y <= strip.bottom))
                 continue;
-            if (m_main.m_rulerMarkers.MarkerAt(left, x, y) >= 0) {
+            if (m_main.m_grid.Markers().MarkerAt(left, x, y) >= 0) {
                 if (ctrl && alt)
                     return kCursorDeleteLine;
                 if (shift || ctrl || alt)
@@ -118,11 +118,11 @@ String MainStatus::InfoLineText(int32_t x, int32_t y, bool imageSize)
     const InfoText text(m_main.m_view.rulerUnit, info != nullptr ? info->horizontalResolution : 0.0,
                         info != nullptr ? info->verticalResolution : 0.0, m_main.m_view.working.GetWidth(),
                         m_main.m_view.working.GetHeight());
-    if (m_main.m_rulerMarkers.IsDragging()) {
-        const bool left = m_main.m_rulerMarkers.IsDraggingLeft();
+    if (m_main.m_grid.Markers().IsDragging()) {
+        const bool left = m_main.m_grid.Markers().IsDraggingLeft();
         return text.Marker(left, left ? m_main.m_layout.hLinePos : m_main.m_layout.vLinePos,
                            left ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount,
-                           m_main.m_rulerMarkers.DraggedLine());
+                           m_main.m_grid.Markers().DraggedLine());
     }
     if (imageSize)
         return text.ImageSize();
@@ -156,7 +156,7 @@ void MainStatus::UpdateInfoLine(int32_t x, int32_t y, bool imageSize)
         return;
     const String text = InfoLineText(x, y, imageSize);
     line->ClearTabStops();
-    if (m_main.m_rulerMarkers.IsDragging()) {
+    if (m_main.m_grid.Markers().IsDragging()) {
         line->SetText(text.CStr(), 2, 1, 15);
     } else {
         line->AddTabStop(93);

@@ -27,7 +27,7 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(5, 4));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(5, 4));
         for (KnifeSegment& knife : layout.vSegments)
             w.DefaultKnifeShape(knife);
         w.ApplyShapeToKnives(false, 0.8f, 0.8f, 0.8f, false);  // varied shapes, means of their own
@@ -97,7 +97,7 @@ TEST_F(HandOffTest, GeometryFromOutsideIsClampedAndACurveStaysWithinItsBudget)
         w.SetZoomSlider(8, true);
     });
     steps.Add([](JigsawMainWindow& w) {
-        w.RefreshKnives();
+        w.GetGrid().RefreshKnives();
         for (const KnifeSegment& knife : w.Layout().vSegments) {
             EXPECT_GT(knife.curvePointCount, 2u);
             EXPECT_LT(knife.curvePointCount, 20000u);

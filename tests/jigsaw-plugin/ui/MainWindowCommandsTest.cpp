@@ -117,7 +117,7 @@ TEST_F(CommandsTest, AdjustModeIsForLayoutAndSelectAllVerticalReplacesTheSelecti
 {
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
         w.Layout().hSegments[1].selected = 1;
         w.UpdateAnyKnifeSelected();
         EXPECT_TRUE(Menu(w, 37));
@@ -165,7 +165,7 @@ TEST_F(CommandsTest, LayoutKnifeCommandsAndAnEmptyClipboard)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         ASSERT_TRUE(w.IsLayoutMode());
-        ASSERT_TRUE(w.SetKnifeCounts(4, 2));  // 3 vertical lines, 1 horizontal: 6 + 4 knives
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 2));  // 3 vertical lines, 1 horizontal: 6 + 4 knives
         EXPECT_TRUE(w.GetKnifeClipboard().IsEmpty());
         EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
         qx::driver::Key('V', false, true);  // Paste with nothing copied

@@ -74,7 +74,7 @@ TEST_F(MainFilesTest, TheSelectedKnivesAreSavedAsEpsAndIllustratorDrawings)
     std::string expectedEps, expectedAi;
     Steps steps;
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3));
         w.Layout().vSegments[1].selected = 1;
         w.Layout().hSegments[2].selected = 1;
         for (auto [format, text] : {std::pair{KnifePostScript::Format::kEps, &expectedEps},
@@ -147,7 +147,7 @@ TEST_F(MainFilesTest, DamagedDocumentsAreRefusedWithTheLayoutKept)
         {"cut.vxdc", TruncatedDocument()},
     };
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.SetKnifeCounts(4, 3)); });
+    steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3)); });
     for (const Case& c : cases) {
         steps.Add([&c, this](JigsawMainWindow& w) {
             ASSERT_TRUE(WriteFileBytes(Folder() / c.name, c.bytes));

@@ -30,9 +30,9 @@ TEST_F(KnivesTest, AMarkerStopsBeforeItsNeighbourAndTakesAnUndoStep)
     steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
     POINT press{};
     steps.Add([&press](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 1));
-        w.RefreshKnives();
-        const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 1));
+        w.GetGrid().RefreshKnives();
+        const RulerMarkers::Strip& top = w.GetGrid().Markers().Top();
         ASSERT_EQ(top.count, 2);
         const RulerMarkers::Marker& m = top.markers[0];
         press = OnScreen(w, top.rect.left + m.x, top.rect.top + m.y);
@@ -61,8 +61,8 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
     });
     POINT press{};
     steps.Add([&press](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
+        w.GetGrid().RefreshKnives();
         const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
         press = OnScreen(w, w.GetPreviewRect().left + int32_t(node.x), w.GetPreviewRect().top + int32_t(node.y));
         // Half the gap to the next line: 100 image pixels at 50 percent.
@@ -84,8 +84,8 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
     steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
     POINT at{};
     steps.Add([&at](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
+        w.GetGrid().RefreshKnives();
         const KnifeSegment& knife = w.Layout().vSegments[1];
         ASSERT_GE(knife.curvePointCount, 2u);
         const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
@@ -146,8 +146,8 @@ TEST_F(KnivesTest, AShiftClickAfterTheLastKnifeWasDeselectedSelectsOnlyTheClicke
     POINT first{};
     POINT fourth{};
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
+        w.GetGrid().RefreshKnives();
         first = KnifeOnScreen(w, w.Layout().vSegments[0]);
         fourth = KnifeOnScreen(w, w.Layout().vSegments[3]);
         qx::driver::Click(first.x, first.y);
@@ -202,8 +202,8 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
     };
     Steps steps;
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
+        w.GetGrid().RefreshKnives();
         UInt32Array first;
         first.Append(0);
         UInt32Array fourth;
@@ -241,7 +241,7 @@ TEST_F(KnivesTest, RandomSelectionTakesATwentiethOfTheKnives)
     steps.Add([&cases](JigsawMainWindow& w) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", " << c.preselected);
-            ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
+            ASSERT_TRUE(w.GetGrid().SetKnifeCounts(c.columns, c.rows));
             KnifeLayout& layout = w.Layout();
             size_t marked = 0;
             for (std::vector<KnifeSegment>* knives : {&layout.vSegments, &layout.hSegments})
@@ -272,7 +272,7 @@ TEST_F(KnivesTest, AKnifeIsPickedWithinFivePixelsOrHalfItsThickness)
     steps.Add([&cases](JigsawMainWindow& w) {
         w.SetZoomSlider(4, true);
         KnifeSegment knife;
-        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        w.GetGrid().BuildSegmentCurve(knife, 0, 0, 100, 0);
         ASSERT_EQ(knife.curvePointCount, 2u);
         for (const auto& c : cases) {
             w.Layout().knifeThickness = c.thickness;
@@ -287,7 +287,7 @@ TEST_F(KnivesTest, ChannelSelectionReadsTheEdgeKnotsInsideTheImage)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));  // 2 vertical lines, 1 horizontal: 4 + 3 knives
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));  // 2 vertical lines, 1 horizontal: 4 + 3 knives
         const int32_t width = 600;
         const int32_t height = 400;
         std::vector<uint8_t> white(size_t(width) * height, 255);

@@ -59,7 +59,7 @@ TEST_F(LayoutTest, AKnotMovesAlongTheGapOnItsSide)
     Steps steps;
     steps.Add([&cases](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 1));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 1));
         layout.vLinePos[0] = 0.25f;
         layout.vLinePos[1] = 0.75f;
         for (const auto& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(LayoutTest, AKnotMovesAlongTheGapOnItsSide)
             layout.knots[layout.KnotIndex(c.column, 1)].dx = c.dx;
             double x = -1.0;
             double y = -1.0;
-            w.KnotPosition(c.column, 1, 400, 200, 10, 0, x, y);
+            w.GetGrid().KnotPosition(c.column, 1, 400, 200, 10, 0, x, y);
             EXPECT_DOUBLE_EQ(x, c.x - 10) << c.column << " by " << c.dx;
             EXPECT_DOUBLE_EQ(y, 200.0);
         }
@@ -116,21 +116,21 @@ TEST_F(LayoutTest, KnifeCountsClampAndOnlyAChangedDirectionIsRespaced)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(1, 1));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(1, 1));
         EXPECT_EQ(layout.vLineCount, 0);
         EXPECT_EQ(layout.knots.size(), 4u);
         EXPECT_TRUE(layout.vSegments.empty());
-        ASSERT_TRUE(w.SetKnifeCounts(200, 101));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(200, 101));
         EXPECT_EQ(layout.vLineCount, 100);
         EXPECT_EQ(layout.hLineCount, 100);
-        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3));
         layout.vLinePos[1] = 0.6f;
         layout.vSegments[0].hidden = 1;
         // The same counts change nothing, not even a knife.
-        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3));
         EXPECT_EQ(layout.vSegments[0].hidden, 1);
         // Only the rows changed: the columns' moved line stays.
-        ASSERT_TRUE(w.SetKnifeCounts(4, 5));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 5));
         EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.6f);
         EXPECT_FLOAT_EQ(layout.hLinePos[0], 0.2f);
         EXPECT_EQ(layout.vSegments[0].hidden, 0);
@@ -144,13 +144,13 @@ TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
     steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
         layout.vLinePos[0] = 0.25f;
         layout.vLinePos[1] = 0.75f;
         layout.knots[layout.KnotIndex(1, 1)].dx = 0.5f;
         layout.knots[layout.KnotIndex(2, 2)].dy = -0.25f;
         layout.hSegments[1].flipH = 1;  // the middle band of the horizontal line
-        w.RefreshKnives();
+        w.GetGrid().RefreshKnives();
         // The view's left edge shows image x = scroll; put the new line at 0.5.
         const ControlRect& preview = w.GetPreviewRect();
         const int32_t x = preview.left + (300 - w.GetImageView().GetScroll().x);
@@ -168,7 +168,7 @@ TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
         EXPECT_EQ(layout.hSegments[2].flipH, 1);
         EXPECT_EQ(w.GetCutter()->columns, 4);
         // 99 lines take no further line, though 100 are allowed.
-        ASSERT_TRUE(w.SetKnifeCounts(100, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(100, 2));
         EXPECT_FALSE(w.CanInsertLine(true, int16_t(x), 0));
         EXPECT_FALSE(w.InsertLine(true, int16_t(x), 0));
         EXPECT_EQ(layout.vLineCount, 99);
@@ -181,7 +181,7 @@ TEST_F(LayoutTest, DeletingTheOnlyVerticalLineJoinsEachHorizontalKnifeToItsRight
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(2, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 3));
         layout.hSegments[1].flipU = 1;  // line 0, right band
         layout.hSegments[3].hidden = 1;  // line 1, right band
         EXPECT_FALSE(w.DeleteLine(true, 1));  // no such line
@@ -212,13 +212,13 @@ TEST_F(LayoutTest, ArrangeSpacesEvenlyAndCenterMovesOneLineBetweenItsNeighbours)
     steps.Add([&](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         for (const Case& c : cases) {
-            ASSERT_TRUE(w.SetKnifeCounts(uint16_t(c.lines + 1), 2));
+            ASSERT_TRUE(w.GetGrid().SetKnifeCounts(uint16_t(c.lines + 1), 2));
             std::copy(c.p, c.p + c.lines, layout.vLinePos);
             w.CenterLine(false, c.index, true);
             EXPECT_FLOAT_EQ(layout.vLinePos[c.moved], c.expected) << c.index;
         }
         // An index beyond the lines changes nothing.
-        ASSERT_TRUE(w.SetKnifeCounts(4, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 2));
         std::copy(cases[0].p, cases[0].p + 3, layout.vLinePos);
         w.CenterLine(false, 3, true);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.2f);
@@ -235,11 +235,11 @@ TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
         w.SetKnotRandomness(2.5f);
-        EXPECT_FLOAT_EQ(w.GetKnotRandomness(), 1.0f);
+        EXPECT_FLOAT_EQ(w.GetGrid().GetKnotRandomness(), 1.0f);
         w.SetKnotRandomness(-1.0f);
-        EXPECT_FLOAT_EQ(w.GetKnotRandomness(), 0.0f);
+        EXPECT_FLOAT_EQ(w.GetGrid().GetKnotRandomness(), 0.0f);
         for (const GridNode& knot : layout.knots)
             EXPECT_EQ(knot.dx, 0.0f);
         w.SetKnotRandomness(0.001f);

@@ -24,24 +24,24 @@ TEST_F(ModesTest, LayoutModeAndAdjustModeByItsKey)
         EXPECT_TRUE(Shown(w, "Main_ModeL"));
         EXPECT_FALSE(Shown(w, "Main_ModeP"));
         EXPECT_TRUE(w.GetImageView().IsDim());
-        EXPECT_TRUE(w.GetKnifeLayers().GetLayer().IsVisible());
+        EXPECT_TRUE(w.GetGrid().Layers().GetLayer().IsVisible());
         EXPECT_FALSE(Find(w, "Main_Relayout", kControlButton)->IsEnabled());
         qx::driver::Key('K', false, true);  // "Knots Manual Adjustment"
     });
     steps.Add([](JigsawMainWindow& w) {
         ASSERT_TRUE(w.IsAdjustMode());
         // Every knot but the four corners has a handle: 4 x 3 knots.
-        EXPECT_EQ(w.GetKnotHandles().GetCount(), 12u - 4u);
+        EXPECT_EQ(w.GetGrid().Handles().GetCount(), 12u - 4u);
         // Knives blue, handles in the selected layer in black.
-        EXPECT_EQ(w.GetKnifeLayers().GetLayer().GetPlane(2)[0], 255);
-        EXPECT_EQ(w.GetKnifeLayers().GetSelectedLayer().GetPlane(0)[0], 0);
-        EXPECT_TRUE(w.GetKnifeLayers().GetSelectedLayer().IsVisible());
+        EXPECT_EQ(w.GetGrid().Layers().GetLayer().GetPlane(2)[0], 255);
+        EXPECT_EQ(w.GetGrid().Layers().GetSelectedLayer().GetPlane(0)[0], 0);
+        EXPECT_TRUE(w.GetGrid().Layers().GetSelectedLayer().IsVisible());
         qx::driver::Key('K', false, true);
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_FALSE(w.IsAdjustMode());
-        EXPECT_EQ(w.GetKnifeLayers().GetLayer().GetPlane(2)[0], 0);
-        EXPECT_EQ(w.GetKnifeLayers().GetSelectedLayer().GetPlane(0)[0], 255);
+        EXPECT_EQ(w.GetGrid().Layers().GetLayer().GetPlane(2)[0], 0);
+        EXPECT_EQ(w.GetGrid().Layers().GetSelectedLayer().GetPlane(0)[0], 255);
     });
     Run(steps);
 }
@@ -64,7 +64,7 @@ TEST_F(ModesTest, ACutEntersPuzzleModeAndRelayoutHandsThePiecesEffectsToTheNewCu
         EXPECT_TRUE(Shown(w, "Main_ModeP"));
         EXPECT_FALSE(Shown(w, "Main_ModeL"));
         EXPECT_FALSE(w.GetImageView().IsDim());
-        EXPECT_FALSE(w.GetKnifeLayers().GetLayer().IsVisible());
+        EXPECT_FALSE(w.GetGrid().Layers().GetLayer().IsVisible());
         EXPECT_TRUE(Find(w, "Main_Relayout", kControlButton)->IsEnabled());
         EXPECT_EQ(w.GetPuzzleImage().GetWidth(), 600);
         EXPECT_EQ(w.GetImageView().GetImage(), &w.GetPuzzleImage());

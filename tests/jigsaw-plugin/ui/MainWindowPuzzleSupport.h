@@ -10,7 +10,7 @@ namespace jigsawui {
 
 inline void CutInto(JigsawMainWindow& w, JigsawFilter& filter, uint16_t columns, uint16_t rows, uint32_t thickness = 0)
 {
-    ASSERT_TRUE(w.SetKnifeCounts(columns, rows));
+    ASSERT_TRUE(w.GetGrid().SetKnifeCounts(columns, rows));
     w.Layout().knifeThickness = thickness;
     ASSERT_TRUE(w.CopyLayoutToEngine());
     JigsawEngine& engine = filter.GetEngine();

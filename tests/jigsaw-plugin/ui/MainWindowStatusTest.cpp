@@ -90,8 +90,8 @@ TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
         });
         steps.Add([c](JigsawMainWindow& w) {
             const ControlRect& preview = w.GetPreviewRect();
-            const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
-            const RulerMarkers::Strip& left = w.GetRulerMarkers().Left();
+            const RulerMarkers::Strip& top = w.GetGrid().Markers().Top();
+            const RulerMarkers::Strip& left = w.GetGrid().Markers().Left();
             ASSERT_GT(top.count, 0);
             ASSERT_GT(left.count, 0);
             int32_t x = (preview.left + preview.right) / 2, y = (preview.top + preview.bottom) / 2;
@@ -161,11 +161,11 @@ TEST_F(StatusTest, SplitterProgressIsForLargeGridsAndThickKnives)
     steps.Add([&cases](JigsawMainWindow& w) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", thickness " << c.thickness);
-            ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
+            ASSERT_TRUE(w.GetGrid().SetKnifeCounts(c.columns, c.rows));
             ASSERT_EQ(w.Layout().vSegments.size() + w.Layout().hSegments.size(), c.columns == 2 ? 100u : 110u);
             w.Layout().knifeThickness = c.thickness;
             w.GetStatusLine().ShowProgressText("Before", 0);
-            w.RefreshKnives();
+            w.GetGrid().RefreshKnives();
             const std::string line = w.GetControls().status->GetText().CStr();
             EXPECT_EQ(line.rfind(JigsawMainWindow::kSplitterProgressText, 0) == 0, c.shown) << line;
         }
@@ -184,8 +184,8 @@ TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
         w.GetStatusLine().ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
         EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
         // A large grid shows the calculation's progress and fades it out after.
-        ASSERT_TRUE(w.SetKnifeCounts(8, 10));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(8, 10));
+        w.GetGrid().RefreshKnives();
         EXPECT_EQ(
             std::string(w.GetControls().status->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0),
             0u);

@@ -127,15 +127,15 @@ TEST_F(UndoTest, APartialStepOfAnotherGridIsRefused)
         // Now a line is deleted without an undo step of its own (the
         // Cutter's count change before a whole-layout store): the grid
         // shrinks, and the stored offsets would be more than it needs.
-        w.SetKnifeCounts(2, 2);
+        w.GetGrid().SetKnifeCounts(2, 2);
         const std::vector<uint8_t> shrunk = Snapshot(w);
         w.LayoutUndo();
         EXPECT_EQ(Snapshot(w), shrunk);
         // The same for a grid as large but of other counts: 2 x 3 knots
         // stored, 3 x 2 now (as many bytes, other knots).
-        ASSERT_TRUE(w.SetKnifeCounts(1, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(1, 2));
         w.SetKnotRandomness(0.3f);
-        ASSERT_TRUE(w.SetKnifeCounts(2, 1));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 1));
         for (GridNode& knot : layout.knots)
             knot.dx = knot.dy = 0.0f;
         const std::vector<uint8_t> other = Snapshot(w);
