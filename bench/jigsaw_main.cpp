@@ -45,9 +45,9 @@ bool InDialog(const std::function<void(JigsawMainWindow&)>& work)
     steps.Add([&](JigsawMainWindow& w) {
         w.GetGrid().SetKnifeCounts(101, 101);
         for (KnifeSegment& knife : w.Layout().vSegments)
-            JigsawMainWindow::DefaultKnifeShape(knife);
+            KnifeGrid::DefaultKnifeShape(knife);
         for (KnifeSegment& knife : w.Layout().hSegments)
-            JigsawMainWindow::DefaultKnifeShape(knife);
+            KnifeGrid::DefaultKnifeShape(knife);
         w.GetGrid().RefreshKnives();
         work(w);
         ran = true;

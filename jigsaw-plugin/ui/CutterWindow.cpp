@@ -136,7 +136,7 @@ bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     }
     m_layoutSnapshotSize = 0;
     uint32_t length = 0;
-    if (main != nullptr && main->WriteLayoutBlob(m_layoutSnapshot, length))
+    if (main != nullptr && main->GetHistory().WriteBlob(m_layoutSnapshot, length))
         m_layoutSnapshotSize = length;
     OnHoverControl(-1);
     return true;
@@ -490,9 +490,9 @@ void CutterWindow::ResetAll()
     JigsawMainWindow* main = Main();
     if (m_layoutSnapshotSize == 0 || main == nullptr)
         return;
-    main->CommitLayoutUndo(JigsawMainWindow::kUndoWhole, kTagCutterReset);
+    main->GetHistory().Commit(LayoutUndoStep::kUndoWhole, kTagCutterReset);
     std::vector<PieceEffects> records;
-    if (!main->ParseLayoutBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records, true))
+    if (!main->GetHistory().ParseBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records, true))
         return;
     LoadLastShape();
     RenderPreview();

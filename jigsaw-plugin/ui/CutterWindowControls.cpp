@@ -142,8 +142,8 @@ void CutterWindow::OnRowsColumnsSlider(bool isRows, int32_t value, bool dragging
     if (main == nullptr)
         return;
     if (dragging && (GetModifierKeys() & kModShift) != 0) {
-        const uint32_t count = isRows ? main->ColumnsForRows(uint32_t(std::max(value, 1)))
-                                      : main->RowsForColumns(uint32_t(std::max(value, 1)));
+        const uint32_t count = isRows ? main->GetGrid().ColumnsForRows(uint32_t(std::max(value, 1)))
+                                      : main->GetGrid().RowsForColumns(uint32_t(std::max(value, 1)));
         m_values.Binding(other).SetQuietly(double(count));
     }
     const int32_t r = isRows ? value : TruncToInt(m_values.Binding(V::kRows).SliderValue());

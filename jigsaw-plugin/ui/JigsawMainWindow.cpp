@@ -51,7 +51,7 @@ void JigsawMainWindow::Destroy()
 void JigsawMainWindow::ApplyLayout()
 {
     m_applied = 0;
-    SaveLastData();
+    m_history.SaveLastData();
     if (m_mode.layout && m_cutter)
         m_cutter->SaveLastShape();
     m_applied = CopyLayoutToEngine() ? 1 : 0;
@@ -140,10 +140,4 @@ void JigsawMainWindow::Apply()
 void JigsawMainWindow::EndDialog()
 {
     m_modes.EndDialog();
-}
-
-void JigsawMainWindow::DefaultKnifeShape(KnifeSegment& knife)
-{
-    knife.SetDefaultShape();
-    knife.UpdateMeanU();
 }

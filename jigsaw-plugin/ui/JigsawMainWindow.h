@@ -22,6 +22,7 @@
 #include "jigsaw-plugin/ui/KnifeSelection.h"
 #include "jigsaw-plugin/ui/KnotDrag.h"
 #include "jigsaw-plugin/ui/KnotHandles.h"
+#include "jigsaw-plugin/ui/LayoutHistory.h"
 #include "jigsaw-plugin/ui/LayoutShaping.h"
 #include "jigsaw-plugin/ui/LayoutUndoStep.h"
 #include "jigsaw-plugin/ui/LineCommands.h"
@@ -114,9 +115,6 @@ public:
         kCursorDeleteLine = 121,
     };
 
-    using enum LayoutUndoStep::Kind;
-    using enum LayoutUndoStep::Tag;
-
     JigsawMainWindow();
     ~JigsawMainWindow() override;
 
@@ -154,9 +152,6 @@ public:
     bool DrawNavigatorThumbnail();
 
     // --- Default layout and line editing ---
-    bool DefaultLayout() { return m_lines.DefaultLayout(); }
-    uint32_t ColumnsForRows(uint32_t rows) const { return m_lines.ColumnsForRows(rows); }
-    uint32_t RowsForColumns(uint32_t columns) const { return m_lines.RowsForColumns(columns); }
     bool CanInsertLine(bool vertical, int16_t x, int16_t y) const { return m_lines.CanInsertLine(vertical, x, y); }
     bool InsertLine(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLine(vertical, x, y); }
     bool DeleteLine(bool vertical, uint16_t index) { return m_lines.DeleteLine(vertical, index); }
@@ -205,25 +200,10 @@ public:
         m_shaping.SetMutations(amplitudeS, amplitudeH, amplitudeU);
     }
     void SetRowsColumns(int32_t rows, int32_t columns) { m_shaping.SetRowsColumns(rows, columns); }
-    static void DefaultKnifeShape(KnifeSegment& knife);
     void CopyShapeToCutter(const KnifeSegment& knife) { m_shaping.CopyShapeToCutter(knife); }
     // The knife of a KnifeId, or null.
     KnifeSegment* KnifeById(uint32_t id) { return m_knifeSelection.KnifeById(id); }
     void UpdateAnyKnifeSelected() { m_knifeSelection.Update(); }
-
-    // --- Layout undo ---
-    bool SnapshotLayout(uint32_t kind);
-    bool CommitLayoutUndo(uint32_t kind, uint32_t tag);
-    void LayoutUndo();
-    const LayoutUndoStep& GetLayoutUndo() const { return m_layoutUndo; }
-
-    // --- Layout blobs and last.data ---
-    bool WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length);
-    // Reads a blob into the layout; a malformed one gives the default
-    // layout. The piece records it lists go to `records`.
-    bool ParseLayoutBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records, bool redraw);
-    bool SaveLastData();
-    bool LoadLastData();
 
     // --- Cursor, info line, status line ---
     void UpdateInfoLine(int32_t x, int32_t y, bool imageSize) { m_mainStatus.UpdateInfoLine(x, y, imageSize); }
@@ -397,6 +377,7 @@ public:
     // The zoom slider set (with notify: the view zooms about its centre).
     void SetZoomSlider(int32_t value, bool notify);
     KnifeGrid& GetGrid() { return m_grid; }
+    LayoutHistory& GetHistory() { return m_history; }
     const String& GetStatusText() const { return m_statusLine.Fade().GetPending(); }
     StatusFade::State GetStatusFade() const { return m_statusLine.Fade().GetState(); }
     MainStatusLine& GetStatusLine() { return m_statusLine; }
@@ -423,16 +404,6 @@ private:
     void ComposeAndPaint(const PixelRect& rect) { Repaint(rect); }
     void ComposeAndPaintPreview() { Repaint(m_view.preview); }
     void TearDownOwnedWindows();
-    // A layout undo step of the kind around the change; a step that cannot
-    // be stored stops it.
-    template <typename Change>
-    bool WithLayoutUndo(uint32_t kind, Change&& change)
-    {
-        if (!SnapshotLayout(kind))
-            return false;
-        change();
-        return CommitLayoutUndo(kind, 0);
-    }
     template <typename Change>
     void WithPieceUndo(Change&& change)
     {
@@ -467,6 +438,7 @@ private:
     KnifeLayout m_layout;
     KnifeSelection m_knifeSelection{m_layout};
     KnifeGrid m_grid{m_layout, m_knifeSelection, m_view, m_mode, m_preferences, m_statusLine, *this};
+    LayoutHistory m_history{m_layout, m_knifeSelection, m_grid, m_mode, m_view, m_cutter, *this};
     LayoutShaping m_shaping{*this};
     LineCommands m_lines{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;
@@ -478,9 +450,6 @@ private:
     DragSelection m_dragSelection;
     std::unique_ptr<SkinWindow> m_effectWindow;
     PieceDisplay m_pieces{*this};
-
-    // [Layout undo]
-    LayoutUndoStep m_layoutUndo{m_layout};
 
     MainMenus m_menus{*this};
 

@@ -40,7 +40,7 @@ void JigsawMainWindow::SavePiecesPsdDialog()
 void JigsawMainWindow::SaveDocument()
 {
     MainFileDialogs(*this, m_statusLine).SaveDocument([this](MemoryBuffer& blob, uint32_t& length) {
-        return WriteLayoutBlob(blob, length);
+        return m_history.WriteBlob(blob, length);
     });
 }
 
@@ -58,7 +58,7 @@ void JigsawMainWindow::LoadDocument()
     if (!m_cutter)
         return;
     std::vector<PieceEffects> records;
-    if (!ParseLayoutBlob(blob.GetData(), blob.GetSize(), records, true)) {
+    if (!m_history.ParseBlob(blob.GetData(), blob.GetSize(), records, true)) {
         dialogs.ShowError(kDocumentReadErrorText);
         return;
     }

@@ -85,6 +85,55 @@ bool KnifeGrid::SetKnifeCounts(uint16_t columns, uint16_t rows)
     return true;
 }
 
+bool KnifeGrid::DefaultLayout()
+{
+    const uint32_t w = m_view.working.GetWidth();
+    const uint32_t h = m_view.working.GetHeight();
+    const uint32_t columns = w > h ? ColumnsForRows(2) : 2;
+    const uint32_t rows = w > h ? 2 : RowsForColumns(2);
+    if (!SetKnifeCounts(uint16_t(columns), uint16_t(rows)))
+        return false;
+    for (KnifeSegment& knife : m_layout.vSegments)
+        DefaultKnifeShape(knife);
+    for (KnifeSegment& knife : m_layout.hSegments)
+        DefaultKnifeShape(knife);
+    return true;
+}
+
+uint32_t KnifeGrid::ColumnsForRows(uint32_t rows) const
+{
+    const uint64_t r = std::clamp<uint32_t>(rows, 1, 100);
+    const uint64_t w = m_view.working.GetWidth();
+    const uint64_t h = m_view.working.GetHeight();
+    if (h == 0)
+        return 1;
+    const uint64_t c = r * w / h;
+    return c >= 100 ? 100 : c == 0 ? 1 : uint32_t(c);
+}
+
+uint32_t KnifeGrid::RowsForColumns(uint32_t columns) const
+{
+    const uint32_t c = std::clamp<uint32_t>(columns, 1, 100);
+    const uint64_t w = m_view.working.GetWidth();
+    const uint64_t h = m_view.working.GetHeight();
+    if (w == 0)
+        return 1;
+    uint32_t r = uint32_t(std::clamp<uint64_t>(c * h / w, 1, 100));
+    if (ColumnsForRows(r) != c) {
+        if (ColumnsForRows(r + 1) == c)
+            r = r + 1;
+        else if (r >= 1 && ColumnsForRows(r - 1) == c)
+            r = r - 1;
+    }
+    return std::clamp<uint32_t>(r, 1, 100);
+}
+
+void KnifeGrid::DefaultKnifeShape(KnifeSegment& knife)
+{
+    knife.SetDefaultShape();
+    knife.UpdateMeanU();
+}
+
 void KnifeGrid::KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
                              double& x, double& y) const
 {

@@ -39,6 +39,17 @@ public:
     // random, every knife straight and unselected. The same counts change
     // nothing.
     bool SetKnifeCounts(uint16_t columns, uint16_t rows);
+    // The layout a run starts with when nothing is stored: two pieces
+    // along the image's shorter side and as many across as keep them
+    // square, each knife with the default shape.
+    bool DefaultLayout();
+    // Pieces across for pieces down (1..100) over the working image, and
+    // back.
+    uint32_t ColumnsForRows(uint32_t rows) const;
+    uint32_t RowsForColumns(uint32_t columns) const;
+    // The default knife shape (five anchors, mean position 0.5); the
+    // knife's flags stay.
+    static void DefaultKnifeShape(KnifeSegment& knife);
     // A knot's position over an image of the given size, less the offsets.
     void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
                       double& x, double& y) const;

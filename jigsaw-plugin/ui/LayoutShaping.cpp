@@ -17,12 +17,12 @@ LayoutVariation LayoutShaping::Variation(float amplitudeS, float amplitudeH, flo
 
 void LayoutShaping::SetKnotRandomness(float value)
 {
-    if (!m_main.SnapshotLayout(kUndoKnots))
+    if (!m_main.m_history.Snapshot(kUndoKnots))
         return;
     m_main.m_grid.SetKnotRandomness(value);
     m_main.m_grid.RandomizeKnots(false);
     m_main.m_grid.RedrawLayout();
-    m_main.CommitLayoutUndo(kUndoKnots, 0);
+    m_main.m_history.Commit(kUndoKnots, 0);
 }
 
 void LayoutShaping::ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
@@ -54,7 +54,7 @@ void LayoutShaping::FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, floa
 void LayoutShaping::ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly,
                                      bool commit)
 {
-    if (commit && !m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
+    if (commit && !m_main.m_history.Commit(kUndoWhole, kTagCutterShape))
         return;
     ApplyShapeToKnives(true, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
     m_main.m_grid.RedrawLayout();
@@ -62,7 +62,7 @@ void LayoutShaping::ApplyCutterShape(float amplitudeS, float amplitudeH, float a
 
 void LayoutShaping::CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
 {
-    if (!m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
+    if (!m_main.m_history.Commit(kUndoWhole, kTagCutterShape))
         return;
     FlipHShapeOfKnives(true, amplitudeS, amplitudeH, amplitudeU);
     m_main.m_grid.RedrawLayout();
@@ -70,7 +70,7 @@ void LayoutShaping::CloneFlipH(float amplitudeS, float amplitudeH, float amplitu
 
 void LayoutShaping::CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
 {
-    if (!m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
+    if (!m_main.m_history.Commit(kUndoWhole, kTagCutterShape))
         return;
     FlipUShapeOfKnives(true, amplitudeS, amplitudeH, amplitudeU);
     m_main.m_grid.RedrawLayout();
@@ -86,7 +86,7 @@ void LayoutShaping::SetRowsColumns(int32_t rows, int32_t columns)
     const int32_t r = rows == -1 ? m_main.m_layout.hLineCount + 1 : rows;
     const int32_t c = columns == -1 ? m_main.m_layout.vLineCount + 1 : columns;
     if ((r != m_main.m_layout.hLineCount + 1 || c != m_main.m_layout.vLineCount + 1) &&
-        !m_main.CommitLayoutUndo(kUndoWhole, kTagRowsColumns))
+        !m_main.m_history.Commit(kUndoWhole, kTagRowsColumns))
         return;
     if (!m_main.m_grid.SetKnifeCounts(uint16_t(std::clamp(c, 0, 0xFFFF)), uint16_t(std::clamp(r, 0, 0xFFFF))))
         return;

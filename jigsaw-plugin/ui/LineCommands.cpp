@@ -10,49 +10,6 @@
 using enum LayoutUndoStep::Kind;
 using enum LayoutUndoStep::Tag;
 
-bool LineCommands::DefaultLayout()
-{
-    const uint32_t w = m_main.m_view.working.GetWidth();
-    const uint32_t h = m_main.m_view.working.GetHeight();
-    const uint32_t columns = w > h ? ColumnsForRows(2) : 2;
-    const uint32_t rows = w > h ? 2 : RowsForColumns(2);
-    if (!m_main.m_grid.SetKnifeCounts(uint16_t(columns), uint16_t(rows)))
-        return false;
-    for (KnifeSegment& knife : m_main.m_layout.vSegments)
-        JigsawMainWindow::DefaultKnifeShape(knife);
-    for (KnifeSegment& knife : m_main.m_layout.hSegments)
-        JigsawMainWindow::DefaultKnifeShape(knife);
-    return true;
-}
-
-uint32_t LineCommands::ColumnsForRows(uint32_t rows) const
-{
-    const uint64_t r = std::clamp<uint32_t>(rows, 1, 100);
-    const uint64_t w = m_main.m_view.working.GetWidth();
-    const uint64_t h = m_main.m_view.working.GetHeight();
-    if (h == 0)
-        return 1;
-    const uint64_t c = r * w / h;
-    return c >= 100 ? 100 : c == 0 ? 1 : uint32_t(c);
-}
-
-uint32_t LineCommands::RowsForColumns(uint32_t columns) const
-{
-    const uint32_t c = std::clamp<uint32_t>(columns, 1, 100);
-    const uint64_t w = m_main.m_view.working.GetWidth();
-    const uint64_t h = m_main.m_view.working.GetHeight();
-    if (w == 0)
-        return 1;
-    uint32_t r = uint32_t(std::clamp<uint64_t>(c * h / w, 1, 100));
-    if (ColumnsForRows(r) != c) {
-        if (ColumnsForRows(r + 1) == c)
-            r = r + 1;
-        else if (r >= 1 && ColumnsForRows(r - 1) == c)
-            r = r - 1;
-    }
-    return std::clamp<uint32_t>(r, 1, 100);
-}
-
 bool LineCommands::CanInsertLine(bool vertical, int16_t x, int16_t y) const
 {
     if (vertical ? m_main.m_layout.vLineCount >= JigsawMainWindow::kMaxInsertLines || x <= m_main.m_view.preview.left ||
@@ -114,7 +71,7 @@ bool LineCommands::DeleteLine(bool vertical, uint16_t index)
 
 bool LineCommands::InsertLineWithUndo(bool vertical, int16_t x, int16_t y)
 {
-    if (!CanInsertLine(vertical, x, y) || !m_main.CommitLayoutUndo(kUndoWhole, kTagLineInsertDelete))
+    if (!CanInsertLine(vertical, x, y) || !m_main.m_history.Commit(kUndoWhole, kTagLineInsertDelete))
         return false;
     return InsertLine(vertical, x, y);
 }
@@ -122,14 +79,14 @@ bool LineCommands::InsertLineWithUndo(bool vertical, int16_t x, int16_t y)
 bool LineCommands::DeleteLineWithUndo(bool vertical, uint16_t index)
 {
     const uint16_t count = vertical ? m_main.m_layout.vLineCount : m_main.m_layout.hLineCount;
-    if (index >= count || !m_main.m_cutter || !m_main.CommitLayoutUndo(kUndoWhole, kTagLineInsertDelete))
+    if (index >= count || !m_main.m_cutter || !m_main.m_history.Commit(kUndoWhole, kTagLineInsertDelete))
         return false;
     return DeleteLine(vertical, index);
 }
 
 void LineCommands::ArrangeLines(bool horizontal, bool redraw)
 {
-    if (!m_main.SnapshotLayout(kUndoLines))
+    if (!m_main.m_history.Snapshot(kUndoLines))
         return;
     if (horizontal)
         KnifeLayout::SpaceEvenly(m_main.m_layout.hLinePos, m_main.m_layout.hLineCount);
@@ -139,7 +96,7 @@ void LineCommands::ArrangeLines(bool horizontal, bool redraw)
         m_main.m_grid.DrawRulerMarkers();
         m_main.m_grid.RedrawLayout();
     }
-    m_main.CommitLayoutUndo(kUndoLines, 0);
+    m_main.m_history.Commit(kUndoLines, 0);
 }
 
 void LineCommands::CenterLine(bool horizontal, uint16_t index, bool redraw)
@@ -147,7 +104,7 @@ void LineCommands::CenterLine(bool horizontal, uint16_t index, bool redraw)
     const uint16_t n = horizontal ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount;
     if (n == 0 || (n >= 2 && index >= n))
         return;
-    if (!m_main.SnapshotLayout(kUndoLines))
+    if (!m_main.m_history.Snapshot(kUndoLines))
         return;
     float* p = horizontal ? m_main.m_layout.hLinePos : m_main.m_layout.vLinePos;
     if (n < 2)
@@ -162,5 +119,5 @@ void LineCommands::CenterLine(bool horizontal, uint16_t index, bool redraw)
         m_main.m_grid.DrawRulerMarkers();
         m_main.m_grid.RedrawLayout();
     }
-    m_main.CommitLayoutUndo(kUndoLines, 0);
+    m_main.m_history.Commit(kUndoLines, 0);
 }

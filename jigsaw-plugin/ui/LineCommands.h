@@ -3,16 +3,12 @@
 
 class JigsawMainWindow;
 
-// The main window's layout a run starts with when nothing is stored, the
-// conversion between pieces across and pieces down, and the line commands
-// of the split rulers: insert, delete, arrange and centre.
+// The line commands of the split rulers: insert, delete, arrange and
+// centre.
 class LineCommands {
 public:
     explicit LineCommands(JigsawMainWindow& main) : m_main(main) {}
 
-    bool DefaultLayout();
-    uint32_t ColumnsForRows(uint32_t rows) const;
-    uint32_t RowsForColumns(uint32_t columns) const;
     bool CanInsertLine(bool vertical, int16_t x, int16_t y) const;
     bool InsertLine(bool vertical, int16_t x, int16_t y);
     bool DeleteLine(bool vertical, uint16_t index);

@@ -110,7 +110,7 @@ bool MainCommands::HandleLayoutFlip(uint16_t value)
     const uint16_t which = uint16_t((value - kMenuFlipH) % 3);
     const bool h = which != 1;
     const bool u = which != 0;
-    m_main.WithLayoutUndo(kUndoFlags, [&] {
+    m_main.m_history.WithUndo(kUndoFlags, [&] {
         switch (group) {
         case 0: m_main.FlipKnives(h, u, selectedOnly, true); break;
         case 1: m_main.RandomFlipKnives(h, u, selectedOnly, true); break;
@@ -128,7 +128,7 @@ bool MainCommands::HandleSelectionCommand(uint16_t value)
     if (m_main.m_mode.effectOpen)
         return false;
     if (m_main.m_mode.layout) {
-        m_main.WithLayoutUndo(kUndoFlags, [&] {
+        m_main.m_history.WithUndo(kUndoFlags, [&] {
             switch (value) {
             case kMenuSelectAll:
             case kMenuDeselect: m_main.SelectKnives(value == kMenuSelectAll, true, true, true); break;
@@ -167,11 +167,12 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
     switch (value) {
     case kMenuKnifeShow:
     case kMenuKnifeHide:
-        m_main.WithLayoutUndo(kUndoFlags, [&] { m_main.ShowKnives(m_contextKnives, value == kMenuKnifeShow, true); });
+        m_main.m_history.WithUndo(kUndoFlags,
+                                  [&] { m_main.ShowKnives(m_contextKnives, value == kMenuKnifeShow, true); });
         return true;
     case kMenuResetKnot:
         if (m_contextKnot >= 0 && size_t(m_contextKnot) < m_main.m_layout.knots.size())
-            m_main.WithLayoutUndo(kUndoKnots, [&] {
+            m_main.m_history.WithUndo(kUndoKnots, [&] {
                 m_main.m_layout.knots[size_t(m_contextKnot)].dx = 0.0f;
                 m_main.m_layout.knots[size_t(m_contextKnot)].dy = 0.0f;
                 m_main.m_grid.RedrawLayout();
@@ -187,7 +188,7 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
         }
         return true;
     case kMenuKnifePaste:
-        if (!m_main.m_knifeClipboard.IsEmpty() && m_main.CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+        if (!m_main.m_knifeClipboard.IsEmpty() && m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
             m_main.PasteKnifeShapes(&m_contextKnives);
         return true;
     default: break;
@@ -195,7 +196,7 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
     // Add, deselect and the flips: the click selection with the listed
     // knives and Ctrl (add or remove), Ctrl + Shift (flip H), Ctrl + Shift +
     // Alt (flip U).
-    m_main.WithLayoutUndo(kUndoFlags, [&] {
+    m_main.m_history.WithUndo(kUndoFlags, [&] {
         switch (value) {
         case kMenuKnifeAdd:
         case kMenuKnifeDeselect:
@@ -265,7 +266,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (m_main.m_mode.effectOpen)
             return false;
         if (layout)
-            m_main.WithLayoutUndo(kUndoFlags, [&] {
+            m_main.m_history.WithUndo(kUndoFlags, [&] {
                 const bool vertical = value == kMenuSelectVertical;
                 m_main.SelectKnives(false, false, !vertical, vertical);
                 m_main.SelectKnives(true, true, vertical, !vertical);
@@ -289,12 +290,12 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
     case kMenuDelete: m_main.DeleteLineWithUndo(!ruler.left, ruler.line); return true;
     case kMenuSelectLine:
     case kMenuDeselectLine:
-        m_main.WithLayoutUndo(kUndoFlags,
-                              [&] { m_main.SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine, true); });
+        m_main.m_history.WithUndo(
+            kUndoFlags, [&] { m_main.SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine, true); });
         return true;
     case kMenuUndo:
         if (layout)
-            m_main.LayoutUndo();
+            m_main.m_history.Undo();
         else
             m_main.PieceUndo();
         return true;
@@ -339,7 +340,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
             return false;
         if (layout && value == kMenuCopy)
             m_main.CopyKnifeShape(-1, true);
-        else if (layout && !m_main.m_knifeClipboard.IsEmpty() && m_main.CommitLayoutUndo(kUndoWhole, kTagPasteShape))
+        else if (layout && !m_main.m_knifeClipboard.IsEmpty() && m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
             m_main.PasteKnifeShapes(nullptr);
         else if (!layout && value == kMenuCopy)
             m_main.CopyEffects(-1);
@@ -413,7 +414,7 @@ bool MainCommands::HandleButton(int32_t id)
     } else if (c.show.Is(id) || c.hide.Is(id)) {
         const bool show = c.show.Is(id);
         if (m_main.m_mode.layout)
-            m_main.WithLayoutUndo(kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+            m_main.m_history.WithUndo(kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
     } else if (c.mainMenu.Is(id)) {
@@ -503,7 +504,7 @@ MainMenus::State MainCommands::MenuState() const
     state.adjust = m_main.m_mode.adjust != 0;
     state.effectOpen = m_main.m_mode.effectOpen != 0;
     state.rgb = m_main.IsRgbDocument();
-    state.undoEmpty = state.layout ? m_main.m_layoutUndo.IsEmpty() : m_main.m_pieces.GetUndo().IsEmpty();
+    state.undoEmpty = state.layout ? m_main.m_history.GetStep().IsEmpty() : m_main.m_pieces.GetUndo().IsEmpty();
     const HostImageInfo* info = m_main.ImageInfo();
     state.drawingsOff = (m_main.m_layout.vLineCount == 0 && m_main.m_layout.hLineCount == 0) || info == nullptr ||
                         !(info->horizontalResolution > 0.0) || state.adjust;

@@ -119,7 +119,7 @@ bool MainModes::OnCreate()
     FitZoomOnOpen();
     if (!m_main.m_grid.CreateLayers(m_main))
         return false;
-    m_main.LoadLastData();
+    m_main.m_history.LoadLastData(m_main.m_pendingEffects);
     (void)m_main.StartTimer(
         JigsawMainWindow::kStatusTimerPeriod,
         JigsawMainWindow::kStatusTimer);  // fails only without a window, which has nothing to time then
@@ -163,7 +163,7 @@ bool MainModes::Relayout()
     m_main.m_grid.Layers().GetLayer().SetVisible(true);
     m_main.m_grid.Layers().GetSelectedLayer().Fill(m_main.m_mode.adjust ? 0 : kTransparentRed, kAllPlanes);
     m_main.m_mode.layout = 1;
-    m_main.m_layoutUndo.Forget();
+    m_main.m_history.Forget();
     m_main.ShowModeIndicator();
     m_main.m_view.imageView.SetSelectionMask(nullptr, 0);
     m_main.m_pieces.NoteExtras(false);

@@ -96,12 +96,12 @@ bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
     if (m_main.m_grid.Markers().IsDragging()) {
         m_main.m_grid.Markers().EndDrag();
         m_main.m_grid.RedrawLayout();
-        m_main.CommitLayoutUndo(JigsawMainWindow::kUndoLines, 0);
+        m_main.m_history.Commit(LayoutUndoStep::kUndoLines, 0);
         return true;
     }
     if (m_main.m_grid.Drag().IsActive()) {
         m_main.m_grid.EndKnotDrag();
-        m_main.CommitLayoutUndo(JigsawMainWindow::kUndoKnots, 0);
+        m_main.m_history.Commit(LayoutUndoStep::kUndoKnots, 0);
         return true;
     }
     m_main.m_dragSelection.Release();
@@ -134,7 +134,7 @@ bool MainMouse::OnKeyDown(uint8_t key)
     case kKeyDelete: {
         const bool show = key != kKeyDelete;
         if (m_main.m_mode.layout)
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
         return true;
@@ -255,16 +255,16 @@ bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
     if (marker >= 0) {
         const uint16_t line = m_main.m_grid.Markers().Of(left).lines[marker];
         if (!shift && !ctrl && !alt) {
-            if (!m_main.SnapshotLayout(JigsawMainWindow::kUndoLines))
+            if (!m_main.m_history.Snapshot(LayoutUndoStep::kUndoLines))
                 return true;
             m_main.m_grid.Markers().StartDrag(left, marker, x, y);
             m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
         } else if (alt && !shift && !ctrl) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
         } else if (ctrl && alt) {
             m_main.DeleteLineWithUndo(!left, line);
         } else {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, true, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SelectLine(line, left, true, true); });
         }
         return true;
     }
@@ -293,10 +293,10 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
             return false;
         UInt32Array knives;
         if (m_main.KnivesAtPoint(px, py, knives)) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags,
-                                  [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags,
+                                      [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
         } else if (!shift && !ctrl && !alt) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] {
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] {
                 m_main.SelectKnives(false, true, true, true);
                 m_main.m_knifeSelection.Anchor().index = -1;
             });
@@ -306,12 +306,12 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     if (const KnotHandles::Handle* handle = m_main.m_grid.Handles().At(px, py)) {
         const uint32_t knot = uint32_t(handle->knot);
         if (ctrl) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoKnots, [&] {
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoKnots, [&] {
                 m_main.m_layout.knots[knot].dx = 0.0f;
                 m_main.m_layout.knots[knot].dy = 0.0f;
                 m_main.m_grid.RedrawLayout();
             });
-        } else if (m_main.SnapshotLayout(JigsawMainWindow::kUndoKnots)) {
+        } else if (m_main.m_history.Snapshot(LayoutUndoStep::kUndoKnots)) {
             m_main.m_grid.Drag().SetGrab(handle->square.left - px, handle->square.top - py);
             m_main.m_grid.StartKnotDrag(knot);
         }
@@ -320,8 +320,8 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     if (ctrl && shift && free) {
         UInt32Array knives;
         if (m_main.KnivesAtPoint(px, py, knives))
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags,
-                                  [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags,
+                                      [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
         return true;
     }
     return false;

@@ -189,7 +189,7 @@ TEST_F(CutterTest, RowsDraggedWithShiftKeepThePiecesNearSquareAndRebuildOnceOnRe
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
         EXPECT_EQ(TextOf(c, "Cutter_Rows"), "4");
-        EXPECT_EQ(TextOf(c, "Cutter_Columns"), std::to_string(w.ColumnsForRows(4)));
+        EXPECT_EQ(TextOf(c, "Cutter_Columns"), std::to_string(w.GetGrid().ColumnsForRows(4)));
         // Only preview lines so far.
         EXPECT_EQ(w.Layout().hLineCount, 1u);
         const POINT to = SliderPointOnScreen(c, "Cutter_Rows", 4);
@@ -198,8 +198,8 @@ TEST_F(CutterTest, RowsDraggedWithShiftKeepThePiecesNearSquareAndRebuildOnceOnRe
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(w.Layout().hLineCount, 3u);
-        EXPECT_EQ(w.Layout().vLineCount + 1, w.ColumnsForRows(4));
-        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_EQ(w.Layout().vLineCount + 1, w.GetGrid().ColumnsForRows(4));
+        EXPECT_FALSE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);
 }
@@ -328,7 +328,7 @@ TEST_F(CutterTest, ResetPutsBackTheOpeningLayoutAndClearsTheMutations)
             EXPECT_EQ(TextOf(c, name), "0") << name;
         }
         EXPECT_EQ(TextOf(c, "Cutter_Rows"), "2");
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(w.Layout().hLineCount, 3u) << "the main window's Undo takes the reset back";
     });
     Run(steps);

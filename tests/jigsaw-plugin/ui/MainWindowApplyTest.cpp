@@ -29,10 +29,10 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
         KnifeLayout& layout = w.Layout();
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(5, 4));
         for (KnifeSegment& knife : layout.vSegments)
-            w.DefaultKnifeShape(knife);
+            KnifeGrid::DefaultKnifeShape(knife);
         w.ApplyShapeToKnives(false, 0.8f, 0.8f, 0.8f, false);  // varied shapes, means of their own
         for (size_t i = 0; i < layout.hSegments.size(); i += 2)
-            w.DefaultKnifeShape(layout.hSegments[i]);
+            KnifeGrid::DefaultKnifeShape(layout.hSegments[i]);
         layout.vSegments[1].flipU = 1;
         layout.vSegments[2].flipH = layout.vSegments[2].flipU = 1;
         layout.hSegments[0].flipU = 1;
@@ -47,7 +47,7 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
 
         MemoryBuffer blob;
         uint32_t length = 0;
-        ASSERT_TRUE(w.WriteLayoutBlob(blob, length));
+        ASSERT_TRUE(w.GetHistory().WriteBlob(blob, length));
         JigsawEngine repeat;
         bool layoutMode = false;
         std::vector<PieceEffects> records;

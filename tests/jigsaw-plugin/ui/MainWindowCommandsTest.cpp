@@ -167,16 +167,16 @@ TEST_F(CommandsTest, LayoutKnifeCommandsAndAnEmptyClipboard)
         ASSERT_TRUE(w.IsLayoutMode());
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 2));  // 3 vertical lines, 1 horizontal: 6 + 4 knives
         EXPECT_TRUE(w.GetKnifeClipboard().IsEmpty());
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         qx::driver::Key('V', false, true);  // Paste with nothing copied
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         EXPECT_TRUE(Menu(w, 104));  // Interleaved H over every knife
         const std::vector<uint8_t> expected = {0, 1, 0, 1, 0, 1};
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(w.Layout().vSegments[i].flipH, expected[i]) << i;
-        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_FALSE(w.GetHistory().GetStep().IsEmpty());
         EXPECT_TRUE(Menu(w, 80));
         EXPECT_EQ(w.Layout().vSegments[1].flipH, 0);
         // Copy takes the shape, never the curve.

@@ -36,14 +36,14 @@ TEST_F(KnivesTest, AMarkerStopsBeforeItsNeighbourAndTakesAnUndoStep)
         ASSERT_EQ(top.count, 2);
         const RulerMarkers::Marker& m = top.markers[0];
         press = OnScreen(w, top.rect.left + m.x, top.rect.top + m.y);
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         qx::driver::Drag(press.x, press.y, press.x + 250, press.y, 5);
     });
     steps.Add([&press](JigsawMainWindow& w) {
         const KnifeLayout& layout = w.Layout();
         EXPECT_NEAR(layout.vLinePos[0], layout.vLinePos[1] - 3.0 / 600.0, 1e-5);
-        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
-        w.LayoutUndo();
+        EXPECT_FALSE(w.GetHistory().GetStep().IsEmpty());
+        w.GetHistory().Undo();
         EXPECT_NEAR(layout.vLinePos[0], 1.0 / 3.0, 1e-5);
         // The first line goes to the image's edge, not past it.
         qx::driver::Drag(press.x, press.y, press.x - 400, press.y, 5);
@@ -72,7 +72,7 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
         const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
         EXPECT_NEAR(node.dx, 0.5, 0.03);
         EXPECT_NEAR(node.dy, 0.0, 0.03);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(w.Layout().knots[w.Layout().KnotIndex(1, 1)].dx, 0.0f);
     });
     Run(steps);
@@ -192,12 +192,12 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
          [](JigsawMainWindow& w) {
              w.SelectKnives(false, false, true, true);
              w.GetKnifeSelection().SetAnchor(0, true);
-             ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
+             ASSERT_TRUE(w.GetHistory().Snapshot(LayoutUndoStep::kUndoFlags));
              UInt32Array second;
              second.Append(1);
              w.SelectKnivesById(false, false, false, second, false, false, false);
-             ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
-             w.LayoutUndo();
+             ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoFlags, 0));
+             w.GetHistory().Undo();
          }},
     };
     Steps steps;

@@ -83,10 +83,10 @@ TEST_F(LayoutTest, RowsForColumnsTakesTheNextRowCountWhenItAgrees)
     MakeTarget(kHostModeRGB, 500, 400);
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.ColumnsForRows(2), 2u);
-        EXPECT_EQ(w.ColumnsForRows(3), 3u);
-        EXPECT_EQ(w.RowsForColumns(3), 3u);
-        EXPECT_EQ(w.RowsForColumns(5), 4u);  // 5 x 400 / 500 = 4 agrees at once
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(2), 2u);
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(3), 3u);
+        EXPECT_EQ(w.GetGrid().RowsForColumns(3), 3u);
+        EXPECT_EQ(w.GetGrid().RowsForColumns(5), 4u);  // 5 x 400 / 500 = 4 agrees at once
     });
     Run(steps);
 }
@@ -95,16 +95,16 @@ TEST_F(LayoutTest, ColumnsAndRowsKeepPiecesSquareAndAgree)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.ColumnsForRows(2), 3u);  // 600 x 400
-        EXPECT_EQ(w.RowsForColumns(3), 2u);
-        EXPECT_EQ(w.ColumnsForRows(0), 1u);  // rows clamped to 1
-        EXPECT_EQ(w.ColumnsForRows(500), 100u);
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(2), 3u);  // 600 x 400
+        EXPECT_EQ(w.GetGrid().RowsForColumns(3), 2u);
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(0), 1u);  // rows clamped to 1
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(500), 100u);
         for (uint32_t c = 1; c <= 100; ++c) {
-            const uint32_t r = w.RowsForColumns(c);
+            const uint32_t r = w.GetGrid().RowsForColumns(c);
             EXPECT_GE(r, 1u);
             EXPECT_LE(r, 100u);
             if (c % 3 == 0) {
-                EXPECT_EQ(w.ColumnsForRows(r), c) << c;
+                EXPECT_EQ(w.GetGrid().ColumnsForRows(r), c) << c;
             }
         }
     });
@@ -302,7 +302,7 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         EXPECT_TRUE(varied);
         // A flip request on a knife of another anchor count is dropped.
         KnifeSegment five;
-        w.DefaultKnifeShape(five);
+        KnifeGrid::DefaultKnifeShape(five);
         w.ApplyShapeToSegment(five, 0, 0, 0, false, true, true);
         EXPECT_EQ(five.anchorCount, 7u);
         EXPECT_EQ(five.h[1], h[1]);

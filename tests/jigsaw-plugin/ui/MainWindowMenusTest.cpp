@@ -82,7 +82,7 @@ TEST_F(MenusTest, InAdjustModeSelectionItemsAreGreyedAndTheirKeysDoNothing)
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(w.KnifeSelectionState(), 0);
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);
 }

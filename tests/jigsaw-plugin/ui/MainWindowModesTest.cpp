@@ -83,7 +83,7 @@ TEST_F(ModesTest, ACutEntersPuzzleModeAndRelayoutHandsThePiecesEffectsToTheNewCu
         EXPECT_EQ(w.GetCutter()->openingEffects[2].shown, 0);
         EXPECT_EQ(w.GetCutter()->openingEffects[1].shown, 1);
         EXPECT_EQ(w.GetImageView().GetImage(), &w.GetWorkingImage());
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);
 }
