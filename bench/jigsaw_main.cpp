@@ -41,7 +41,7 @@ bool InDialog(const std::function<void(JigsawMainWindow&)>& work)
         return false;
     bool ran = false;
     WindowSteps<JigsawMainWindow> steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([&](JigsawMainWindow& w) {
         w.GetGrid().SetKnifeCounts(101, 101);
         for (KnifeSegment& knife : w.Layout().vSegments)
@@ -75,7 +75,7 @@ BENCHMARK(RecomputeSplitter100)->Unit(benchmark::kMillisecond);
 void KnotDragStep(benchmark::State& state)
 {
     const bool ran = InDialog([&state](JigsawMainWindow& w) {
-        w.SetAdjustMode(true);
+        w.GetModes().SetAdjustMode(true);
         // A knot in the middle of the view.
         const KnifeLayout& layout = w.Layout();
         const uint32_t knot = layout.KnotIndex(50, 50);

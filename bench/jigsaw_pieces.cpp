@@ -145,7 +145,7 @@ int main(int argc, char** argv)
             t.Plane(k)[i] = uint8_t((i * 7 + k * 50) % 251);
     bool ran = false;
     WindowSteps<JigsawMainWindow> steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(2, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(2); });
     steps.Add([&](JigsawMainWindow& w) {
         if (!w.GetGrid().SetKnifeCounts(101, 101) || !w.CopyLayoutToEngine())
             return;
@@ -156,7 +156,7 @@ int main(int argc, char** argv)
                                      image.GetWidth(), 3, 0, 100, true))
             return;
         w.GetCutter()->cutDone = 1;
-        w.OnCutterClosed();
+        w.GetModes().OnCutterClosed();
         g_window = &w;
         benchmark::RunSpecifiedBenchmarks();
         g_window = nullptr;

@@ -482,7 +482,7 @@ void CutterWindow::Destroy()
     m_status.Stop(*this);
     SkinWindow::Destroy();
     if (JigsawMainWindow* main = Main())
-        main->OnCutterClosed();
+        main->GetModes().OnCutterClosed();
 }
 
 void CutterWindow::ResetAll()

@@ -15,7 +15,7 @@ JigsawMainWindow::JigsawMainWindow() = default;
 // The Cutter and an effect window go before the members they point into.
 JigsawMainWindow::~JigsawMainWindow()
 {
-    m_tearingDown = 1;
+    m_modes.BeginTearDown();
     m_effectWindow.reset();
     m_cutter.reset();
 }
@@ -24,7 +24,7 @@ JigsawMainWindow::~JigsawMainWindow()
 // callbacks must not reach a window that is going away.
 void JigsawMainWindow::TearDownOwnedWindows()
 {
-    m_tearingDown = 1;
+    m_modes.BeginTearDown();
     if (m_effectWindow && !m_effectWindow->IsDestroyed())
         m_effectWindow->SkinWindow::Destroy();
     if (m_cutter)
@@ -64,12 +64,6 @@ bool JigsawMainWindow::CopyLayoutToEngine()
     return Filter()->GetEngine().SetLayout(m_layout);
 }
 
-bool JigsawMainWindow::LoadWorkingImage()
-{
-    const HostImageInfo* info = ImageInfo();
-    return Filter() != nullptr && info != nullptr && WorkingImage::Load(*Filter(), *info, m_view.working);
-}
-
 void JigsawMainWindow::ShowModeIndicator()
 {
     using Mode = MainControls::Mode;
@@ -78,18 +72,6 @@ void JigsawMainWindow::ShowModeIndicator()
                                                                   : Mode::kPuzzle);
     if (!all.IsUnset())
         ComposeAndPaint(all);
-}
-
-bool JigsawMainWindow::DrawNavigatorThumbnail()
-{
-    return m_controls.navigator &&
-           WorkingImage::DrawThumbnail(m_view.working, m_controls.NavigatorRect(), GetSprite(0));
-}
-
-void JigsawMainWindow::SetAdjustMode(bool on)
-{
-    m_mode.adjust = on ? 1 : 0;
-    m_grid.ApplyKnifeColours();
 }
 
 void JigsawMainWindow::SetRulerUnit(uint8_t unit)
@@ -114,12 +96,6 @@ void JigsawMainWindow::FreeImages()
     m_view.working.Clear();
 }
 
-void JigsawMainWindow::SetZoomSlider(int32_t value, bool notify)
-{
-    if (m_controls.zoom)
-        m_controls.zoom->SetValue(value, notify);
-}
-
 void JigsawMainWindow::ShowAbout()
 {
     AboutWindow::RunOver(this);
@@ -139,5 +115,11 @@ void JigsawMainWindow::Apply()
 
 void JigsawMainWindow::EndDialog()
 {
-    m_modes.EndDialog();
+    if (IsDestroyed())
+        return;
+    if (m_mode.layout && m_cutter)
+        m_cutter->SavePosition();
+    if (m_applied)
+        ApplyLayout();
+    Destroy();
 }

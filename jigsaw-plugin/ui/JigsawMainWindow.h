@@ -84,13 +84,10 @@ class String;
 // seam to the windows with units of their own) and Files.
 class JigsawMainWindow : public JigsawDialogWindow, public MainFrame {
 public:
-    static constexpr const char* kSkinName = "Main";
     static constexpr const char* kOpener = "ROOT";
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kErrorCaption = "Error!";
     static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
-    static constexpr uint16_t kStatusTimer = 1;
-    static constexpr uint32_t kStatusTimerPeriod = 30;
     static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
     // Insert stops below this many lines in a direction.
     static constexpr uint16_t kMaxInsertLines = 99;
@@ -124,7 +121,7 @@ public:
     {
         return m_modes.OnCreate();
     }
-    bool OnTimer(uint16_t id) override { return m_modes.OnTimer(id); }
+    bool OnTimer(uint16_t id) override { return m_mainStatus.OnTimer(id); }
     bool UpdateCursor(int16_t x, int16_t y) override { return m_mainStatus.UpdateCursor(x, y); }
     bool OnHoverControl(int32_t id) override { return m_mainStatus.OnHoverControl(id); }
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnMouseMove(x, y, flags); }
@@ -143,13 +140,11 @@ public:
     void ShowNoMemory() override;
     void Apply() override;
     void EndDialog() override;
+    void ShowModeIndicator() override;
 
     // --- Layout state and engine hand-off ---
     void ApplyLayout();
     bool CopyLayoutToEngine();
-    bool LoadWorkingImage();
-    void ShowModeIndicator();
-    bool DrawNavigatorThumbnail();
 
     // --- Default layout and line editing ---
     bool CanInsertLine(bool vertical, int16_t x, int16_t y) const { return m_lines.CanInsertLine(vertical, x, y); }
@@ -297,7 +292,6 @@ public:
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
     // The two colours of the image's transparency backdrop (preferences).
-    void GetImageCheckerColors(uint32_t& first, uint32_t& second) const;
 
     // --- Piece selection ---
     void SelectAllPieces(bool redraw);
@@ -350,10 +344,6 @@ public:
     void SaveDocument();
     void LoadDocument();
 
-    // --- Creation, modes, timers ---
-    bool Relayout() { return m_modes.Relayout(); }
-    void OnCutterClosed() { m_modes.OnCutterClosed(); }
-
     // --- What the filter object reads after the dialog ---
     // Apply was asked and the layout reached the engine.
     bool IsApplied() const override { return m_applied != 0; }
@@ -364,7 +354,6 @@ public:
     // --- State the other windows and the tests read ---
     bool IsAdjustMode() const { return m_mode.adjust; }
     bool IsEffectWindowOpen() const { return m_mode.effectOpen; }
-    void SetAdjustMode(bool on);
     KnifeLayout& Layout() { return m_layout; }
     const KnifeLayout& Layout() const { return m_layout; }
     CutterBase* GetCutter() const { return m_cutter.get(); }
@@ -374,14 +363,15 @@ public:
     const PixelRect& GetPreviewRect() const { return m_view.preview; }
     const ViewScale& GetScale() const { return m_view.scale; }
     void SetRulerUnit(uint8_t unit);
-    // The zoom slider set (with notify: the view zooms about its centre).
-    void SetZoomSlider(int32_t value, bool notify);
     KnifeGrid& GetGrid() { return m_grid; }
     LayoutHistory& GetHistory() { return m_history; }
     const String& GetStatusText() const { return m_statusLine.Fade().GetPending(); }
     StatusFade::State GetStatusFade() const { return m_statusLine.Fade().GetState(); }
     MainStatusLine& GetStatusLine() { return m_statusLine; }
     const MainControls& GetControls() const { return m_controls; }
+    MainControls& GetControls() { return m_controls; }
+    MainModes& GetModes() { return m_modes; }
+    PieceDisplay& GetPieces() { return m_pieces; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
 
 protected:
@@ -393,10 +383,8 @@ protected:
 
 private:
     friend class MainCommands;
-    friend class MainModes;
     friend class MainMouse;
     friend class MainStatus;
-    friend class KnifeGrid;
     friend class LayoutShaping;
     friend class LineCommands;
     friend class PieceDisplay;
@@ -442,22 +430,18 @@ private:
     LayoutShaping m_shaping{*this};
     LineCommands m_lines{*this};
     Clipboard<KnifeSegment> m_knifeClipboard;
-    uint8_t m_effectWindowOpen = 0;
 
     // [Puzzle mode]
-    // Effects read from last.data or a document, for the next cut.
-    std::vector<PieceEffects> m_pendingEffects;
     DragSelection m_dragSelection;
     std::unique_ptr<SkinWindow> m_effectWindow;
     PieceDisplay m_pieces{*this};
 
     MainMenus m_menus{*this};
 
-    uint8_t m_tearingDown = 0;
-
     // [Handlers]: creation and modes, the commands, the mouse and keys, the
     // cursor with the info and status lines.
-    MainModes m_modes{*this};
+    MainModes m_modes{*this,    *this,  m_controls, m_view,           m_mode,   m_preferences, m_statusLine,
+                      m_layout, m_grid, m_history,  m_pieceSelection, m_pieces, m_cutter};
     MainCommands m_commands{*this};
     MainMouse m_mouse{*this};
     MainStatus m_mainStatus{*this};

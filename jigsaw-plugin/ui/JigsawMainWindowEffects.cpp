@@ -39,12 +39,6 @@ std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType effect)
     return window;
 }
 
-void JigsawMainWindow::GetImageCheckerColors(uint32_t& first, uint32_t& second) const
-{
-    first = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
-    second = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
-}
-
 void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
 {
     out.clear();

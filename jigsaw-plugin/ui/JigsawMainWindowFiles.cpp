@@ -53,7 +53,7 @@ void JigsawMainWindow::LoadDocument()
     MemoryBuffer blob;
     if (!dialogs.ReadDocument(blob))
         return;
-    if (!m_mode.layout && !Relayout())
+    if (!m_mode.layout && !m_modes.Relayout())
         return;
     if (!m_cutter)
         return;

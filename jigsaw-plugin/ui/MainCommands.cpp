@@ -61,24 +61,18 @@ bool MainCommands::HandleAccelerator(int32_t id)
         if (m_main.m_mode.effectOpen)
             return false;
         return HandleMenuCommand(kMenuUndo);
-    case kAccelActualPixels: m_main.SetZoomSlider(4, true); return true;
-    case kAccelFit: m_main.SetZoomSlider(FittingZoom(), true); return true;
+    case kAccelActualPixels: m_main.m_controls.ZoomTo(ViewScale::kActualPixels); return true;
+    case kAccelFit: m_main.m_controls.ZoomTo(FittingZoom()); return true;
     case kAccelZoomIn:
-    case kAccelZoomInAlt:
-        m_main.SetZoomSlider(
-            (m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_view.scale.zoom) + 1, true);
-        return true;
+    case kAccelZoomInAlt: m_main.m_controls.ZoomBy(1); return true;
     case kAccelZoomOut:
-    case kAccelZoomOutAlt:
-        m_main.SetZoomSlider(
-            (m_main.m_controls.zoom ? m_main.m_controls.zoom->GetValue() : m_main.m_view.scale.zoom) - 1, true);
-        return true;
+    case kAccelZoomOutAlt: m_main.m_controls.ZoomBy(-1); return true;
     case kAccelSave: return HandleMenuCommand(kMenuSave);
     case kAccelLoad: return HandleMenuCommand(kMenuLoad);
     case kAccelSavePsd: return HandleMenuCommand(kMenuSavePsd);
     case kAccelAdjust:
         if (layout)
-            m_main.SetAdjustMode(!m_main.m_mode.adjust);
+            m_main.m_modes.SetAdjustMode(!m_main.m_mode.adjust);
         return true;
     case kAccelViewMenu: ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint); return true;
     case kAccelCopy:
@@ -327,7 +321,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
     case kMenuApply: return HandleButton(m_main.m_controls.apply.Id());
     case kMenuRelayout:
         if (!layout)
-            m_main.Relayout();
+            m_main.m_modes.Relayout();
         return true;
     case kMenuShow:
     case kMenuHide:
@@ -410,7 +404,7 @@ bool MainCommands::HandleButton(int32_t id)
     } else if (c.ruler.Is(id)) {
         ShowPreviewMenu(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint);
     } else if (c.relayout.Is(id)) {
-        m_main.Relayout();
+        m_main.m_modes.Relayout();
     } else if (c.show.Is(id) || c.hide.Is(id)) {
         const bool show = c.show.Is(id);
         if (m_main.m_mode.layout)
@@ -439,7 +433,7 @@ bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
     case kNotifyZoomChanged:
         if (extra != nullptr)
             m_main.m_view.scale.zoom = *static_cast<const uint8_t*>(extra);
-        m_main.SetZoomSlider(m_main.m_view.scale.zoom, false);
+        m_main.m_controls.ShowZoom(m_main.m_view.scale.zoom);
         m_main.m_hover.Forget();
         return true;
     case kNotifyCursorPixel:

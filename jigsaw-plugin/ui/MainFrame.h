@@ -18,6 +18,8 @@ struct HostImageInfo;
 // window provides it; a part tested alone may be given a stand-in.
 class MainFrame {
 public:
+    static constexpr const char* kSkinName = "Main";
+
     virtual ~MainFrame() = default;
 
     // The plug-in's filter object; null while the window is not in a run.
@@ -26,6 +28,9 @@ public:
     virtual void Repaint(const PixelRect& rect) = 0;
     // The message that memory ran out, over the window.
     virtual void ShowNoMemory() = 0;
+    // The mode image of the mode the window is in (Layout, Puzzle, or an
+    // effect window open), painted.
+    virtual void ShowModeIndicator() = 0;
     // Apply: the dialog ends with the layout handed on.
     virtual void Apply() = 0;
     // The dialog ends (applied when Apply asked for it).

@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr uint8_t kPollEvery = 5;
 constexpr int32_t kUnitsMenuX = 176;
 constexpr int32_t kUnitsMenuY = 478;
 
@@ -182,4 +183,34 @@ void MainStatus::ShowUnitsMenu(int32_t x, int32_t y)
         y = kUnitsMenuY;
     }
     m_main.m_menus.ShowUnits(x, y, m_main.m_view.rulerUnit);
+}
+
+void MainStatus::PollCursor()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!m_main.GetCursorPosition(x, y))
+        return;
+    RECT screen{};
+    m_main.GetScreenRect(screen);
+    const bool over = m_main.GetWindowAtPoint(int32_t(screen.left) + x, int32_t(screen.top) + y) == m_main.GetHwnd();
+    if (x != m_lastPollX || y != m_lastPollY) {
+        m_lastPollX = x;
+        m_lastPollY = y;
+        const bool inView = over && m_main.m_view.imageView.HitTest(int16_t(x), int16_t(y));
+        UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, !inView);
+    }
+    if (over)
+        m_main.UpdateCursor(int16_t(x), int16_t(y));
+}
+
+bool MainStatus::OnTimer(uint16_t id)
+{
+    if (id != kTimer)
+        return false;
+    if (m_timerTick == 0)
+        PollCursor();
+    m_timerTick = uint8_t((m_timerTick + 1) % kPollEvery);
+    (void)m_main.m_statusLine.Fade().Step();  // a changed look repaints itself
+    return false;
 }

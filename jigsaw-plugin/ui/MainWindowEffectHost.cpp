@@ -22,7 +22,7 @@ uint8_t MainWindowEffectHost::GetEffectImageMode() const
 
 void MainWindowEffectHost::GetCheckerColors(uint32_t& first, uint32_t& second) const
 {
-    m_window.GetImageCheckerColors(first, second);
+    m_window.GetPieces().GetCheckerColors(first, second);
 }
 
 int32_t MainWindowEffectHost::GetAnchorPiece() const

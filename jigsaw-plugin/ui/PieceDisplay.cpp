@@ -367,3 +367,10 @@ void PieceDisplay::ResetEffectsAfterCut()
     if (!m_pieceUndo.IsEmpty() && SkinApp::GetGlobal() != nullptr)
         SkinApp::GetGlobal()->ShowMessage(kPiecesChangedUndoText, kAttentionCaption, &m_main);
 }
+
+void PieceDisplay::GetCheckerColors(uint32_t& first, uint32_t& second) const
+{
+    const JigsawPreferences& preferences = m_main.m_preferences;
+    first = preferences.alphaSolid ? preferences.alphaColorSolid : preferences.alphaColor1;
+    second = preferences.alphaSolid ? preferences.alphaColorSolid : preferences.alphaColor2;
+}

@@ -42,6 +42,9 @@ public:
     // the default effects as one piece undo step, and the message saying so.
     void ResetEffectsAfterCut();
 
+    // The two colours of the image's transparency backdrop (preferences).
+    void GetCheckerColors(uint32_t& first, uint32_t& second) const;
+
     PieceUndoStep& GetUndo() { return m_pieceUndo; }
     const PieceUndoStep& GetUndo() const { return m_pieceUndo; }
     const RenderQueue& GetRenderQueue() const { return m_renderQueue; }

@@ -82,7 +82,7 @@ protected:
                                      planes, image.GetWidth(), 3, 0, 100, true));
         ASSERT_EQ(engine.GetPieceCount(), 6u);
         w.GetCutter()->cutDone = 1;
-        w.OnCutterClosed();
+        w.GetModes().OnCutterClosed();
     }
 
     // Opens the window as the main window does: at its stored place (or

@@ -94,7 +94,7 @@ TEST_F(HandOffTest, GeometryFromOutsideIsClampedAndACurveStaysWithinItsBudget)
         const KnifeLayout& layout = w.Layout();
         ASSERT_EQ(layout.vLineCount, 1);
         EXPECT_EQ(layout.knots[4].dx, 1.0f);
-        w.SetZoomSlider(8, true);
+        w.GetControls().ZoomTo(8);
     });
     steps.Add([](JigsawMainWindow& w) {
         w.GetGrid().RefreshKnives();

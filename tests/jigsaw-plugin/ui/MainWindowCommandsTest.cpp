@@ -25,7 +25,7 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
 {
     MakeTarget(kHostModeRGB, 300, 200);
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([this](JigsawMainWindow& w) {
         CutInto(w, filter, 3, 2);
         qx::driver::Key('A', false, true);  // Select All
@@ -92,7 +92,7 @@ TEST_F(CommandsTest, ARubberBandStartsBeyondFivePixels)
         bool band;
     } cases[] = {{5, 5, false}, {6, 0, true}, {0, 6, true}, {-5, -5, false}, {-6, 0, true}};
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([this](JigsawMainWindow& w) { CutInto(w, filter, 3, 2); });
     POINT a{};
     for (const Case& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(DrawingTest, TheRulersNumbersAndTicksStandInsideTheirFrames)
 {
     Steps steps;
     for (int32_t zoom : {1, 3, 6}) {
-        steps.Add([zoom](JigsawMainWindow& w) { w.SetZoomSlider(zoom, true); });
+        steps.Add([zoom](JigsawMainWindow& w) { w.GetControls().ZoomTo(zoom); });
         steps.Add([zoom](JigsawMainWindow& w) {
             for (const auto& [ruler, cover] : {std::pair{"Main_RulerTop", "Main_RulerCover_Top"},
                                                std::pair{"Main_RulerLeft", "Main_RulerCover_Left"}}) {
@@ -137,7 +137,7 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
     steps.Add([&](JigsawMainWindow& w) {
         for (const Case& c : cases) {
             w.Layout().knifeThickness = c.thickness;
-            w.SetZoomSlider(c.zoom, true);
+            w.GetControls().ZoomTo(c.zoom);
             EXPECT_EQ(w.GetScale().StrokeWidth(w.Layout().knifeThickness), c.width) << c.thickness << " at " << c.zoom;
         }
         w.Layout().knifeThickness = 0;
@@ -148,7 +148,7 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
 TEST_F(DrawingTest, HiddenKnivesAreFaintAndSelectedOnesGoToTheirOwnLayer)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 1));  // one straight vertical knife
@@ -183,7 +183,7 @@ TEST_F(DrawingTest, MarkersShowTheVisibleLinesAndVanishDuringThePreviewOfCounts)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(6, true);  // 400 percent: only part of the image shows
+        w.GetControls().ZoomTo(6);  // 400 percent: only part of the image shows
     });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
@@ -207,8 +207,8 @@ TEST_F(DrawingTest, ADraggedKnotRedrawsItsFourKnivesInTheSelectedLayer)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(4, true);
-        w.SetAdjustMode(true);
+        w.GetControls().ZoomTo(4);
+        w.GetModes().SetAdjustMode(true);
     });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();

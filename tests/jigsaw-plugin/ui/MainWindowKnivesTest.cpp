@@ -27,7 +27,7 @@ size_t SelectedKnives(JigsawMainWindow& w)
 TEST_F(KnivesTest, AMarkerStopsBeforeItsNeighbourAndTakesAnUndoStep)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(3); });
     POINT press{};
     steps.Add([&press](JigsawMainWindow& w) {
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 1));
@@ -56,8 +56,8 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(3, true);
-        w.SetAdjustMode(true);
+        w.GetControls().ZoomTo(3);
+        w.GetModes().SetAdjustMode(true);
     });
     POINT press{};
     steps.Add([&press](JigsawMainWindow& w) {
@@ -81,7 +81,7 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
 TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(3); });
     POINT at{};
     steps.Add([&at](JigsawMainWindow& w) {
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
@@ -142,7 +142,7 @@ void ClickWith(POINT at, int key)
 TEST_F(KnivesTest, AShiftClickAfterTheLastKnifeWasDeselectedSelectsOnlyTheClickedKnife)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(3); });
     POINT first{};
     POINT fourth{};
     steps.Add([&](JigsawMainWindow& w) {
@@ -270,7 +270,7 @@ TEST_F(KnivesTest, AKnifeIsPickedWithinFivePixelsOrHalfItsThickness)
     };
     Steps steps;
     steps.Add([&cases](JigsawMainWindow& w) {
-        w.SetZoomSlider(4, true);
+        w.GetControls().ZoomTo(4);
         KnifeSegment knife;
         w.GetGrid().BuildSegmentCurve(knife, 0, 0, 100, 0);
         ASSERT_EQ(knife.curvePointCount, 2u);

@@ -141,7 +141,7 @@ TEST_F(LayoutTest, KnifeCountsClampAndOnlyAChangedDirectionIsRespaced)
 TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));

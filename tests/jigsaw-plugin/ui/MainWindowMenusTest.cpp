@@ -68,7 +68,7 @@ TEST_F(MenusTest, InAdjustModeSelectionItemsAreGreyedAndTheirKeysDoNothing)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetAdjustMode(true);
+        w.GetModes().SetAdjustMode(true);
         CancelMenu();
         ClickControl(w, "Main_Select");
     });

@@ -59,7 +59,7 @@ TEST_F(ModesTest, ACutEntersPuzzleModeAndRelayoutHandsThePiecesEffectsToTheNewCu
         ASSERT_EQ(engine.GetPieceCount(), 6u);
         engine.GetPiece(2)->shown = 0;
         w.GetCutter()->cutDone = 1;
-        w.OnCutterClosed();
+        w.GetModes().OnCutterClosed();
         EXPECT_FALSE(w.IsLayoutMode());
         EXPECT_TRUE(Shown(w, "Main_ModeP"));
         EXPECT_FALSE(Shown(w, "Main_ModeL"));
@@ -106,7 +106,7 @@ public:
     {
         SkinWindow::Destroy();
         ++*m_closedCalls;
-        m_owner->OnCutterClosed();
+        m_owner->GetModes().OnCutterClosed();
     }
     void CloseQuietly() override { Destroy(); }
 

@@ -21,7 +21,7 @@ inline void CutInto(JigsawMainWindow& w, JigsawFilter& filter, uint16_t columns,
     // As the Cutter ends a cut: its window goes, then the main window hears of it.
     w.GetCutter()->cutDone = 1;
     w.GetCutter()->CloseQuietly();
-    w.OnCutterClosed();
+    w.GetModes().OnCutterClosed();
     ASSERT_FALSE(w.IsLayoutMode());
 }
 

@@ -82,7 +82,7 @@ TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
         {kLeftMarker, {}, "module:119"},
     };
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     for (const Case& c : cases) {
         steps.Add([c](JigsawMainWindow&) {
             for (int key : c.keys)
@@ -157,7 +157,7 @@ TEST_F(StatusTest, SplitterProgressIsForLargeGridsAndThickKnives)
         {2, 34, 11, true},
     };
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([&cases](JigsawMainWindow& w) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", thickness " << c.thickness);
