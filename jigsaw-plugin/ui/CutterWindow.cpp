@@ -327,7 +327,7 @@ bool CutterWindow::HandleButton(int32_t slot)
     case kButtonReClone: ReClone(); return true;
     case kButtonReRandom:
         if (main != nullptr)
-            main->SetKnotRandomness(knotRandomness);
+            main->GetShaping().SetKnotRandomness(knotRandomness);
         return true;
     case kButtonReset: ResetAll(); return true;
     default: return true;
@@ -447,24 +447,10 @@ void CutterWindow::OnCloneToggled()
     m_buttons[kButtonReClone]->Enable(on && (shape.AnySelected() || shape.count == 0));
 }
 
-void CutterWindow::CloneToKnives(bool selectedAnchorsOnly)
-{
-    JigsawMainWindow* main = Main();
-    if (main == nullptr || !IsCloneChecked())
-        return;
-    main->ApplyCutterShape(mutationS, mutationH, mutationU, selectedAnchorsOnly, true);
-}
-
-void CutterWindow::CloneFlipH()
+void CutterWindow::CloneToKnives(LayoutVariation::Anchors anchors, LayoutVariation::Flip flip)
 {
     if (JigsawMainWindow* main = Main(); main != nullptr && IsCloneChecked())
-        main->CloneFlipH(mutationS, mutationH, mutationU);
-}
-
-void CutterWindow::CloneFlipU()
-{
-    if (JigsawMainWindow* main = Main(); main != nullptr && IsCloneChecked())
-        main->CloneFlipU(mutationS, mutationH, mutationU);
+        main->GetShaping().ApplyCutterShape(mutation, anchors, flip);
 }
 
 // --- Closing ---
@@ -498,7 +484,7 @@ void CutterWindow::ResetAll()
     RenderPreview();
     ResetUndo();
     TakeLayoutSettings(main->Layout());
-    mutationS = mutationU = mutationH = 0.0f;
+    mutation = Mutation{};
     knotRandomness = 0.0f;
     UpdateControls();
     documentEffects.clear();

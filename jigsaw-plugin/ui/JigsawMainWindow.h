@@ -89,8 +89,6 @@ public:
     static constexpr const char* kErrorCaption = "Error!";
     static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
     static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
-    // Insert stops below this many lines in a direction.
-    static constexpr uint16_t kMaxInsertLines = 99;
     static constexpr int32_t kNoPoint = INT_MAX;
 
     // Cursor resources of the module.
@@ -146,56 +144,6 @@ public:
     void ApplyLayout();
     bool CopyLayoutToEngine();
 
-    // --- Default layout and line editing ---
-    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const { return m_lines.CanInsertLine(vertical, x, y); }
-    bool InsertLine(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLine(vertical, x, y); }
-    bool DeleteLine(bool vertical, uint16_t index) { return m_lines.DeleteLine(vertical, index); }
-    // The same as one whole-layout undo step (tag kTagLineInsertDelete),
-    // taken only when the line can go in or out; a step that cannot be
-    // stored stops the change.
-    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLineWithUndo(vertical, x, y); }
-    bool DeleteLineWithUndo(bool vertical, uint16_t index) { return m_lines.DeleteLineWithUndo(vertical, index); }
-    void ArrangeLines(bool horizontal, bool redraw) { m_lines.ArrangeLines(horizontal, redraw); }
-    void CenterLine(bool horizontal, uint16_t index, bool redraw) { m_lines.CenterLine(horizontal, index, redraw); }
-
-    // --- Knots and the Cutter's operations ---
-    void SetKnotRandomness(float value) { m_shaping.SetKnotRandomness(value); }
-    void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
-                             bool selectedAnchorsOnly, bool flip, bool flipH)
-    {
-        m_shaping.ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, flip, flipH);
-    }
-    void ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
-                            bool selectedAnchorsOnly)
-    {
-        m_shaping.ApplyShapeToKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
-    }
-    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.FlipHShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
-    }
-    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.FlipUShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
-    }
-    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit)
-    {
-        m_shaping.ApplyCutterShape(amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, commit);
-    }
-    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.CloneFlipH(amplitudeS, amplitudeH, amplitudeU);
-    }
-    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.CloneFlipU(amplitudeS, amplitudeH, amplitudeU);
-    }
-    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.SetMutations(amplitudeS, amplitudeH, amplitudeU);
-    }
-    void SetRowsColumns(int32_t rows, int32_t columns) { m_shaping.SetRowsColumns(rows, columns); }
-    void CopyShapeToCutter(const KnifeSegment& knife) { m_shaping.CopyShapeToCutter(knife); }
     // The knife of a KnifeId, or null.
     KnifeSegment* KnifeById(uint32_t id) { return m_knifeSelection.KnifeById(id); }
     void UpdateAnyKnifeSelected() { m_knifeSelection.Update(); }
@@ -365,6 +313,8 @@ public:
     void SetRulerUnit(uint8_t unit);
     KnifeGrid& GetGrid() { return m_grid; }
     LayoutHistory& GetHistory() { return m_history; }
+    LayoutShaping& GetShaping() { return m_shaping; }
+    LineCommands& GetLines() { return m_lines; }
     const String& GetStatusText() const { return m_statusLine.Fade().GetPending(); }
     StatusFade::State GetStatusFade() const { return m_statusLine.Fade().GetState(); }
     MainStatusLine& GetStatusLine() { return m_statusLine; }
@@ -385,8 +335,6 @@ private:
     friend class MainCommands;
     friend class MainMouse;
     friend class MainStatus;
-    friend class LayoutShaping;
-    friend class LineCommands;
     friend class PieceDisplay;
 
     void ComposeAndPaint(const PixelRect& rect) { Repaint(rect); }
@@ -427,8 +375,8 @@ private:
     KnifeSelection m_knifeSelection{m_layout};
     KnifeGrid m_grid{m_layout, m_knifeSelection, m_view, m_mode, m_preferences, m_statusLine, *this};
     LayoutHistory m_history{m_layout, m_knifeSelection, m_grid, m_mode, m_view, m_cutter, *this};
-    LayoutShaping m_shaping{*this};
-    LineCommands m_lines{*this};
+    LayoutShaping m_shaping{m_layout, m_knifeSelection, m_grid, m_history, m_cutter};
+    LineCommands m_lines{m_layout, m_knifeSelection, m_grid, m_history, m_shaping, m_view, m_cutter, *this};
     Clipboard<KnifeSegment> m_knifeClipboard;
 
     // [Puzzle mode]

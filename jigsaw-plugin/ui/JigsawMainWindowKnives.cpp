@@ -135,7 +135,7 @@ void JigsawMainWindow::SelectKnivesById(bool ctrl, bool shift, bool alt, const U
         m_knifeSelection.SelectAll(false, true, true);
     if (!set)
         if (KnifeSegment* first = m_knifeSelection.KnifeById(ids.GetAt(0)))
-            CopyShapeToCutter(*first);
+            m_shaping.CopyShapeToCutter(*first);
     m_knifeSelection.Click(ctrl, shift, alt, ids, set, value);
     if (redraw)
         m_grid.RedrawLayout();

@@ -278,10 +278,10 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
     case kMenuFit: return HandleAccelerator(kAccelFit);
     case kMenuZoomIn: return HandleAccelerator(kAccelZoomIn);
     case kMenuZoomOut: return HandleAccelerator(kAccelZoomOut);
-    case kMenuArrange: m_main.ArrangeLines(ruler.left != 0, true); return true;
-    case kMenuCenter: m_main.CenterLine(ruler.left != 0, ruler.line, true); return true;
-    case kMenuInsert: m_main.InsertLineWithUndo(!ruler.left, int16_t(ruler.x), int16_t(ruler.y)); return true;
-    case kMenuDelete: m_main.DeleteLineWithUndo(!ruler.left, ruler.line); return true;
+    case kMenuArrange: m_main.m_lines.ArrangeLines(ruler.left != 0); return true;
+    case kMenuCenter: m_main.m_lines.CenterLine(ruler.left != 0, ruler.line); return true;
+    case kMenuInsert: m_main.m_lines.InsertLineWithUndo(!ruler.left, int16_t(ruler.x), int16_t(ruler.y)); return true;
+    case kMenuDelete: m_main.m_lines.DeleteLineWithUndo(!ruler.left, ruler.line); return true;
     case kMenuSelectLine:
     case kMenuDeselectLine:
         m_main.m_history.WithUndo(

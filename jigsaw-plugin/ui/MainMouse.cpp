@@ -262,14 +262,14 @@ bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
         } else if (alt && !shift && !ctrl) {
             m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
         } else if (ctrl && alt) {
-            m_main.DeleteLineWithUndo(!left, line);
+            m_main.m_lines.DeleteLineWithUndo(!left, line);
         } else {
             m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SelectLine(line, left, true, true); });
         }
         return true;
     }
     if (m_main.m_grid.Markers().Of(left).rect.Contains(x, y) && ctrl && shift) {
-        m_main.InsertLineWithUndo(!left, x, y);
+        m_main.m_lines.InsertLineWithUndo(!left, x, y);
         return true;
     }
     return false;
@@ -345,5 +345,5 @@ void MainMouse::ShowRulerMenu(bool left, int32_t x, int32_t y)
     target.x = x;
     target.y = y;
     const bool noLines = (left ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount) == 0;
-    m_main.m_menus.ShowStrip(x, y, noLines, m_main.CanInsertLine(!left, int16_t(x), int16_t(y)));
+    m_main.m_menus.ShowStrip(x, y, noLines, m_main.m_lines.CanInsertLine(!left, int16_t(x), int16_t(y)));
 }

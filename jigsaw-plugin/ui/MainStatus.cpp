@@ -46,7 +46,7 @@ uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
                     return kCursorArrow;
                 return left ? kCursorMoveHorizontal : kCursorMoveVertical;
             }
-            if (ctrl && shift && m_main.CanInsertLine(!left, x, y))
+            if (ctrl && shift && m_main.m_lines.CanInsertLine(!left, x, y))
                 return kCursorInsertLine;
             return kCursorArrow;
         }

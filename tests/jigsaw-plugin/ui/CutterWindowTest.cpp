@@ -161,7 +161,7 @@ TEST_F(CutterTest, TypedValuesReachTheMainWindowWhenTheEditIsLeftAndOnlyWhenThey
     });
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        EXPECT_FLOAT_EQ(c.mutationS, 0.4f);
+        EXPECT_FLOAT_EQ(c.mutation.s, 0.4f);
         EXPECT_EQ(TextOf(c, "Cutter_MutS"), "40");
         // Let go where the grid is: no rebuild, the knife keeps its shape.
         w.Layout().vSegments[0].h[2] = 0.66f;
@@ -307,7 +307,7 @@ TEST_F(CutterTest, ResetPutsBackTheOpeningLayoutAndClearsTheMutations)
     steps.Add([](JigsawMainWindow& w) { ClickControl(CutterOf(w), "Cutter_Columns", kControlEdit); });
     steps.Add([&](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        ASSERT_GT(c.mutationH, 0.0f);
+        ASSERT_GT(c.mutation.h, 0.0f);
         ASSERT_GT(c.knotRandomness, 0.0f);
         ASSERT_EQ(w.Layout().hLineCount, 3u);
         ASSERT_EQ(w.Layout().knifeThickness, 7u);
@@ -319,9 +319,9 @@ TEST_F(CutterTest, ResetPutsBackTheOpeningLayoutAndClearsTheMutations)
         EXPECT_EQ(c.rows, 2);
         EXPECT_EQ(c.columns, 3);
         EXPECT_EQ(c.knifeThickness, 0);
-        EXPECT_EQ(c.mutationS, 0.0f);
-        EXPECT_EQ(c.mutationU, 0.0f);
-        EXPECT_EQ(c.mutationH, 0.0f);
+        EXPECT_EQ(c.mutation.s, 0.0f);
+        EXPECT_EQ(c.mutation.u, 0.0f);
+        EXPECT_EQ(c.mutation.h, 0.0f);
         EXPECT_EQ(c.knotRandomness, 0.0f);
         for (const char* name : {"Cutter_MutH", "Cutter_KnifeTh", "Cutter_RndKnots"}) {
             EXPECT_EQ(SliderOf(c, name)->GetValue(), 0) << name;

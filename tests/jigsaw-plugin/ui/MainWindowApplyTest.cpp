@@ -30,7 +30,10 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(5, 4));
         for (KnifeSegment& knife : layout.vSegments)
             KnifeGrid::DefaultKnifeShape(knife);
-        w.ApplyShapeToKnives(false, 0.8f, 0.8f, 0.8f, false);  // varied shapes, means of their own
+        w.GetShaping()
+            .Variation({0.8f, 0.8f, 0.8f})
+            .ShapeKnives(layout, true, LayoutVariation::Anchors::kAll,
+                         LayoutVariation::Flip::kNone);  // varied shapes, means of their own
         for (size_t i = 0; i < layout.hSegments.size(); i += 2)
             KnifeGrid::DefaultKnifeShape(layout.hSegments[i]);
         layout.vSegments[1].flipU = 1;
@@ -38,7 +41,7 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
         layout.hSegments[0].flipU = 1;
         layout.hSegments[3].hidden = 1;
         layout.knobSize = 50;
-        w.SetKnotRandomness(0.4f);
+        w.GetShaping().SetKnotRandomness(0.4f);
         ASSERT_TRUE(w.CopyLayoutToEngine());
         JigsawEngine& engine = filter.GetEngine();
         std::vector<KnifeCurve> fromWindowV = engine.VerticalKnives();

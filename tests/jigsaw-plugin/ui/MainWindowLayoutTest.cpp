@@ -154,8 +154,8 @@ TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
         // The view's left edge shows image x = scroll; put the new line at 0.5.
         const ControlRect& preview = w.GetPreviewRect();
         const int32_t x = preview.left + (300 - w.GetImageView().GetScroll().x);
-        ASSERT_TRUE(w.CanInsertLine(true, int16_t(x), 0));
-        ASSERT_TRUE(w.InsertLine(true, int16_t(x), 0));
+        ASSERT_TRUE(w.GetLines().CanInsertLine(true, int16_t(x), 0));
+        ASSERT_TRUE(w.GetLines().InsertLine(true, int16_t(x), 0));
         ASSERT_EQ(layout.vLineCount, 3);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.25f);
         EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.5f);
@@ -169,8 +169,8 @@ TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
         EXPECT_EQ(w.GetCutter()->columns, 4);
         // 99 lines take no further line, though 100 are allowed.
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(100, 2));
-        EXPECT_FALSE(w.CanInsertLine(true, int16_t(x), 0));
-        EXPECT_FALSE(w.InsertLine(true, int16_t(x), 0));
+        EXPECT_FALSE(w.GetLines().CanInsertLine(true, int16_t(x), 0));
+        EXPECT_FALSE(w.GetLines().InsertLine(true, int16_t(x), 0));
         EXPECT_EQ(layout.vLineCount, 99);
     });
     Run(steps);
@@ -184,8 +184,8 @@ TEST_F(LayoutTest, DeletingTheOnlyVerticalLineJoinsEachHorizontalKnifeToItsRight
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 3));
         layout.hSegments[1].flipU = 1;  // line 0, right band
         layout.hSegments[3].hidden = 1;  // line 1, right band
-        EXPECT_FALSE(w.DeleteLine(true, 1));  // no such line
-        ASSERT_TRUE(w.DeleteLine(true, 0));
+        EXPECT_FALSE(w.GetLines().DeleteLine(true, 1));  // no such line
+        ASSERT_TRUE(w.GetLines().DeleteLine(true, 0));
         EXPECT_EQ(layout.vLineCount, 0);
         ASSERT_EQ(layout.hSegments.size(), 2u);
         EXPECT_EQ(layout.hSegments[0].flipU, 1);
@@ -214,15 +214,15 @@ TEST_F(LayoutTest, ArrangeSpacesEvenlyAndCenterMovesOneLineBetweenItsNeighbours)
         for (const Case& c : cases) {
             ASSERT_TRUE(w.GetGrid().SetKnifeCounts(uint16_t(c.lines + 1), 2));
             std::copy(c.p, c.p + c.lines, layout.vLinePos);
-            w.CenterLine(false, c.index, true);
+            w.GetLines().CenterLine(false, c.index);
             EXPECT_FLOAT_EQ(layout.vLinePos[c.moved], c.expected) << c.index;
         }
         // An index beyond the lines changes nothing.
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 2));
         std::copy(cases[0].p, cases[0].p + 3, layout.vLinePos);
-        w.CenterLine(false, 3, true);
+        w.GetLines().CenterLine(false, 3);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.2f);
-        w.ArrangeLines(false, true);
+        w.GetLines().ArrangeLines(false);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.25f);
         EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.5f);
         EXPECT_FLOAT_EQ(layout.vLinePos[2], 0.75f);
@@ -236,16 +236,16 @@ TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
-        w.SetKnotRandomness(2.5f);
+        w.GetShaping().SetKnotRandomness(2.5f);
         EXPECT_FLOAT_EQ(w.GetGrid().GetKnotRandomness(), 1.0f);
-        w.SetKnotRandomness(-1.0f);
+        w.GetShaping().SetKnotRandomness(-1.0f);
         EXPECT_FLOAT_EQ(w.GetGrid().GetKnotRandomness(), 0.0f);
         for (const GridNode& knot : layout.knots)
             EXPECT_EQ(knot.dx, 0.0f);
-        w.SetKnotRandomness(0.001f);
+        w.GetShaping().SetKnotRandomness(0.001f);
         for (const GridNode& knot : layout.knots)
             EXPECT_EQ(knot.dy, 0.0f);
-        w.SetKnotRandomness(0.0011f);
+        w.GetShaping().SetKnotRandomness(0.0011f);
         bool moved = false;
         for (const GridNode& knot : layout.knots) {
             EXPECT_LE(std::fabs(knot.dx), 0.0011f);
@@ -258,7 +258,7 @@ TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
             knot.dx = knot.dy = 0.0f;
         layout.vSegments[layout.vLineCount * 1 + 0].selected = 1;  // band 1 of line 0
         w.UpdateAnyKnifeSelected();
-        w.SetKnotRandomness(0.5f);
+        w.GetShaping().SetKnotRandomness(0.5f);
         for (uint32_t r = 0; r < layout.KnotRows(); ++r)
             for (uint32_t c = 0; c < layout.KnotColumns(); ++c) {
                 const GridNode& knot = layout.knots[layout.KnotIndex(c, r)];
@@ -279,7 +279,7 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         const float h[7] = {0, 0.1f, 0.2f, 0.3f, -0.2f, -0.1f, 0};
         const float s[7] = {0.5f, -1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
         cutter.LoadShape(7, u, h, s, false);
-        w.ApplyCutterShape(0, 0, 0, false, true);
+        w.GetShaping().ApplyCutterShape({}, LayoutVariation::Anchors::kAll);
         for (const KnifeSegment& knife : layout.vSegments) {
             ASSERT_EQ(knife.anchorCount, 7u);
             EXPECT_EQ(knife.u[3], 0.5f);
@@ -289,7 +289,7 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         expected.UpdateMeanU();
         EXPECT_EQ(layout.vSegments[0].meanU, expected.meanU);
         // Mutations vary every knife within the amounts.
-        w.ApplyCutterShape(1, 1, 1, false, true);
+        w.GetShaping().ApplyCutterShape({1, 1, 1}, LayoutVariation::Anchors::kAll);
         bool varied = false;
         for (const KnifeSegment& knife : layout.hSegments) {
             for (uint32_t k = 0; k < 7; ++k) {
@@ -303,7 +303,7 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         // A flip request on a knife of another anchor count is dropped.
         KnifeSegment five;
         KnifeGrid::DefaultKnifeShape(five);
-        w.ApplyShapeToSegment(five, 0, 0, 0, false, true, true);
+        w.GetShaping().Variation({}).ShapeKnife(five, LayoutVariation::Anchors::kAll, LayoutVariation::Flip::kAcross);
         EXPECT_EQ(five.anchorCount, 7u);
         EXPECT_EQ(five.h[1], h[1]);
     });

@@ -26,11 +26,11 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
         KnifeLayout& layout = w.Layout();
         EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         // Line positions.
-        w.ArrangeLines(false, true);  // already even: no step
+        w.GetLines().ArrangeLines(false);  // already even: no step
         EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         layout.vLinePos[0] = 0.1f;
         const std::vector<uint8_t> start = Snapshot(w);
-        w.CenterLine(false, 0, true);
+        w.GetLines().CenterLine(false, 0);
         const std::vector<uint8_t> centred = Snapshot(w);
         EXPECT_NE(centred, start);
         w.GetHistory().Undo();
@@ -38,7 +38,7 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
         w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), centred);
         // Knot offsets.
-        w.SetKnotRandomness(0.7f);
+        w.GetShaping().SetKnotRandomness(0.7f);
         const std::vector<uint8_t> random = Snapshot(w);
         w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), centred);
@@ -61,9 +61,9 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
         EXPECT_FALSE(w.GetKnifeSelection().Anchor().vertical);
         // The whole layout: rows and columns from the Cutter.
         const std::vector<uint8_t> before = Snapshot(w);
-        w.SetRowsColumns(5, 6);
-        w.SetRowsColumns(7, 6);
-        w.SetRowsColumns(2, 2);
+        w.GetShaping().SetRowsColumns(5, 6);
+        w.GetShaping().SetRowsColumns(7, 6);
+        w.GetShaping().SetRowsColumns(2, 2);
         w.GetHistory().Undo();  // the three changes are one step
         EXPECT_EQ(Snapshot(w), before);
         EXPECT_EQ(w.GetCutter()->rows, layout.hLineCount + 1);
@@ -102,7 +102,7 @@ TEST_F(UndoTest, AChangeThatEndsWhereItBeganKeepsTheEarlierStep)
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         layout.vLinePos[0] = 0.1f;
-        w.CenterLine(false, 0, true);
+        w.GetLines().CenterLine(false, 0);
         const std::vector<uint8_t> centred = Snapshot(w);
         // A knot dragged and dropped where it started.
         ASSERT_TRUE(w.GetHistory().Snapshot(LayoutUndoStep::kUndoKnots));
@@ -123,7 +123,7 @@ TEST_F(UndoTest, APartialStepOfAnotherGridIsRefused)
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         // 3 x 2 pieces: knot offsets of a 4 x 3 grid stored.
-        w.SetKnotRandomness(0.5f);
+        w.GetShaping().SetKnotRandomness(0.5f);
         // Now a line is deleted without an undo step of its own (the
         // Cutter's count change before a whole-layout store): the grid
         // shrinks, and the stored offsets would be more than it needs.
@@ -134,7 +134,7 @@ TEST_F(UndoTest, APartialStepOfAnotherGridIsRefused)
         // The same for a grid as large but of other counts: 2 x 3 knots
         // stored, 3 x 2 now (as many bytes, other knots).
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(1, 2));
-        w.SetKnotRandomness(0.3f);
+        w.GetShaping().SetKnotRandomness(0.3f);
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 1));
         for (GridNode& knot : layout.knots)
             knot.dx = knot.dy = 0.0f;
@@ -172,7 +172,7 @@ TEST_F(UndoTest, AChangeWhoseUndoStepCannotBeStoredDoesNotHappen)
         ok.result = IDOK;
         qx::driver::QueueAnswer(qx::driver::kMessageBox, ok);
         MemoryBuffer::FailAllocations(1);
-        EXPECT_FALSE(w.DeleteLineWithUndo(true, 0));
+        EXPECT_FALSE(w.GetLines().DeleteLineWithUndo(true, 0));
         MemoryBuffer::FailAllocations(0);
         EXPECT_EQ(Snapshot(w), before);
         EXPECT_EQ(LastMessage(), JigsawMainWindow::kNoMemoryText);
@@ -185,7 +185,7 @@ TEST_F(UndoTest, AChangeWhoseUndoStepCannotBeStoredDoesNotHappen)
         ok.result = IDOK;
         qx::driver::QueueAnswer(qx::driver::kMessageBox, ok);
         MemoryBuffer::FailAllocations(1);
-        w.CenterLine(false, 0, true);
+        w.GetLines().CenterLine(false, 0);
         MemoryBuffer::FailAllocations(0);
         EXPECT_EQ(w.Layout().vLinePos[0], before);
         EXPECT_TRUE(w.IsDestroyed());
