@@ -17,6 +17,7 @@
 #include "jigsaw-plugin/ui/DragSelection.h"
 #include "jigsaw-plugin/ui/EditMode.h"
 #include "jigsaw-plugin/ui/ImageView.h"
+#include "jigsaw-plugin/ui/KnifeCommands.h"
 #include "jigsaw-plugin/ui/KnifeGrid.h"
 #include "jigsaw-plugin/ui/KnifeLayers.h"
 #include "jigsaw-plugin/ui/KnifeSelection.h"
@@ -88,7 +89,6 @@ public:
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kErrorCaption = "Error!";
     static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
-    static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
     static constexpr int32_t kNoPoint = INT_MAX;
 
     // Cursor resources of the module.
@@ -144,10 +144,6 @@ public:
     void ApplyLayout();
     bool CopyLayoutToEngine();
 
-    // The knife of a KnifeId, or null.
-    KnifeSegment* KnifeById(uint32_t id) { return m_knifeSelection.KnifeById(id); }
-    void UpdateAnyKnifeSelected() { m_knifeSelection.Update(); }
-
     // --- Cursor, info line, status line ---
     void UpdateInfoLine(int32_t x, int32_t y, bool imageSize) { m_mainStatus.UpdateInfoLine(x, y, imageSize); }
     void SetStatusText(const char* text) { m_statusLine.Fade().SetText(text); }
@@ -156,40 +152,6 @@ public:
     int32_t PieceAtPoint(int32_t x, int32_t y) const { return m_mainStatus.PieceAtPoint(x, y); }
     // The text the info line would show (the same rules, without drawing).
     String InfoLineText(int32_t x, int32_t y, bool imageSize) { return m_mainStatus.InfoLineText(x, y, imageSize); }
-
-    // --- Knife selection, visibility, flips and the shape clipboard ---
-    // Affected knives: the selected ones, or all when none is selected (or
-    // with selectedOnly clear).
-    void SelectKnives(bool value, bool redraw, bool vertical, bool horizontal);
-    void SelectKnivesByVisibility(bool hidden, bool redraw);
-    void InverseKnifeSelection(bool redraw);
-    void RandomKnifeSelection(bool value, bool redraw);
-    void SelectLine(uint16_t line, bool horizontal, bool value, bool redraw);
-    uint8_t KnifeSelectionState() const;
-    void SetKnivesShown(bool show, bool redraw);
-    void ReverseShownKnives(bool redraw);
-    void ShowKnives(const UInt32Array& ids, bool show, bool redraw);
-    void FlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    void ClearFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    void InterleaveFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    void RandomFlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    // Index -1: the first affected knife.
-    void CopyKnifeShape(int32_t index, bool vertical);
-    // Into every affected knife (no list) or the listed ones; nothing while
-    // the clipboard is empty.
-    void PasteKnifeShapes(const UInt32Array* ids);
-    void SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
-    // The click and context-menu selection of the listed knives.
-    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value, bool redraw);
-    // View coordinates relative to the preview.
-    bool HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const;
-    bool KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const;
-    // Selects the knives that end at knots where the channel (width x
-    // height bytes) is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
-    void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
-                                   bool redraw);
-    void SelectKnivesByChannel();
-    const Clipboard<KnifeSegment>& GetKnifeClipboard() const { return m_knifeClipboard; }
 
     // --- Piece display, rendering, effect commands, piece undo ---
     // Targets: the selected pieces, or every piece when none is selected.
@@ -323,6 +285,7 @@ public:
     MainModes& GetModes() { return m_modes; }
     PieceDisplay& GetPieces() { return m_pieces; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
+    KnifeCommands& GetKnives() { return m_knives; }
 
 protected:
     // The Cutter the window opens in Layout mode.
@@ -377,7 +340,7 @@ private:
     LayoutHistory m_history{m_layout, m_knifeSelection, m_grid, m_mode, m_view, m_cutter, *this};
     LayoutShaping m_shaping{m_layout, m_knifeSelection, m_grid, m_history, m_cutter};
     LineCommands m_lines{m_layout, m_knifeSelection, m_grid, m_history, m_shaping, m_view, m_cutter, *this};
-    Clipboard<KnifeSegment> m_knifeClipboard;
+    KnifeCommands m_knives{m_knifeSelection, m_layout, m_grid, m_shaping, m_mode, m_view, *this};
 
     // [Puzzle mode]
     DragSelection m_dragSelection;

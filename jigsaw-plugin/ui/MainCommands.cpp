@@ -99,19 +99,12 @@ bool MainCommands::HandleAccelerator(int32_t id)
 
 bool MainCommands::HandleLayoutFlip(uint16_t value)
 {
-    const bool selectedOnly = !m_main.m_mode.adjust;
+    using Change = KnifeCommands::FlipChange;
+    static constexpr Change kGroups[] = {Change::kToggle, Change::kRandom, Change::kInterleave, Change::kClear};
     const uint16_t group = uint16_t((value - kMenuFlipH) / 3);
     const uint16_t which = uint16_t((value - kMenuFlipH) % 3);
-    const bool h = which != 1;
-    const bool u = which != 0;
-    m_main.m_history.WithUndo(kUndoFlags, [&] {
-        switch (group) {
-        case 0: m_main.FlipKnives(h, u, selectedOnly, true); break;
-        case 1: m_main.RandomFlipKnives(h, u, selectedOnly, true); break;
-        case 2: m_main.InterleaveFlips(h, u, selectedOnly, true); break;
-        default: m_main.ClearFlips(h, u, selectedOnly, true); break;
-        }
-    });
+    const KnifeSelection::Flips flips{which != 1, which != 0};
+    m_main.m_history.WithUndo(kUndoFlags, [&] { m_main.m_knives.Flip(kGroups[std::min<uint16_t>(group, 3)], flips); });
     return true;
 }
 
@@ -125,14 +118,14 @@ bool MainCommands::HandleSelectionCommand(uint16_t value)
         m_main.m_history.WithUndo(kUndoFlags, [&] {
             switch (value) {
             case kMenuSelectAll:
-            case kMenuDeselect: m_main.SelectKnives(value == kMenuSelectAll, true, true, true); break;
-            case kMenuInverse: m_main.InverseKnifeSelection(true); break;
+            case kMenuDeselect: m_main.m_knives.SelectAll(value == kMenuSelectAll); break;
+            case kMenuInverse: m_main.m_knives.Inverse(); break;
             case kMenuSelectHidden:
-            case kMenuSelectShown: m_main.SelectKnivesByVisibility(value == kMenuSelectHidden, true); break;
+            case kMenuSelectShown: m_main.m_knives.SelectByVisibility(value == kMenuSelectHidden); break;
             case kMenuAddRandom:
-            case kMenuDeselectRandom: m_main.RandomKnifeSelection(value == kMenuAddRandom, true); break;
-            case kMenuReverseShown: m_main.ReverseShownKnives(true); break;
-            case kMenuLoadSelection: m_main.SelectKnivesByChannel(); break;
+            case kMenuDeselectRandom: m_main.m_knives.SelectRandom(value == kMenuAddRandom); break;
+            case kMenuReverseShown: m_main.m_knives.ReverseShown(); break;
+            case kMenuLoadSelection: m_main.m_knives.SelectByChannelList(); break;
             default: break;
             }
         });
@@ -158,11 +151,11 @@ bool MainCommands::HandleSelectionCommand(uint16_t value)
 // Items of the knife context menu (the knives under its point).
 bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
 {
+    using Click = KnifeSelection::Click;
     switch (value) {
     case kMenuKnifeShow:
     case kMenuKnifeHide:
-        m_main.m_history.WithUndo(kUndoFlags,
-                                  [&] { m_main.ShowKnives(m_contextKnives, value == kMenuKnifeShow, true); });
+        m_main.m_history.WithUndo(kUndoFlags, [&] { m_main.m_knives.Show(m_contextKnives, value == kMenuKnifeShow); });
         return true;
     case kMenuResetKnot:
         if (m_contextKnot >= 0 && size_t(m_contextKnot) < m_main.m_layout.knots.size())
@@ -175,15 +168,15 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
     case kMenuKnifeCopy:
         if (m_contextKnives.GetCount() > 0) {
             const uint32_t id = m_contextKnives.GetAt(0);
-            if (id >= JigsawMainWindow::kHorizontalKnifeBase)
-                m_main.CopyKnifeShape(int32_t(id - JigsawMainWindow::kHorizontalKnifeBase), false);
+            if (id >= KnifeSelection::kHorizontalKnifeBase)
+                m_main.m_knives.CopyShape(int32_t(id - KnifeSelection::kHorizontalKnifeBase), false);
             else
-                m_main.CopyKnifeShape(int32_t(id), true);
+                m_main.m_knives.CopyShape(int32_t(id), true);
         }
         return true;
     case kMenuKnifePaste:
-        if (!m_main.m_knifeClipboard.IsEmpty() && m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
-            m_main.PasteKnifeShapes(&m_contextKnives);
+        if (!m_main.m_knives.GetClipboard().IsEmpty() && m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
+            m_main.m_knives.PasteShapes(&m_contextKnives);
         return true;
     default: break;
     }
@@ -194,14 +187,11 @@ bool MainCommands::HandleKnifeMenuCommand(uint16_t value)
         switch (value) {
         case kMenuKnifeAdd:
         case kMenuKnifeDeselect:
-            m_main.SelectKnivesById(true, false, false, m_contextKnives, true, value == kMenuKnifeAdd, true);
+            m_main.m_knives.MenuClick(value == kMenuKnifeAdd ? Click::kAdd : Click::kRemove, m_contextKnives);
             break;
-        case kMenuKnifeFlipH: m_main.SelectKnivesById(true, true, false, m_contextKnives, true, false, true); break;
-        case kMenuKnifeFlipU: m_main.SelectKnivesById(true, true, true, m_contextKnives, true, false, true); break;
-        default:
-            m_main.SelectKnivesById(true, true, false, m_contextKnives, true, false, false);
-            m_main.SelectKnivesById(true, true, true, m_contextKnives, true, false, true);
-            break;
+        case kMenuKnifeFlipH: m_main.m_knives.MenuClick(Click::kFlipH, m_contextKnives); break;
+        case kMenuKnifeFlipU: m_main.m_knives.MenuClick(Click::kFlipU, m_contextKnives); break;
+        default: m_main.m_knives.MenuClick(Click::kFlipHU, m_contextKnives); break;
         }
     });
     return true;
@@ -262,8 +252,9 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (layout)
             m_main.m_history.WithUndo(kUndoFlags, [&] {
                 const bool vertical = value == kMenuSelectVertical;
-                m_main.SelectKnives(false, false, !vertical, vertical);
-                m_main.SelectKnives(true, true, vertical, !vertical);
+                using Knives = KnifeSelection::Knives;
+                m_main.m_knifeSelection.SelectAll(false, vertical ? Knives::kHorizontal : Knives::kVertical);
+                m_main.m_knives.SelectAll(true, vertical ? Knives::kVertical : Knives::kHorizontal);
             });
         return true;
     case kMenuAddSplitter:
@@ -285,7 +276,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
     case kMenuSelectLine:
     case kMenuDeselectLine:
         m_main.m_history.WithUndo(
-            kUndoFlags, [&] { m_main.SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine, true); });
+            kUndoFlags, [&] { m_main.m_knives.SelectLine(ruler.line, ruler.left != 0, value == kMenuSelectLine); });
         return true;
     case kMenuUndo:
         if (layout)
@@ -333,9 +324,10 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (m_main.m_mode.effectOpen)
             return false;
         if (layout && value == kMenuCopy)
-            m_main.CopyKnifeShape(-1, true);
-        else if (layout && !m_main.m_knifeClipboard.IsEmpty() && m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
-            m_main.PasteKnifeShapes(nullptr);
+            m_main.m_knives.CopyShape(-1, true);
+        else if (layout && !m_main.m_knives.GetClipboard().IsEmpty() &&
+                 m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
+            m_main.m_knives.PasteShapes(nullptr);
         else if (!layout && value == kMenuCopy)
             m_main.CopyEffects(-1);
         else if (!layout)
@@ -408,7 +400,7 @@ bool MainCommands::HandleButton(int32_t id)
     } else if (c.show.Is(id) || c.hide.Is(id)) {
         const bool show = c.show.Is(id);
         if (m_main.m_mode.layout)
-            m_main.m_history.WithUndo(kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+            m_main.m_history.WithUndo(kUndoFlags, [&] { m_main.m_knives.SetShown(show); });
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
     } else if (c.mainMenu.Is(id)) {
@@ -505,14 +497,14 @@ MainMenus::State MainCommands::MenuState() const
     state.selection = MenuSelectionState();
     state.splitter = m_main.m_layout.knifeThickness > 0;
     state.extras = m_main.m_pieces.HasExtras();
-    state.knifeClipboardEmpty = m_main.m_knifeClipboard.IsEmpty();
+    state.knifeClipboardEmpty = m_main.m_knives.GetClipboard().IsEmpty();
     state.effectsClipboardEmpty = m_main.m_pieces.GetEffectsClipboard().IsEmpty();
     return state;
 }
 
 uint8_t MainCommands::MenuSelectionState() const
 {
-    return m_main.m_mode.layout ? m_main.KnifeSelectionState() : m_main.PieceSelectionState();
+    return m_main.m_mode.layout ? m_main.m_knifeSelection.State() : m_main.PieceSelectionState();
 }
 
 void MainCommands::ShowMainMenu()
@@ -554,7 +546,7 @@ void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
     if (atPoint && m_main.m_mode.layout) {
         const int32_t px = x - m_main.m_view.preview.left;
         const int32_t py = y - m_main.m_view.preview.top;
-        const bool knives = m_main.KnivesAtPoint(px, py, m_contextKnives);
+        const bool knives = m_main.m_knives.KnivesAt(px, py, m_contextKnives);
         m_contextKnot = -1;
         if (m_main.m_mode.adjust)
             if (const KnotHandles::Handle* handle = m_main.m_grid.Handles().At(px, py))

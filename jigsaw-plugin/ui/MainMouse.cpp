@@ -134,7 +134,7 @@ bool MainMouse::OnKeyDown(uint8_t key)
     case kKeyDelete: {
         const bool show = key != kKeyDelete;
         if (m_main.m_mode.layout)
-            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.m_knives.SetShown(show); });
         else
             m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
         return true;
@@ -260,11 +260,13 @@ bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
             m_main.m_grid.Markers().StartDrag(left, marker, x, y);
             m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
         } else if (alt && !shift && !ctrl) {
-            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags,
+                                      [&] { m_main.m_knives.SelectLine(line, left, false); });
         } else if (ctrl && alt) {
             m_main.m_lines.DeleteLineWithUndo(!left, line);
         } else {
-            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.SelectLine(line, left, true, true); });
+            m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags,
+                                      [&] { m_main.m_knives.SelectLine(line, left, true); });
         }
         return true;
     }
@@ -284,6 +286,7 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (keys & kModAlt) != 0;
+    const uint8_t clickKeys = uint8_t((ctrl ? kModCtrl : 0) | (shift ? kModShift : 0) | (alt ? kModAlt : 0));
     const bool free =
         m_main.m_view.preview.Contains(x, y) && !(keys & kModSpace) && !m_main.m_view.imageView.IsPanning();
     const int32_t px = x - m_main.m_view.preview.left;
@@ -292,12 +295,12 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
         if (!free)
             return false;
         UInt32Array knives;
-        if (m_main.KnivesAtPoint(px, py, knives)) {
+        if (m_main.m_knives.KnivesAt(px, py, knives)) {
             m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags,
-                                      [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+                                      [&] { m_main.m_knives.ClickKnives(clickKeys, knives); });
         } else if (!shift && !ctrl && !alt) {
             m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] {
-                m_main.SelectKnives(false, true, true, true);
+                m_main.m_knives.SelectAll(false);
                 m_main.m_knifeSelection.Anchor().index = -1;
             });
         }
@@ -319,9 +322,9 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     }
     if (ctrl && shift && free) {
         UInt32Array knives;
-        if (m_main.KnivesAtPoint(px, py, knives))
+        if (m_main.m_knives.KnivesAt(px, py, knives))
             m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags,
-                                      [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+                                      [&] { m_main.m_knives.ClickKnives(clickKeys, knives); });
         return true;
     }
     return false;

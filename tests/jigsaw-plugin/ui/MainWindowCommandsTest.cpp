@@ -119,7 +119,7 @@ TEST_F(CommandsTest, AdjustModeIsForLayoutAndSelectAllVerticalReplacesTheSelecti
     steps.Add([this](JigsawMainWindow& w) {
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
         w.Layout().hSegments[1].selected = 1;
-        w.UpdateAnyKnifeSelected();
+        w.GetKnifeSelection().Update();
         EXPECT_TRUE(Menu(w, 37));
         for (const KnifeSegment& knife : w.Layout().vSegments)
             EXPECT_EQ(knife.selected, 1);
@@ -166,7 +166,7 @@ TEST_F(CommandsTest, LayoutKnifeCommandsAndAnEmptyClipboard)
     steps.Add([](JigsawMainWindow& w) {
         ASSERT_TRUE(w.IsLayoutMode());
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 2));  // 3 vertical lines, 1 horizontal: 6 + 4 knives
-        EXPECT_TRUE(w.GetKnifeClipboard().IsEmpty());
+        EXPECT_TRUE(w.GetKnives().GetClipboard().IsEmpty());
         EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         qx::driver::Key('V', false, true);  // Paste with nothing copied
     });
@@ -181,18 +181,18 @@ TEST_F(CommandsTest, LayoutKnifeCommandsAndAnEmptyClipboard)
         EXPECT_EQ(w.Layout().vSegments[1].flipH, 0);
         // Copy takes the shape, never the curve.
         w.Layout().vSegments[2].flipU = 1;
-        w.CopyKnifeShape(2, true);
-        EXPECT_EQ(w.GetKnifeClipboard().Get().curve, nullptr);
-        EXPECT_EQ(w.GetKnifeClipboard().Get().flipU, 1);
-        w.SelectLine(0, true, true, false);
-        EXPECT_EQ(w.KnifeSelectionState(), 2);
+        w.GetKnives().CopyShape(2, true);
+        EXPECT_EQ(w.GetKnives().GetClipboard().Get().curve, nullptr);
+        EXPECT_EQ(w.GetKnives().GetClipboard().Get().flipU, 1);
+        w.GetKnifeSelection().SelectLine(0, true, true);
+        EXPECT_EQ(w.GetKnifeSelection().State(), 2);
         EXPECT_TRUE(Menu(w, 111));
         for (const KnifeSegment& knife : w.Layout().hSegments)
             EXPECT_EQ(knife.flipU, 1);
         EXPECT_EQ(w.Layout().vSegments[0].flipU, 0);
         // Random selection: a twentieth of 10 knives is at least one.
-        w.SelectKnives(false, false, true, true);
-        w.RandomKnifeSelection(true, false);
+        w.GetKnifeSelection().SelectAll(false);
+        w.GetKnifeSelection().SelectRandom(true);
         size_t selected = 0;
         for (const KnifeSegment& knife : w.Layout().vSegments)
             selected += knife.selected;

@@ -91,7 +91,7 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
         const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
         const uint32_t mid = knife.curvePointCount / 2;
         UInt32Array ids;
-        ASSERT_TRUE(w.KnivesAtPoint(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
+        ASSERT_TRUE(w.GetKnives().KnivesAt(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
         EXPECT_EQ(ids.GetAt(0), 1u);
         at = OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]),
                       w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
@@ -112,8 +112,8 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
         EXPECT_EQ(SelectedKnives(w), 1u);
         // Shift from vertical knife 1 (row 0, column 3) to horizontal knife
         // 2 (row 1, column 4): vertical 1 and horizontal 2.
-        w.SelectKnives(false, false, true, true);
-        w.SelectKnifeRange(true, 1, true, 2, false);
+        w.GetKnifeSelection().SelectAll(false);
+        w.GetKnifeSelection().SelectRange(true, 1, true, 2, false);
         EXPECT_EQ(w.Layout().vSegments[1].selected, 1);
         EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
         EXPECT_EQ(SelectedKnives(w), 2u);
@@ -178,24 +178,28 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
     const std::vector<uint8_t> white(size_t(600) * 400, 255);
     const std::vector<uint8_t> black(white.size(), 0);
     const Road roads[] = {
-        {"Deselect", [](JigsawMainWindow& w) { w.SelectKnives(false, false, true, true); }},
-        {"deselect the line", [](JigsawMainWindow& w) { w.SelectLine(0, false, false, false); }},
-        {"Deselect Random", [](JigsawMainWindow& w) { w.RandomKnifeSelection(false, false); }},
-        {"Select All Hidden", [](JigsawMainWindow& w) { w.SelectKnivesByVisibility(true, false); }},
+        {"Deselect", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectAll(false); }},
+        {"deselect the line", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectLine(0, false, false); }},
+        {"Deselect Random", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectRandom(false); }},
+        {"Select All Hidden", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectByVisibility(true); }},
         {"channel Subtract",
-         [&black](JigsawMainWindow& w) { w.SelectKnivesByChannelData(black.data(), 600, 400, 2, false, false); }},
+         [&black](JigsawMainWindow& w) {
+             w.GetKnives().SelectByChannel(black.data(), 600, 400, ChannelSelectMode::kSubtract, false);
+         }},
         {"channel Intersect",
-         [&white](JigsawMainWindow& w) { w.SelectKnivesByChannelData(white.data(), 600, 400, 3, false, false); }},
+         [&white](JigsawMainWindow& w) {
+             w.GetKnives().SelectByChannel(white.data(), 600, 400, ChannelSelectMode::kIntersect, false);
+         }},
         // The step undone was taken while nothing was selected but an
         // anchor was still set.
         {"undo of flags",
          [](JigsawMainWindow& w) {
-             w.SelectKnives(false, false, true, true);
+             w.GetKnifeSelection().SelectAll(false);
              w.GetKnifeSelection().SetAnchor(0, true);
              ASSERT_TRUE(w.GetHistory().Snapshot(LayoutUndoStep::kUndoFlags));
              UInt32Array second;
              second.Append(1);
-             w.SelectKnivesById(false, false, false, second, false, false, false);
+             w.GetKnives().ClickKnives(0, second);
              ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoFlags, 0));
              w.GetHistory().Undo();
          }},
@@ -210,12 +214,12 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
         fourth.Append(3);
         for (const Road& road : roads) {
             SCOPED_TRACE(road.name);
-            w.SelectKnivesById(false, false, false, first, false, false, false);
+            w.GetKnives().ClickKnives(0, first);
             ASSERT_EQ(w.GetKnifeSelection().Anchor().index, 0);
             road.deselect(w);
             EXPECT_EQ(SelectedKnives(w), 0u);
             EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
-            w.SelectKnivesById(false, true, false, fourth, false, false, false);
+            w.GetKnives().ClickKnives(kModShift, fourth);
             EXPECT_EQ(SelectedKnives(w), 1u);
         }
     });
@@ -247,8 +251,8 @@ TEST_F(KnivesTest, RandomSelectionTakesATwentiethOfTheKnives)
             for (std::vector<KnifeSegment>* knives : {&layout.vSegments, &layout.hSegments})
                 for (KnifeSegment& knife : *knives)
                     knife.selected = marked++ < c.preselected ? 1 : 0;
-            w.UpdateAnyKnifeSelected();
-            w.RandomKnifeSelection(c.value, false);
+            w.GetKnifeSelection().Update();
+            w.GetKnifeSelection().SelectRandom(c.value);
             EXPECT_EQ(SelectedKnives(w), c.selected);
         }
     });
@@ -276,7 +280,8 @@ TEST_F(KnivesTest, AKnifeIsPickedWithinFivePixelsOrHalfItsThickness)
         ASSERT_EQ(knife.curvePointCount, 2u);
         for (const auto& c : cases) {
             w.Layout().knifeThickness = c.thickness;
-            EXPECT_EQ(w.HitTestSegment(knife, c.x, c.y), c.hit) << c.thickness << ": " << c.x << "," << c.y;
+            EXPECT_EQ(w.GetKnifeSelection().HitTest(knife, c.x, c.y, w.GetScale().zoom), c.hit)
+                << c.thickness << ": " << c.x << "," << c.y;
         }
         w.Layout().knifeThickness = 0;
     });
@@ -292,20 +297,20 @@ TEST_F(KnivesTest, ChannelSelectionReadsTheEdgeKnotsInsideTheImage)
         const int32_t height = 400;
         std::vector<uint8_t> white(size_t(width) * height, 255);
         std::vector<uint8_t> black(white.size(), 0);
-        w.SelectKnivesByChannelData(white.data(), width, height, 0, false, false);
+        w.GetKnives().SelectByChannel(white.data(), width, height, ChannelSelectMode::kNew, false);
         EXPECT_EQ(SelectedKnives(w), 0u);  // the far-edge knots are white too
-        w.SelectKnivesByChannelData(black.data(), width, height, 0, false, false);
+        w.GetKnives().SelectByChannel(black.data(), width, height, ChannelSelectMode::kNew, false);
         EXPECT_EQ(SelectedKnives(w), 7u);
-        w.SelectKnivesByChannelData(black.data(), width, height, 3, false, false);
+        w.GetKnives().SelectByChannel(black.data(), width, height, ChannelSelectMode::kIntersect, false);
         EXPECT_EQ(SelectedKnives(w), 7u);
         // Intersect with an all-white channel deselects every knife.
-        w.SelectKnivesByChannelData(white.data(), width, height, 3, false, false);
+        w.GetKnives().SelectByChannel(white.data(), width, height, ChannelSelectMode::kIntersect, false);
         EXPECT_EQ(SelectedKnives(w), 0u);
         // Only the right-hand column dark: the knives ending on the right edge.
         std::vector<uint8_t> edge = white;
         for (int32_t y = 0; y < height; ++y)
             edge[size_t(y) * width + width - 1] = 0;
-        w.SelectKnivesByChannelData(edge.data(), width, height, 1, false, false);
+        w.GetKnives().SelectByChannel(edge.data(), width, height, ChannelSelectMode::kAdd, false);
         EXPECT_EQ(SelectedKnives(w), 1u);
         EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
     });

@@ -257,7 +257,7 @@ TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
         for (GridNode& knot : layout.knots)
             knot.dx = knot.dy = 0.0f;
         layout.vSegments[layout.vLineCount * 1 + 0].selected = 1;  // band 1 of line 0
-        w.UpdateAnyKnifeSelected();
+        w.GetKnifeSelection().Update();
         w.GetShaping().SetKnotRandomness(0.5f);
         for (uint32_t r = 0; r < layout.KnotRows(); ++r)
             for (uint32_t c = 0; c < layout.KnotColumns(); ++c) {

@@ -81,7 +81,7 @@ TEST_F(MenusTest, InAdjustModeSelectionItemsAreGreyedAndTheirKeysDoNothing)
         qx::driver::Key('A', false, true);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.KnifeSelectionState(), 0);
+        EXPECT_EQ(w.GetKnifeSelection().State(), 0);
         EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);

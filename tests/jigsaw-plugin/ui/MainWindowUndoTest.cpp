@@ -49,7 +49,7 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
         layout.hSegments[0].selected = 1;
         layout.vSegments[1].flipU = 1;
         w.GetKnifeSelection().SetAnchor(0, false);
-        w.UpdateAnyKnifeSelected();
+        w.GetKnifeSelection().Update();
         ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoFlags, 0));
         w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), random);
