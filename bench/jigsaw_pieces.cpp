@@ -54,7 +54,8 @@ void ClickSelection(benchmark::State& state)
         x = (x + 977) % kWidth;
         const int32_t piece = g_window->PieceAtPoint(x, (x * 7) % kHeight);
         if (piece >= 0)
-            g_window->SelectPiece(uint32_t(piece), false, false, false);
+            g_window->GetPieceSelection().Select(g_window->GetPieces().Pieces(), uint32_t(piece),
+                                                 PieceSelection::Combine::kReplace);
     }
 }
 BENCHMARK(ClickSelection)->Unit(benchmark::kMicrosecond);
@@ -62,7 +63,8 @@ BENCHMARK(ClickSelection)->Unit(benchmark::kMicrosecond);
 void RectangleSelection(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_window->SelectPiecesInRect(2000, 1500, 3000, 2500, false, false, false);
+        g_window->GetPieceSelection().SelectInRect(g_window->GetPieces().Pieces(), PixelRect{2000, 1500, 3000, 2500},
+                                                   PieceSelection::Combine::kReplace);
     }
 }
 BENCHMARK(RectangleSelection)->Unit(benchmark::kMillisecond);
@@ -77,17 +79,19 @@ void LassoSelection(benchmark::State& state)
         ys.push_back(int32_t(kHeight / 2 + 1950 * std::sin(a)));
     }
     for (auto _ : state) {
-        g_window->DeselectAllPieces(false);
-        g_window->SelectPiecesInLasso(xs.data(), ys.data(), int32_t(xs.size()), true, false, false);
+        const PieceSelection::Pieces pieces = g_window->GetPieces().Pieces();
+        g_window->GetPieceSelection().DeselectAll(pieces);
+        g_window->GetPieceSelection().SelectInLasso(pieces, xs.data(), ys.data(), int32_t(xs.size()),
+                                                    PieceSelection::Combine::kAdd, nullptr);
     }
-    state.counters["selected"] = double(g_window->PieceSelectionState());
+    state.counters["selected"] = double(g_window->GetPicker().State());
 }
 BENCHMARK(LassoSelection)->Unit(benchmark::kMillisecond);
 
 void SelectAllWithRedraw(benchmark::State& state)
 {
     for (auto _ : state)
-        g_window->SelectAllPieces(true);
+        g_window->GetPicker().SelectAll();
 }
 BENCHMARK(SelectAllWithRedraw)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +104,7 @@ void RenderOnePiece(benchmark::State& state)
     for (auto _ : state) {
         radius = uint8_t(radius % 5 + 1);
         record->current.blur.radius = radius;
-        g_window->RenderPieces(std::vector<uint32_t>{piece}, true, false);
+        g_window->GetPieces().RenderPieces(std::vector<uint32_t>{piece}, false);
     }
 }
 BENCHMARK(RenderOnePiece)->Unit(benchmark::kMillisecond);
@@ -117,7 +121,7 @@ void RenderAllPieces(benchmark::State& state)
             Engine().GetPiece(i)->current.brightnessContrast.enabled = 1;
             Engine().GetPiece(i)->current.brightnessContrast.contrast = int8_t(contrast);
         }
-        g_window->RenderPieces(all, true, false);
+        g_window->GetPieces().RenderPieces(all, false);
     }
 }
 BENCHMARK(RenderAllPieces)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -38,12 +38,6 @@ EffectWindow::EffectWindow(const char* shortName, uint16_t effectMask)
 
 EffectWindow::~EffectWindow() = default;
 
-void EffectWindow::AdoptHost(std::unique_ptr<EffectHost> host)
-{
-    m_ownedHost = std::move(host);
-    m_host = m_ownedHost.get();
-}
-
 String EffectWindow::SkinName() const
 {
     String name("FX");
@@ -193,7 +187,7 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     if (code == kNotifyAccelerator && type == kControlNone) {
         for (int32_t accelerator : kForwardedAccelerators)
             if (accelerator == id)
-                return m_host->ForwardAccelerator(code, id, extra);
+                return m_host->ForwardAccelerator(id);
         return false;
     }
     switch (type) {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 #include "framework/base/String.h"
@@ -55,8 +54,6 @@ public:
     ~EffectWindow() override;
 
     void SetHost(EffectHost* host) { m_host = host; }
-    // The host, owned by the window.
-    void AdoptHost(std::unique_ptr<EffectHost> host);
     EffectHost* GetHost() const { return m_host; }
     // "FX" + the short name: the skin window and its position's name.
     String SkinName() const;
@@ -201,7 +198,6 @@ private:
     String m_shortName;
     uint16_t m_effectMask = 0;
     EffectHost* m_host = nullptr;
-    std::unique_ptr<EffectHost> m_ownedHost;
     JigsawEngine* m_engine = nullptr;
     uint8_t m_imageMode = 1;
     uint8_t m_created = 0;

@@ -16,7 +16,7 @@ JigsawMainWindow::JigsawMainWindow() = default;
 JigsawMainWindow::~JigsawMainWindow()
 {
     m_modes.BeginTearDown();
-    m_effectWindow.reset();
+    m_pieces.DeleteEffectWindow();
     m_cutter.reset();
 }
 
@@ -25,8 +25,7 @@ JigsawMainWindow::~JigsawMainWindow()
 void JigsawMainWindow::TearDownOwnedWindows()
 {
     m_modes.BeginTearDown();
-    if (m_effectWindow && !m_effectWindow->IsDestroyed())
-        m_effectWindow->SkinWindow::Destroy();
+    m_pieces.CloseEffectWindow();
     if (m_cutter)
         m_cutter->CloseQuietly();
 }
@@ -105,6 +104,11 @@ void JigsawMainWindow::Repaint(const PixelRect& rect)
 {
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool JigsawMainWindow::OnAccelerator(int32_t id)
+{
+    return m_commands.OnControlNotify(kNotifyAccelerator, id, kControlNone, nullptr);
 }
 
 void JigsawMainWindow::Apply()

@@ -38,6 +38,7 @@
 #include "jigsaw-plugin/ui/MainView.h"
 #include "jigsaw-plugin/ui/PieceDisplay.h"
 #include "jigsaw-plugin/ui/PieceHover.h"
+#include "jigsaw-plugin/ui/PiecePicker.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
 #include "jigsaw-plugin/ui/PieceUndoStep.h"
 #include "jigsaw-plugin/ui/RenderQueue.h"
@@ -138,6 +139,7 @@ public:
     void ShowNoMemory() override;
     void Apply() override;
     void EndDialog() override;
+    bool OnAccelerator(int32_t id) override;
     void ShowModeIndicator() override;
 
     // --- Layout state and engine hand-off ---
@@ -152,93 +154,6 @@ public:
     int32_t PieceAtPoint(int32_t x, int32_t y) const { return m_mainStatus.PieceAtPoint(x, y); }
     // The text the info line would show (the same rules, without drawing).
     String InfoLineText(int32_t x, int32_t y, bool imageSize) { return m_mainStatus.InfoLineText(x, y, imageSize); }
-
-    // --- Piece display, rendering, effect commands, piece undo ---
-    // Targets: the selected pieces, or every piece when none is selected.
-    void CollectTargets(std::vector<uint32_t>& out) const;
-    // Recomposites a region of the puzzle image (image pixels, right and
-    // bottom exclusive; all four kUnsetCoord: the whole image).
-    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to)
-    {
-        m_pieces.RenderRegion(left, top, right, bottom, redraw, from, to);
-    }
-    // Renders the listed pieces that need it and recomposites their region.
-    // A call while a rendering runs (from a pumped message) makes the running
-    // one start over with both lists; it works on its own copy of the list.
-    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
-    {
-        return m_pieces.RenderPieces(pieces, redraw, pump);
-    }
-    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
-    {
-        return m_pieces.RenderPieces(pieces, redraw, pump);
-    }
-    bool PieceNeedsRender(uint32_t piece) { return m_pieces.PieceNeedsRender(piece); }
-    void SetExtras(bool on, bool redraw) { m_pieces.SetExtras(on, redraw); }
-    void SetPieceShown(uint32_t piece, bool shown, bool redraw) { m_pieces.SetPieceShown(piece, shown, redraw); }
-    void SetPiecesShown(bool shown, bool redraw) { m_pieces.SetPiecesShown(shown, redraw); }
-    void ReverseShownPieces(bool redraw) { m_pieces.ReverseShownPieces(redraw); }
-    // EffectMask bits of a piece's rendered effects; piece -1: OR over the targets.
-    uint8_t EffectFlags(int32_t piece) { return m_pieces.EffectFlags(piece); }
-    void CopyEffects(int32_t piece) { m_pieces.CopyEffects(piece); }
-    void PasteEffects(int32_t piece) { m_pieces.PasteEffects(piece); }
-    void ResetEffects() { m_pieces.ResetEffects(); }
-    void EnableEffect(EffectType effect) { m_pieces.EnableEffect(effect); }
-    // Opens the window of an effect beside this one (modeless). False when
-    // it cannot be built; the hue/saturation window only for RGB documents.
-    bool OpenEffectWindow(EffectType effect) { return m_pieces.OpenEffectWindow(effect); }
-    void DisableForEffect() { m_pieces.DisableForEffect(); }
-    // Called by the effect window as it closes, by OK or by Cancel.
-    void EnableAfterEffect() { m_pieces.EnableAfterEffect(); }
-    void BeginPieceUndo() { m_pieces.BeginPieceUndo(); }
-    void EndPieceUndo(bool compare) { m_pieces.EndPieceUndo(compare); }
-    void PieceUndo() { m_pieces.PieceUndo(); }
-    const PieceUndoStep& GetPieceUndo() const { return m_pieces.GetUndo(); }
-    const RenderQueue& GetRenderQueue() const { return m_pieces.GetRenderQueue(); }
-    SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
-    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_pieces.GetEffectsClipboard(); }
-    PieceSelection& GetPieceSelection() { return m_pieceSelection; }
-    void SetContextPiece(int32_t piece) { m_pieces.SetContextPiece(piece); }
-    // The skin window (and position name) of an effect's window.
-    static const char* EffectWindowName(EffectType effect);
-    // The two colours of the image's transparency backdrop (preferences).
-
-    // --- Piece selection ---
-    void SelectAllPieces(bool redraw);
-    void DeselectAllPieces(bool redraw);
-    void SelectPiece(uint32_t piece, bool add, bool remove, bool redraw);
-    void InversePieceSelection(bool redraw);
-    void SelectPiecesByVisibility(bool hidden, bool redraw);
-    void RandomPieceSelection(bool add, bool redraw);
-    void SelectPieceRange(bool add, bool remove, uint32_t first, uint32_t second, bool redraw);
-    void SelectSplitterPiece(bool add, bool redraw);
-    void SelectPiecesInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
-                            bool redraw);
-    void SelectPiecesInViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
-                                bool redraw);
-    void SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove, bool redraw);
-    // The lasso's window points (x in the high 16 bits, y in the low 16 bits,
-    // each signed) relative to the preview.
-    void SelectPiecesInViewLasso(const UInt32Array& points, bool add, bool remove, bool redraw);
-    // Selects the pieces that touch a channel (bytes of the work size): mode
-    // 0 new, 1 add, 2 subtract, 3 intersect.
-    void SelectPiecesByChannelData(const uint8_t* channel, uint8_t mode, bool invert, bool redraw);
-    void SelectPiecesByChannel(bool redraw);
-    uint8_t PieceSelectionState() const;
-    bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height, uint8_t threshold,
-                             bool invert) const;
-    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y)
-    {
-        return PieceSelection::PointInLasso(xs, ys, count, x, y);
-    }
-    static bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
-                                 int32_t right, int32_t bottom)
-    {
-        return PieceSelection::LassoCrossesRect(xs, ys, count, PixelRect{left, top, right, bottom});
-    }
-    void PrepareSelectionOverlay();
-    void DrawSelectionOutline(int32_t x, int32_t y);
-    const DragSelection& GetDragSelection() const { return m_dragSelection; }
 
     // --- Menus ---
     // The preview's context menu at a window point; kNoPoint twice: the
@@ -284,6 +199,8 @@ public:
     MainControls& GetControls() { return m_controls; }
     MainModes& GetModes() { return m_modes; }
     PieceDisplay& GetPieces() { return m_pieces; }
+    PiecePicker& GetPicker() { return m_picker; }
+    PieceSelection& GetPieceSelection() { return m_pieceSelection; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
     KnifeCommands& GetKnives() { return m_knives; }
 
@@ -298,21 +215,10 @@ private:
     friend class MainCommands;
     friend class MainMouse;
     friend class MainStatus;
-    friend class PieceDisplay;
 
     void ComposeAndPaint(const PixelRect& rect) { Repaint(rect); }
     void ComposeAndPaintPreview() { Repaint(m_view.preview); }
     void TearDownOwnedWindows();
-    template <typename Change>
-    void WithPieceUndo(Change&& change)
-    {
-        BeginPieceUndo();
-        change();
-        EndPieceUndo(true);
-    }
-    // The selection redraw: stripes on, the view refreshed.
-    void RedrawSelection();
-    PieceSelection::Pieces PieceContext() const;
 
     // [Layout state] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
@@ -343,9 +249,9 @@ private:
     KnifeCommands m_knives{m_knifeSelection, m_layout, m_grid, m_shaping, m_mode, m_view, *this};
 
     // [Puzzle mode]
-    DragSelection m_dragSelection;
-    std::unique_ptr<SkinWindow> m_effectWindow;
-    PieceDisplay m_pieces{*this};
+    PieceDisplay m_pieces{*this,  *this,      m_view,       m_layout,     m_pieceSelection,
+                          m_mode, m_controls, m_statusLine, m_preferences};
+    PiecePicker m_picker{m_pieceSelection, m_pieces, m_view, m_layout, m_mode, m_grid, *this, m_statusLine, *this};
 
     MainMenus m_menus{*this};
 

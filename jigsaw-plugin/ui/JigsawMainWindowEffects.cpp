@@ -1,15 +1,11 @@
-// JigsawMainWindow: the engine of its pieces, the targets of the effect
-// commands and the seven effect windows it opens, each with this window as
-// what it works over.
-#include "jigsaw-plugin/filter/JigsawFilter.h"
+// JigsawMainWindow: the seven effect windows it opens, each with the piece
+// display as what it works over.
 #include "jigsaw-plugin/ui/BevelWindow.h"
 #include "jigsaw-plugin/ui/BrightnessContrastWindow.h"
 #include "jigsaw-plugin/ui/ColorOverlayWindow.h"
-#include "jigsaw-plugin/ui/EffectCommands.h"
 #include "jigsaw-plugin/ui/GaussianBlurWindow.h"
 #include "jigsaw-plugin/ui/HueSaturationWindow.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/MainWindowEffectHost.h"
 #include "jigsaw-plugin/ui/MotionBlurWindow.h"
 #include "jigsaw-plugin/ui/OpacityWindow.h"
 
@@ -35,27 +31,6 @@ std::unique_ptr<SkinWindow> JigsawMainWindow::NewEffectWindow(EffectType effect)
 {
     std::unique_ptr<EffectWindow> window = MakeEffectWindow(effect);
     if (window)
-        window->AdoptHost(std::make_unique<MainWindowEffectHost>(*this));
+        window->SetHost(&m_pieces);
     return window;
-}
-
-void JigsawMainWindow::CollectTargets(std::vector<uint32_t>& out) const
-{
-    out.clear();
-    if (JigsawEngine* engine = Engine())
-        EffectCommands::Targets(*engine, out);
-}
-
-const char* JigsawMainWindow::EffectWindowName(EffectType effect)
-{
-    switch (effect) {
-    case kEffectBevel: return "FXbevel";
-    case kEffectBlur: return "FXblur";
-    case kEffectMotionBlur: return "FXmblur";
-    case kEffectOpacity: return "FXopac";
-    case kEffectHsl: return "FXhsl";
-    case kEffectBrightnessContrast: return "FXbc";
-    case kEffectColorOverlay: return "FXcovr";
-    }
-    return nullptr;
 }

@@ -32,9 +32,11 @@ void JigsawMainWindow::SavePiecesPsdDialog()
     if (engine == nullptr || m_view.puzzle.IsEmpty())
         return;
     MainFileDialogs(*this, m_statusLine)
-        .SavePiecesPsd(*engine, m_view.puzzle, ImageInfo(),
-                       [this](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh, uint8_t from,
-                              uint8_t to) { RenderRegion(left, top, right, bottom, refresh, from, to); });
+        .SavePiecesPsd(
+            *engine, m_view.puzzle, ImageInfo(),
+            [this](int32_t left, int32_t top, int32_t right, int32_t bottom, bool refresh, uint8_t from, uint8_t to) {
+                m_pieces.RenderRegion(PixelRect{left, top, right, bottom}, refresh, from, to);
+            });
 }
 
 void JigsawMainWindow::SaveDocument()

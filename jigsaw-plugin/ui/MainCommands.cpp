@@ -44,7 +44,7 @@ bool MainCommands::HandleAccelerator(int32_t id)
     case kAccelExtras:
     case kAccelExtrasAlt:
         if (!layout)
-            m_main.SetExtras(!m_main.m_pieces.HasExtras(), true);
+            m_main.m_pieces.ToggleExtras();
         return true;
     case kAccelSelectAll:
     case kAccelInverse:
@@ -91,7 +91,7 @@ bool MainCommands::HandleAccelerator(int32_t id)
             if (m_main.m_mode.effectOpen)
                 return false;
             if (!layout)
-                m_main.OpenEffectWindow(command.effect);
+                m_main.m_pieces.OpenEffectWindow(command.effect);
             return true;
         }
     return true;
@@ -131,17 +131,17 @@ bool MainCommands::HandleSelectionCommand(uint16_t value)
         });
         return true;
     }
-    m_main.WithPieceUndo([&] {
+    m_main.m_pieces.WithPieceUndo([&] {
         switch (value) {
-        case kMenuSelectAll: m_main.SelectAllPieces(true); break;
-        case kMenuDeselect: m_main.DeselectAllPieces(true); break;
-        case kMenuInverse: m_main.InversePieceSelection(true); break;
+        case kMenuSelectAll: m_main.m_picker.SelectAll(); break;
+        case kMenuDeselect: m_main.m_picker.DeselectAll(); break;
+        case kMenuInverse: m_main.m_picker.Inverse(); break;
         case kMenuSelectHidden:
-        case kMenuSelectShown: m_main.SelectPiecesByVisibility(value == kMenuSelectHidden, true); break;
+        case kMenuSelectShown: m_main.m_picker.SelectByVisibility(value == kMenuSelectHidden); break;
         case kMenuAddRandom:
-        case kMenuDeselectRandom: m_main.RandomPieceSelection(value == kMenuAddRandom, true); break;
-        case kMenuLoadSelection: m_main.SelectPiecesByChannel(true); break;
-        case kMenuReverseShown: m_main.ReverseShownPieces(true); break;
+        case kMenuDeselectRandom: m_main.m_picker.SelectRandom(value == kMenuAddRandom); break;
+        case kMenuLoadSelection: m_main.m_picker.SelectByChannelList(); break;
+        case kMenuReverseShown: m_main.m_pieces.ReverseShownPieces(); break;
         default: break;
         }
     });
@@ -209,18 +209,19 @@ bool MainCommands::HandlePieceMenuCommand(uint16_t value)
         return true;
     const uint32_t piece = uint32_t(index);
     if (value == kMenuPieceCopy) {
-        m_main.CopyEffects(index);
+        m_main.m_pieces.CopyEffects(index);
         return true;
     }
-    m_main.WithPieceUndo([&] {
+    m_main.m_pieces.WithPieceUndo([&] {
         switch (value) {
         case kMenuPieceAdd:
         case kMenuPieceDeselect:
-            m_main.SelectPiece(piece, value == kMenuPieceAdd, value == kMenuPieceDeselect, true);
+            m_main.m_picker.Select(piece,
+                                   value == kMenuPieceAdd ? PiecePicker::Combine::kAdd : PiecePicker::Combine::kRemove);
             break;
         case kMenuPieceShow:
-        case kMenuPieceHide: m_main.SetPieceShown(piece, value == kMenuPieceShow, true); break;
-        case kMenuPiecePaste: m_main.PasteEffects(index); break;
+        case kMenuPieceHide: m_main.m_pieces.SetPieceShown(piece, value == kMenuPieceShow); break;
+        case kMenuPiecePaste: m_main.m_pieces.PasteEffects(index); break;
         default: break;
         }
     });
@@ -262,7 +263,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (m_main.m_mode.effectOpen)
             return false;
         if (!layout)
-            m_main.WithPieceUndo([&] { m_main.SelectSplitterPiece(value == kMenuAddSplitter, true); });
+            m_main.m_pieces.WithPieceUndo([&] { m_main.m_picker.SelectSplitter(value == kMenuAddSplitter); });
         return true;
     case kMenuExtras: return HandleAccelerator(kAccelExtras);
     case kMenuActualPixels: return HandleAccelerator(kAccelActualPixels);
@@ -282,7 +283,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (layout)
             m_main.m_history.Undo();
         else
-            m_main.PieceUndo();
+            m_main.m_pieces.PieceUndo();
         return true;
     case kMenuPreferences:
         if (m_main.m_mode.effectOpen)
@@ -329,15 +330,15 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
                  m_main.m_history.Commit(kUndoWhole, kTagPasteShape))
             m_main.m_knives.PasteShapes(nullptr);
         else if (!layout && value == kMenuCopy)
-            m_main.CopyEffects(-1);
+            m_main.m_pieces.CopyEffects(-1);
         else if (!layout)
-            m_main.WithPieceUndo([&] { m_main.PasteEffects(-1); });
+            m_main.m_pieces.WithPieceUndo([&] { m_main.m_pieces.PasteEffects(-1); });
         return true;
     case kMenuResetEffects:
         if (m_main.m_mode.effectOpen)
             return false;
         if (!layout)
-            m_main.WithPieceUndo([&] { m_main.ResetEffects(); });
+            m_main.m_pieces.WithPieceUndo([&] { m_main.m_pieces.ResetEffects(); });
         return true;
     case kMenuAdjust: return HandleAccelerator(kAccelAdjust);
     default: break;
@@ -350,7 +351,7 @@ bool MainCommands::HandleMenuCommand(uint16_t value)
         if (command.enable == value) {
             if (m_main.m_mode.effectOpen)
                 return false;
-            m_main.WithPieceUndo([&] { m_main.EnableEffect(command.effect); });
+            m_main.m_pieces.WithPieceUndo([&] { m_main.m_pieces.EnableEffect(command.effect); });
             return true;
         }
     }
@@ -402,7 +403,7 @@ bool MainCommands::HandleButton(int32_t id)
         if (m_main.m_mode.layout)
             m_main.m_history.WithUndo(kUndoFlags, [&] { m_main.m_knives.SetShown(show); });
         else
-            m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
+            m_main.m_pieces.WithPieceUndo([&] { m_main.m_pieces.SetPiecesShown(show); });
     } else if (c.mainMenu.Is(id)) {
         ShowMainMenu();
     } else if (c.selectMenu.Is(id)) {
@@ -445,10 +446,10 @@ bool MainCommands::HandleViewNotify(uint16_t code, void* extra)
             m_main.m_grid.RefreshKnives();
             int32_t x = 0;
             int32_t y = 0;
-            if (m_main.m_dragSelection.IsActive() && m_main.GetCursorPosition(x, y)) {
+            if (m_main.m_picker.Drag().IsActive() && m_main.GetCursorPosition(x, y)) {
                 // The outline sits on the preview as drawn: take it again.
-                m_main.PrepareSelectionOverlay();
-                m_main.DrawSelectionOutline(x, y);
+                m_main.m_picker.PrepareOverlay();
+                m_main.m_picker.DrawOutline(x, y);
             }
         } else
             m_main.m_grid.DrawRulerMarkers();
@@ -504,7 +505,7 @@ MainMenus::State MainCommands::MenuState() const
 
 uint8_t MainCommands::MenuSelectionState() const
 {
-    return m_main.m_mode.layout ? m_main.m_knifeSelection.State() : m_main.PieceSelectionState();
+    return m_main.m_mode.layout ? m_main.m_knifeSelection.State() : m_main.m_picker.State();
 }
 
 void MainCommands::ShowMainMenu()
@@ -521,7 +522,7 @@ void MainCommands::ShowAdjustMenu()
 {
     uint8_t flags = 0;
     if (!m_main.m_mode.layout) {
-        flags = m_main.EffectFlags(-1);
+        flags = m_main.m_pieces.EffectFlags(-1);
         m_main.m_pieces.CacheEffectFlags(flags);
         m_main.m_pieces.SetContextPiece(-1);
     }
@@ -539,7 +540,7 @@ void MainCommands::ShowPreviewMenu(int32_t x, int32_t y)
         if (index >= 0) {
             const PieceRecord* piece = m_main.Engine()->GetPiece(uint32_t(index));
             m_main.m_menus.ShowPiece(MenuState(), x, y, piece->selected != 0, piece->shown != 0,
-                                     m_main.EffectFlags(index));
+                                     m_main.m_pieces.EffectFlags(index));
             return;
         }
     }

@@ -35,6 +35,8 @@ public:
     virtual void Apply() = 0;
     // The dialog ends (applied when Apply asked for it).
     virtual void EndDialog() = 0;
+    // An accelerator of the window pressed in a window beside it.
+    virtual bool OnAccelerator(int32_t id) = 0;
     // The Cutter of Layout mode, not yet open.
     virtual std::unique_ptr<CutterBase> NewCutter() = 0;
     // The window of one effect, not yet created; null when it cannot be made.

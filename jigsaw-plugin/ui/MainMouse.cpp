@@ -6,6 +6,8 @@
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
+using Combine = PiecePicker::Combine;
+
 void MainMouse::UpdateHoverPiece(int32_t x, int32_t y)
 {
     const ImageViewPoint p =
@@ -18,7 +20,7 @@ bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
     const uint8_t keys = m_main.GetModifierKeys();
     if ((keys & kModSpace) || !m_main.m_view.preview.Contains(x, y) || m_main.m_mode.effectOpen)
         return false;
-    m_main.m_dragSelection.Press(x, y);
+    m_main.m_picker.Drag().Press(x, y);
     UpdateHoverPiece(x, y);
     if (m_main.m_view.imageView.IsPanning())
         return false;
@@ -33,11 +35,13 @@ bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
             return false;
         if (anchor == -1 || (splitter && anchor == 0)) {
             if (p != -1) {
-                m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), true, false, true); });
+                m_main.m_pieces.WithPieceUndo([&] { m_main.m_picker.Select(uint32_t(p), Combine::kAdd); });
                 m_main.m_pieceSelection.SetAnchor(p);
             }
         } else if (!((splitter && p == 0) || p == -1)) {
-            m_main.WithPieceUndo([&] { m_main.SelectPieceRange(!alt, alt, uint32_t(anchor), uint32_t(p), true); });
+            m_main.m_pieces.WithPieceUndo([&] {
+                m_main.m_picker.SelectRange(alt ? Combine::kRemove : Combine::kAdd, uint32_t(anchor), uint32_t(p));
+            });
             m_main.m_pieceSelection.SetAnchor(p);
         }
         return false;
@@ -48,15 +52,16 @@ bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
         if (p == -1)
             return false;
         const bool selected = m_main.Engine()->GetPiece(uint32_t(p))->selected != 0;
-        m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), !selected, selected, true); });
+        m_main.m_pieces.WithPieceUndo(
+            [&] { m_main.m_picker.Select(uint32_t(p), selected ? Combine::kRemove : Combine::kAdd); });
         if (!selected)
             m_main.m_pieceSelection.SetAnchor(p);
         return false;
     }
     if (p == -1) {
-        m_main.WithPieceUndo([&] { m_main.DeselectAllPieces(true); });
+        m_main.m_pieces.WithPieceUndo([&] { m_main.m_picker.DeselectAll(); });
     } else {
-        m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), false, false, true); });
+        m_main.m_pieces.WithPieceUndo([&] { m_main.m_picker.Select(uint32_t(p), Combine::kReplace); });
         m_main.m_pieceSelection.SetAnchor(p);
     }
     return false;
@@ -66,27 +71,27 @@ bool MainMouse::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
 {
     if (m_main.m_view.imageView.IsPanning())
         return false;
-    if (m_main.m_dragSelection.IsActive()) {
-        m_main.DrawSelectionOutline(x, y);
+    if (m_main.m_picker.Drag().IsActive()) {
+        m_main.m_picker.DrawOutline(x, y);
         m_main.UpdateCursor(x, y);
         return false;
     }
-    if (!m_main.m_dragSelection.IsPressed() || !m_main.m_dragSelection.IsBeyondClick(x, y))
+    if (!m_main.m_picker.Drag().IsPressed() || !m_main.m_picker.Drag().IsBeyondClick(x, y))
         return false;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool lasso = ctrl && ((flags & kModShift) != 0 || (m_main.GetModifierKeys() & kModAlt) != 0);
     if (ctrl && !lasso)
         return false;
-    m_main.PrepareSelectionOverlay();
-    m_main.m_dragSelection.Start(lasso, x, y);
+    m_main.m_picker.PrepareOverlay();
+    m_main.m_picker.Drag().Start(lasso, x, y);
     m_main.m_grid.Layers().GetSelectedLayer().SetVisible(true);
-    m_main.DrawSelectionOutline(x, y);
+    m_main.m_picker.DrawOutline(x, y);
     return false;
 }
 
 void MainMouse::EndDragSelection()
 {
-    m_main.m_dragSelection.End();
+    m_main.m_picker.Drag().End();
     m_main.m_grid.Layers().GetSelectedLayer().SetVisible(false);
     m_main.ComposeAndPaintPreview();
 }
@@ -104,21 +109,24 @@ bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
         m_main.m_history.Commit(LayoutUndoStep::kUndoKnots, 0);
         return true;
     }
-    m_main.m_dragSelection.Release();
-    if (!m_main.m_dragSelection.IsActive())
+    m_main.m_picker.Drag().Release();
+    if (!m_main.m_picker.Drag().IsActive())
         return false;
     const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
-    if (m_main.m_dragSelection.IsRect()) {
-        const PixelRect band = m_main.m_dragSelection.Band(x, y, m_main.m_view.preview);
+    if (m_main.m_picker.Drag().IsRect()) {
+        const PixelRect band = m_main.m_picker.Drag().Band(x, y, m_main.m_view.preview);
         if (!band.IsEmpty())
-            m_main.WithPieceUndo([&] {
-                m_main.SelectPiecesInViewRect(
-                    band.left - m_main.m_view.preview.left, band.top - m_main.m_view.preview.top,
-                    band.right - m_main.m_view.preview.left, band.bottom - m_main.m_view.preview.top, !alt, alt, true);
+            m_main.m_pieces.WithPieceUndo([&] {
+                const PixelRect& preview = m_main.m_view.preview;
+                m_main.m_picker.SelectInViewRect(PixelRect{band.left - preview.left, band.top - preview.top,
+                                                           band.right - preview.left, band.bottom - preview.top},
+                                                 alt ? Combine::kRemove : Combine::kAdd);
             });
     } else {
-        m_main.WithPieceUndo(
-            [&] { m_main.SelectPiecesInViewLasso(m_main.m_dragSelection.GetLasso(), !alt, alt, true); });
+        m_main.m_pieces.WithPieceUndo([&] {
+            m_main.m_picker.SelectInViewLasso(m_main.m_picker.Drag().GetLasso(),
+                                              alt ? Combine::kRemove : Combine::kAdd);
+        });
     }
     EndDragSelection();
     return false;
@@ -136,12 +144,12 @@ bool MainMouse::OnKeyDown(uint8_t key)
         if (m_main.m_mode.layout)
             m_main.m_history.WithUndo(LayoutUndoStep::kUndoFlags, [&] { m_main.m_knives.SetShown(show); });
         else
-            m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
+            m_main.m_pieces.WithPieceUndo([&] { m_main.m_pieces.SetPiecesShown(show); });
         return true;
     }
     case kKeyEscape:
-        if (m_main.m_dragSelection.IsActive()) {
-            m_main.m_dragSelection.Release();
+        if (m_main.m_picker.Drag().IsActive()) {
+            m_main.m_picker.Drag().Release();
             EndDragSelection();
         }
         return true;

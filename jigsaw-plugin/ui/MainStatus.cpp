@@ -57,7 +57,7 @@ uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
             return kCursorNavigator;
         return 0;
     }
-    if (((keys & kModSpace) || panning) && !m_main.m_dragSelection.IsActive()) {
+    if (((keys & kModSpace) || panning) && !m_main.m_picker.Drag().IsActive()) {
         if (alt)
             return kCursorZoomOut;
         if (ctrl)

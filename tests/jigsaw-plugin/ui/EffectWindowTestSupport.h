@@ -37,7 +37,7 @@ public:
     }
     int32_t GetAnchorPiece() const override { return anchorPiece; }
     bool IsRenderBusy() const override { return busy; }
-    bool RenderPieces(const UInt32Array& pieces, bool /*redraw*/, bool pump) override
+    bool RenderPieces(const UInt32Array& pieces, bool pump) override
     {
         RenderCall call;
         call.pump = pump;
@@ -51,7 +51,7 @@ public:
         return true;
     }
     void EnableAfterEffect() override { ++enabledAfter; }
-    bool ForwardAccelerator(uint16_t /*code*/, int32_t id, void* /*extra*/) override
+    bool ForwardAccelerator(int32_t id) override
     {
         forwarded.push_back(id);
         return true;

@@ -31,11 +31,11 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
         qx::driver::Key('A', false, true);  // Select All
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_EQ(w.PieceSelectionState(), 1);
+        EXPECT_EQ(w.GetPicker().State(), 1);
         qx::driver::Key('Z', false, true);  // Undo
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_EQ(w.PieceSelectionState(), 0);
+        EXPECT_EQ(w.GetPicker().State(), 0);
         const POINT p = PieceCentre(w, *filter.GetEngine().GetPiece(4));
         qx::driver::Click(p.x, p.y);
     });
@@ -49,7 +49,7 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
     });
     steps.Add([this](JigsawMainWindow& w) {
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{0, 1}));
-        EXPECT_FALSE(w.GetDragSelection().IsActive());
+        EXPECT_FALSE(w.GetPicker().Drag().IsActive());
         EXPECT_EQ(w.GetPieceSelection().GetAnchor(), -1) << "a band replaces the range's start";
         qx::driver::Key('Z', false, true);  // Undo the band
     });
@@ -63,12 +63,12 @@ TEST_F(CommandsTest, AcceleratorsClicksAndDragsSelectPiecesWithUndo)
         qx::driver::MouseMove(a.x + 30, a.y + 10);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_TRUE(w.GetDragSelection().IsActive());
+        EXPECT_TRUE(w.GetPicker().Drag().IsActive());
         qx::driver::KeyDown(VK_ESCAPE);
         qx::driver::KeyUp(VK_ESCAPE);
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_FALSE(w.GetDragSelection().IsActive());
+        EXPECT_FALSE(w.GetPicker().Drag().IsActive());
         const POINT a = PieceCentre(w, *filter.GetEngine().GetPiece(3));
         qx::driver::MouseUp(a.x + 30, a.y + 10);
         // The press selected piece 3 alone; the abandoned band added nothing.
@@ -102,7 +102,7 @@ TEST_F(CommandsTest, ARubberBandStartsBeyondFivePixels)
             qx::driver::MouseMove(a.x + c.dx, a.y + c.dy);
         });
         steps.Add([&a, c](JigsawMainWindow& w) {
-            EXPECT_EQ(w.GetDragSelection().IsActive(), c.band) << c.dx << "," << c.dy;
+            EXPECT_EQ(w.GetPicker().Drag().IsActive(), c.band) << c.dx << "," << c.dy;
             qx::driver::KeyDown(VK_ESCAPE);
             qx::driver::KeyUp(VK_ESCAPE);
             qx::driver::MouseUp(a.x + c.dx, a.y + c.dy);
@@ -141,15 +141,15 @@ TEST_F(CommandsTest, PieceItemsAreRefusedWhileAnEffectWindowIsOpen)
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) {
         CutInto(w, filter, 3, 2);
-        w.SetContextPiece(2);
+        w.GetPieces().SetContextPiece(2);
         EXPECT_TRUE(Menu(w, 276));  // copy effects of piece 2
-        EXPECT_FALSE(w.GetEffectsClipboard().IsEmpty());
-        w.DisableForEffect();
+        EXPECT_FALSE(w.GetPieces().GetEffectsClipboard().IsEmpty());
+        w.GetPieces().DisableForEffect();
         for (uint16_t value : {272, 273, 274, 275, 276, 277, 32, 126, 119})
             EXPECT_FALSE(Menu(w, value)) << value;
         EXPECT_TRUE(SelectedPieces(filter).empty());
         EXPECT_EQ(filter.GetEngine().GetPiece(2)->shown, 1);
-        w.EnableAfterEffect();
+        w.GetPieces().EnableAfterEffect();
         EXPECT_TRUE(Menu(w, 272));
         EXPECT_EQ(SelectedPieces(filter), (std::vector<uint32_t>{2}));
         EXPECT_TRUE(Menu(w, 275));

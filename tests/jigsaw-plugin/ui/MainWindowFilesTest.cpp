@@ -38,8 +38,8 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
         // Nothing selected: no dialog.
         EXPECT_TRUE(Menu(w, kMenuSavePsd));
         EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kSaveFile).empty());
-        w.SelectPiece(3, true, false, true);
-        w.SelectPiece(7, true, false, true);
+        w.GetPicker().Select(3, PiecePicker::Combine::kAdd);
+        w.GetPicker().Select(7, PiecePicker::Combine::kAdd);
         AnswerFile(qx::driver::kSaveFile, few);
         EXPECT_TRUE(Menu(w, kMenuSavePsd));
     });
@@ -53,7 +53,7 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "8BPS");
         // The selected pieces are shown again after the composite.
         EXPECT_EQ(filter.GetEngine().GetPiece(3)->shown, 1);
-        w.SelectAllPieces(true);
+        w.GetPicker().SelectAll();
         AnswerMessage();
         AnswerFile(qx::driver::kSaveFile, many);
         EXPECT_TRUE(Menu(w, kMenuSavePsd));

@@ -23,7 +23,7 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         EXPECT_EQ(LastMenu(), (Items{"Undo\tCtrl+'Z'-", "|", "Save...\tCtrl+'S'", "Load...\tCtrl+'L'", "|",
                                      "Save Selected Pieces As PSD...\tCtrl+Shift+'S'-", "|", "Relayout...", "|",
                                      "Apply", "Cancel", "|", "Preferences..."}));
-        w.SelectPiece(1, false, false, false);
+        w.GetPicker().Select(1, PiecePicker::Combine::kReplace);
         CancelMenu();
         ClickControl(w, "Main_Select");
     });
