@@ -42,7 +42,7 @@ void PieceAtPointBench(benchmark::State& state)
     int32_t x = 17;
     for (auto _ : state) {
         x = (x + 977) % kWidth;
-        benchmark::DoNotOptimize(g_window->PieceAtPoint(x, (x * 7) % kHeight));
+        benchmark::DoNotOptimize(g_window->GetPieces().PieceAt(x, (x * 7) % kHeight));
     }
 }
 BENCHMARK(PieceAtPointBench)->Unit(benchmark::kMicrosecond);
@@ -52,7 +52,7 @@ void ClickSelection(benchmark::State& state)
     int32_t x = 17;
     for (auto _ : state) {
         x = (x + 977) % kWidth;
-        const int32_t piece = g_window->PieceAtPoint(x, (x * 7) % kHeight);
+        const int32_t piece = g_window->GetPieces().PieceAt(x, (x * 7) % kHeight);
         if (piece >= 0)
             g_window->GetPieceSelection().Select(g_window->GetPieces().Pieces(), uint32_t(piece),
                                                  PieceSelection::Combine::kReplace);
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
         if (!w.GetGrid().SetKnifeCounts(101, 101) || !w.CopyLayoutToEngine())
             return;
         JigsawFilter& f = *w.GetFilter();
-        PlanarImage& image = w.GetWorkingImage();
+        PlanarImage& image = w.GetView().working;
         const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
         if (!f.GetEngine().CutPieces(image.GetWidth(), image.GetHeight(), f.GetCoverage(), image.GetWidth(), planes,
                                      image.GetWidth(), 3, 0, 100, true))

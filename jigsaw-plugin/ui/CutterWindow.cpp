@@ -263,7 +263,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         return false;
     }
     if (code == kNotifyAccelerator && type == kControlNone)
-        return HandleAccelerator(id, extra);
+        return HandleAccelerator(id);
     switch (type) {
     case kControlMenu:
         return code != kNotifyMenuCommand ||
@@ -355,7 +355,7 @@ bool CutterWindow::HandleMenuCommand(uint16_t value)
     return true;
 }
 
-bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
+bool CutterWindow::HandleAccelerator(int32_t id)
 {
     switch (id) {
     case kCutterAccelExtras:
@@ -369,7 +369,7 @@ bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
     default:
         // The main window's keys work while the Cutter has the focus.
         if (JigsawMainWindow* main = Main())
-            return main->OnControlNotify(kNotifyAccelerator, id, nullptr, kControlNone, extra);
+            return main->OnAccelerator(id);
         return true;
     }
 }

@@ -165,7 +165,7 @@ private:
     // --- Dispatch ---
     bool HandleButton(int32_t slot);
     bool HandleMenuCommand(uint16_t value);
-    bool HandleAccelerator(int32_t id, void* extra);
+    bool HandleAccelerator(int32_t id);
     void OnCloneToggled();
     void OnZoomRadio();
 

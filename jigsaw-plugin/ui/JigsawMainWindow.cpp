@@ -1,14 +1,14 @@
-// JigsawMainWindow: construction and teardown, the working image, the mode
-// indicator, the navigator's thumbnail and the layout's hand-off to the
-// engine.
+// JigsawMainWindow: construction, closing and teardown, the notifications
+// read once, the mode indicator and the layout's hand-off to the engine.
 #include "jigsaw-plugin/ui/JigsawMainWindow.h"
 
+#include <optional>
+
 #include "framework/controls/Slider.h"
-#include "framework/windows/AboutWindow.h"
+#include "framework/windows/ControlCodes.h"
 #include "framework/windows/SkinApp.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
-#include "jigsaw-plugin/ui/WorkingImage.h"
 
 JigsawMainWindow::JigsawMainWindow() = default;
 
@@ -70,12 +70,7 @@ void JigsawMainWindow::ShowModeIndicator()
                                               : m_mode.effectOpen ? Mode::kEffect
                                                                   : Mode::kPuzzle);
     if (!all.IsUnset())
-        ComposeAndPaint(all);
-}
-
-void JigsawMainWindow::SetRulerUnit(uint8_t unit)
-{
-    m_view.rulerUnit = unit;
+        Repaint(all);
 }
 
 void JigsawMainWindow::ShowNoMemory()
@@ -95,20 +90,49 @@ void JigsawMainWindow::FreeImages()
     m_view.working.Clear();
 }
 
-void JigsawMainWindow::ShowAbout()
-{
-    AboutWindow::RunOver(this);
-}
-
 void JigsawMainWindow::Repaint(const PixelRect& rect)
 {
     ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
     PaintRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
-bool JigsawMainWindow::OnAccelerator(int32_t id)
+namespace {
+
+// The value a notification points to, when it carries one.
+template <typename T>
+std::optional<T> Carried(const void* extra)
 {
-    return m_commands.OnControlNotify(kNotifyAccelerator, id, kControlNone, nullptr);
+    return extra != nullptr ? std::optional<T>(*static_cast<const T*>(extra)) : std::nullopt;
+}
+
+}  // namespace
+
+bool JigsawMainWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra)
+{
+    if (code == kNotifyAccelerator)
+        return m_commands.OnAccelerator(id);
+    switch (type) {
+    case kControlMenu:
+        return code != kNotifyMenuCommand || m_commands.OnMenuCommand(Carried<uint16_t>(extra).value_or(0));
+    case kControlButton: return m_commands.OnButton(id);
+    case kControlSlider:
+        if (m_controls.zoom.Is(id) && (code == kNotifyValueChanged || code == kNotifyValueChanging))
+            m_commands.OnZoomSlider(code, Carried<int32_t>(extra));
+        return true;
+    case kControlImageView:
+        switch (code) {
+        case kNotifyZoomChanged: m_commands.OnViewZoomed(Carried<uint8_t>(extra)); break;
+        case kNotifyCursorPixel:
+            if (const std::optional<ImageViewPoint> pixel = Carried<ImageViewPoint>(extra))
+                m_commands.OnCursorPixel(*pixel);
+            break;
+        case kNotifyViewRedrawn: m_commands.OnViewRedrawn(Carried<ImageViewPoint>(extra)); break;
+        case kNotifyViewScrolling: m_commands.OnViewScrolling(Carried<ImageViewPoint>(extra)); break;
+        default: break;
+        }
+        return true;
+    default: return true;
+    }
 }
 
 void JigsawMainWindow::Apply()

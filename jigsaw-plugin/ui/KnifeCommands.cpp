@@ -26,6 +26,13 @@ void KnifeCommands::SelectAll(bool value, KnifeSelection::Knives knives)
     m_grid.RedrawLayout();
 }
 
+void KnifeCommands::SelectOnly(KnifeSelection::Knives knives)
+{
+    using Knives = KnifeSelection::Knives;
+    m_selection.SelectAll(false, knives == Knives::kVertical ? Knives::kHorizontal : Knives::kVertical);
+    SelectAll(true, knives);
+}
+
 void KnifeCommands::SelectByVisibility(bool hidden)
 {
     m_selection.SelectByVisibility(hidden);

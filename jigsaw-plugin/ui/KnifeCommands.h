@@ -33,6 +33,10 @@ public:
                   const EditMode& mode, const MainView& view, MainFrame& frame);
 
     void SelectAll(bool value, KnifeSelection::Knives knives = KnifeSelection::Knives::kAll);
+    // The knives of one direction selected, the others not.
+    void SelectOnly(KnifeSelection::Knives knives);
+    // 0: no knife selected, 1: all, 2: some.
+    uint8_t State() const { return m_selection.State(); }
     void SelectByVisibility(bool hidden);
     void Inverse();
     void SelectRandom(bool value);

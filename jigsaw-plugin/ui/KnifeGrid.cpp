@@ -142,6 +142,13 @@ void KnifeGrid::KnotPosition(uint32_t column, uint32_t row, double width, double
     y -= offsetY;
 }
 
+void KnifeGrid::ResetKnot(uint32_t knot)
+{
+    m_layout.knots[knot].dx = 0.0f;
+    m_layout.knots[knot].dy = 0.0f;
+    RedrawLayout();
+}
+
 void KnifeGrid::RandomizeKnots(bool all)
 {
     LayoutVariation::ScatterKnots(m_layout, all || !m_selection.IsAnySelected(), m_knotRandomness);

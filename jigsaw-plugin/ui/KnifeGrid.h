@@ -53,6 +53,8 @@ public:
     // A knot's position over an image of the given size, less the offsets.
     void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
                       double& x, double& y) const;
+    // A knot back at the crossing of its lines, and the redraw.
+    void ResetKnot(uint32_t knot);
     // The knots' random displacement: every knot, or with `all` clear the
     // knots of the selected knives (every knot while none is selected).
     void RandomizeKnots(bool all);

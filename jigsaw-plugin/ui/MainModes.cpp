@@ -195,6 +195,21 @@ bool MainModes::Relayout()
     return true;
 }
 
+bool MainModes::EnterLayoutMode()
+{
+    if (!m_mode.layout && !Relayout())
+        return false;
+    return m_cutter != nullptr;
+}
+
+void MainModes::TakeDocument(std::vector<PieceEffects> effects)
+{
+    m_cutter->TakeLayoutSettings(m_layout);
+    m_cutter->UpdateControls();
+    if (!effects.empty())
+        m_cutter->documentEffects = std::move(effects);
+}
+
 void MainModes::OnCutterClosed()
 {
     if (!m_cutter || m_tearingDown || m_window.IsDestroyed())

@@ -35,6 +35,12 @@ public:
 
     bool OnCreate();
     bool Relayout();
+    // Layout mode with its Cutter, relayouted from Puzzle mode; false
+    // without a Cutter.
+    bool EnterLayoutMode();
+    // A loaded document's layout: the Cutter takes its counts, knife
+    // settings and pieces' effects for the next cut.
+    void TakeDocument(std::vector<PieceEffects> effects);
     void OnCutterClosed();
     void SetAdjustMode(bool on);
     // "Preferences...": the window over the values in use; after OK they

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinWindow.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/EngineMessages.h"
@@ -160,6 +161,23 @@ bool PieceDisplay::PieceNeedsRender(uint32_t index) const
     JigsawEngine* engine = m_frame.Engine();
     const PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
     return piece != nullptr && EffectCommands::NeedsRender(*piece, engine->GetImageMode());
+}
+
+int32_t PieceDisplay::PieceAt(int32_t x, int32_t y) const
+{
+    JigsawEngine* engine = m_frame.Engine();
+    if (engine == nullptr)
+        return -1;
+    for (uint32_t i = 0; i < engine->GetPieceCount(); ++i) {
+        const PieceRecord* piece = engine->GetPiece(i);
+        if (!piece->box.Contains(x, y))
+            continue;
+        const uint8_t* mask = piece->mask.GetData();
+        const size_t width = size_t(piece->Width());
+        if (mask != nullptr && mask[size_t(y - piece->box.top) * width + size_t(x - piece->box.left)] != 0)
+            return int32_t(i);
+    }
+    return -1;
 }
 
 void PieceDisplay::ApplyExtras()

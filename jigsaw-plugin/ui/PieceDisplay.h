@@ -47,6 +47,8 @@ public:
     // one start over with both lists; it works on its own copy of the list.
     bool RenderPieces(const std::vector<uint32_t>& pieces, bool pump);
     bool PieceNeedsRender(uint32_t piece) const;
+    // The piece that covers an image pixel, or -1.
+    int32_t PieceAt(int32_t x, int32_t y) const;
     void SetPieceShown(uint32_t piece, bool shown);
     // The targets: the selected pieces, or all while none is selected.
     void SetPiecesShown(bool shown);

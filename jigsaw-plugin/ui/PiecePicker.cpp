@@ -164,6 +164,21 @@ uint8_t PiecePicker::State() const
     return PieceSelection::State(m_pieces.Pieces());
 }
 
+void PiecePicker::StartDrag(bool lasso, int32_t x, int32_t y)
+{
+    PrepareOverlay();
+    m_drag.Start(lasso, x, y);
+    m_grid.Layers().GetSelectedLayer().SetVisible(true);
+    DrawOutline(x, y);
+}
+
+void PiecePicker::EndDrag()
+{
+    m_drag.End();
+    m_grid.Layers().GetSelectedLayer().SetVisible(false);
+    m_frame.Repaint(m_view.preview);
+}
+
 void PiecePicker::PrepareOverlay()
 {
     DragSelection::PrepareOverlay(m_grid.Layers().GetSelectedLayer(), m_window.GetSprite(0), m_view.preview.left,

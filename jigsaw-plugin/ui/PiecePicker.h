@@ -54,6 +54,10 @@ public:
     // 0: no piece selected (or none at all), 1: all, 2: some.
     uint8_t State() const;
 
+    // A rubber band (or a lasso) dragged from its press to a window point,
+    // drawn over the preview; its end takes the outline away.
+    void StartDrag(bool lasso, int32_t x, int32_t y);
+    void EndDrag();
     // The drag's overlay taken from the preview as drawn, and its outline
     // drawn to a window point and painted.
     void PrepareOverlay();

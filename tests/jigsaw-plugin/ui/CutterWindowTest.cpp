@@ -103,7 +103,7 @@ TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        ASSERT_NE(w.GetScale().zoom, 4);
+        ASSERT_NE(w.GetView().scale.zoom, 4);
         const POINT title = ToScreen(c, 30, 20);
         qx::driver::Click(title.x, title.y);
     });
@@ -114,11 +114,11 @@ TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
         qx::driver::KeyUp(VK_MENU);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.GetScale().zoom, 4);
+        EXPECT_EQ(w.GetView().scale.zoom, 4);
         EXPECT_EQ(GetActiveWindow(), CutterOf(w).GetHwnd());
         qx::driver::Key('K', false, true);  // Knots Manual Adjustment
     });
-    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(w.IsAdjustMode()); });
+    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(w.GetEditMode().adjust); });
     Run(steps);
 }
 

@@ -34,13 +34,13 @@ TEST_F(EffectMainTest, EveryEffectCommandOpensItsWindowOverTheMainWindow)
             auto* window = dynamic_cast<EffectWindow*>(w.GetPieces().GetEffectWindow());
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->SkinName().CStr(), std::string(c.skin));
-            EXPECT_TRUE(w.IsEffectWindowOpen());
+            EXPECT_TRUE(w.GetEditMode().effectOpen);
             EXPECT_FALSE(Find(w, "Main_Apply", kControlButton)->IsEnabled());
             qx::driver::Key(VK_ESCAPE);
         });
         steps.Add([c](JigsawMainWindow& w) {
             SCOPED_TRACE(c.skin);
-            EXPECT_FALSE(w.IsEffectWindowOpen());
+            EXPECT_FALSE(w.GetEditMode().effectOpen);
             EXPECT_TRUE(Find(w, "Main_Apply", kControlButton)->IsEnabled());
         });
     }
@@ -67,7 +67,7 @@ TEST_F(EffectMainTest, ABlurOverTheSelectedPiecesReachesThePuzzleAndIsOneUndoSte
         ClickControl(*w.GetPieces().GetEffectWindow(), "FXblur_Ok");
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_FALSE(w.IsEffectWindowOpen());
+        EXPECT_FALSE(w.GetEditMode().effectOpen);
         const PieceRecord& piece = *filter.GetEngine().GetPiece(1);
         EXPECT_EQ(piece.rendered.blur.enabled, 1);
         EXPECT_EQ(piece.rendered.blur.radius, 12);

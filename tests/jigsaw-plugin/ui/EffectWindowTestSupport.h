@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(w.CopyLayoutToEngine());
         JigsawEngine& engine = filter.GetEngine();
-        PlanarImage& image = w.GetWorkingImage();
+        PlanarImage& image = w.GetView().working;
         const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
         ASSERT_TRUE(engine.CutPieces(image.GetWidth(), image.GetHeight(), filter.GetCoverage(), image.GetWidth(),
                                      planes, image.GetWidth(), 3, 0, 100, true));

@@ -15,8 +15,8 @@ POINT PieceCentre(JigsawMainWindow& w, const PieceRecord& piece)
 {
     // At 100 percent: the view is the image moved by the image point at the
     // preview's origin.
-    const ControlRect& r = w.GetPreviewRect();
-    const ImageViewPoint origin = w.GetImageView().ViewToImageRaw(0, 0);
+    const ControlRect& r = w.GetView().preview;
+    const ImageViewPoint origin = w.GetView().imageView.ViewToImageRaw(0, 0);
     return OnScreen(w, r.left + (piece.box.left + piece.box.right) / 2 - origin.x,
                     r.top + (piece.box.top + piece.box.bottom) / 2 - origin.y);
 }
@@ -126,12 +126,12 @@ TEST_F(CommandsTest, AdjustModeIsForLayoutAndSelectAllVerticalReplacesTheSelecti
         for (const KnifeSegment& knife : w.Layout().hSegments)
             EXPECT_EQ(knife.selected, 0);
         EXPECT_TRUE(w.OnControlNotify(kNotifyAccelerator, 35, "", 0, nullptr));
-        EXPECT_TRUE(w.IsAdjustMode());
+        EXPECT_TRUE(w.GetEditMode().adjust);
         EXPECT_TRUE(w.OnControlNotify(kNotifyAccelerator, 35, "", 0, nullptr));
-        EXPECT_FALSE(w.IsAdjustMode());
+        EXPECT_FALSE(w.GetEditMode().adjust);
         CutInto(w, filter, 3, 2);
         EXPECT_TRUE(w.OnControlNotify(kNotifyAccelerator, 35, "", 0, nullptr));
-        EXPECT_FALSE(w.IsAdjustMode()) << "ignored in Puzzle mode";
+        EXPECT_FALSE(w.GetEditMode().adjust) << "ignored in Puzzle mode";
     });
     Run(steps);
 }

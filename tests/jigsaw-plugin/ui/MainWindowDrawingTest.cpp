@@ -138,7 +138,8 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
         for (const Case& c : cases) {
             w.Layout().knifeThickness = c.thickness;
             w.GetControls().ZoomTo(c.zoom);
-            EXPECT_EQ(w.GetScale().StrokeWidth(w.Layout().knifeThickness), c.width) << c.thickness << " at " << c.zoom;
+            EXPECT_EQ(w.GetView().scale.StrokeWidth(w.Layout().knifeThickness), c.width)
+                << c.thickness << " at " << c.zoom;
         }
         w.Layout().knifeThickness = 0;
     });

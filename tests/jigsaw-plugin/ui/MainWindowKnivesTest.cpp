@@ -64,7 +64,7 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
         ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
         w.GetGrid().RefreshKnives();
         const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
-        press = OnScreen(w, w.GetPreviewRect().left + int32_t(node.x), w.GetPreviewRect().top + int32_t(node.y));
+        press = OnScreen(w, w.GetView().preview.left + int32_t(node.x), w.GetView().preview.top + int32_t(node.y));
         // Half the gap to the next line: 100 image pixels at 50 percent.
         qx::driver::Drag(press.x, press.y, press.x + 50, press.y, 3);
     });
@@ -93,8 +93,8 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
         UInt32Array ids;
         ASSERT_TRUE(w.GetKnives().KnivesAt(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
         EXPECT_EQ(ids.GetAt(0), 1u);
-        at = OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]),
-                      w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+        at = OnScreen(w, w.GetView().preview.left + int32_t(p[2 * mid]),
+                      w.GetView().preview.top + int32_t(p[2 * mid + 1]));
         qx::driver::Click(at.x, at.y);
     });
     steps.Add([&at](JigsawMainWindow& w) {
@@ -126,7 +126,8 @@ POINT KnifeOnScreen(JigsawMainWindow& w, const KnifeSegment& knife)
 {
     const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
     const uint32_t mid = knife.curvePointCount / 2;
-    return OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]), w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+    return OnScreen(w, w.GetView().preview.left + int32_t(p[2 * mid]),
+                    w.GetView().preview.top + int32_t(p[2 * mid + 1]));
 }
 
 void ClickWith(POINT at, int key)
@@ -280,7 +281,7 @@ TEST_F(KnivesTest, AKnifeIsPickedWithinFivePixelsOrHalfItsThickness)
         ASSERT_EQ(knife.curvePointCount, 2u);
         for (const auto& c : cases) {
             w.Layout().knifeThickness = c.thickness;
-            EXPECT_EQ(w.GetKnifeSelection().HitTest(knife, c.x, c.y, w.GetScale().zoom), c.hit)
+            EXPECT_EQ(w.GetKnifeSelection().HitTest(knife, c.x, c.y, w.GetView().scale.zoom), c.hit)
                 << c.thickness << ": " << c.x << "," << c.y;
         }
         w.Layout().knifeThickness = 0;

@@ -22,7 +22,7 @@ TEST_F(LayoutTest, OpensInLayoutModeWithTheDefaultGridOfSquarePieces)
         Steps steps;
         steps.Add([&](JigsawMainWindow& w) {
             EXPECT_TRUE(w.IsLayoutMode());
-            EXPECT_FALSE(w.IsAdjustMode());
+            EXPECT_FALSE(w.GetEditMode().adjust);
             const KnifeLayout& layout = w.Layout();
             EXPECT_EQ(layout.vLineCount + 1, c.columns);
             EXPECT_EQ(layout.hLineCount + 1, c.rows);
@@ -152,8 +152,8 @@ TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
         layout.hSegments[1].flipH = 1;  // the middle band of the horizontal line
         w.GetGrid().RefreshKnives();
         // The view's left edge shows image x = scroll; put the new line at 0.5.
-        const ControlRect& preview = w.GetPreviewRect();
-        const int32_t x = preview.left + (300 - w.GetImageView().GetScroll().x);
+        const ControlRect& preview = w.GetView().preview;
+        const int32_t x = preview.left + (300 - w.GetView().imageView.GetScroll().x);
         ASSERT_TRUE(w.GetLines().CanInsertLine(true, int16_t(x), 0));
         ASSERT_TRUE(w.GetLines().InsertLine(true, int16_t(x), 0));
         ASSERT_EQ(layout.vLineCount, 3);

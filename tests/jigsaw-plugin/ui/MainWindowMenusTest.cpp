@@ -46,11 +46,11 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         EXPECT_EQ(items[19], "Enable Hue/Saturation");
         // A right click on a piece: its own menu; Hide from it hides it.
         const PieceRecord* piece = w.GetFilter()->GetEngine().GetPiece(4);
-        const ImageViewPoint origin = w.GetImageView().ViewToImageRaw(0, 0);
-        const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetScale().zoom, 4));
+        const ImageViewPoint origin = w.GetView().imageView.ViewToImageRaw(0, 0);
+        const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetView().scale.zoom, 4));
         const POINT at =
-            OnScreen(w, w.GetPreviewRect().left + ((piece->box.left + piece->box.right) / 2 - origin.x) / scale,
-                     w.GetPreviewRect().top + ((piece->box.top + piece->box.bottom) / 2 - origin.y) / scale);
+            OnScreen(w, w.GetView().preview.left + ((piece->box.left + piece->box.right) / 2 - origin.x) / scale,
+                     w.GetView().preview.top + ((piece->box.top + piece->box.bottom) / 2 - origin.y) / scale);
         ChooseFromMenu("Hide");
         qx::driver::Click(at.x, at.y, qx::driver::Button::Right);
     });

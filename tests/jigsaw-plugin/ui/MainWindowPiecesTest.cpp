@@ -12,7 +12,7 @@ class PiecesTest : public MainWindowTest {};
 
 std::vector<uint8_t> PuzzlePixels(JigsawMainWindow& w)
 {
-    PlanarImage& p = w.GetPuzzleImage();
+    PlanarImage& p = w.GetView().puzzle;
     std::vector<uint8_t> out;
     for (int k = 0; k < 4; ++k)
         out.insert(out.end(), p.GetPlane(k), p.GetPlane(k) + p.GetPlaneSize());
@@ -22,8 +22,8 @@ std::vector<uint8_t> PuzzlePixels(JigsawMainWindow& w)
 bool BoxChanged(JigsawMainWindow& w, const std::vector<uint8_t>& before, const PieceRecord& piece)
 {
     const std::vector<uint8_t> now = PuzzlePixels(w);
-    const size_t plane = w.GetPuzzleImage().GetPlaneSize();
-    const int32_t width = w.GetPuzzleImage().GetWidth();
+    const size_t plane = w.GetView().puzzle.GetPlaneSize();
+    const int32_t width = w.GetView().puzzle.GetWidth();
     for (size_t k = 0; k < 3; ++k)
         for (int32_t y = piece.box.top; y < piece.box.bottom; ++y)
             for (int32_t x = piece.box.left; x < piece.box.right; ++x) {
@@ -111,11 +111,11 @@ TEST_F(PiecesTest, ShowHideReverseAndResetOnTheTargets)
         CutInto(w, filter, 3, 2);
         JigsawEngine& engine = filter.GetEngine();
         const PieceRecord* piece = engine.GetPiece(3);
-        const int32_t width = w.GetPuzzleImage().GetWidth();
+        const int32_t width = w.GetView().puzzle.GetWidth();
         const int32_t cx = (piece->box.left + piece->box.right) / 2;
         const int32_t cy = (piece->box.top + piece->box.bottom) / 2;
-        ASSERT_EQ(w.PieceAtPoint(cx, cy), 3);
-        const uint8_t* alpha = w.GetPuzzleImage().GetPlane(3);
+        ASSERT_EQ(w.GetPieces().PieceAt(cx, cy), 3);
+        const uint8_t* alpha = w.GetView().puzzle.GetPlane(3);
         EXPECT_GT(alpha[size_t(cy) * width + cx], 0);
         w.GetPicker().Select(3, PiecePicker::Combine::kReplace);
         w.GetPieces().SetPiecesShown(false);
@@ -262,7 +262,7 @@ TEST_F(PiecesTest, EffectWindowsThatCannotOpenLeaveTheControlsEnabled)
     steps.Add([this](JigsawMainWindow& w) {
         CutInto(w, filter, 2, 2);
         EXPECT_FALSE(w.GetPieces().OpenEffectWindow(kEffectHsl));  // not an RGB document
-        EXPECT_FALSE(w.IsEffectWindowOpen());
+        EXPECT_FALSE(w.GetEditMode().effectOpen);
         EXPECT_TRUE(Find(w, "Main_Apply", kControlButton)->IsEnabled());
         w.GetPieces().DisableForEffect();
         EXPECT_FALSE(Find(w, "Main_Apply", kControlButton)->IsEnabled());

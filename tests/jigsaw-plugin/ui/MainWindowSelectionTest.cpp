@@ -117,7 +117,7 @@ TEST_F(SelectionTest, RangeRectangleAndLassoGoByThePiecesPixels)
         // two spans x 0..20; the third lies exactly half in it, the fourth
         // 6 columns of 10.
         engine.FreePieces();
-        PlanarImage& image = w.GetWorkingImage();
+        PlanarImage& image = w.GetView().working;
         const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
         std::vector<uint8_t> region(size_t(image.GetWidth()) * image.GetHeight(), 0);
         const int32_t boxes[][2] = {{0, 10}, {10, 20}, {10, 30}, {14, 24}};
