@@ -478,7 +478,7 @@ void CutterWindow::ResetAll()
         return;
     main->GetHistory().Commit(LayoutUndoStep::kUndoWhole, kTagCutterReset);
     std::vector<PieceEffects> records;
-    if (!main->GetHistory().ParseBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records, true))
+    if (!main->GetHistory().LoadBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records))
         return;
     LoadLastShape();
     RenderPreview();

@@ -184,15 +184,9 @@ void KnifeGrid::RedrawLayout()
     m_frame.Repaint(m_view.preview);
 }
 
-void KnifeGrid::RedrawKnotSegments(bool repaint)
+void KnifeGrid::RedrawDraggedKnives()
 {
     m_layers.RedrawDragged(m_layout, KnifeContext(), m_drag);
-    if (repaint) {
-        const PixelRect& r = m_layers.GetViewRect();
-        const PixelRect& preview = m_view.preview;
-        m_frame.Repaint(
-            PixelRect{r.left + preview.left, r.top + preview.top, r.right + preview.left, r.bottom + preview.top});
-    }
 }
 
 void KnifeGrid::SetKnifeThickness(uint32_t pixels)
@@ -227,7 +221,7 @@ void KnifeGrid::StartKnotDrag(uint32_t knot)
         return;
     RecomputeSplitter(m_layers.GetViewRect(), m_layers.GetImageRect(), false);
     m_layers.ClearSelectedLayer();
-    RedrawKnotSegments(false);
+    RedrawDraggedKnives();
     m_frame.Repaint(m_view.preview);
 }
 
@@ -236,7 +230,11 @@ void KnifeGrid::MoveDraggedKnot(const KnotDrag::Point& at)
     if (!m_drag.IsActive())
         return;
     m_drag.MoveTo(at);
-    RedrawKnotSegments(true);
+    RedrawDraggedKnives();
+    const PixelRect& r = m_layers.GetViewRect();
+    const PixelRect& preview = m_view.preview;
+    m_frame.Repaint(
+        PixelRect{r.left + preview.left, r.top + preview.top, r.right + preview.left, r.bottom + preview.top});
 }
 
 void KnifeGrid::EndKnotDrag()

@@ -113,7 +113,8 @@ public:
 
 private:
     KnifeLayers::Context KnifeContext() const;
-    void RedrawKnotSegments(bool repaint);
+    // Only the knives at the dragged knot, into the selected layer.
+    void RedrawDraggedKnives();
     void DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs, const float* ys,
                            const PixelRect& view, const PixelRect& image);
     void PreviewCounts(uint16_t columns, uint16_t rows, const PixelRect& view, const PixelRect& image);

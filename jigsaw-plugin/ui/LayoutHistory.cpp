@@ -47,7 +47,7 @@ void LayoutHistory::Undo()
         const auto write = [this](MemoryBuffer& buffer, uint32_t& length) { return WriteBlob(buffer, length); };
         const auto restore = [this](const uint8_t* data, uint32_t length) {
             std::vector<PieceEffects> records;
-            if (!ParseBlob(data, length, records, true))
+            if (!LoadBlob(data, length, records))
                 return false;
             if (m_cutter && m_mode.layout) {
                 m_cutter->TakeLayoutSettings(m_layout);
@@ -89,12 +89,12 @@ bool LayoutHistory::WriteBlob(MemoryBuffer& buffer, uint32_t& length)
     return true;
 }
 
-bool LayoutHistory::ParseBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records, bool redraw)
+bool LayoutHistory::TakeBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records)
 {
     records.clear();
     LayoutBlob::Contents contents;
     if (!LayoutBlob::Read(data, length, contents))
-        return m_grid.DefaultLayout();
+        return false;
     const bool countsChanged =
         contents.layout.vLineCount != m_layout.vLineCount || contents.layout.hLineCount != m_layout.hLineCount;
     m_grid.ReleaseSegmentCurves();
@@ -106,10 +106,15 @@ bool LayoutHistory::ParseBlob(const uint8_t* data, uint32_t length, std::vector<
     m_selection.Update();
     if (contents.listsPieces && !contents.recordsDropped)
         records = std::move(contents.records);
-    if (redraw) {
-        m_grid.RefreshKnives();
-        m_frame.Repaint(m_view.preview);
-    }
+    return true;
+}
+
+bool LayoutHistory::LoadBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records)
+{
+    if (!TakeBlob(data, length, records))
+        return m_grid.DefaultLayout();
+    m_grid.RefreshKnives();
+    m_frame.Repaint(m_view.preview);
     return true;
 }
 
@@ -132,7 +137,7 @@ bool LayoutHistory::LoadLastData(std::vector<PieceEffects>& effects)
     if (filter == nullptr || !filter->ReadLastData(blob) || blob.GetSize() == 0)
         return m_grid.DefaultLayout();
     std::vector<PieceEffects> records;
-    if (!ParseBlob(blob.GetData(), blob.GetSize(), records, false))
+    if (!TakeBlob(blob.GetData(), blob.GetSize(), records) && !m_grid.DefaultLayout())
         return false;
     effects = std::move(records);
     return true;

@@ -51,15 +51,20 @@ public:
     // The layout as a blob; in Puzzle mode with the pieces' effects,
     // selection and visibility.
     bool WriteBlob(MemoryBuffer& buffer, uint32_t& length);
-    // A blob read into the layout; a malformed one gives the default
-    // layout. The piece records it lists go to `records`.
-    bool ParseBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records, bool redraw);
+    // A blob read into the layout, and the knives redrawn; a malformed one
+    // gives the default layout (not drawn). The piece records it lists go
+    // to `records`.
+    bool LoadBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records);
     bool SaveLastData();
     // last.data's layout (the default one without it), and the effects it
     // lists for the next cut.
     bool LoadLastData(std::vector<PieceEffects>& effects);
 
 private:
+    // The layout replaced by a blob's; false (nothing changed) when it does
+    // not read as one.
+    bool TakeBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records);
+
     KnifeLayout& m_layout;
     KnifeSelection& m_selection;
     KnifeGrid& m_grid;

@@ -54,7 +54,7 @@ void MainCommands::LoadDocument()
     if (!m_files.ReadDocument(blob) || !m_modes.EnterLayoutMode())
         return;
     std::vector<PieceEffects> records;
-    if (!m_history.ParseBlob(blob.GetData(), blob.GetSize(), records, true)) {
+    if (!m_history.LoadBlob(blob.GetData(), blob.GetSize(), records)) {
         m_files.ShowError(kDocumentReadErrorText);
         return;
     }
