@@ -83,10 +83,8 @@ bool MainModes::DrawNavigatorThumbnail()
 
 void MainModes::AttachView(PlanarImage& image)
 {
-    const PixelRect& preview = m_view.preview;
-    m_view.imageView.Attach(preview.left, preview.top, preview.right, preview.bottom, &image, m_controls.vScroll.Get(),
-                            m_controls.hScroll.Get(), m_controls.topRuler.Get(), m_controls.leftRuler.Get(),
-                            m_controls.navigator.Get());
+    m_view.imageView.Attach(m_view.preview, &image, m_controls.vScroll.Get(), m_controls.hScroll.Get(),
+                            m_controls.topRuler.Get(), m_controls.leftRuler.Get(), m_controls.navigator.Get());
 }
 
 void MainModes::StartView()

@@ -23,9 +23,9 @@ struct MainView;
 // The main window's creation from the skin and its mode changes: Relayout
 // opens the Cutter for Layout mode, the Cutter's closing enters Puzzle mode
 // (with the pieces of a cut, or those of before when the Cutter was
-// cancelled), Adjust mode switches within Layout mode. It owns the effects
-// read from last.data or a document for the next cut, and reads and edits
-// the preferences.
+// cancelled), Adjust mode switches within Layout mode, and a loaded
+// document takes Layout mode. It keeps the effects last.data lists for the
+// first cut, and reads and edits the preferences.
 class MainModes {
 public:
     MainModes(SkinWindow& window, MainFrame& frame, MainControls& controls, MainView& view, EditMode& mode,

@@ -342,6 +342,11 @@ void PieceDisplay::CloseEffectWindow()
         m_effectWindow->SkinWindow::Destroy();
 }
 
+void PieceDisplay::DeleteEffectWindow()
+{
+    m_effectWindow.reset();
+}
+
 const char* PieceDisplay::EffectWindowName(EffectType effect)
 {
     switch (effect) {

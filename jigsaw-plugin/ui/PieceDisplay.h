@@ -66,7 +66,7 @@ public:
     SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
     // The open effect window taken down without a word, or deleted.
     void CloseEffectWindow();
-    void DeleteEffectWindow() { m_effectWindow.reset(); }
+    void DeleteEffectWindow();
     // The skin window (and position name) of an effect's window.
     static const char* EffectWindowName(EffectType effect);
 
