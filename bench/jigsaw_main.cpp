@@ -41,14 +41,14 @@ bool InDialog(const std::function<void(JigsawMainWindow&)>& work)
         return false;
     bool ran = false;
     WindowSteps<JigsawMainWindow> steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([&](JigsawMainWindow& w) {
-        w.SetKnifeCounts(101, 101);
+        w.GetGrid().SetKnifeCounts(101, 101);
         for (KnifeSegment& knife : w.Layout().vSegments)
-            JigsawMainWindow::DefaultKnifeShape(knife);
+            KnifeGrid::DefaultKnifeShape(knife);
         for (KnifeSegment& knife : w.Layout().hSegments)
-            JigsawMainWindow::DefaultKnifeShape(knife);
-        w.RefreshKnives();
+            KnifeGrid::DefaultKnifeShape(knife);
+        w.GetGrid().RefreshKnives();
         work(w);
         ran = true;
         w.EndDialog();
@@ -61,10 +61,10 @@ bool InDialog(const std::function<void(JigsawMainWindow&)>& work)
 void RecomputeSplitter100(benchmark::State& state)
 {
     const bool ran = InDialog([&state](JigsawMainWindow& w) {
-        const ControlRect view = w.GetKnifeLayers().GetViewRect();
-        const ControlRect image = w.GetKnifeLayers().GetImageRect();
+        const ControlRect view = w.GetGrid().Layers().GetViewRect();
+        const ControlRect image = w.GetGrid().Layers().GetImageRect();
         for (auto _ : state)
-            w.RecomputeSplitter(view, image, true);
+            w.GetGrid().RecomputeSplitter(view, image, true);
     });
     if (!ran)
         state.SkipWithError("the dialog could not be opened");
@@ -75,18 +75,18 @@ BENCHMARK(RecomputeSplitter100)->Unit(benchmark::kMillisecond);
 void KnotDragStep(benchmark::State& state)
 {
     const bool ran = InDialog([&state](JigsawMainWindow& w) {
-        w.SetAdjustMode(true);
+        w.GetModes().SetAdjustMode(true);
         // A knot in the middle of the view.
         const KnifeLayout& layout = w.Layout();
         const uint32_t knot = layout.KnotIndex(50, 50);
-        w.StartKnotDrag(knot);
+        w.GetGrid().StartKnotDrag(knot);
         const GridNode& node = layout.knots[knot];
         double dx = 0.0;
         for (auto _ : state) {
             dx = dx > 3.0 ? 0.0 : dx + 1.0;
-            w.MoveDraggedKnot(node.x + dx, node.y, true);
+            w.GetGrid().MoveDraggedKnot({node.x + dx, node.y});
         }
-        w.EndKnotDrag();
+        w.GetGrid().EndKnotDrag();
     });
     if (!ran)
         state.SkipWithError("the dialog could not be opened");

@@ -42,7 +42,7 @@ void PieceAtPointBench(benchmark::State& state)
     int32_t x = 17;
     for (auto _ : state) {
         x = (x + 977) % kWidth;
-        benchmark::DoNotOptimize(g_window->PieceAtPoint(x, (x * 7) % kHeight));
+        benchmark::DoNotOptimize(g_window->GetPieces().PieceAt(x, (x * 7) % kHeight));
     }
 }
 BENCHMARK(PieceAtPointBench)->Unit(benchmark::kMicrosecond);
@@ -52,9 +52,10 @@ void ClickSelection(benchmark::State& state)
     int32_t x = 17;
     for (auto _ : state) {
         x = (x + 977) % kWidth;
-        const int32_t piece = g_window->PieceAtPoint(x, (x * 7) % kHeight);
+        const int32_t piece = g_window->GetPieces().PieceAt(x, (x * 7) % kHeight);
         if (piece >= 0)
-            g_window->SelectPiece(uint32_t(piece), false, false, false);
+            g_window->GetPieceSelection().Select(g_window->GetPieces().Pieces(), uint32_t(piece),
+                                                 PieceSelection::Combine::kReplace);
     }
 }
 BENCHMARK(ClickSelection)->Unit(benchmark::kMicrosecond);
@@ -62,7 +63,8 @@ BENCHMARK(ClickSelection)->Unit(benchmark::kMicrosecond);
 void RectangleSelection(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_window->SelectPiecesInRect(2000, 1500, 3000, 2500, false, false, false);
+        g_window->GetPieceSelection().SelectInRect(g_window->GetPieces().Pieces(), PixelRect{2000, 1500, 3000, 2500},
+                                                   PieceSelection::Combine::kReplace);
     }
 }
 BENCHMARK(RectangleSelection)->Unit(benchmark::kMillisecond);
@@ -77,17 +79,19 @@ void LassoSelection(benchmark::State& state)
         ys.push_back(int32_t(kHeight / 2 + 1950 * std::sin(a)));
     }
     for (auto _ : state) {
-        g_window->DeselectAllPieces(false);
-        g_window->SelectPiecesInLasso(xs.data(), ys.data(), int32_t(xs.size()), true, false, false);
+        const PieceSelection::Pieces pieces = g_window->GetPieces().Pieces();
+        g_window->GetPieceSelection().DeselectAll(pieces);
+        g_window->GetPieceSelection().SelectInLasso(pieces, xs.data(), ys.data(), int32_t(xs.size()),
+                                                    PieceSelection::Combine::kAdd, nullptr);
     }
-    state.counters["selected"] = double(g_window->PieceSelectionState());
+    state.counters["selected"] = double(g_window->GetPicker().State());
 }
 BENCHMARK(LassoSelection)->Unit(benchmark::kMillisecond);
 
 void SelectAllWithRedraw(benchmark::State& state)
 {
     for (auto _ : state)
-        g_window->SelectAllPieces(true);
+        g_window->GetPicker().SelectAll();
 }
 BENCHMARK(SelectAllWithRedraw)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +104,7 @@ void RenderOnePiece(benchmark::State& state)
     for (auto _ : state) {
         radius = uint8_t(radius % 5 + 1);
         record->current.blur.radius = radius;
-        g_window->RenderPieces(std::vector<uint32_t>{piece}, true, false);
+        g_window->GetPieces().RenderPieces(std::vector<uint32_t>{piece}, false);
     }
 }
 BENCHMARK(RenderOnePiece)->Unit(benchmark::kMillisecond);
@@ -117,7 +121,7 @@ void RenderAllPieces(benchmark::State& state)
             Engine().GetPiece(i)->current.brightnessContrast.enabled = 1;
             Engine().GetPiece(i)->current.brightnessContrast.contrast = int8_t(contrast);
         }
-        g_window->RenderPieces(all, true, false);
+        g_window->GetPieces().RenderPieces(all, false);
     }
 }
 BENCHMARK(RenderAllPieces)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -145,18 +149,18 @@ int main(int argc, char** argv)
             t.Plane(k)[i] = uint8_t((i * 7 + k * 50) % 251);
     bool ran = false;
     WindowSteps<JigsawMainWindow> steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(2, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(2); });
     steps.Add([&](JigsawMainWindow& w) {
-        if (!w.SetKnifeCounts(101, 101) || !w.CopyLayoutToEngine())
+        if (!w.GetGrid().SetKnifeCounts(101, 101) || !w.CopyLayoutToEngine())
             return;
         JigsawFilter& f = *w.GetFilter();
-        PlanarImage& image = w.GetWorkingImage();
+        PlanarImage& image = w.GetView().working;
         const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
         if (!f.GetEngine().CutPieces(image.GetWidth(), image.GetHeight(), f.GetCoverage(), image.GetWidth(), planes,
                                      image.GetWidth(), 3, 0, 100, true))
             return;
         w.GetCutter()->cutDone = 1;
-        w.OnCutterClosed();
+        w.GetModes().OnCutterClosed();
         g_window = &w;
         benchmark::RunSpecifiedBenchmarks();
         g_window = nullptr;

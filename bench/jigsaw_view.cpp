@@ -47,7 +47,7 @@ struct PreviewRig {
             for (size_t x = 0; x < kImageWidth; ++x)
                 alpha[y * kImageWidth + x] = y > 2000 && y < 2400 ? uint8_t(x) : 255;
         ready = window.AddControlObject(&view) >= 0 &&
-                view.Attach(80, 60, 720, 540, &image, nullptr, nullptr, nullptr, nullptr, nullptr);
+                view.Attach(PixelRect{80, 60, 720, 540}, &image, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     ~PreviewRig() { qx::driver::Reset(); }
 

@@ -1,6 +1,6 @@
 // What the thread pool costs its users: starting and joining the workers of
-// one pool, and handing out items that do almost nothing (the overhead an
-// item must outweigh), on one worker and on several.
+// one pool for its first run, and handing out items that do almost nothing
+// (the overhead an item must outweigh), on one worker and on several.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,7 +14,7 @@ void BM_StartAndJoin(benchmark::State& state)
 {
     for (auto _ : state) {
         ThreadPool pool(int32_t(state.range(0)));
-        benchmark::DoNotOptimize(pool.GetWorkers());
+        pool.RunAll(state.range(0), [](int64_t item, int32_t) { benchmark::DoNotOptimize(item); });
     }
 }
 BENCHMARK(BM_StartAndJoin)->ArgName("workers")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);

@@ -2,10 +2,12 @@
 # Installs what is missing, builds everything with warnings on, and runs every
 # test and the README's commands (scripts/check-readme.sh); then builds again
 # under AddressSanitizer + UndefinedBehaviorSanitizer and runs the tests once
-# more. The second pass needs about twice the first's time, so it runs by
-# default only where there are four cores or more (a two-core CI machine runs
-# the first pass alone); QX_SANITIZE=1 asks for it anywhere, QX_SANITIZE=0
-# skips it.
+# more, and under ThreadSanitizer for the tests of work on the thread pool
+# (the pool, both engines' workers, filterhost's threads, both plug-ins on
+# several workers). The sanitizer passes need about twice the first's time,
+# so they run by default only where there are four cores or more (a two-core
+# CI machine runs the first pass alone); QX_SANITIZE=1 asks for them
+# anywhere, QX_SANITIZE=0 skips them.
 #
 # The plain pass has no debug information (nothing reads it there); the
 # sanitizer pass keeps line tables for its reports. Both are unity builds
@@ -35,4 +37,13 @@ if [ "$sanitize" != 0 ]; then
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1200
+
+  cmake -S . -B build-tsan -DQX_TSAN=ON -DQX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
+  cmake --build build-tsan -j"$jobs" --target test_framework_base test_jigsaw_plugin_engine \
+    test_curl_plugin_engine test_tools test_jigsaw_plugin test_curl_plugin
+  pool_tests='^(ThreadPool|BlockArena|EngineWorkersTest|KnifeAreaFinderTest|KnifeEdgeSettlerTest|ThreadedRender'
+  pool_tests+='|HostThreads)\.|\.EveryWorkerCountAsksTheHostTheSameQuestions$|\.AnyProcessorCountWritesTheSameLayer$'
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 1200 --no-tests=error -R "$pool_tests"
 fi

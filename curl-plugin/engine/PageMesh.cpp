@@ -8,6 +8,7 @@
 #include "curl-plugin/engine/TileGrid.h"
 #include "curl-plugin/engine/TileRasterizer.h"
 #include "framework/base/ThreadPool.h"
+#include "framework/base/TryGrow.h"
 
 namespace {
 
@@ -320,9 +321,12 @@ bool PageMesh::DrawCells(const MeshRenderRequest& job, const TileGrid& grid, con
     const int32_t f = job.factor;
     ThreadPool pool(cells > 1 && grid.GetSubpixels() >= kThreadedSubpixels ? 0 : 1);
     // One A-buffer per worker that can get a cell.
-    std::vector<std::unique_ptr<TileRasterizer>> rasterizers(std::min<size_t>(pool.GetWorkers(), cells));
+    std::vector<std::unique_ptr<TileRasterizer>> rasterizers;
+    if (!TryGrowOwners(rasterizers, std::min<size_t>(pool.GetWorkers(), cells))) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     for (std::unique_ptr<TileRasterizer>& rasterizer : rasterizers) {
-        rasterizer = std::make_unique<TileRasterizer>();
         if (!rasterizer->Begin(job, grid.GetCellWidth(), grid.GetCellHeight())) {
             SetError(rasterizer->GetError());
             return false;

@@ -623,7 +623,7 @@ void Flatten(ThreadPool& pool, uint8_t* plane, const uint8_t* alpha, int32_t str
 {
     constexpr int32_t kBandRows = 64;
     const int64_t bands = (area.Height() + kBandRows - 1) / kBandRows;
-    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+    pool.RunAll(bands, [&](int64_t band, int32_t) {
         const int32_t top = area.top + static_cast<int32_t>(band) * kBandRows;
         const int32_t bottom = std::min(top + kBandRows, area.bottom);
         for (int32_t y = top; y < bottom; ++y) {
@@ -633,7 +633,6 @@ void Flatten(ThreadPool& pool, uint8_t* plane, const uint8_t* alpha, int32_t str
                 plane[row + x] = static_cast<uint8_t>((plane[row + x] * a + (255 - a) * bg) / 255);
             }
         }
-        return true;
     });
 }
 

@@ -8,18 +8,12 @@ DataTransform::DataTransform()
     CreateOutput();
 }
 
-DataTransform::~DataTransform()
-{
-    ReleaseOutput();
-}
+DataTransform::~DataTransform() = default;
 
 void DataTransform::ReleaseOutput()
 {
-    if (m_outputAttached == 0) {
-        delete m_output;
-    }
+    m_ownedOutput.reset();
     m_output = nullptr;
-    m_outputAttached = 0;
 }
 
 void DataTransform::SetInput(const void* data, uint32_t length)
@@ -43,14 +37,14 @@ bool DataTransform::SetInputString(const String& text)
 void DataTransform::CreateOutput()
 {
     ReleaseOutput();
-    m_output = new (std::nothrow) MemoryBuffer();
+    m_ownedOutput.reset(new (std::nothrow) MemoryBuffer());
+    m_output = m_ownedOutput.get();
 }
 
 MemoryBuffer* DataTransform::SetOutput(MemoryBuffer* output)
 {
     ReleaseOutput();
     m_output = output;
-    m_outputAttached = 1;
     return output;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemoryBuffer.h"
@@ -44,7 +45,8 @@ private:
     const uint8_t* m_input = nullptr;
     uint32_t m_inputLength = 0;
     String m_keptText;
+    // The output: the owned buffer, an attached one, or none.
+    std::unique_ptr<MemoryBuffer> m_ownedOutput;
     MemoryBuffer* m_output = nullptr;
-    uint8_t m_outputAttached = 0;
     bool m_busy = false;
 };

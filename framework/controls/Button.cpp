@@ -171,10 +171,6 @@ bool Button::OnTimer(uint16_t timer)
 void Button::Enable(bool enable)
 {
     SkinControl::Enable(enable);
-    if (enable) {
-        HoverTracker::ReplayCursor(*this);
-        return;
-    }
-    m_hover.Stop(*this);
-    ShowState(kStateDisabled);
+    if (!m_hover.FollowEnabled(*this, enable))
+        ShowState(kStateDisabled);
 }

@@ -97,12 +97,8 @@ bool CheckBox::OnLButtonUp(int16_t x, int16_t y, uint8_t /*flags*/)
 void CheckBox::Enable(bool enable)
 {
     SkinControl::Enable(enable);
-    if (enable) {
-        HoverTracker::ReplayCursor(*this);
-        return;
-    }
-    m_hover.Stop(*this);
-    ShowState(ByCheck(kCheckDisabled));
+    if (!m_hover.FollowEnabled(*this, enable))
+        ShowState(ByCheck(kCheckDisabled));
 }
 
 void CheckBox::SetCheck(uint8_t value, bool notify)

@@ -660,10 +660,6 @@ void Edit::SetFocus(bool gain)
 void Edit::Enable(bool enable)
 {
     SkinControl::Enable(enable);
-    if (enable) {
-        HoverTracker::ReplayCursor(*this);
-        return;
-    }
-    m_hover.Stop(*this);
-    ShowState(kStateDisabled);
+    if (!m_hover.FollowEnabled(*this, enable))
+        ShowState(kStateDisabled);
 }

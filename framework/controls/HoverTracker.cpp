@@ -57,3 +57,13 @@ void HoverTracker::ReplayCursor(SkinControl& control)
     CursorPosition(control, x, y);
     control.OnMouseMove(x, y, 0);
 }
+
+bool HoverTracker::FollowEnabled(SkinControl& control, bool enabled)
+{
+    if (enabled) {
+        ReplayCursor(control);
+        return true;
+    }
+    Stop(control);
+    return false;
+}

@@ -32,6 +32,10 @@ public:
     // Hands the control a mouse move at the cursor without modifier keys, so
     // that it shows the state the cursor calls for.
     static void ReplayCursor(SkinControl& control);
+    // After the control was enabled or disabled: enabled, it shows the state
+    // the cursor calls for (true); disabled, the check stops and the caller
+    // shows its disabled look (false).
+    [[nodiscard]] bool FollowEnabled(SkinControl& control, bool enabled);
 
 private:
     TimerSwitch m_timer;

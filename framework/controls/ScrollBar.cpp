@@ -401,12 +401,8 @@ bool ScrollBar::OnMouseWheel(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/, in
 void ScrollBar::Enable(bool enable)
 {
     SkinControl::Enable(enable);
-    if (enable) {
-        HoverTracker::ReplayCursor(*this);
-    } else {
-        m_hover.Stop(*this);
+    if (!m_hover.FollowEnabled(*this, enable))
         ShowState(kStateDisabled);
-    }
     for (SkinControl* arrow : {m_up.Get(), m_down.Get()})
         if (arrow && arrow != this)
             arrow->Enable(enable);

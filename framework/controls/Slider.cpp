@@ -192,12 +192,8 @@ bool Slider::OnTimer(uint16_t timer)
 void Slider::Enable(bool enable)
 {
     SkinControl::Enable(enable);
-    if (enable) {
-        HoverTracker::ReplayCursor(*this);
-        return;
-    }
-    m_hover.Stop(*this);
-    ShowState(kStateDisabled);
+    if (!m_hover.FollowEnabled(*this, enable))
+        ShowState(kStateDisabled);
 }
 
 void Slider::Redraw()

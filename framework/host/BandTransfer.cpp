@@ -156,6 +156,7 @@ bool BandTransfer::CopyBand(Kind kind, uint64_t firstRow, uint32_t rows, uint32_
         return true;
     }
     ThreadPool pool(static_cast<int32_t>(parts));
-    return pool.RunInParts(rows, (rows + parts - 1) / parts,
-                           [&](uint64_t from, uint64_t to) { copyRows(uint32_t(from), uint32_t(to)); });
+    pool.RunInParts(rows, (rows + parts - 1) / parts,
+                    [&](uint64_t from, uint64_t to) { copyRows(uint32_t(from), uint32_t(to)); });
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/base/ThreadPool.h"
 #include "framework/host/HostBridge.h"
 #include "hostapi/FilterRecord.h"
 
@@ -34,6 +35,8 @@ void PluginShell::SetResult(int16_t code)
 
 void PluginShell::Main(int16_t selector, void* record, intptr_t* data, int16_t* result)
 {
+    // Every pool of the call runs on the same workers, started once.
+    const ThreadPool::Session workers;
     m_record = record;
     m_data = data;
     m_result = result;

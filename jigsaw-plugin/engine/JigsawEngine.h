@@ -51,6 +51,8 @@ public:
         kNone,
         kOutOfMemory,
         kTooManyPieces,
+        // The knives lie so close that part of the image falls in no piece.
+        kTooFineGrid,
     };
 
     class ProgressScope {
@@ -218,6 +220,10 @@ private:
     [[nodiscard]] bool RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                        uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places);
     [[nodiscard]] bool DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo);
+    // One more knife drawn: moves the drawing's percentage on by step, and
+    // where it reaches a new whole percent reports it and asks about
+    // cancelling; false when cancelled.
+    [[nodiscard]] bool KnifeDrawn(double& percent, double step, uint8_t progressFrom, uint8_t progressTo);
     [[nodiscard]] bool DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer,
                                          int32_t stride, uint8_t progressFrom, uint8_t progressTo,
                                          MemoryBuffer& places);
@@ -252,6 +258,33 @@ private:
     [[nodiscard]] bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                  const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from,
                                  double to);
+    // The work image a cut takes its pieces from.
+    struct CutPlanes {
+        int32_t width, height;
+        const uint8_t* coverage;
+        int32_t coverageStride;
+        const uint8_t* const* planes;
+        int32_t planeStride;
+        uint8_t planeCount;
+    };
+    // After a hairline cut (JigsawEngineGaps.cpp): every pixel one of the
+    // pieces from `firstPiece` on holds alone becomes its whole, and every
+    // pixel none holds goes to the nearest; `reach` is room for a byte a
+    // pixel. False (told) without memory or without a piece to take them.
+    [[nodiscard]] bool CloseGaps(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, uint8_t* reach);
+    // How many of the pieces hold each pixel, up to 2, and the box and
+    // count of the pixels none holds; false without memory.
+    [[nodiscard]] bool CountReach(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, uint8_t* reach,
+                                  PixelRect& gaps, uint64_t& gapCount) const;
+    void FillSolePixels(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, const uint8_t* reach);
+    // The `gapCount` gaps within `area` (their box and a pixel around it)
+    // go to the pieces that reach them first.
+    [[nodiscard]] bool GiveGapsToPieces(uint32_t firstPiece, const CutPlanes& cut, const uint8_t* reach,
+                                        const PixelRect& area, uint64_t gapCount);
+    // The piece made again with the gaps at these places of `area`; false
+    // without memory.
+    [[nodiscard]] bool GrowPiece(uint32_t index, const CutPlanes& cut, const PixelRect& area, const uint32_t* gaps,
+                                 size_t count);
     [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
                                    const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
 

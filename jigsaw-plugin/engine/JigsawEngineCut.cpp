@@ -575,6 +575,10 @@ bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* cover
     if (!filled) {
         return false;
     }
+    const CutPlanes cut{width, height, coverage, coverageStride, planes, planeStride, planeCount};
+    if (!context.thick && !CloseGaps(pool, piecesBefore, cut, context.regionMap)) {
+        return false;
+    }
     StepProgress(95, from, to);
     (void)Cancelled();
     if (GetPieceCount() > piecesBefore && !GrowWorkBuffer()) {
@@ -604,7 +608,7 @@ bool JigsawEngine::AddKnifePiece(ThreadPool& pool, uint8_t* knifeMask, uint8_t* 
     if (!TryResize(found, size_t(bands))) {
         return Fail(CutFailure::kOutOfMemory);
     }
-    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+    pool.RunAll(bands, [&](int64_t band, int32_t) {
         PixelRect bounds{width, height, 0, 0};
         for (int32_t y = int32_t(int64_t(height) * band / bands), end = int32_t(int64_t(height) * (band + 1) / bands);
              y < end; ++y) {
@@ -623,7 +627,6 @@ bool JigsawEngine::AddKnifePiece(ThreadPool& pool, uint8_t* knifeMask, uint8_t* 
             }
         }
         found[size_t(band)] = bounds;
-        return true;
     });
     int32_t left = width, top = height, right = 0, bottom = 0;
     for (const PixelRect& bounds : found) {
@@ -810,7 +813,7 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
     while (next < areas.size()) {
         const size_t start = next;
         Taken taken = Taken::kWaiting;
-        (void)pool.Run(
+        const bool ran = pool.Run(
             int64_t(areas.size() - start),
             [&](int64_t item, int32_t worker) {
                 const size_t index = start + size_t(item);
@@ -836,8 +839,8 @@ bool JigsawEngine::FillAreasOnWorkers(ThreadPool& pool, FillContext& context, co
                 return Fail(CutFailure::kTooManyPieces);
             }
             ++next;
-        } else if (next < areas.size() && next == start) {
-            return false;  // the pool took no area: it could not run
+        } else if (!ran) {
+            return Fail(CutFailure::kOutOfMemory);  // a worker could not go on
         }
     }
     return stepRowsTo(rows - 1);

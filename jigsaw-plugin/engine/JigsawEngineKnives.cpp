@@ -129,9 +129,11 @@ bool JigsawEngine::ProvideBandPens(int32_t count, uint8_t* buffer, int32_t strid
 }
 
 // Cancellation is asked at the start, before drawing, and whenever the
-// drawing's own percentage moves to a new whole percent (about a hundred
-// times a run, however narrow the caller's range). Many workers clear the
-// mask band by band just before drawing into it, while its rows are at hand.
+// drawing's own percentage moves to a new whole percent as the knives are
+// drawn one by one (about a hundred times a run, however narrow the
+// caller's range), at the same points for any worker count. Many workers
+// clear the mask band by band just before drawing into it, while its rows
+// are at hand.
 bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                    uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
 {
@@ -164,23 +166,24 @@ bool JigsawEngine::RasterizeKnives(ThreadPool& pool, int32_t width, int32_t heig
     return true;
 }
 
-// One worker draws every knife in order over the whole mask, asking about
-// cancelling whenever the drawing's own percentage moves to a new whole
-// percent.
+bool JigsawEngine::KnifeDrawn(double& percent, double step, uint8_t progressFrom, uint8_t progressTo)
+{
+    const int32_t before = TruncToInt(percent);
+    percent += step;
+    if (TruncToInt(percent) == before) {
+        return true;
+    }
+    StepProgress(percent, progressFrom, progressTo);
+    return !Cancelled();
+}
+
+// One worker draws every knife in order over the whole mask.
 bool JigsawEngine::DrawKnivesInOrder(int32_t width, int32_t height, uint8_t progressFrom, uint8_t progressTo)
 {
     const size_t knives = m_verticalKnives.size() + m_horizontalKnives.size();
     const double step = knives == 0 ? 0.0 : 95.0 / double(knives);
     double p = 5.0;
-    const auto advance = [&]() {
-        const int32_t before = TruncToInt(p);
-        p += step;
-        if (TruncToInt(p) == before) {
-            return true;
-        }
-        StepProgress(p, progressFrom, progressTo);
-        return !Cancelled();
-    };
+    const auto advance = [&]() { return KnifeDrawn(p, step, progressFrom, progressTo); };
     const uint32_t a = m_verticalCount;
     const uint32_t b = m_horizontalCount;
     for (uint32_t r = 0; r <= b; ++r) {
@@ -211,8 +214,8 @@ bool JigsawEngine::DrawKnivesInOrder(int32_t width, int32_t height, uint8_t prog
 // Many workers draw the mask in bands of rows, each band clipped to its rows
 // with every knife that reaches them: a pixel's coverage is the largest any
 // knife gives it, whatever the order, so the bands give the bytes of one
-// pass over all knives. Cancelling is asked whenever the finished bands move
-// the percentage to a new whole percent.
+// pass over all knives. The finished bands stand for as large a share of the
+// knives, whose questions are asked as drawing them in order asks them.
 bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t height, uint8_t* buffer, int32_t stride,
                                      uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
 {
@@ -231,8 +234,9 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
         return false;
     }
     const int32_t bands = std::min(kKnifeBands, height);
-    const double step = 95.0 / bands;
-    int32_t reported = 5;
+    const double step = 95.0 / double(knifeCount);
+    double p = 5.0;
+    int64_t passed = 0;  // knives whose questions were asked
     const bool smooth = m_antiAliasing != 0;
     return pool.Run(
         bands,
@@ -261,13 +265,12 @@ bool JigsawEngine::DrawKnivesInBands(ThreadPool& pool, int32_t width, int32_t he
             return true;
         },
         [&](int64_t finished) {
-            const double p = 5.0 + step * double(finished);
-            if (TruncToInt(p) == reported) {
-                return true;
+            for (const int64_t end = knifeCount * finished / bands; passed < end; ++passed) {
+                if (!KnifeDrawn(p, step, progressFrom, progressTo)) {
+                    return false;
+                }
             }
-            reported = TruncToInt(p);
-            StepProgress(p, progressFrom, progressTo);
-            return !Cancelled();
+            return true;
         });
 }
 

@@ -285,7 +285,7 @@ bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t 
     const auto bandRows = [&](int64_t band) {
         return Rows{0, int32_t(int64_t(height) * band / bands), width, int32_t(int64_t(height) * (band + 1) / bands)};
     };
-    (void)pool.Run(bands, [&](int64_t band, int32_t worker) {
+    pool.RunAll(bands, [&](int64_t band, int32_t worker) {
         const Rows rows = bandRows(band);
         uint8_t* own[kMaxPlanes] = {};
         const uint8_t* from[kMaxPlanes] = {};
@@ -300,11 +300,10 @@ bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t 
             (void)resampler.SetSource(own, width, m_planeCount, 1, width, rowCount);
             (void)resampler.SetDestination(own, width, m_planeCount, 1, width, rowCount);
         });
-        return true;
     });
     // The bevel reads the mask rows around its band: they are all copied by now.
     if (bevel.enabled) {
-        (void)pool.Run(bands, [&](int64_t band, int32_t worker) {
+        pool.RunAll(bands, [&](int64_t band, int32_t worker) {
             ImageResampler& resampler = m_workspaces[size_t(worker)]->Resampler();
             uint8_t* own[kMaxPlanes] = {};
             std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
@@ -313,7 +312,6 @@ bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t 
             (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
             const Rows rows = bandRows(band);
             BevelPiece(bevel, resampler, &rows);
-            return true;
         });
     }
     piece.rendered = piece.current;
@@ -516,12 +514,11 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     };
     // Nothing composed leaves nothing visible: the alpha starts from 0 even
     // without pieces, so no stale transparency reaches the caller.
-    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+    pool.RunAll(bands, [&](int64_t band, int32_t) {
         const Rows rows = bandRows(band);
         for (int32_t y = rows.top; y < rows.bottom; ++y) {
             std::memset(alpha + int64_t(y) * stride + left, 0, size_t(right - left));
         }
-        return true;
     });
     if (m_pieces.empty()) {
         return true;
@@ -553,7 +550,7 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
         return false;
     }
     if (coverage != nullptr) {
-        (void)pool.Run(bands, [&](int64_t band, int32_t) {
+        pool.RunAll(bands, [&](int64_t band, int32_t) {
             const Rows rows = bandRows(band);
             for (int32_t y = rows.top; y < rows.bottom; ++y) {
                 uint8_t* row = alpha + int64_t(y) * stride;
@@ -562,7 +559,6 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
                     row[x] = std::min(row[x], limit[x]);
                 }
             }
-            return true;
         });
     }
     StepProgress(100, from, to);

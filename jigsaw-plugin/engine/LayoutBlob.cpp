@@ -282,11 +282,7 @@ void ReadRecords(BlobReader& in, std::vector<PieceEffects>& records, uint8_t& dr
         return;
     }
     for (PieceEffects& record : records) {
-        if (!record.Load(in.Take(PieceEffects::kStoredSize))) {
-            records.clear();
-            dropped = 1;
-            return;
-        }
+        record.Load(in.Take(PieceEffects::kStoredSize));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "framework/base/ByteOrder.h"
 
@@ -123,22 +124,22 @@ void PieceEffects::Store(uint8_t* out) const
     out[kShown] = shown;
 }
 
-bool PieceEffects::Load(const uint8_t* in)
+void PieceEffects::Load(const uint8_t* in)
 {
     const float light[3] = {LoadFloat(in + kBevelLightX), LoadFloat(in + kBevelLightY), LoadFloat(in + kBevelLightZ)};
-    for (float component : light) {
-        if (!std::isfinite(component)) {
-            return false;
-        }
-    }
+    // A light without a direction gives way to a new piece's light, as a
+    // value beyond its range is clamped.
+    const bool lit = std::all_of(std::begin(light), std::end(light), [](float c) { return std::isfinite(c); });
     EffectBlocks b;
     b.brightnessContrast.enabled = Flag(in[kBcEnabled]);
     b.brightnessContrast.brightness = ClampSigned(in[kBcBrightness], 100);
     b.brightnessContrast.contrast = ClampSigned(in[kBcContrast], 100);
     b.bevel.enabled = Flag(in[kBevelEnabled]);
-    b.bevel.lightX = std::clamp(light[0], -1.0f, 1.0f);
-    b.bevel.lightY = std::clamp(light[1], -1.0f, 1.0f);
-    b.bevel.lightZ = std::clamp(light[2], -1.0f, 1.0f);
+    if (lit) {
+        b.bevel.lightX = std::clamp(light[0], -1.0f, 1.0f);
+        b.bevel.lightY = std::clamp(light[1], -1.0f, 1.0f);
+        b.bevel.lightZ = std::clamp(light[2], -1.0f, 1.0f);
+    }
     b.bevel.highlightOpacity = in[kBevelHighlightOpacity];
     b.bevel.highlight = LoadColor(in + kBevelHighlight);
     b.bevel.shadowOpacity = in[kBevelShadowOpacity];
@@ -164,5 +165,4 @@ bool PieceEffects::Load(const uint8_t* in)
     blocks = b;
     selected = Flag(in[kSelected]);
     shown = Flag(in[kShown]);
-    return true;
 }

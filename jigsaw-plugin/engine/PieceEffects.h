@@ -18,7 +18,6 @@ struct PieceEffects {
     void Store(uint8_t* out) const;
     // Reads a stored record into this one. Flags become 0/1 and every value
     // is clamped to the range the effect windows give it; a light vector
-    // that is not finite makes the record malformed (false, nothing
-    // changed).
-    [[nodiscard]] bool Load(const uint8_t* in);
+    // with a component that is not finite reads as a new piece's light.
+    void Load(const uint8_t* in);
 };

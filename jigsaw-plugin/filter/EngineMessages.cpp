@@ -12,6 +12,7 @@ void ShowCutFailure(JigsawEngine::CutFailure failure)
     switch (failure) {
     case JigsawEngine::CutFailure::kOutOfMemory: ShowMessageBox(kMemoryProblemText, kErrorCaption); break;
     case JigsawEngine::CutFailure::kTooManyPieces: ShowMessageBox(kTooManyPiecesText, kErrorCaption); break;
+    case JigsawEngine::CutFailure::kTooFineGrid: ShowMessageBox(kTooFineGridText, kErrorCaption); break;
     case JigsawEngine::CutFailure::kNone: break;
     }
 }

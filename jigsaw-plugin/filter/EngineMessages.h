@@ -5,6 +5,7 @@
 // Cutter), and the box that shows them: no owner window, one OK button.
 inline constexpr const char* kMemoryProblemText = "Memory allocation problem...";
 inline constexpr const char* kTooManyPiecesText = "Too many (>100'000!) pieces...";
+inline constexpr const char* kTooFineGridText = "Too many rows or columns for the image size...";
 inline constexpr const char* kPiecesChangedText =
     "The number of pieces has changed.\nThe default effects will be applied.";
 inline constexpr const char* kErrorCaption = "Error!";

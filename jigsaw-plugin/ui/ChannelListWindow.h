@@ -6,6 +6,7 @@
 #include "framework/controls/ListBox.h"
 #include "framework/host/HintedDialog.h"
 #include "framework/imaging/Sprite.h"
+#include "jigsaw-plugin/ui/ChannelSelectMode.h"
 
 class Button;
 class CheckBox;
@@ -13,14 +14,6 @@ class HostBridge;
 class RadioButton;
 class ScrollBar;
 class StaticText;
-
-// How a channel combines with the current selection.
-enum class ChannelSelectMode : uint8_t {
-    kNew = 0,
-    kAdd = 1,
-    kSubtract = 2,
-    kIntersect = 3
-};
 
 // What the channel list gives back after OK: the channel read at full size
 // over the filter rectangle (one byte a pixel, rows top to bottom), the

@@ -6,6 +6,7 @@
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/ui/CutterShape.h"
+#include "jigsaw-plugin/ui/Mutation.h"
 
 // The knife-shape editor as the main window drives it: what the main window
 // hands it before it opens (counts, knife settings, the pieces' effects),
@@ -59,9 +60,7 @@ public:
     // The edited shape.
     Shape shape;
     // Mutation amounts 0..1 and the knots' random displacement.
-    float mutationS = 0.0f;
-    float mutationU = 0.0f;
-    float mutationH = 0.0f;
+    Mutation mutation;
     float knotRandomness = 0.0f;
     // A cut finished here; the cut gave another number of pieces than the
     // effect records it had.

@@ -88,7 +88,7 @@ bool CutterCut::Cut()
     engine.FreePieces();
     const int32_t w = filter->GetWorkWidth();
     const int32_t h = filter->GetWorkHeight();
-    PlanarImage& image = main->GetWorkingImage();
+    PlanarImage& image = main->GetView().working;
     // The working image is the work rectangle's copy; another size cannot
     // be cut.
     if (w <= 0 || h <= 0 || image.GetWidth() != w || image.GetHeight() != h || filter->GetCoverage() == nullptr) {

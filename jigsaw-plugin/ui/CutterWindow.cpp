@@ -136,7 +136,7 @@ bool CutterWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
     }
     m_layoutSnapshotSize = 0;
     uint32_t length = 0;
-    if (main != nullptr && main->WriteLayoutBlob(m_layoutSnapshot, length))
+    if (main != nullptr && main->GetHistory().WriteBlob(m_layoutSnapshot, length))
         m_layoutSnapshotSize = length;
     OnHoverControl(-1);
     return true;
@@ -263,7 +263,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         return false;
     }
     if (code == kNotifyAccelerator && type == kControlNone)
-        return HandleAccelerator(id, extra);
+        return HandleAccelerator(id);
     switch (type) {
     case kControlMenu:
         return code != kNotifyMenuCommand ||
@@ -275,7 +275,7 @@ bool CutterWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
         } else if (m_antiAliasingBox.Is(id)) {
             antiAliasing = m_antiAliasingBox->GetCheck() != 0 ? 1 : 0;
             if (JigsawMainWindow* main = Main())
-                main->SetAntiAliasing(antiAliasing);
+                main->GetGrid().SetAntiAliasing(antiAliasing);
         }
         return true;
     case kControlRadioButton: OnZoomRadio(); return true;
@@ -327,7 +327,7 @@ bool CutterWindow::HandleButton(int32_t slot)
     case kButtonReClone: ReClone(); return true;
     case kButtonReRandom:
         if (main != nullptr)
-            main->SetKnotRandomness(knotRandomness);
+            main->GetShaping().SetKnotRandomness(knotRandomness);
         return true;
     case kButtonReset: ResetAll(); return true;
     default: return true;
@@ -355,7 +355,7 @@ bool CutterWindow::HandleMenuCommand(uint16_t value)
     return true;
 }
 
-bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
+bool CutterWindow::HandleAccelerator(int32_t id)
 {
     switch (id) {
     case kCutterAccelExtras:
@@ -369,7 +369,7 @@ bool CutterWindow::HandleAccelerator(int32_t id, void* extra)
     default:
         // The main window's keys work while the Cutter has the focus.
         if (JigsawMainWindow* main = Main())
-            return main->OnControlNotify(kNotifyAccelerator, id, nullptr, kControlNone, extra);
+            return main->OnAccelerator(id);
         return true;
     }
 }
@@ -447,24 +447,10 @@ void CutterWindow::OnCloneToggled()
     m_buttons[kButtonReClone]->Enable(on && (shape.AnySelected() || shape.count == 0));
 }
 
-void CutterWindow::CloneToKnives(bool selectedAnchorsOnly)
-{
-    JigsawMainWindow* main = Main();
-    if (main == nullptr || !IsCloneChecked())
-        return;
-    main->ApplyCutterShape(mutationS, mutationH, mutationU, selectedAnchorsOnly, true);
-}
-
-void CutterWindow::CloneFlipH()
+void CutterWindow::CloneToKnives(LayoutVariation::Anchors anchors, LayoutVariation::Flip flip)
 {
     if (JigsawMainWindow* main = Main(); main != nullptr && IsCloneChecked())
-        main->CloneFlipH(mutationS, mutationH, mutationU);
-}
-
-void CutterWindow::CloneFlipU()
-{
-    if (JigsawMainWindow* main = Main(); main != nullptr && IsCloneChecked())
-        main->CloneFlipU(mutationS, mutationH, mutationU);
+        main->GetShaping().ApplyCutterShape(mutation, anchors, flip);
 }
 
 // --- Closing ---
@@ -482,7 +468,7 @@ void CutterWindow::Destroy()
     m_status.Stop(*this);
     SkinWindow::Destroy();
     if (JigsawMainWindow* main = Main())
-        main->OnCutterClosed();
+        main->GetModes().OnCutterClosed();
 }
 
 void CutterWindow::ResetAll()
@@ -490,15 +476,15 @@ void CutterWindow::ResetAll()
     JigsawMainWindow* main = Main();
     if (m_layoutSnapshotSize == 0 || main == nullptr)
         return;
-    main->CommitLayoutUndo(JigsawMainWindow::kUndoWhole, kTagCutterReset);
+    main->GetHistory().Commit(LayoutUndoStep::kUndoWhole, kTagCutterReset);
     std::vector<PieceEffects> records;
-    if (!main->ParseLayoutBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records, true))
+    if (!main->GetHistory().LoadBlob(m_layoutSnapshot.GetData(), m_layoutSnapshotSize, records))
         return;
     LoadLastShape();
     RenderPreview();
     ResetUndo();
     TakeLayoutSettings(main->Layout());
-    mutationS = mutationU = mutationH = 0.0f;
+    mutation = Mutation{};
     knotRandomness = 0.0f;
     UpdateControls();
     documentEffects.clear();

@@ -11,6 +11,7 @@
 #include "jigsaw-plugin/ui/CutterCut.h"
 #include "jigsaw-plugin/ui/CutterPreview.h"
 #include "jigsaw-plugin/ui/CutterValues.h"
+#include "jigsaw-plugin/ui/LayoutVariation.h"
 #include "jigsaw-plugin/ui/ShapeHistory.h"
 #include "jigsaw-plugin/ui/ShapeTarget.h"
 
@@ -90,8 +91,10 @@ public:
     // --- Commands ---
     void OnEscape();
     void ResetAll();
-    void ReClone() { CloneToKnives(true); }
-    void CloneToKnives(bool selectedAnchorsOnly);
+    void ReClone() { CloneToKnives(LayoutVariation::Anchors::kSelected); }
+    // With Clone on: the shape into the main window's knives, each knife
+    // first mirrored as asked (the shape's own flips).
+    void CloneToKnives(LayoutVariation::Anchors anchors, LayoutVariation::Flip flip = LayoutVariation::Flip::kNone);
     void ShowContextMenu(int32_t x, int32_t y);
     void ShowPresetsMenu(int32_t x, int32_t y);
 
@@ -162,11 +165,9 @@ private:
     // --- Dispatch ---
     bool HandleButton(int32_t slot);
     bool HandleMenuCommand(uint16_t value);
-    bool HandleAccelerator(int32_t id, void* extra);
+    bool HandleAccelerator(int32_t id);
     void OnCloneToggled();
     void OnZoomRadio();
-    void CloneFlipH();
-    void CloneFlipU();
 
     // --- The nine values ---
     void OnValueSlider(uint8_t slot, int32_t value, bool dragging);

@@ -53,9 +53,9 @@ void CutterWindow::StoreValue(uint8_t slot, double value, bool tellMain)
     JigsawMainWindow* main = tellMain ? Main() : nullptr;
     const float amount = V::Amount(value);
     switch (slot) {
-    case V::kMutS: mutationS = amount; break;
-    case V::kMutU: mutationU = amount; break;
-    case V::kMutH: mutationH = amount; break;
+    case V::kMutS: mutation.s = amount; break;
+    case V::kMutU: mutation.u = amount; break;
+    case V::kMutH: mutation.h = amount; break;
     case V::kRndKnots: knotRandomness = amount; break;
     default: break;
     }
@@ -65,10 +65,10 @@ void CutterWindow::StoreValue(uint8_t slot, double value, bool tellMain)
     switch (slot) {
     case V::kMutS:
     case V::kMutU:
-    case V::kMutH: main->SetMutations(mutationS, mutationH, mutationU); break;
-    case V::kRndKnots: main->SetKnotRandomness(knotRandomness); break;
-    case V::kKnifeTh: main->SetKnifeThickness(uint32_t(TruncToInt(value))); break;
-    case V::kTipsSize: main->SetKnobSize(uint32_t(TruncToInt(value))); break;
+    case V::kMutH: main->GetShaping().ApplyCutterShape(mutation, LayoutVariation::Anchors::kSelected); break;
+    case V::kRndKnots: main->GetShaping().SetKnotRandomness(knotRandomness); break;
+    case V::kKnifeTh: main->GetGrid().SetKnifeThickness(uint32_t(TruncToInt(value))); break;
+    case V::kTipsSize: main->GetGrid().SetKnobSize(uint32_t(TruncToInt(value))); break;
     default: break;
     }
 }
@@ -142,36 +142,36 @@ void CutterWindow::OnRowsColumnsSlider(bool isRows, int32_t value, bool dragging
     if (main == nullptr)
         return;
     if (dragging && (GetModifierKeys() & kModShift) != 0) {
-        const uint32_t count = isRows ? main->ColumnsForRows(uint32_t(std::max(value, 1)))
-                                      : main->RowsForColumns(uint32_t(std::max(value, 1)));
+        const uint32_t count = isRows ? main->GetGrid().ColumnsForRows(uint32_t(std::max(value, 1)))
+                                      : main->GetGrid().RowsForColumns(uint32_t(std::max(value, 1)));
         m_values.Binding(other).SetQuietly(double(count));
     }
     const int32_t r = isRows ? value : TruncToInt(m_values.Binding(V::kRows).SliderValue());
     const int32_t c = isRows ? TruncToInt(m_values.Binding(V::kColumns).SliderValue()) : value;
     if (dragging) {
-        main->PreviewRowsColumns(r, c);
+        main->GetGrid().PreviewRowsColumns(r, c);
         return;
     }
     // Let go where the grid already is: the preview lines go, the knives
     // keep their shapes.
     if (r == TruncToInt(CurrentValue(V::kRows)) && c == TruncToInt(CurrentValue(V::kColumns))) {
-        main->RedrawLayout();
+        main->GetGrid().RedrawLayout();
         return;
     }
-    main->SetRowsColumns(r, c);
+    main->GetShaping().SetRowsColumns(r, c);
 }
 
 void CutterWindow::CommitRowsColumns(bool isRows, int32_t value)
 {
     if (JigsawMainWindow* main = Main())
-        main->SetRowsColumns(isRows ? value : -1, isRows ? -1 : value);
+        main->GetShaping().SetRowsColumns(isRows ? value : -1, isRows ? -1 : value);
 }
 
 void CutterWindow::UpdateControls()
 {
     if (!m_values.IsAttached() || IsDestroyed())
         return;
-    m_values.ShowAmounts(mutationS, mutationU, mutationH, knotRandomness);
+    m_values.ShowAmounts(mutation.s, mutation.u, mutation.h, knotRandomness);
     m_values.Binding(V::kRows).SetQuietly(rows);
     m_values.Binding(V::kColumns).SetQuietly(columns);
     m_values.Binding(V::kKnifeTh).SetQuietly(knifeThickness);
@@ -218,6 +218,6 @@ void CutterWindow::SetSmoothness(double value, bool commit)
         const bool differs = !m_history.IsCurrent(CurrentShape());
         PushUndo(true);
         if (differs)
-            CloneToKnives(true);
+            CloneToKnives(LayoutVariation::Anchors::kSelected);
     }
 }

@@ -118,7 +118,7 @@ void CutterWindow::RestoreUndoStep()
     SetCurrentShape(*step);
     RenderPreview();
     UpdateState();
-    CloneToKnives(false);
+    CloneToKnives(LayoutVariation::Anchors::kAll);
 }
 
 void CutterWindow::EnableUndoRedo()
@@ -264,7 +264,7 @@ bool CutterWindow::OnLButtonUp(int16_t /*x*/, int16_t /*y*/, uint8_t /*flags*/)
         return false;
     const AnchorDrag::Kind kind = m_drag.GetKind();
     if (kind == AnchorDrag::Kind::kMove || kind == AnchorDrag::Kind::kScale)
-        CloneToKnives(true);
+        CloneToKnives(LayoutVariation::Anchors::kSelected);
     m_drag.Stop();
     ComposePreview(false);
     PushUndo(true);
@@ -285,7 +285,7 @@ void CutterWindow::FlipH()
     shape.FlipH();
     RenderPreview();
     PushUndo(true);
-    CloneFlipH();
+    CloneToKnives(LayoutVariation::Anchors::kSelected, LayoutVariation::Flip::kAcross);
 }
 
 void CutterWindow::FlipU()
@@ -293,14 +293,14 @@ void CutterWindow::FlipU()
     shape.FlipU();
     RenderPreview();
     PushUndo(true);
-    CloneFlipU();
+    CloneToKnives(LayoutVariation::Anchors::kSelected, LayoutVariation::Flip::kAlong);
 }
 
 void CutterWindow::DeleteSelected()
 {
     shape.DeleteSelected();
     ShapeEdited();
-    CloneToKnives(false);
+    CloneToKnives(LayoutVariation::Anchors::kAll);
 }
 
 void CutterWindow::SelectionEdited()
@@ -343,7 +343,7 @@ void CutterWindow::LoadShape(const KnifeShape& record, bool clone)
     PushUndo(false);
     UpdateState();
     if (clone)
-        CloneToKnives(false);
+        CloneToKnives(LayoutVariation::Anchors::kAll);
 }
 
 void CutterWindow::LoadShape(uint32_t count, const float* u, const float* h, const float* s, bool clone)

@@ -28,10 +28,10 @@ public:
     // rendered ones and composes them into the preview; with pump set it
     // dispatches messages between pieces, and a request made meanwhile
     // restarts it.
-    virtual bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump) = 0;
+    virtual bool RenderPieces(const UInt32Array& pieces, bool pump) = 0;
     // The effect window has closed: the host's controls come back.
     virtual void EnableAfterEffect() = 0;
     // An accelerator of the host's view (zoom, extras) pressed in the
     // effect window.
-    virtual bool ForwardAccelerator(uint16_t code, int32_t id, void* extra) = 0;
+    virtual bool ForwardAccelerator(int32_t id) = 0;
 };

@@ -38,12 +38,6 @@ EffectWindow::EffectWindow(const char* shortName, uint16_t effectMask)
 
 EffectWindow::~EffectWindow() = default;
 
-void EffectWindow::AdoptHost(std::unique_ptr<EffectHost> host)
-{
-    m_ownedHost = std::move(host);
-    m_host = m_ownedHost.get();
-}
-
 String EffectWindow::SkinName() const
 {
     String name("FX");
@@ -107,28 +101,29 @@ bool EffectWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, uint
 bool EffectWindow::BuildCommonControls(int32_t infoFont)
 {
     ControlRef<StaticText> status;
-    const String names[] = {ElementName("_GFrm"),    ElementName("_Object"),  ElementName("_CloseX"),
-                            ElementName("_Cancel"),  ElementName("_Ok"),      ElementName("_Help"),
-                            ElementName("_Reset"),   ElementName("_Preview"), ElementName("_ARND"),
-                            ElementName("_AAdjust"), ElementName("_Status")};
-    const ControlEntry controls[] = {
-        {names[0].CStr(), kControlStaticImage, m_frame}, {names[1].CStr(), kControlStaticImage, m_picture},
-        {names[2].CStr(), kControlButton, m_close},      {names[3].CStr(), kControlButton, m_cancel},
-        {names[4].CStr(), kControlButton, m_ok},         {names[5].CStr(), kControlButton, m_help},
-        {names[6].CStr(), kControlButton, m_reset},      {names[7].CStr(), kControlButton, m_previewButton},
-        {names[8].CStr(), kControlButton, m_random},
-    };
-    if (!AddControls(controls))
+    const bool buttons = AddElementControls({
+        {"_GFrm", kControlStaticImage, m_frame},
+        {"_Object", kControlStaticImage, m_picture},
+        {"_CloseX", kControlButton, m_close},
+        {"_Cancel", kControlButton, m_cancel},
+        {"_Ok", kControlButton, m_ok},
+        {"_Help", kControlButton, m_help},
+        {"_Reset", kControlButton, m_reset},
+        {"_Preview", kControlButton, m_previewButton},
+        {"_ARND", kControlButton, m_random},
+    });
+    if (!buttons)
         return false;
     for (int k = 0; k < 8; ++k)
         if (!AddControl(ElementName(kDirections[k].suffix).CStr(), kControlRadioButton, m_directions[k]))
             return false;
-    const ControlEntry boxes[] = {
-        {names[7].CStr(), kControlCheckBox, m_autoPreview},
-        {names[9].CStr(), kControlCheckBox, m_autoAdjust},
-        {names[10].CStr(), kControlStaticText, status},
-    };
-    if (!AddControls(boxes))
+    // The live-preview box shares its element name with the preview button.
+    const bool boxes = AddElementControls({
+        {"_Preview", kControlCheckBox, m_autoPreview},
+        {"_AAdjust", kControlCheckBox, m_autoAdjust},
+        {"_Status", kControlStaticText, status},
+    });
+    if (!boxes)
         return false;
     m_frame->GetSprite().SetVisible(false);
     m_picture->GetSprite().SetVisible(false);
@@ -136,6 +131,18 @@ bool EffectWindow::BuildCommonControls(int32_t infoFont)
     status->SetFont(GetFont(infoFont));
     status->SetText("", 1, -1, 11);
     m_status.Attach(status.Get());
+    return true;
+}
+
+bool EffectWindow::AddElementControls(std::initializer_list<ControlEntry> entries)
+{
+    for (const ControlEntry& entry : entries) {
+        const String name = ElementName(entry.name);
+        ControlEntry named = entry;
+        named.name = name.CStr();
+        if (!AddControls(&named, 1))
+            return false;
+    }
     return true;
 }
 
@@ -180,7 +187,7 @@ bool EffectWindow::OnControlNotify(uint16_t code, int32_t id, const char* /*name
     if (code == kNotifyAccelerator && type == kControlNone) {
         for (int32_t accelerator : kForwardedAccelerators)
             if (accelerator == id)
-                return m_host->ForwardAccelerator(code, id, extra);
+                return m_host->ForwardAccelerator(id);
         return false;
     }
     switch (type) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <initializer_list>
 #include <vector>
 
 #include "framework/base/String.h"
@@ -54,8 +54,6 @@ public:
     ~EffectWindow() override;
 
     void SetHost(EffectHost* host) { m_host = host; }
-    // The host, owned by the window.
-    void AdoptHost(std::unique_ptr<EffectHost> host);
     EffectHost* GetHost() const { return m_host; }
     // "FX" + the short name: the skin window and its position's name.
     String SkinName() const;
@@ -177,6 +175,8 @@ protected:
 
 private:
     bool BuildCommonControls(int32_t infoFont);
+    // A control table whose names are suffixes of the window's element names.
+    bool AddElementControls(std::initializer_list<ControlEntry> entries);
     void ReadAutoPreviewFlag();
     bool HandleCheckBox(int32_t id, uint8_t state);
     void HandleButton(int32_t id);
@@ -198,7 +198,6 @@ private:
     String m_shortName;
     uint16_t m_effectMask = 0;
     EffectHost* m_host = nullptr;
-    std::unique_ptr<EffectHost> m_ownedHost;
     JigsawEngine* m_engine = nullptr;
     uint8_t m_imageMode = 1;
     uint8_t m_created = 0;

@@ -123,7 +123,7 @@ void EffectWindow::PushToMainPreview(bool force)
     if (m_valuesComputed == 0)
         ComputePieceValues();
     m_targets.ShowComputed(*m_engine, force || IsAutoPreview(), Copier());
-    m_host->RenderPieces(m_targets.Pieces(), true, true);
+    m_host->RenderPieces(m_targets.Pieces(), true);
 }
 
 void EffectWindow::OnOk()
@@ -131,12 +131,12 @@ void EffectWindow::OnOk()
     if (m_valuesComputed == 0)
         ComputePieceValues();
     m_targets.ShowComputed(*m_engine, true, Copier());
-    m_host->RenderPieces(m_targets.Pieces(), true, false);
+    m_host->RenderPieces(m_targets.Pieces(), false);
     StorePlacement();
 }
 
 void EffectWindow::OnCancel()
 {
     m_targets.ShowComputed(*m_engine, false, Copier());
-    m_host->RenderPieces(m_targets.Pieces(), true, false);
+    m_host->RenderPieces(m_targets.Pieces(), false);
 }

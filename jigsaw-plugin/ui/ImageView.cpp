@@ -67,14 +67,13 @@ int32_t ImageView::ToZoomed(int32_t pixel) const
 
 // --- attaching ---
 
-bool ImageView::Attach(int32_t left, int32_t top, int32_t right, int32_t bottom, PlanarImage* image,
-                       ScrollBar* verticalBar, ScrollBar* horizontalBar, Ruler* horizontalRuler, Ruler* verticalRuler,
-                       StaticImage* navigator)
+bool ImageView::Attach(const PixelRect& rect, PlanarImage* image, ScrollBar* verticalBar, ScrollBar* horizontalBar,
+                       Ruler* horizontalRuler, Ruler* verticalRuler, StaticImage* navigator)
 {
     ClearError();
     UnlinkCompanions();
     m_targetSprite = m_owner ? m_owner->GetSprite(0) : nullptr;
-    m_viewRect = ControlRect{left, top, std::max(left, right), std::max(top, bottom)};
+    m_viewRect = ControlRect{rect.left, rect.top, std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
     Enable(true);
     m_image = nullptr;
     m_navigatorDragging = 0;

@@ -84,8 +84,8 @@ public:
     // rulers and navigator (each may be null; not owned). May be called
     // again to change any of them. False (nothing drawn) when the row
     // buffer cannot be allocated.
-    bool Attach(int32_t left, int32_t top, int32_t right, int32_t bottom, PlanarImage* image, ScrollBar* verticalBar,
-                ScrollBar* horizontalBar, Ruler* horizontalRuler, Ruler* verticalRuler, StaticImage* navigator);
+    bool Attach(const PixelRect& rect, PlanarImage* image, ScrollBar* verticalBar, ScrollBar* horizontalBar,
+                Ruler* horizontalRuler, Ruler* verticalRuler, StaticImage* navigator);
     // One byte per image pixel, non-zero = selected, rows `stride` apart;
     // null removes the stripes. Not owned.
     void SetSelectionMask(const uint8_t* mask, int32_t stride);

@@ -1,51 +1,32 @@
 #pragma once
-#include <climits>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "framework/base/UInt32Array.h"
-#include "framework/controls/StatusFade.h"
 #include "framework/imaging/PlanarImage.h"
-#include "framework/windows/StatusLine.h"
-#include "framework/windows/WorkPump.h"
-#include "jigsaw-plugin/engine/EffectBlocks.h"
-#include "jigsaw-plugin/engine/EffectType.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
-#include "jigsaw-plugin/engine/PieceEffects.h"
 #include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/JigsawDialogWindow.h"
-#include "jigsaw-plugin/ui/Clipboard.h"
-#include "jigsaw-plugin/ui/DragSelection.h"
-#include "jigsaw-plugin/ui/ImageView.h"
+#include "jigsaw-plugin/ui/EditMode.h"
+#include "jigsaw-plugin/ui/KnifeCommands.h"
 #include "jigsaw-plugin/ui/KnifeGrid.h"
-#include "jigsaw-plugin/ui/KnifeLayers.h"
 #include "jigsaw-plugin/ui/KnifeSelection.h"
-#include "jigsaw-plugin/ui/KnotDrag.h"
-#include "jigsaw-plugin/ui/KnotHandles.h"
+#include "jigsaw-plugin/ui/LayoutHistory.h"
 #include "jigsaw-plugin/ui/LayoutShaping.h"
-#include "jigsaw-plugin/ui/LayoutUndoStep.h"
 #include "jigsaw-plugin/ui/LineCommands.h"
 #include "jigsaw-plugin/ui/MainCommands.h"
 #include "jigsaw-plugin/ui/MainControls.h"
-#include "jigsaw-plugin/ui/MainMenus.h"
+#include "jigsaw-plugin/ui/MainFrame.h"
 #include "jigsaw-plugin/ui/MainModes.h"
 #include "jigsaw-plugin/ui/MainMouse.h"
 #include "jigsaw-plugin/ui/MainStatus.h"
+#include "jigsaw-plugin/ui/MainStatusLine.h"
+#include "jigsaw-plugin/ui/MainView.h"
 #include "jigsaw-plugin/ui/PieceDisplay.h"
-#include "jigsaw-plugin/ui/PieceHover.h"
+#include "jigsaw-plugin/ui/PiecePicker.h"
 #include "jigsaw-plugin/ui/PieceSelection.h"
-#include "jigsaw-plugin/ui/PieceUndoStep.h"
-#include "jigsaw-plugin/ui/RenderQueue.h"
-#include "jigsaw-plugin/ui/RulerMarkers.h"
-#include "jigsaw-plugin/ui/ViewScale.h"
 
 class CutterBase;
-class JigsawEngine;
 class JigsawFilter;
-class MemoryBuffer;
-class String;
-struct HostImageInfo;
 
 // Varnix2's main dialog (skin window "Main"). It works on one layout: knife
 // lines across the image, split at the knots into knives that each carry a
@@ -57,64 +38,26 @@ struct HostImageInfo;
 // - Puzzle with an effect window open: the window's controls are disabled.
 // On Apply the layout goes to last.data and to the filter's engine.
 //
-// The window is the face of its commands and handlers; the state and logic
-// of each concern live in parts it holds: the controls (MainControls), the
-// zoom and scroll (ViewScale), the knife layers and splitter calculation
-// (KnifeLayers), the split rulers' markers (RulerMarkers), knot handles and
-// drag (KnotHandles, KnotDrag), the knife selection (KnifeSelection), the
-// Cutter's variation and line changes (LayoutVariation, LineChange), the
-// layout undo (LayoutUndoStep), the clipboards (Clipboard), the piece
-// selection and its rubber band or lasso (PieceSelection, DragSelection),
-// the hovered piece (PieceHover), the piece undo (PieceUndoStep), the
-// rendering queue and effect commands (RenderQueue, EffectCommands), the
-// menus (MainMenus), the info line's texts (InfoText), the file dialogs
-// (MainFileDialogs) and the working image (WorkingImage). Its handlers and
-// commands are parts too: creation, modes and the timer (MainModes), the
-// commands of buttons, menus and accelerators with the menus shown
-// (MainCommands), the mouse and keys (MainMouse), the cursor with the info
-// and status lines (MainStatus), the knife grid and layout drawing
-// (KnifeGrid), the default layout and line commands (LineCommands), the
-// operations offered to the Cutter (LayoutShaping), and the piece display
-// with its rendering and piece undo (PieceDisplay).
-// Its own source files by topic: layout state and engine hand-off (this
-// header's .cpp), Knives (knife selection, visibility, flips), Undo, Blob
-// (layout blobs and last.data), Selection (pieces), Effects, Cutter (the
-// seam to the windows with units of their own) and Files.
-class JigsawMainWindow : public JigsawDialogWindow, public StatusLine {
+// The window is the face: it holds the state of the dialog and the parts
+// that work on it, hands its handlers to them, and is what they ask of the
+// window itself (MainFrame). State: the mode (EditMode), the controls
+// (MainControls), the preview with its images (MainView), the status line
+// (MainStatusLine), the preferences, the layout with its knife selection
+// and the piece selection. Parts, each with the state it works on: the
+// knife grid and its drawing (KnifeGrid), the layout undo and blobs
+// (LayoutHistory), the Cutter's operations (LayoutShaping), the line
+// commands (LineCommands), the knife commands (KnifeCommands), the puzzle
+// image, effects and piece undo (PieceDisplay, the effect windows' host),
+// the piece selection commands (PiecePicker), creation and modes
+// (MainModes), the cursor, info line and hints (MainStatus), the commands
+// and menus (MainCommands) and the mouse and keys (MainMouse). Its own
+// source files: construction, closing and the engine hand-off (this
+// header's .cpp) and the windows it opens (Dialogs).
+class JigsawMainWindow : public JigsawDialogWindow, public MainFrame {
 public:
-    static constexpr const char* kSkinName = "Main";
     static constexpr const char* kOpener = "ROOT";
     static constexpr const char* kNoMemoryText = "Memory allocation problem...";
     static constexpr const char* kErrorCaption = "Error!";
-    static constexpr const char* kSplitterProgressText = KnifeLayers::kProgressText;
-    static constexpr uint16_t kStatusTimer = 1;
-    static constexpr uint32_t kStatusTimerPeriod = 30;
-    static constexpr uint32_t kHorizontalKnifeBase = KnifeSelection::kHorizontalKnifeBase;
-    // Insert stops below this many lines in a direction.
-    static constexpr uint16_t kMaxInsertLines = 99;
-    static constexpr int32_t kNoPoint = INT_MAX;
-
-    // Cursor resources of the module.
-    enum Cursor : uint16_t {
-        kCursorPanAll = 107,
-        kCursorPanVertical = 108,
-        kCursorPanHorizontal = 109,
-        kCursorZoomIn = 110,
-        kCursorZoomOut = 111,
-        kCursorNoPan = 112,
-        kCursorNavigator = 113,
-        kCursorNoPiece = 114,
-        kCursorArrow = 115,
-        kCursorTranslucentPiece = 116,
-        kCursorHiddenPiece = 117,
-        kCursorMoveVertical = 118,  // a vertical line's marker: moves left and right
-        kCursorMoveHorizontal = 119,
-        kCursorInsertLine = 120,
-        kCursorDeleteLine = 121,
-    };
-
-    using enum LayoutUndoStep::Kind;
-    using enum LayoutUndoStep::Tag;
 
     JigsawMainWindow();
     ~JigsawMainWindow() override;
@@ -125,440 +68,105 @@ public:
     {
         return m_modes.OnCreate();
     }
-    bool OnTimer(uint16_t id) override { return m_modes.OnTimer(id); }
-    bool UpdateCursor(int16_t x, int16_t y) override { return m_mainStatus.UpdateCursor(x, y); }
-    bool OnHoverControl(int32_t id) override { return m_mainStatus.OnHoverControl(id); }
+    bool OnTimer(uint16_t id) override { return m_status.OnTimer(id); }
+    bool UpdateCursor(int16_t x, int16_t y) override { return m_status.UpdateCursor(x, y); }
+    bool OnHoverControl(int32_t id) override { return m_status.OnHoverControl(id); }
     bool OnMouseMove(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnMouseMove(x, y, flags); }
     bool OnLButtonDown(int16_t x, int16_t y, uint8_t flags) override { return m_mouse.OnLButtonDown(x, y, flags); }
     bool OnLButtonUp(int16_t x, int16_t y, uint8_t /*flags*/) override { return m_mouse.OnLButtonUp(x, y); }
     bool OnKeyDown(uint8_t key, uint8_t /*flags*/) override { return m_mouse.OnKeyDown(key); }
     bool OnContextMenu(int16_t x, int16_t y, uint8_t /*flags*/) override { return m_mouse.OnContextMenu(x, y); }
-    bool OnControlNotify(uint16_t code, int32_t id, const char* /*name*/, uint8_t type, void* extra) override
-    {
-        return m_commands.OnControlNotify(code, id, type, extra);
-    }
+    // What a notification carries is read here, once, by its control and
+    // code; the commands take it typed.
+    bool OnControlNotify(uint16_t code, int32_t id, const char* name, uint8_t type, void* extra) override;
 
-    // --- StatusLine ---
-    void ShowProgressText(const char* text, uint8_t percent) override { m_mainStatus.ShowProgressText(text, percent); }
-    void PumpPaintMessages() override { m_workPump.Pump(*this); }
-    bool TakeEscape() override { return m_workPump.TakeEscape(); }
+    // --- MainFrame ---
+    JigsawFilter* Filter() const override { return GetFilter(); }
+    void Repaint(const PixelRect& rect) override;
+    void ShowNoMemory() override;
+    void ShowModeIndicator() override;
+    void Apply() override;
+    void EndDialog() override;
+    bool OnAccelerator(int32_t id) override { return m_commands.OnAccelerator(id); }
 
-    // --- Layout state and engine hand-off ---
-    void ApplyLayout();
+    // --- The engine hand-off ---
+    // The layout to the filter's engine (before a cut and on Apply).
     bool CopyLayoutToEngine();
-    bool LoadWorkingImage();
-    void ShowModeIndicator();
-    bool DrawNavigatorThumbnail();
-
-    // --- Grid and splitter calculation ---
-    bool SetKnifeCounts(uint16_t columns, uint16_t rows) { return m_grid.SetKnifeCounts(columns, rows); }
-    void KnotPosition(uint32_t column, uint32_t row, double width, double height, double offsetX, double offsetY,
-                      double& x, double& y) const
-    {
-        m_grid.KnotPosition(column, row, width, height, offsetX, offsetY, x, y);
-    }
-    void RecomputeSplitter(const ControlRect& view, const ControlRect& image, bool clearAll)
-    {
-        m_grid.RecomputeSplitter(view, image, clearAll);
-    }
-    void RefreshKnives() { m_grid.RefreshKnives(); }
-    void RedrawKnotSegments(bool repaint) { m_grid.RedrawKnotSegments(repaint); }
-    // A knot drag of Adjust mode: the knives at the knot marked as dragged,
-    // the neighbouring knots' view positions taken, the knot's knives drawn
-    // in the selected layer. End clears the marks and recomputes.
-    void StartKnotDrag(uint32_t knot) { m_grid.StartKnotDrag(knot); }
-    void EndKnotDrag() { m_grid.EndKnotDrag(); }
-    // The dragged knot's new view position; its knives redrawn.
-    void MoveDraggedKnot(double x, double y, bool repaint) { m_grid.MoveDraggedKnot(x, y, repaint); }
-    void SetKnifeThickness(uint32_t pixels) { m_grid.SetKnifeThickness(pixels); }
-    void SetKnobSize(uint32_t percent) { m_grid.SetKnobSize(percent); }
-    void SetAntiAliasing(uint8_t on) { m_grid.SetAntiAliasing(on); }
-    void ReleaseSegmentCurves() { m_grid.ReleaseSegmentCurves(); }
-    // The splitter calculation with the stored rectangles, then the preview
-    // composed and painted: the end of every layout command.
-    void RedrawLayout() { m_grid.RedrawLayout(); }
-
-    // --- Default layout and line editing ---
-    bool DefaultLayout() { return m_lines.DefaultLayout(); }
-    uint32_t ColumnsForRows(uint32_t rows) const { return m_lines.ColumnsForRows(rows); }
-    uint32_t RowsForColumns(uint32_t columns) const { return m_lines.RowsForColumns(columns); }
-    bool CanInsertLine(bool vertical, int16_t x, int16_t y) const { return m_lines.CanInsertLine(vertical, x, y); }
-    bool InsertLine(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLine(vertical, x, y); }
-    bool DeleteLine(bool vertical, uint16_t index) { return m_lines.DeleteLine(vertical, index); }
-    // The same as one whole-layout undo step (tag kTagLineInsertDelete),
-    // taken only when the line can go in or out; a step that cannot be
-    // stored stops the change.
-    bool InsertLineWithUndo(bool vertical, int16_t x, int16_t y) { return m_lines.InsertLineWithUndo(vertical, x, y); }
-    bool DeleteLineWithUndo(bool vertical, uint16_t index) { return m_lines.DeleteLineWithUndo(vertical, index); }
-    void ArrangeLines(bool horizontal, bool redraw) { m_lines.ArrangeLines(horizontal, redraw); }
-    void CenterLine(bool horizontal, uint16_t index, bool redraw) { m_lines.CenterLine(horizontal, index, redraw); }
-
-    // --- Drawing ---
-    void BuildSegmentCurve(KnifeSegment& knife, double ax, double ay, double bx, double by)
-    {
-        m_grid.BuildSegmentCurve(knife, ax, ay, bx, by);
-    }
-    void DrawStraightLines(uint16_t verticalCount, uint16_t horizontalCount, const float* xs, const float* ys,
-                           const ControlRect& view, const ControlRect& image)
-    {
-        m_grid.DrawStraightLines(verticalCount, horizontalCount, xs, ys, view, image);
-    }
-    void PreviewCounts(uint16_t columns, uint16_t rows, const ControlRect& view, const ControlRect& image)
-    {
-        m_grid.PreviewCounts(columns, rows, view, image);
-    }
-    void PreviewRowsColumns(int32_t rows, int32_t columns) { m_grid.PreviewRowsColumns(rows, columns); }
-    void DrawRulerMarkers() { m_grid.DrawRulerMarkers(); }
-    void ApplyKnifeColours() { m_grid.ApplyKnifeColours(); }
-
-    // --- Knots and the Cutter's operations ---
-    void RandomizeKnots(bool all) { m_shaping.RandomizeKnots(all); }
-    void SetKnotRandomness(float value) { m_shaping.SetKnotRandomness(value); }
-    void ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
-                             bool selectedAnchorsOnly, bool flip, bool flipH)
-    {
-        m_shaping.ApplyShapeToSegment(knife, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, flip, flipH);
-    }
-    void ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
-                            bool selectedAnchorsOnly)
-    {
-        m_shaping.ApplyShapeToKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
-    }
-    void FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.FlipHShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
-    }
-    void FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.FlipUShapeOfKnives(selectedOnly, amplitudeS, amplitudeH, amplitudeU);
-    }
-    void ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly, bool commit)
-    {
-        m_shaping.ApplyCutterShape(amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly, commit);
-    }
-    void CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.CloneFlipH(amplitudeS, amplitudeH, amplitudeU);
-    }
-    void CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.CloneFlipU(amplitudeS, amplitudeH, amplitudeU);
-    }
-    void SetMutations(float amplitudeS, float amplitudeH, float amplitudeU)
-    {
-        m_shaping.SetMutations(amplitudeS, amplitudeH, amplitudeU);
-    }
-    void SetRowsColumns(int32_t rows, int32_t columns) { m_shaping.SetRowsColumns(rows, columns); }
-    static void DefaultKnifeShape(KnifeSegment& knife);
-    void CopyShapeToCutter(const KnifeSegment& knife) { m_shaping.CopyShapeToCutter(knife); }
-    // The knife of a KnifeId, or null.
-    KnifeSegment* KnifeById(uint32_t id) { return m_knifeSelection.KnifeById(id); }
-    void UpdateAnyKnifeSelected() { m_knifeSelection.Update(); }
-
-    // --- Layout undo ---
-    bool SnapshotLayout(uint32_t kind);
-    bool CommitLayoutUndo(uint32_t kind, uint32_t tag);
-    void LayoutUndo();
-    const LayoutUndoStep& GetLayoutUndo() const { return m_layoutUndo; }
-
-    // --- Layout blobs and last.data ---
-    bool WriteLayoutBlob(MemoryBuffer& buffer, uint32_t& length);
-    // Reads a blob into the layout; a malformed one gives the default
-    // layout. The piece records it lists go to `records`.
-    bool ParseLayoutBlob(const uint8_t* data, uint32_t length, std::vector<PieceEffects>& records, bool redraw);
-    bool SaveLastData();
-    bool LoadLastData();
-
-    // --- Cursor, info line, status line ---
-    void UpdateInfoLine(int32_t x, int32_t y, bool imageSize) { m_mainStatus.UpdateInfoLine(x, y, imageSize); }
-    void SetStatusText(const char* text) { m_status.SetText(text); }
-    void ShowUnitsMenu(int32_t x, int32_t y) { m_mainStatus.ShowUnitsMenu(x, y); }
-    void ShowAbout();
-    int32_t PieceAtPoint(int32_t x, int32_t y) const { return m_mainStatus.PieceAtPoint(x, y); }
-    // The text the info line would show (the same rules, without drawing).
-    String InfoLineText(int32_t x, int32_t y, bool imageSize) { return m_mainStatus.InfoLineText(x, y, imageSize); }
-
-    // --- Knife selection, visibility, flips and the shape clipboard ---
-    // Affected knives: the selected ones, or all when none is selected (or
-    // with selectedOnly clear).
-    void SelectKnives(bool value, bool redraw, bool vertical, bool horizontal);
-    void SelectKnivesByVisibility(bool hidden, bool redraw);
-    void InverseKnifeSelection(bool redraw);
-    void RandomKnifeSelection(bool value, bool redraw);
-    void SelectLine(uint16_t line, bool horizontal, bool value, bool redraw);
-    uint8_t KnifeSelectionState() const;
-    void SetKnivesShown(bool show, bool redraw);
-    void ReverseShownKnives(bool redraw);
-    void ShowKnives(const UInt32Array& ids, bool show, bool redraw);
-    void FlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    void ClearFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    void InterleaveFlips(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    void RandomFlipKnives(bool flipH, bool flipU, bool selectedOnly, bool redraw);
-    // Index -1: the first affected knife.
-    void CopyKnifeShape(int32_t index, bool vertical);
-    // Into every affected knife (no list) or the listed ones; nothing while
-    // the clipboard is empty.
-    void PasteKnifeShapes(const UInt32Array* ids);
-    void SelectKnifeRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
-    // The click and context-menu selection of the listed knives.
-    void SelectKnivesById(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value, bool redraw);
-    // View coordinates relative to the preview.
-    bool HitTestSegment(const KnifeSegment& knife, int32_t x, int32_t y) const;
-    bool KnivesAtPoint(int32_t x, int32_t y, UInt32Array& ids) const;
-    // Selects the knives that end at knots where the channel (width x
-    // height bytes) is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
-    void SelectKnivesByChannelData(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert,
-                                   bool redraw);
-    void SelectKnivesByChannel();
-    const Clipboard<KnifeSegment>& GetKnifeClipboard() const { return m_knifeClipboard; }
-
-    // --- Piece display, rendering, effect commands, piece undo ---
-    // Targets: the selected pieces, or every piece when none is selected.
-    void CollectTargets(std::vector<uint32_t>& out) const;
-    // Recomposites a region of the puzzle image (image pixels, right and
-    // bottom exclusive; all four kUnsetCoord: the whole image).
-    void RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from, uint8_t to)
-    {
-        m_pieces.RenderRegion(left, top, right, bottom, redraw, from, to);
-    }
-    // Renders the listed pieces that need it and recomposites their region.
-    // A call while a rendering runs (from a pumped message) makes the running
-    // one start over with both lists; it works on its own copy of the list.
-    bool RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
-    {
-        return m_pieces.RenderPieces(pieces, redraw, pump);
-    }
-    bool RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
-    {
-        return m_pieces.RenderPieces(pieces, redraw, pump);
-    }
-    bool PieceNeedsRender(uint32_t piece) { return m_pieces.PieceNeedsRender(piece); }
-    void SetExtras(bool on, bool redraw) { m_pieces.SetExtras(on, redraw); }
-    void SetPieceShown(uint32_t piece, bool shown, bool redraw) { m_pieces.SetPieceShown(piece, shown, redraw); }
-    void SetPiecesShown(bool shown, bool redraw) { m_pieces.SetPiecesShown(shown, redraw); }
-    void ReverseShownPieces(bool redraw) { m_pieces.ReverseShownPieces(redraw); }
-    // EffectMask bits of a piece's rendered effects; piece -1: OR over the targets.
-    uint8_t EffectFlags(int32_t piece) { return m_pieces.EffectFlags(piece); }
-    void CopyEffects(int32_t piece) { m_pieces.CopyEffects(piece); }
-    void PasteEffects(int32_t piece) { m_pieces.PasteEffects(piece); }
-    void ResetEffects() { m_pieces.ResetEffects(); }
-    void EnableEffect(EffectType effect) { m_pieces.EnableEffect(effect); }
-    // Opens the window of an effect beside this one (modeless). False when
-    // it cannot be built; the hue/saturation window only for RGB documents.
-    bool OpenEffectWindow(EffectType effect) { return m_pieces.OpenEffectWindow(effect); }
-    void DisableForEffect() { m_pieces.DisableForEffect(); }
-    // Called by the effect window as it closes, by OK or by Cancel.
-    void EnableAfterEffect() { m_pieces.EnableAfterEffect(); }
-    void BeginPieceUndo() { m_pieces.BeginPieceUndo(); }
-    void EndPieceUndo(bool compare) { m_pieces.EndPieceUndo(compare); }
-    void PieceUndo() { m_pieces.PieceUndo(); }
-    const PieceUndoStep& GetPieceUndo() const { return m_pieces.GetUndo(); }
-    const RenderQueue& GetRenderQueue() const { return m_pieces.GetRenderQueue(); }
-    SkinWindow* GetEffectWindow() const { return m_effectWindow.get(); }
-    const Clipboard<EffectBlocks>& GetEffectsClipboard() const { return m_pieces.GetEffectsClipboard(); }
-    PieceSelection& GetPieceSelection() { return m_pieceSelection; }
-    void SetContextPiece(int32_t piece) { m_pieces.SetContextPiece(piece); }
-    // The skin window (and position name) of an effect's window.
-    static const char* EffectWindowName(EffectType effect);
-    // The two colours of the image's transparency backdrop (preferences).
-    void GetImageCheckerColors(uint32_t& first, uint32_t& second) const;
-
-    // --- Piece selection ---
-    void SelectAllPieces(bool redraw);
-    void DeselectAllPieces(bool redraw);
-    void SelectPiece(uint32_t piece, bool add, bool remove, bool redraw);
-    void InversePieceSelection(bool redraw);
-    void SelectPiecesByVisibility(bool hidden, bool redraw);
-    void RandomPieceSelection(bool add, bool redraw);
-    void SelectPieceRange(bool add, bool remove, uint32_t first, uint32_t second, bool redraw);
-    void SelectSplitterPiece(bool add, bool redraw);
-    void SelectPiecesInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
-                            bool redraw);
-    void SelectPiecesInViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add, bool remove,
-                                bool redraw);
-    void SelectPiecesInLasso(const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove, bool redraw);
-    // The lasso's window points (x in the high 16 bits, y in the low 16 bits,
-    // each signed) relative to the preview.
-    void SelectPiecesInViewLasso(const UInt32Array& points, bool add, bool remove, bool redraw);
-    // Selects the pieces that touch a channel (bytes of the work size): mode
-    // 0 new, 1 add, 2 subtract, 3 intersect.
-    void SelectPiecesByChannelData(const uint8_t* channel, uint8_t mode, bool invert, bool redraw);
-    void SelectPiecesByChannel(bool redraw);
-    uint8_t PieceSelectionState() const;
-    bool PieceTouchesChannel(uint32_t piece, const uint8_t* channel, int32_t width, int32_t height, uint8_t threshold,
-                             bool invert) const;
-    static bool PointInLasso(const int32_t* xs, const int32_t* ys, int32_t count, int32_t x, int32_t y)
-    {
-        return PieceSelection::PointInLasso(xs, ys, count, x, y);
-    }
-    static bool LassoCrossesRect(const int32_t* xs, const int32_t* ys, int32_t count, int32_t left, int32_t top,
-                                 int32_t right, int32_t bottom)
-    {
-        return PieceSelection::LassoCrossesRect(xs, ys, count, PixelRect{left, top, right, bottom});
-    }
-    void PrepareSelectionOverlay();
-    void DrawSelectionOutline(int32_t x, int32_t y);
-    const DragSelection& GetDragSelection() const { return m_dragSelection; }
-
-    // --- Menus ---
-    // The preview's context menu at a window point; kNoPoint twice: the
-    // view menu at its fixed place.
-    void ShowPreviewMenu(int32_t x, int32_t y) { m_commands.ShowPreviewMenu(x, y); }
-    // The layered PSD export of the selected pieces.
-    void SavePiecesPsdDialog();
-    // The layout's selected knives (all when none is) as an EPS or
-    // Illustrator drawing.
-    void SaveLayoutPostScript(bool illustrator);
-    // The layout as a document, and a document's layout loaded in Layout
-    // mode.
-    void SaveDocument();
-    void LoadDocument();
-
-    // --- Creation, modes, timers ---
-    bool Relayout() { return m_modes.Relayout(); }
-    void OnCutterClosed() { m_modes.OnCutterClosed(); }
-    void EndDialog() { m_modes.EndDialog(); }
 
     // --- What the filter object reads after the dialog ---
     // Apply was asked and the layout reached the engine.
     bool IsApplied() const override { return m_applied != 0; }
-    bool IsLayoutMode() const override { return m_layoutMode != 0; }
+    bool IsLayoutMode() const override { return m_mode.layout; }
     PlanarImage* GetRenderedImage() override;
     void FreeImages() override;
 
-    // --- State the other windows and the tests read ---
-    bool IsAdjustMode() const { return m_adjustMode != 0; }
-    bool IsEffectWindowOpen() const { return m_effectWindowOpen != 0; }
-    void SetAdjustMode(bool on);
+    // --- The state and the parts, for the other windows and the tests ---
+    const EditMode& GetEditMode() const { return m_mode; }
     KnifeLayout& Layout() { return m_layout; }
     const KnifeLayout& Layout() const { return m_layout; }
     CutterBase* GetCutter() const { return m_cutter.get(); }
-    ImageView& GetImageView() { return m_imageView; }
-    PlanarImage& GetWorkingImage() { return m_workingImage; }
-    PlanarImage& GetPuzzleImage() { return m_puzzleImage; }
-    KnifeLayers& GetKnifeLayers() { return m_knifeLayers; }
-    const ControlRect& GetPreviewRect() const { return m_previewRect; }
-    const RulerMarkers& GetRulerMarkers() const { return m_rulerMarkers; }
-    const KnotHandles& GetKnotHandles() const { return m_knotHandles; }
-    const ViewScale& GetScale() const { return m_scale; }
-    void SetRulerUnit(uint8_t unit);
-    // The zoom slider set (with notify: the view zooms about its centre).
-    void SetZoomSlider(int32_t value, bool notify);
-    float GetKnotRandomness() const { return m_shaping.GetKnotRandomness(); }
-    const String& GetStatusText() const { return m_status.GetPending(); }
-    StatusFade::State GetStatusFade() const { return m_status.GetState(); }
-    const MainControls& GetControls() const { return m_controls; }
+    MainView& GetView() { return m_view; }
+    MainControls& GetControls() { return m_controls; }
+    MainStatusLine& GetStatusLine() { return m_statusLine; }
     KnifeSelection& GetKnifeSelection() { return m_knifeSelection; }
+    PieceSelection& GetPieceSelection() { return m_pieceSelection; }
+    KnifeGrid& GetGrid() { return m_grid; }
+    LayoutHistory& GetHistory() { return m_history; }
+    LayoutShaping& GetShaping() { return m_shaping; }
+    LineCommands& GetLines() { return m_lines; }
+    KnifeCommands& GetKnives() { return m_knives; }
+    PieceDisplay& GetPieces() { return m_pieces; }
+    PiecePicker& GetPicker() { return m_picker; }
+    MainModes& GetModes() { return m_modes; }
+    MainStatus& GetStatus() { return m_status; }
+    MainCommands& GetCommands() { return m_commands; }
 
 protected:
     // The Cutter the window opens in Layout mode.
-    virtual std::unique_ptr<CutterBase> NewCutter();
-    // The window of one effect, not yet created, with this window as its
-    // main window; null when it cannot be made.
-    virtual std::unique_ptr<SkinWindow> NewEffectWindow(EffectType effect);
-    // The channel list run modally ("Load Selection..."): true for OK with
-    // the chosen channel's bytes (the work size), the mode (0 new, 1 add,
-    // 2 subtract, 3 intersect) and the invert flag.
-    virtual bool RunChannelList(bool anySelected, MemoryBuffer& channel, uint8_t& mode, uint8_t& invert);
+    std::unique_ptr<CutterBase> NewCutter() override;
+    // The window of one effect with the piece display as its host.
+    std::unique_ptr<SkinWindow> NewEffectWindow(EffectType effect) override;
+    bool RunChannelList(bool anySelected, ChannelChoice& choice) override;
 
 private:
-    friend class MainCommands;
-    friend class MainModes;
-    friend class MainMouse;
-    friend class MainStatus;
-    friend class KnifeGrid;
-    friend class LayoutShaping;
-    friend class LineCommands;
-    friend class PieceDisplay;
-
-    void ComposeAndPaint(const ControlRect& rect);
-    void ComposeAndPaintPreview() { ComposeAndPaint(m_previewRect); }
-    void ShowNoMemory();
+    // Apply: last.data written, the Cutter's shape stored, the layout handed
+    // to the engine; applied when that succeeded.
+    void ApplyLayout();
+    // The windows this one owns taken down first and told nothing.
     void TearDownOwnedWindows();
-    // A layout undo step of the kind around the change; a step that cannot
-    // be stored stops it.
-    template <typename Change>
-    bool WithLayoutUndo(uint32_t kind, Change&& change)
-    {
-        if (!SnapshotLayout(kind))
-            return false;
-        change();
-        return CommitLayoutUndo(kind, 0);
-    }
-    template <typename Change>
-    void WithPieceUndo(Change&& change)
-    {
-        BeginPieceUndo();
-        change();
-        EndPieceUndo(true);
-    }
-    HostImageInfo* ImageInfo() const;
-    JigsawFilter* Filter() const { return GetFilter(); }
-    JigsawEngine* Engine() const;
-    uint32_t PieceCount() const;
-    bool IsRgbDocument() const;
-    // The selection redraw: stripes on, the view refreshed.
-    void RedrawSelection();
-    PieceSelection::Pieces PieceContext() const;
 
-    // [Layout state] (the filter object is the base's)
+    // [State] (the filter object is the base's)
     std::unique_ptr<CutterBase> m_cutter;
     uint8_t m_applied = 0;
-    uint8_t m_layoutMode = 0;
-
-    // [Controls]
+    EditMode m_mode;
     MainControls m_controls;
-
-    // [The view and the knife layers]
-    ImageView m_imageView;
-    ControlRect m_previewRect;
-    KnifeLayers m_knifeLayers;
-    ViewScale m_scale;
-    uint8_t m_adjustMode = 0;
-    PieceHover m_hover;
-    uint8_t m_rulerUnit = 1;
-    StatusFade m_status;
-
-    // [Preferences]
+    MainView m_view;
+    MainStatusLine m_statusLine{*this};
     JigsawPreferences m_preferences;
-    HostImageInfo* m_imageInfo = nullptr;
-
-    // [Images]
-    PlanarImage m_puzzleImage;
-    PlanarImage m_workingImage;
     PieceSelection m_pieceSelection;
-
-    // [Layout]: lines, knots, knives and the knife settings.
     KnifeLayout m_layout;
-    RulerMarkers m_rulerMarkers;
-    KnotHandles m_knotHandles;
-    KnotDrag m_knotDrag;
     KnifeSelection m_knifeSelection{m_layout};
-    KnifeGrid m_grid{*this};
-    LayoutShaping m_shaping{*this};
-    LineCommands m_lines{*this};
-    Clipboard<KnifeSegment> m_knifeClipboard;
-    uint8_t m_effectWindowOpen = 0;
+
+    // [Layout mode]
+    KnifeGrid m_grid{m_layout, m_knifeSelection, m_view, m_mode, m_preferences, m_statusLine, *this};
+    LayoutHistory m_history{m_layout, m_knifeSelection, m_grid, m_mode, m_view, m_cutter, *this};
+    LayoutShaping m_shaping{m_layout, m_knifeSelection, m_grid, m_history, m_cutter};
+    LineCommands m_lines{m_layout, m_knifeSelection, m_grid, m_history, m_shaping, m_view, m_cutter, *this};
+    KnifeCommands m_knives{m_knifeSelection, m_layout, m_grid, m_shaping, m_mode, m_view, *this};
 
     // [Puzzle mode]
-    // Effects read from last.data or a document, for the next cut.
-    std::vector<PieceEffects> m_pendingEffects;
-    DragSelection m_dragSelection;
-    std::unique_ptr<SkinWindow> m_effectWindow;
-    PieceDisplay m_pieces{*this};
+    PieceDisplay m_pieces{*this,  *this,      m_view,       m_layout,     m_pieceSelection,
+                          m_mode, m_controls, m_statusLine, m_preferences};
+    PiecePicker m_picker{m_pieceSelection, m_pieces, m_view, m_layout, m_mode, m_grid, *this, m_statusLine, *this};
 
-    // [Layout undo]
-    LayoutUndoStep m_layoutUndo{m_layout};
-
-    MainMenus m_menus{*this};
-
-    WorkPump m_workPump;
-    uint8_t m_tearingDown = 0;
-
-    // [Handlers]: creation and modes, the commands, the mouse and keys, the
-    // cursor with the info and status lines.
-    MainModes m_modes{*this};
-    MainCommands m_commands{*this};
-    MainMouse m_mouse{*this};
-    MainStatus m_mainStatus{*this};
+    // [Handlers]: creation and modes, the cursor with the info line and
+    // hints, the commands, the mouse and keys.
+    MainModes m_modes{*this,    *this,  m_controls, m_view,           m_mode,   m_preferences, m_statusLine,
+                      m_layout, m_grid, m_history,  m_pieceSelection, m_pieces, m_cutter};
+    MainStatus m_status{*this,  *this,   m_controls, m_view,   m_mode,      m_layout,
+                        m_grid, m_lines, m_picker,   m_pieces, m_statusLine};
+    MainCommands m_commands{*this,     *this,   m_statusLine, m_controls, m_view,   m_mode,  m_layout, m_grid,
+                            m_history, m_lines, m_knives,     m_pieces,   m_picker, m_modes, m_status};
+    MainMouse m_mouse{*this,     m_controls, m_view,   m_mode,   m_layout, m_pieceSelection, m_grid,
+                      m_history, m_lines,    m_knives, m_pieces, m_picker, m_status,         m_commands};
 };

@@ -6,6 +6,7 @@
 
 #include "framework/base/CrtRandom.h"
 #include "framework/base/UInt32Array.h"
+#include "framework/windows/InputCodes.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/ui/RandomPick.h"
@@ -81,15 +82,15 @@ const KnifeSegment* KnifeSelection::FirstAffected(bool every) const
     return nullptr;
 }
 
-void KnifeSelection::SelectAll(bool value, bool vertical, bool horizontal)
+void KnifeSelection::SelectAll(bool value, Knives knives)
 {
-    if (vertical)
+    if (knives != Knives::kHorizontal)
         for (KnifeSegment& knife : m_layout.vSegments)
             knife.selected = value ? 1 : 0;
-    if (horizontal)
+    if (knives != Knives::kVertical)
         for (KnifeSegment& knife : m_layout.hSegments)
             knife.selected = value ? 1 : 0;
-    if (vertical && horizontal) {
+    if (knives == Knives::kAll) {
         m_anySelected = value ? 1 : 0;
         if (!value)
             m_anchor.index = -1;
@@ -178,54 +179,54 @@ void KnifeSelection::Show(const UInt32Array& ids, bool show)
             knife->hidden = show ? 0 : 1;
 }
 
-void KnifeSelection::Flip(bool flipH, bool flipU, bool selectedOnly)
+void KnifeSelection::Flip(Flips flips, bool selectedOnly)
 {
-    ForEach([this, flipH, flipU, selectedOnly](KnifeSegment& knife, uint32_t) {
+    ForEach([this, flips, selectedOnly](KnifeSegment& knife, uint32_t) {
         if (!IsAffected(knife, selectedOnly))
             return;
-        if (flipH)
+        if (flips.h)
             knife.flipH = knife.flipH ? 0 : 1;
-        if (flipU)
+        if (flips.u)
             knife.flipU = knife.flipU ? 0 : 1;
     });
 }
 
-void KnifeSelection::ClearFlips(bool flipH, bool flipU, bool selectedOnly)
+void KnifeSelection::ClearFlips(Flips flips, bool selectedOnly)
 {
-    ForEach([this, flipH, flipU, selectedOnly](KnifeSegment& knife, uint32_t) {
+    ForEach([this, flips, selectedOnly](KnifeSegment& knife, uint32_t) {
         if (!IsAffected(knife, selectedOnly))
             return;
-        if (flipH)
+        if (flips.h)
             knife.flipH = 0;
-        if (flipU)
+        if (flips.u)
             knife.flipU = 0;
     });
 }
 
-void KnifeSelection::InterleaveFlips(bool flipH, bool flipU, bool selectedOnly)
+void KnifeSelection::InterleaveFlips(Flips flips, bool selectedOnly)
 {
     for (std::vector<KnifeSegment>* knives : {&m_layout.vSegments, &m_layout.hSegments}) {
         uint8_t value = 0;
         for (KnifeSegment& knife : *knives) {
             if (!IsAffected(knife, selectedOnly))
                 continue;
-            if (flipH)
+            if (flips.h)
                 knife.flipH = value;
-            if (flipU)
+            if (flips.u)
                 knife.flipU = value;
             value = value ? 0 : 1;
         }
     }
 }
 
-void KnifeSelection::RandomFlips(bool flipH, bool flipU, bool selectedOnly)
+void KnifeSelection::RandomFlips(Flips flips, bool selectedOnly)
 {
-    ForEach([this, flipH, flipU, selectedOnly](KnifeSegment& knife, uint32_t) {
+    ForEach([this, flips, selectedOnly](KnifeSegment& knife, uint32_t) {
         if (!IsAffected(knife, selectedOnly))
             return;
-        if (flipH && CrtRandom::Next() < kHalfRand)
+        if (flips.h && CrtRandom::Next() < kHalfRand)
             knife.flipH = knife.flipH ? 0 : 1;
-        if (flipU && CrtRandom::Next() < kHalfRand)
+        if (flips.u && CrtRandom::Next() < kHalfRand)
             knife.flipU = knife.flipU ? 0 : 1;
     });
 }
@@ -279,7 +280,23 @@ void KnifeSelection::SelectRange(bool value, int32_t first, bool firstVertical, 
     Update();
 }
 
-void KnifeSelection::Click(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value)
+KnifeSelection::Click KnifeSelection::ClickFor(uint8_t keys)
+{
+    const bool ctrl = (keys & kModCtrl) != 0;
+    const bool shift = (keys & kModShift) != 0;
+    const bool alt = (keys & kModAlt) != 0;
+    if (!ctrl && !shift && !alt)
+        return Click::kSelect;
+    if (ctrl && !shift && !alt)
+        return Click::kToggle;
+    if (shift && !ctrl)
+        return alt ? Click::kRangeRemove : Click::kRange;
+    if (ctrl && shift)
+        return alt ? Click::kFlipU : Click::kFlipH;
+    return Click::kNone;
+}
+
+void KnifeSelection::ClickKnives(Click click, const UInt32Array& ids)
 {
     for (uint32_t i = 0; i < ids.GetCount(); ++i) {
         const uint32_t id = ids.GetAt(i);
@@ -288,24 +305,35 @@ void KnifeSelection::Click(bool ctrl, bool shift, bool alt, const UInt32Array& i
             continue;
         const bool vertical = id < kHorizontalKnifeBase;
         const int32_t index = int32_t(vertical ? id : id - kHorizontalKnifeBase);
-        if (!ctrl && !shift && !alt) {
+        switch (click) {
+        case Click::kSelect:
+        case Click::kAdd:
+        case Click::kRemove:
             SetAnchor(index, vertical);
-            knife->selected = 1;
-        } else if (ctrl && !shift && !alt) {
+            knife->selected = click == Click::kRemove ? 0 : 1;
+            break;
+        case Click::kToggle:
             SetAnchor(index, vertical);
-            knife->selected = set ? (value ? 1 : 0) : (knife->selected ? 0 : 1);
-        } else if (shift && !ctrl) {
+            knife->selected = knife->selected ? 0 : 1;
+            break;
+        case Click::kRange:
+        case Click::kRangeRemove: {
+            const bool value = click == Click::kRange;
             if (m_anchor.index < 0) {
-                SetAnchor(index, vertical);
-                knife->selected = alt ? 0 : 1;
+                knife->selected = value ? 1 : 0;
             } else {
-                SelectRange(!alt, m_anchor.index, m_anchor.vertical != 0, index, vertical);
-                SetAnchor(index, vertical);
+                SelectRange(value, m_anchor.index, m_anchor.vertical != 0, index, vertical);
             }
-        } else if (ctrl && shift && !alt) {
+            SetAnchor(index, vertical);
+            break;
+        }
+        case Click::kFlipH: knife->flipH = knife->flipH ? 0 : 1; break;
+        case Click::kFlipU: knife->flipU = knife->flipU ? 0 : 1; break;
+        case Click::kFlipHU:
             knife->flipH = knife->flipH ? 0 : 1;
-        } else if (ctrl && shift && alt) {
             knife->flipU = knife->flipU ? 0 : 1;
+            break;
+        case Click::kNone: break;
         }
     }
     Update();
@@ -351,10 +379,11 @@ bool KnifeSelection::KnivesAt(int32_t x, int32_t y, uint8_t zoom, UInt32Array& i
 
 // Knots on the image's last column or row read the last pixel, not the
 // outside.
-void KnifeSelection::SelectByChannel(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert)
+void KnifeSelection::SelectByChannel(const uint8_t* channel, int32_t width, int32_t height, ChannelSelectMode mode,
+                                     bool invert)
 {
-    if (mode == 0)
-        SelectAll(false, true, true);
+    if (mode == ChannelSelectMode::kNew)
+        SelectAll(false);
     const uint32_t a = m_layout.vLineCount;
     const uint32_t b = m_layout.hLineCount;
     for (uint32_t row = 0; row < m_layout.KnotRows(); ++row)
@@ -371,9 +400,9 @@ void KnifeSelection::SelectByChannel(const uint8_t* channel, int32_t width, int3
                 v = uint8_t(255 - v);
             bool hit = false;
             uint8_t to = 0;
-            if (mode <= 2) {
+            if (mode != ChannelSelectMode::kIntersect) {
                 hit = v < 128;
-                to = mode == 2 ? 0 : 1;
+                to = mode == ChannelSelectMode::kSubtract ? 0 : 1;
             } else {
                 hit = v >= 128;
             }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "jigsaw-plugin/ui/ChannelSelectMode.h"
 #include "jigsaw-plugin/ui/KnifeAnchor.h"
 
 class KnifeLayout;
@@ -16,6 +17,37 @@ class UInt32Array;
 class KnifeSelection {
 public:
     static constexpr uint32_t kHorizontalKnifeBase = 1000000;
+
+    // The knives of one direction, or all.
+    enum class Knives : uint8_t {
+        kAll,
+        kVertical,
+        kHorizontal
+    };
+    // Which of a knife's two flips a command changes.
+    struct Flips {
+        bool h = false;
+        bool u = false;
+    };
+    // What a click on knives does to them, by its keys: none selects the
+    // knife (the anchor of ranges); Ctrl toggles it (add and remove set it,
+    // as the knife menu does); Shift selects the range from the anchor
+    // (Shift + Alt deselects it); Ctrl + Shift flips it across, with Alt
+    // along; a menu flips both.
+    enum class Click : uint8_t {
+        kNone,
+        kSelect,
+        kToggle,
+        kAdd,
+        kRemove,
+        kRange,
+        kRangeRemove,
+        kFlipH,
+        kFlipU,
+        kFlipHU
+    };
+    // The click of a set of modifier keys (kModCtrl, kModShift, kModAlt).
+    static Click ClickFor(uint8_t keys);
 
     explicit KnifeSelection(KnifeLayout& layout) : m_layout(layout) {}
 
@@ -34,7 +66,7 @@ public:
     // first with `every`; null without knives.
     const KnifeSegment* FirstAffected(bool every) const;
 
-    void SelectAll(bool value, bool vertical, bool horizontal);
+    void SelectAll(bool value, Knives knives = Knives::kAll);
     void SelectByVisibility(bool hidden);
     void Inverse();
     // About one knife in twenty (at least one) of those not yet in the
@@ -44,24 +76,23 @@ public:
     void SelectLine(uint16_t line, bool horizontal, bool value);
     // The knives in the grid rectangle between two knives, both included.
     void SelectRange(bool value, int32_t first, bool firstVertical, int32_t second, bool secondVertical);
-    // The listed knives as a click with these keys takes them (set: to
-    // `value` instead of toggling); the clearing of a plain click is the
-    // caller's.
-    void Click(bool ctrl, bool shift, bool alt, const UInt32Array& ids, bool set, bool value);
+    // The listed knives as the click takes them; the clearing of a plain
+    // click is the caller's.
+    void ClickKnives(Click click, const UInt32Array& ids);
     // The knives that end at knots where a channel (width x height bytes,
-    // both above 0) is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
-    void SelectByChannel(const uint8_t* channel, int32_t width, int32_t height, uint8_t mode, bool invert);
+    // both above 0) is dark, combined with the selection as the mode says.
+    void SelectByChannel(const uint8_t* channel, int32_t width, int32_t height, ChannelSelectMode mode, bool invert);
     // 0: none selected, 1: all, 2: some.
     uint8_t State() const;
 
     void SetShown(bool show, bool selectedOnly);
     void ReverseShown(bool selectedOnly);
     void Show(const UInt32Array& ids, bool show);
-    void Flip(bool flipH, bool flipU, bool selectedOnly);
-    void ClearFlips(bool flipH, bool flipU, bool selectedOnly);
+    void Flip(Flips flips, bool selectedOnly);
+    void ClearFlips(Flips flips, bool selectedOnly);
     // Flips off, on, off... along each array.
-    void InterleaveFlips(bool flipH, bool flipU, bool selectedOnly);
-    void RandomFlips(bool flipH, bool flipU, bool selectedOnly);
+    void InterleaveFlips(Flips flips, bool selectedOnly);
+    void RandomFlips(Flips flips, bool selectedOnly);
 
     // View points relative to the preview, at a zoom: within five view
     // pixels of a knife's drawn curve, or half its stroke when wider.

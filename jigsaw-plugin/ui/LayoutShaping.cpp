@@ -3,108 +3,65 @@
 #include <algorithm>
 
 #include "jigsaw-plugin/ui/CutterBase.h"
-#include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/LayoutVariation.h"
+#include "jigsaw-plugin/ui/KnifeGrid.h"
+#include "jigsaw-plugin/ui/KnifeSelection.h"
+#include "jigsaw-plugin/ui/LayoutHistory.h"
 
-using enum LayoutUndoStep::Kind;
-using enum LayoutUndoStep::Tag;
+LayoutShaping::LayoutShaping(KnifeLayout& layout, KnifeSelection& selection, KnifeGrid& grid, LayoutHistory& history,
+                             const std::unique_ptr<CutterBase>& cutter)
+    : m_layout(layout), m_selection(selection), m_grid(grid), m_history(history), m_cutter(cutter)
+{}
 
-LayoutVariation LayoutShaping::Variation(float amplitudeS, float amplitudeH, float amplitudeU) const
+LayoutVariation LayoutShaping::Variation(const Mutation& mutation) const
 {
-    return LayoutVariation(m_main.m_cutter ? m_main.m_cutter->shape : LayoutVariation::DefaultShape(), amplitudeS,
-                           amplitudeH, amplitudeU);
+    return LayoutVariation(m_cutter ? m_cutter->shape : LayoutVariation::DefaultShape(), mutation);
 }
 
-void LayoutShaping::RandomizeKnots(bool all)
+LayoutVariation LayoutShaping::CutterVariation() const
 {
-    LayoutVariation::ScatterKnots(m_main.m_layout, all || !m_main.m_knifeSelection.IsAnySelected(), m_knotRandomness);
+    return Variation(m_cutter ? m_cutter->mutation : Mutation{});
 }
 
 void LayoutShaping::SetKnotRandomness(float value)
 {
-    if (!m_main.SnapshotLayout(kUndoKnots))
+    if (!m_history.Snapshot(LayoutHistory::kUndoKnots))
         return;
-    m_knotRandomness = std::clamp(value, 0.0f, 1.0f);
-    RandomizeKnots(false);
-    m_main.RedrawLayout();
-    m_main.CommitLayoutUndo(kUndoKnots, 0);
+    m_grid.SetKnotRandomness(value);
+    m_grid.RandomizeKnots(false);
+    m_grid.RedrawLayout();
+    m_history.Commit(LayoutHistory::kUndoKnots, 0);
 }
 
-void LayoutShaping::ApplyShapeToSegment(KnifeSegment& knife, float amplitudeS, float amplitudeH, float amplitudeU,
-                                        bool selectedAnchorsOnly, bool flip, bool flipH)
+void LayoutShaping::ShapeAffectedKnives(const LayoutVariation& variation, LayoutVariation::Anchors anchors,
+                                        LayoutVariation::Flip flip)
 {
-    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnife(knife, selectedAnchorsOnly, flip, flipH);
+    variation.ShapeKnives(m_layout, !m_selection.IsAnySelected(), anchors, flip);
+    m_grid.RedrawLayout();
 }
 
-void LayoutShaping::ApplyShapeToKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU,
-                                       bool selectedAnchorsOnly)
+void LayoutShaping::ApplyCutterShape(const Mutation& mutation, LayoutVariation::Anchors anchors,
+                                     LayoutVariation::Flip flip)
 {
-    const bool every = !selectedOnly || !m_main.m_knifeSelection.IsAnySelected();
-    Variation(amplitudeS, amplitudeH, amplitudeU)
-        .ShapeKnives(m_main.m_layout, every, selectedAnchorsOnly, false, false);
-}
-
-void LayoutShaping::FlipHShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
-{
-    const bool every = !selectedOnly || !m_main.m_knifeSelection.IsAnySelected();
-    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnives(m_main.m_layout, every, true, true, true);
-}
-
-void LayoutShaping::FlipUShapeOfKnives(bool selectedOnly, float amplitudeS, float amplitudeH, float amplitudeU)
-{
-    const bool every = !selectedOnly || !m_main.m_knifeSelection.IsAnySelected();
-    Variation(amplitudeS, amplitudeH, amplitudeU).ShapeKnives(m_main.m_layout, every, true, true, false);
-}
-
-void LayoutShaping::ApplyCutterShape(float amplitudeS, float amplitudeH, float amplitudeU, bool selectedAnchorsOnly,
-                                     bool commit)
-{
-    if (commit && !m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
+    if (!m_history.Commit(LayoutHistory::kUndoWhole, LayoutHistory::kTagCutterShape))
         return;
-    ApplyShapeToKnives(true, amplitudeS, amplitudeH, amplitudeU, selectedAnchorsOnly);
-    m_main.RedrawLayout();
-}
-
-void LayoutShaping::CloneFlipH(float amplitudeS, float amplitudeH, float amplitudeU)
-{
-    if (!m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
-        return;
-    FlipHShapeOfKnives(true, amplitudeS, amplitudeH, amplitudeU);
-    m_main.RedrawLayout();
-}
-
-void LayoutShaping::CloneFlipU(float amplitudeS, float amplitudeH, float amplitudeU)
-{
-    if (!m_main.CommitLayoutUndo(kUndoWhole, kTagCutterShape))
-        return;
-    FlipUShapeOfKnives(true, amplitudeS, amplitudeH, amplitudeU);
-    m_main.RedrawLayout();
-}
-
-void LayoutShaping::SetMutations(float amplitudeS, float amplitudeH, float amplitudeU)
-{
-    ApplyCutterShape(amplitudeS, amplitudeH, amplitudeU, true, true);
+    ShapeAffectedKnives(Variation(mutation), anchors, flip);
 }
 
 void LayoutShaping::SetRowsColumns(int32_t rows, int32_t columns)
 {
-    const int32_t r = rows == -1 ? m_main.m_layout.hLineCount + 1 : rows;
-    const int32_t c = columns == -1 ? m_main.m_layout.vLineCount + 1 : columns;
-    if ((r != m_main.m_layout.hLineCount + 1 || c != m_main.m_layout.vLineCount + 1) &&
-        !m_main.CommitLayoutUndo(kUndoWhole, kTagRowsColumns))
+    const int32_t r = rows == -1 ? m_layout.hLineCount + 1 : rows;
+    const int32_t c = columns == -1 ? m_layout.vLineCount + 1 : columns;
+    if ((r != m_layout.hLineCount + 1 || c != m_layout.vLineCount + 1) &&
+        !m_history.Commit(LayoutHistory::kUndoWhole, LayoutHistory::kTagRowsColumns))
         return;
-    if (!m_main.SetKnifeCounts(uint16_t(std::clamp(c, 0, 0xFFFF)), uint16_t(std::clamp(r, 0, 0xFFFF))))
+    if (!m_grid.SetKnifeCounts(uint16_t(std::clamp(c, 0, 0xFFFF)), uint16_t(std::clamp(r, 0, 0xFFFF))))
         return;
-    if (m_main.m_cutter)
-        ApplyCutterShape(m_main.m_cutter->mutationS, m_main.m_cutter->mutationH, m_main.m_cutter->mutationU, false,
-                         false);
-    else
-        ApplyCutterShape(0.0f, 0.0f, 0.0f, false, false);
-    m_main.DrawRulerMarkers();
+    ShapeAffectedKnives(CutterVariation(), LayoutVariation::Anchors::kAll, LayoutVariation::Flip::kNone);
+    m_grid.DrawRulerMarkers();
 }
 
 void LayoutShaping::CopyShapeToCutter(const KnifeSegment& knife)
 {
-    if (m_main.m_cutter)
-        m_main.m_cutter->LoadShape(knife.anchorCount, knife.u, knife.h, knife.s, false);
+    if (m_cutter)
+        m_cutter->LoadShape(knife.anchorCount, knife.u, knife.h, knife.s, false);
 }

@@ -17,8 +17,8 @@ long double RandomUnit()
 
 }  // namespace
 
-LayoutVariation::LayoutVariation(const CutterBase::Shape& shape, float amountS, float amountH, float amountU)
-    : m_shape(shape), m_s(amountS * amountS), m_h(amountH * amountH), m_u(amountU * amountU)
+LayoutVariation::LayoutVariation(const CutterBase::Shape& shape, const Mutation& mutation)
+    : m_shape(shape), m_s(mutation.s * mutation.s), m_h(mutation.h * mutation.h), m_u(mutation.u * mutation.u)
 {}
 
 const CutterBase::Shape& LayoutVariation::DefaultShape()
@@ -39,7 +39,7 @@ const CutterBase::Shape& LayoutVariation::DefaultShape()
     return shape;
 }
 
-void LayoutVariation::ShapeKnife(KnifeSegment& knife, bool selectedAnchorsOnly, bool flip, bool flipH) const
+void LayoutVariation::ShapeKnife(KnifeSegment& knife, Anchors anchors, Flip flip) const
 {
     const float as = m_s;
     const float ah = m_h;
@@ -52,13 +52,13 @@ void LayoutVariation::ShapeKnife(KnifeSegment& knife, bool selectedAnchorsOnly, 
             knife.h[k] = float(m_shape.h[k]);
             knife.s[k] = float(m_shape.s[k]);
         }
-        flip = false;
+        flip = Flip::kNone;
     }
     knife.meanU = 0.0f;
-    if (flip && flipH) {
+    if (flip == Flip::kAcross) {
         for (uint32_t k = 0; k < n; ++k)
             knife.h[k] = -knife.h[k];
-    } else if (flip) {
+    } else if (flip == Flip::kAlong) {
         for (uint32_t k = 0; k < n; ++k)
             knife.u[k] = 1.0f - knife.u[k];
         std::reverse(knife.u, knife.u + n);
@@ -66,7 +66,7 @@ void LayoutVariation::ShapeKnife(KnifeSegment& knife, bool selectedAnchorsOnly, 
         std::reverse(knife.s, knife.s + n);
     }
     for (uint32_t k = 0; k < n; ++k) {
-        if (selectedAnchorsOnly && !m_shape.selected[k])
+        if (anchors == Anchors::kSelected && !m_shape.selected[k])
             continue;
         const long double s = m_shape.s[k] + RandomUnit() * 2 * as - as;
         knife.s[k] = float(std::clamp<long double>(s, 0, 1));
@@ -78,13 +78,12 @@ void LayoutVariation::ShapeKnife(KnifeSegment& knife, bool selectedAnchorsOnly, 
     knife.UpdateMeanU();
 }
 
-void LayoutVariation::ShapeKnives(KnifeLayout& layout, bool every, bool selectedAnchorsOnly, bool flip,
-                                  bool flipH) const
+void LayoutVariation::ShapeKnives(KnifeLayout& layout, bool every, Anchors anchors, Flip flip) const
 {
     for (std::vector<KnifeSegment>* knives : {&layout.vSegments, &layout.hSegments})
         for (KnifeSegment& knife : *knives)
             if (every || knife.selected)
-                ShapeKnife(knife, selectedAnchorsOnly, flip, flipH);
+                ShapeKnife(knife, anchors, flip);
 }
 
 void LayoutVariation::ScatterKnots(KnifeLayout& layout, bool every, float randomness)

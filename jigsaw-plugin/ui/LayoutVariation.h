@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "jigsaw-plugin/ui/CutterBase.h"
+#include "jigsaw-plugin/ui/Mutation.h"
 
 class KnifeLayout;
 class KnifeSegment;
@@ -13,17 +14,29 @@ class KnifeSegment;
 // run-time generator in a fixed order: per anchor S, H, U; per knot dx, dy.
 class LayoutVariation {
 public:
-    // The Cutter's shape (or the default one) with the mutation amounts.
-    LayoutVariation(const CutterBase::Shape& shape, float amountS, float amountH, float amountU);
+    // The anchors of the shape a knife takes: all, or the selected ones (a
+    // knife keeps its own values at the others).
+    enum class Anchors : uint8_t {
+        kAll,
+        kSelected
+    };
+    // How a knife is mirrored before it takes the shape: not, across itself
+    // (its heights negated) or along itself (its anchors reversed).
+    enum class Flip : uint8_t {
+        kNone,
+        kAcross,
+        kAlong
+    };
 
-    // One knife takes the shape. With `selectedAnchorsOnly` the shape's
-    // unselected anchors keep the knife's own values; with `flip` the knife
-    // is first mirrored across itself (flipH) or along itself. A knife
-    // with another anchor count takes the whole shape and no flip.
-    void ShapeKnife(KnifeSegment& knife, bool selectedAnchorsOnly, bool flip, bool flipH) const;
+    // The Cutter's shape (or the default one) with the mutation amounts.
+    LayoutVariation(const CutterBase::Shape& shape, const Mutation& mutation);
+
+    // One knife takes the shape. A knife with another anchor count takes
+    // the whole shape and no flip.
+    void ShapeKnife(KnifeSegment& knife, Anchors anchors, Flip flip) const;
     // The same for the selected knives (all with `every`), vertical ones
     // first.
-    void ShapeKnives(KnifeLayout& layout, bool every, bool selectedAnchorsOnly, bool flip, bool flipH) const;
+    void ShapeKnives(KnifeLayout& layout, bool every, Anchors anchors, Flip flip) const;
     // Every knot (with `every`) or the knots of the selected knives
     // displaced by up to the randomness either way; none beyond 0.001.
     static void ScatterKnots(KnifeLayout& layout, bool every, float randomness);

@@ -70,7 +70,7 @@ void LineChange::Apply(KnifeLayout& layout, const LayoutVariation& variation) co
             const int32_t ob = m_vertical ? same(band) : FromLine(band);
             KnifeSegment& knife = layout.vSegments[band * na + i];
             if (ol < 0 || ob < 0)
-                variation.ShapeKnife(knife, false, false, false);
+                variation.ShapeKnife(knife, LayoutVariation::Anchors::kAll, LayoutVariation::Flip::kNone);
             else
                 knife.CopyShape(m_verticalKnives[size_t(ob) * m_a + size_t(ol)]);
         }
@@ -82,7 +82,7 @@ void LineChange::Apply(KnifeLayout& layout, const LayoutVariation& variation) co
             const int32_t ob = m_vertical ? FromLine(band) : same(band);
             KnifeSegment& knife = layout.hSegments[j * (na + 1u) + band];
             if (oj < 0 || ob < 0)
-                variation.ShapeKnife(knife, false, false, false);
+                variation.ShapeKnife(knife, LayoutVariation::Anchors::kAll, LayoutVariation::Flip::kNone);
             else
                 knife.CopyShape(m_horizontalKnives[size_t(oj) * (m_a + 1u) + size_t(ob)]);
         }

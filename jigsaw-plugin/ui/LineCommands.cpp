@@ -2,92 +2,55 @@
 
 #include <algorithm>
 
+#include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/ui/CutterBase.h"
-#include "jigsaw-plugin/ui/JigsawMainWindow.h"
-#include "jigsaw-plugin/ui/LayoutVariation.h"
+#include "jigsaw-plugin/ui/KnifeGrid.h"
+#include "jigsaw-plugin/ui/KnifeSelection.h"
+#include "jigsaw-plugin/ui/LayoutHistory.h"
+#include "jigsaw-plugin/ui/LayoutShaping.h"
 #include "jigsaw-plugin/ui/LineChange.h"
+#include "jigsaw-plugin/ui/MainFrame.h"
+#include "jigsaw-plugin/ui/MainView.h"
 
 using enum LayoutUndoStep::Kind;
 using enum LayoutUndoStep::Tag;
 
-bool LineCommands::DefaultLayout()
-{
-    const uint32_t w = m_main.m_workingImage.GetWidth();
-    const uint32_t h = m_main.m_workingImage.GetHeight();
-    const uint32_t columns = w > h ? ColumnsForRows(2) : 2;
-    const uint32_t rows = w > h ? 2 : RowsForColumns(2);
-    if (!m_main.SetKnifeCounts(uint16_t(columns), uint16_t(rows)))
-        return false;
-    for (KnifeSegment& knife : m_main.m_layout.vSegments)
-        JigsawMainWindow::DefaultKnifeShape(knife);
-    for (KnifeSegment& knife : m_main.m_layout.hSegments)
-        JigsawMainWindow::DefaultKnifeShape(knife);
-    return true;
-}
-
-uint32_t LineCommands::ColumnsForRows(uint32_t rows) const
-{
-    const uint64_t r = std::clamp<uint32_t>(rows, 1, 100);
-    const uint64_t w = m_main.m_workingImage.GetWidth();
-    const uint64_t h = m_main.m_workingImage.GetHeight();
-    if (h == 0)
-        return 1;
-    const uint64_t c = r * w / h;
-    return c >= 100 ? 100 : c == 0 ? 1 : uint32_t(c);
-}
-
-uint32_t LineCommands::RowsForColumns(uint32_t columns) const
-{
-    const uint32_t c = std::clamp<uint32_t>(columns, 1, 100);
-    const uint64_t w = m_main.m_workingImage.GetWidth();
-    const uint64_t h = m_main.m_workingImage.GetHeight();
-    if (w == 0)
-        return 1;
-    uint32_t r = uint32_t(std::clamp<uint64_t>(c * h / w, 1, 100));
-    if (ColumnsForRows(r) != c) {
-        if (ColumnsForRows(r + 1) == c)
-            r = r + 1;
-        else if (r >= 1 && ColumnsForRows(r - 1) == c)
-            r = r - 1;
-    }
-    return std::clamp<uint32_t>(r, 1, 100);
-}
+LineCommands::LineCommands(KnifeLayout& layout, KnifeSelection& selection, KnifeGrid& grid, LayoutHistory& history,
+                           const LayoutShaping& shaping, const MainView& view,
+                           const std::unique_ptr<CutterBase>& cutter, MainFrame& frame)
+    : m_layout(layout), m_selection(selection), m_grid(grid), m_history(history), m_shaping(shaping), m_view(view),
+      m_cutter(cutter), m_frame(frame)
+{}
 
 bool LineCommands::CanInsertLine(bool vertical, int16_t x, int16_t y) const
 {
-    if (vertical ? m_main.m_layout.vLineCount >= JigsawMainWindow::kMaxInsertLines || x <= m_main.m_previewRect.left ||
-                       x >= m_main.m_previewRect.right
-                 : m_main.m_layout.hLineCount >= JigsawMainWindow::kMaxInsertLines || y <= m_main.m_previewRect.top ||
-                       y >= m_main.m_previewRect.bottom)
+    if (vertical ? m_layout.vLineCount >= kMaxInsertLines || x <= m_view.preview.left || x >= m_view.preview.right
+                 : m_layout.hLineCount >= kMaxInsertLines || y <= m_view.preview.top || y >= m_view.preview.bottom)
         return false;
-    const double f = m_main.m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
+    const double f = m_grid.Markers().PositionAt(vertical, vertical ? x : y);
     return f >= 0.0 && f <= 1.0;
 }
 
 void LineCommands::ShowCutterCounts()
 {
-    if (!m_main.m_cutter)
+    if (!m_cutter)
         return;
-    m_main.m_cutter->columns = uint16_t(m_main.m_layout.vLineCount + 1);
-    m_main.m_cutter->rows = uint16_t(m_main.m_layout.hLineCount + 1);
-    m_main.m_cutter->UpdateControls();
+    m_cutter->columns = uint16_t(m_layout.vLineCount + 1);
+    m_cutter->rows = uint16_t(m_layout.hLineCount + 1);
+    m_cutter->UpdateControls();
 }
 
 bool LineCommands::RebuildLines(bool vertical, bool insert, uint16_t index, float position)
 {
-    const LineChange change(m_main.m_layout, vertical, insert, index, position);
-    if (!m_main.SetKnifeCounts(change.Columns(), change.Rows()))
+    const LineChange change(m_layout, vertical, insert, index, position);
+    if (!m_grid.SetKnifeCounts(change.Columns(), change.Rows()))
         return false;
-    if (m_main.m_cutter)
-        change.Apply(m_main.m_layout, m_main.m_shaping.Variation(m_main.m_cutter->mutationS, m_main.m_cutter->mutationH,
-                                                                 m_main.m_cutter->mutationU));
-    else
-        change.Apply(m_main.m_layout, m_main.m_shaping.Variation(0.0f, 0.0f, 0.0f));
+    change.Apply(m_layout, m_shaping.CutterVariation());
     ShowCutterCounts();
-    m_main.UpdateAnyKnifeSelected();
-    m_main.RecomputeSplitter(m_main.m_knifeLayers.GetViewRect(), m_main.m_knifeLayers.GetImageRect(), false);
-    m_main.DrawRulerMarkers();
-    m_main.ComposeAndPaintPreview();
+    m_selection.Update();
+    m_grid.RecomputeSplitter(m_grid.Layers().GetViewRect(), m_grid.Layers().GetImageRect(), false);
+    m_grid.DrawRulerMarkers();
+    m_frame.Repaint(m_view.preview);
     return true;
 }
 
@@ -95,9 +58,9 @@ bool LineCommands::InsertLine(bool vertical, int16_t x, int16_t y)
 {
     if (!CanInsertLine(vertical, x, y))
         return false;
-    const double f = m_main.m_rulerMarkers.PositionAt(vertical, vertical ? x : y);
-    const uint16_t count = vertical ? m_main.m_layout.vLineCount : m_main.m_layout.hLineCount;
-    const float* positions = vertical ? m_main.m_layout.vLinePos : m_main.m_layout.hLinePos;
+    const double f = m_grid.Markers().PositionAt(vertical, vertical ? x : y);
+    const uint16_t count = vertical ? m_layout.vLineCount : m_layout.hLineCount;
+    const float* positions = vertical ? m_layout.vLinePos : m_layout.hLinePos;
     uint16_t k = 0;
     while (k < count && !(positions[k] > float(f)))
         ++k;
@@ -106,50 +69,48 @@ bool LineCommands::InsertLine(bool vertical, int16_t x, int16_t y)
 
 bool LineCommands::DeleteLine(bool vertical, uint16_t index)
 {
-    const uint16_t count = vertical ? m_main.m_layout.vLineCount : m_main.m_layout.hLineCount;
-    if (index >= count || !m_main.m_cutter)
+    const uint16_t count = vertical ? m_layout.vLineCount : m_layout.hLineCount;
+    if (index >= count || !m_cutter)
         return false;
     return RebuildLines(vertical, false, index, 0.0f);
 }
 
 bool LineCommands::InsertLineWithUndo(bool vertical, int16_t x, int16_t y)
 {
-    if (!CanInsertLine(vertical, x, y) || !m_main.CommitLayoutUndo(kUndoWhole, kTagLineInsertDelete))
+    if (!CanInsertLine(vertical, x, y) || !m_history.Commit(kUndoWhole, kTagLineInsertDelete))
         return false;
     return InsertLine(vertical, x, y);
 }
 
 bool LineCommands::DeleteLineWithUndo(bool vertical, uint16_t index)
 {
-    const uint16_t count = vertical ? m_main.m_layout.vLineCount : m_main.m_layout.hLineCount;
-    if (index >= count || !m_main.m_cutter || !m_main.CommitLayoutUndo(kUndoWhole, kTagLineInsertDelete))
+    const uint16_t count = vertical ? m_layout.vLineCount : m_layout.hLineCount;
+    if (index >= count || !m_cutter || !m_history.Commit(kUndoWhole, kTagLineInsertDelete))
         return false;
     return DeleteLine(vertical, index);
 }
 
-void LineCommands::ArrangeLines(bool horizontal, bool redraw)
+void LineCommands::ArrangeLines(bool horizontal)
 {
-    if (!m_main.SnapshotLayout(kUndoLines))
+    if (!m_history.Snapshot(kUndoLines))
         return;
     if (horizontal)
-        KnifeLayout::SpaceEvenly(m_main.m_layout.hLinePos, m_main.m_layout.hLineCount);
+        KnifeLayout::SpaceEvenly(m_layout.hLinePos, m_layout.hLineCount);
     else
-        KnifeLayout::SpaceEvenly(m_main.m_layout.vLinePos, m_main.m_layout.vLineCount);
-    if (redraw) {
-        m_main.DrawRulerMarkers();
-        m_main.RedrawLayout();
-    }
-    m_main.CommitLayoutUndo(kUndoLines, 0);
+        KnifeLayout::SpaceEvenly(m_layout.vLinePos, m_layout.vLineCount);
+    m_grid.DrawRulerMarkers();
+    m_grid.RedrawLayout();
+    m_history.Commit(kUndoLines, 0);
 }
 
-void LineCommands::CenterLine(bool horizontal, uint16_t index, bool redraw)
+void LineCommands::CenterLine(bool horizontal, uint16_t index)
 {
-    const uint16_t n = horizontal ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount;
+    const uint16_t n = horizontal ? m_layout.hLineCount : m_layout.vLineCount;
     if (n == 0 || (n >= 2 && index >= n))
         return;
-    if (!m_main.SnapshotLayout(kUndoLines))
+    if (!m_history.Snapshot(kUndoLines))
         return;
-    float* p = horizontal ? m_main.m_layout.hLinePos : m_main.m_layout.vLinePos;
+    float* p = horizontal ? m_layout.hLinePos : m_layout.vLinePos;
     if (n < 2)
         p[0] = 0.5f;
     else if (index == 0)
@@ -158,9 +119,7 @@ void LineCommands::CenterLine(bool horizontal, uint16_t index, bool redraw)
         p[n - 1] = (p[n - 2] + 1) / 2;
     else
         p[index] = (p[index - 1] + p[index + 1]) / 2;
-    if (redraw) {
-        m_main.DrawRulerMarkers();
-        m_main.RedrawLayout();
-    }
-    m_main.CommitLayoutUndo(kUndoLines, 0);
+    m_grid.DrawRulerMarkers();
+    m_grid.RedrawLayout();
+    m_history.Commit(kUndoLines, 0);
 }

@@ -149,3 +149,21 @@ PixelRect MainControls::NavigatorRect() const
         navigator->GetRect(rect);
     return rect;
 }
+
+void MainControls::ZoomTo(int32_t level)
+{
+    if (zoom)
+        zoom->SetValue(level, true);
+}
+
+void MainControls::ZoomBy(int32_t steps)
+{
+    if (zoom)
+        zoom->SetValue(zoom->GetValue() + steps, true);
+}
+
+void MainControls::ShowZoom(int32_t level)
+{
+    if (zoom)
+        zoom->SetValue(level, false);
+}

@@ -39,6 +39,11 @@ public:
     PixelRect ShowMode(Mode mode);
     // The navigator's rectangle; unset without one.
     PixelRect NavigatorRect() const;
+    // The zoom slider moved to a level: it tells the window, whose view
+    // zooms about its centre. ShowZoom only shows a level the view has.
+    void ZoomTo(int32_t level);
+    void ZoomBy(int32_t steps);
+    void ShowZoom(int32_t level);
 
     ControlRef<Button> show;
     ControlRef<Button> hide;

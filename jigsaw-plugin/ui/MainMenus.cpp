@@ -229,11 +229,26 @@ void MainMenus::ShowKnives(const State& state, int32_t x, int32_t y, uint32_t kn
     Track(menu, x, y, false);
 }
 
-void MainMenus::ShowView(const State& state, bool atPoint, int32_t x, int32_t y)
+void MainMenus::ShowView(const State& state, int32_t x, int32_t y)
 {
     PopupMenu menu;
     if (!menu.Create())
         return;
+    AddViewItems(menu, state);
+    Track(menu, x, y, false);
+}
+
+void MainMenus::ShowViewUnderButton(const State& state)
+{
+    PopupMenu menu;
+    if (!menu.Create())
+        return;
+    AddViewItems(menu, state);
+    Track(menu, kViewMenuX, kViewMenuY, true);
+}
+
+void MainMenus::AddViewItems(PopupMenu& menu, const State& state)
+{
     Item(menu, "Actual Pixels", kMenuActualPixels, false, false, "CA", "0");
     Item(menu, "Fit on Preview", kMenuFit, false, false, "C", "0");
     Item(menu, "Zoom In", kMenuZoomIn, false, false, "C", "+");
@@ -256,10 +271,6 @@ void MainMenus::ShowView(const State& state, bool atPoint, int32_t x, int32_t y)
         Separator(menu);
         Item(menu, "Extras", kMenuExtras, false, state.extras, "C", "H");
     }
-    if (atPoint)
-        Track(menu, x, y, false);
-    else
-        Track(menu, kViewMenuX, kViewMenuY, true);
 }
 
 void MainMenus::ShowMarker(int32_t x, int32_t y)

@@ -43,7 +43,8 @@ public:
     // and of a knot there: -1 none, 0 moved, 1 at its crossing.
     void ShowKnives(const State& state, int32_t x, int32_t y, uint32_t knives, int32_t knot);
     // The view menu, at a point or under the ruler button.
-    void ShowView(const State& state, bool atPoint, int32_t x, int32_t y);
+    void ShowView(const State& state, int32_t x, int32_t y);
+    void ShowViewUnderButton(const State& state);
     // A split ruler's menu at a point: on a marker, or elsewhere on the strip.
     void ShowMarker(int32_t x, int32_t y);
     void ShowStrip(int32_t x, int32_t y, bool noLines, bool canInsert);
@@ -53,6 +54,7 @@ public:
 
 private:
     void AddEnableItems(PopupMenu& menu, uint8_t flags, bool rgb);
+    void AddViewItems(PopupMenu& menu, const State& state);
     void Track(PopupMenu& menu, int32_t x, int32_t y, bool leftButtonOnly);
 
     SkinWindow& m_window;

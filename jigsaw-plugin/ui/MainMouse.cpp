@@ -1,44 +1,60 @@
 #include "jigsaw-plugin/ui/MainMouse.h"
 
 #include "framework/controls/Ruler.h"
-#include "framework/host/PluginApp.h"
 #include "framework/windows/InputCodes.h"
+#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
-#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/EditMode.h"
+#include "jigsaw-plugin/ui/KnifeCommands.h"
+#include "jigsaw-plugin/ui/KnifeGrid.h"
+#include "jigsaw-plugin/ui/LayoutHistory.h"
+#include "jigsaw-plugin/ui/LineCommands.h"
+#include "jigsaw-plugin/ui/MainCommands.h"
+#include "jigsaw-plugin/ui/MainControls.h"
+#include "jigsaw-plugin/ui/MainFrame.h"
+#include "jigsaw-plugin/ui/MainStatus.h"
+#include "jigsaw-plugin/ui/MainView.h"
+#include "jigsaw-plugin/ui/PieceDisplay.h"
+#include "jigsaw-plugin/ui/PiecePicker.h"
 
-void MainMouse::UpdateHoverPiece(int32_t x, int32_t y)
-{
-    const ImageViewPoint p =
-        m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
-    m_main.m_hover.At(p.x, p.y, [&] { return m_main.PieceAtPoint(p.x, p.y); });
-}
+using Combine = PiecePicker::Combine;
+
+MainMouse::MainMouse(MainFrame& frame, const MainControls& controls, MainView& view, const EditMode& mode,
+                     KnifeLayout& layout, PieceSelection& pieceSelection, KnifeGrid& grid, LayoutHistory& history,
+                     LineCommands& lines, KnifeCommands& knives, PieceDisplay& pieces, PiecePicker& picker,
+                     MainStatus& status, MainCommands& commands)
+    : m_frame(frame), m_controls(controls), m_view(view), m_mode(mode), m_layout(layout),
+      m_pieceSelection(pieceSelection), m_grid(grid), m_history(history), m_lines(lines), m_knives(knives),
+      m_pieces(pieces), m_picker(picker), m_status(status), m_commands(commands)
+{}
 
 bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
 {
-    const uint8_t keys = m_main.GetModifierKeys();
-    if ((keys & kModSpace) || !m_main.m_previewRect.Contains(x, y) || m_main.m_effectWindowOpen)
+    const uint8_t keys = SkinWindow::GetModifierKeys();
+    if ((keys & kModSpace) || !m_view.preview.Contains(x, y) || m_mode.effectOpen)
         return false;
-    m_main.m_dragSelection.Press(x, y);
-    UpdateHoverPiece(x, y);
-    if (m_main.m_imageView.IsPanning())
+    m_picker.Drag().Press(x, y);
+    const int32_t p = m_status.HoverAt(x, y);
+    if (m_view.imageView.IsPanning())
         return false;
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (keys & kModAlt) != 0;
-    const int32_t p = m_main.m_hover.Get();
-    const bool splitter = m_main.m_layout.knifeThickness > 0;
-    const int32_t anchor = m_main.m_pieceSelection.GetAnchor();
+    const bool splitter = m_layout.knifeThickness > 0;
+    const int32_t anchor = m_pieceSelection.GetAnchor();
     if (shift) {
         if (ctrl)
             return false;
         if (anchor == -1 || (splitter && anchor == 0)) {
             if (p != -1) {
-                m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), true, false, true); });
-                m_main.m_pieceSelection.SetAnchor(p);
+                m_pieces.WithPieceUndo([&] { m_picker.Select(uint32_t(p), Combine::kAdd); });
+                m_pieceSelection.SetAnchor(p);
             }
         } else if (!((splitter && p == 0) || p == -1)) {
-            m_main.WithPieceUndo([&] { m_main.SelectPieceRange(!alt, alt, uint32_t(anchor), uint32_t(p), true); });
-            m_main.m_pieceSelection.SetAnchor(p);
+            m_pieces.WithPieceUndo(
+                [&] { m_picker.SelectRange(alt ? Combine::kRemove : Combine::kAdd, uint32_t(anchor), uint32_t(p)); });
+            m_pieceSelection.SetAnchor(p);
         }
         return false;
     }
@@ -47,102 +63,93 @@ bool MainMouse::PuzzleButtonDown(int16_t x, int16_t y, uint8_t flags)
     if (ctrl) {
         if (p == -1)
             return false;
-        const bool selected = m_main.Engine()->GetPiece(uint32_t(p))->selected != 0;
-        m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), !selected, selected, true); });
+        const bool selected = m_frame.Engine()->GetPiece(uint32_t(p))->selected != 0;
+        m_pieces.WithPieceUndo([&] { m_picker.Select(uint32_t(p), selected ? Combine::kRemove : Combine::kAdd); });
         if (!selected)
-            m_main.m_pieceSelection.SetAnchor(p);
+            m_pieceSelection.SetAnchor(p);
         return false;
     }
     if (p == -1) {
-        m_main.WithPieceUndo([&] { m_main.DeselectAllPieces(true); });
+        m_pieces.WithPieceUndo([&] { m_picker.DeselectAll(); });
     } else {
-        m_main.WithPieceUndo([&] { m_main.SelectPiece(uint32_t(p), false, false, true); });
-        m_main.m_pieceSelection.SetAnchor(p);
+        m_pieces.WithPieceUndo([&] { m_picker.Select(uint32_t(p), Combine::kReplace); });
+        m_pieceSelection.SetAnchor(p);
     }
     return false;
 }
 
 bool MainMouse::PuzzleMouseMove(int16_t x, int16_t y, uint8_t flags)
 {
-    if (m_main.m_imageView.IsPanning())
+    if (m_view.imageView.IsPanning())
         return false;
-    if (m_main.m_dragSelection.IsActive()) {
-        m_main.DrawSelectionOutline(x, y);
-        m_main.UpdateCursor(x, y);
+    if (m_picker.Drag().IsActive()) {
+        m_picker.DrawOutline(x, y);
+        m_status.UpdateCursor(x, y);
         return false;
     }
-    if (!m_main.m_dragSelection.IsPressed() || !m_main.m_dragSelection.IsBeyondClick(x, y))
+    if (!m_picker.Drag().IsPressed() || !m_picker.Drag().IsBeyondClick(x, y))
         return false;
     const bool ctrl = (flags & kModCtrl) != 0;
-    const bool lasso = ctrl && ((flags & kModShift) != 0 || (m_main.GetModifierKeys() & kModAlt) != 0);
+    const bool lasso = ctrl && ((flags & kModShift) != 0 || (SkinWindow::GetModifierKeys() & kModAlt) != 0);
     if (ctrl && !lasso)
         return false;
-    m_main.PrepareSelectionOverlay();
-    m_main.m_dragSelection.Start(lasso, x, y);
-    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(true);
-    m_main.DrawSelectionOutline(x, y);
+    m_picker.StartDrag(lasso, x, y);
     return false;
-}
-
-void MainMouse::EndDragSelection()
-{
-    m_main.m_dragSelection.End();
-    m_main.m_knifeLayers.GetSelectedLayer().SetVisible(false);
-    m_main.ComposeAndPaintPreview();
 }
 
 bool MainMouse::OnLButtonUp(int16_t x, int16_t y)
 {
-    if (m_main.m_rulerMarkers.IsDragging()) {
-        m_main.m_rulerMarkers.EndDrag();
-        m_main.RedrawLayout();
-        m_main.CommitLayoutUndo(JigsawMainWindow::kUndoLines, 0);
+    if (m_grid.Markers().IsDragging()) {
+        m_grid.Markers().EndDrag();
+        m_grid.RedrawLayout();
+        m_history.Commit(LayoutHistory::kUndoLines, 0);
         return true;
     }
-    if (m_main.m_knotDrag.IsActive()) {
-        m_main.EndKnotDrag();
-        m_main.CommitLayoutUndo(JigsawMainWindow::kUndoKnots, 0);
+    if (m_grid.Drag().IsActive()) {
+        m_grid.EndKnotDrag();
+        m_history.Commit(LayoutHistory::kUndoKnots, 0);
         return true;
     }
-    m_main.m_dragSelection.Release();
-    if (!m_main.m_dragSelection.IsActive())
+    m_picker.Drag().Release();
+    if (!m_picker.Drag().IsActive())
         return false;
-    const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
-    if (m_main.m_dragSelection.IsRect()) {
-        const PixelRect band = m_main.m_dragSelection.Band(x, y, m_main.m_previewRect);
+    const bool alt = (SkinWindow::GetModifierKeys() & kModAlt) != 0;
+    if (m_picker.Drag().IsRect()) {
+        const PixelRect band = m_picker.Drag().Band(x, y, m_view.preview);
         if (!band.IsEmpty())
-            m_main.WithPieceUndo([&] {
-                m_main.SelectPiecesInViewRect(
-                    band.left - m_main.m_previewRect.left, band.top - m_main.m_previewRect.top,
-                    band.right - m_main.m_previewRect.left, band.bottom - m_main.m_previewRect.top, !alt, alt, true);
+            m_pieces.WithPieceUndo([&] {
+                const PixelRect& preview = m_view.preview;
+                m_picker.SelectInViewRect(PixelRect{band.left - preview.left, band.top - preview.top,
+                                                    band.right - preview.left, band.bottom - preview.top},
+                                          alt ? Combine::kRemove : Combine::kAdd);
             });
     } else {
-        m_main.WithPieceUndo(
-            [&] { m_main.SelectPiecesInViewLasso(m_main.m_dragSelection.GetLasso(), !alt, alt, true); });
+        m_pieces.WithPieceUndo(
+            [&] { m_picker.SelectInViewLasso(m_picker.Drag().GetLasso(), alt ? Combine::kRemove : Combine::kAdd); });
     }
-    EndDragSelection();
+    m_picker.EndDrag();
     return false;
 }
 
 bool MainMouse::OnKeyDown(uint8_t key)
 {
-    if (m_main.m_effectWindowOpen)
+    if (m_mode.effectOpen)
         return false;
     switch (key) {
     case kKeyBackspace:
     case kKeyInsert:
     case kKeyDelete: {
         const bool show = key != kKeyDelete;
-        if (m_main.m_layoutMode)
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SetKnivesShown(show, true); });
+        if (m_mode.layout)
+            m_history.WithUndo(LayoutHistory::kUndoFlags, [&] { m_knives.SetShown(show); });
         else
-            m_main.WithPieceUndo([&] { m_main.SetPiecesShown(show, true); });
+            m_pieces.WithPieceUndo([&] { m_pieces.SetPiecesShown(show); });
         return true;
     }
     case kKeyEscape:
-        if (m_main.m_dragSelection.IsActive()) {
-            m_main.m_dragSelection.Release();
-            EndDragSelection();
+        if (m_picker.Drag().IsActive()) {
+            m_picker.Drag().Release();
+            m_picker.EndDrag();
         }
         return true;
     default: return false;
@@ -151,100 +158,56 @@ bool MainMouse::OnKeyDown(uint8_t key)
 
 bool MainMouse::OnContextMenu(int16_t x, int16_t y)
 {
-    if ((m_main.m_controls.topRuler && m_main.m_controls.topRuler->HitTest(x, y)) ||
-        (m_main.m_controls.leftRuler && m_main.m_controls.leftRuler->HitTest(x, y))) {
-        m_main.ShowUnitsMenu(x, y);
+    if ((m_controls.topRuler && m_controls.topRuler->HitTest(x, y)) ||
+        (m_controls.leftRuler && m_controls.leftRuler->HitTest(x, y))) {
+        m_commands.ShowUnitsMenu(x, y);
         return true;
     }
-    if (m_main.m_previewRect.Contains(x, y)) {
-        m_main.ShowPreviewMenu(x, y);
+    if (m_view.preview.Contains(x, y)) {
+        m_commands.ShowPreviewMenu(x, y);
         return true;
     }
     for (bool left : {false, true}) {
-        if (!m_main.m_rulerMarkers.Of(left).rect.Contains(x, y))
+        if (!m_grid.Markers().Of(left).rect.Contains(x, y))
             continue;
-        if (!m_main.m_layoutMode)
+        if (!m_mode.layout)
             return false;
-        ShowRulerMenu(left, x, y);
+        m_commands.ShowRulerMenu(left, x, y);
         return true;
     }
     return false;
 }
 
-namespace {
-
-enum HintZone : uint8_t {
-    kZonePreview = 0,
-    kZoneRulers = 1,
-    kZoneElsewhere = 255
-};
-
-// What the status line last announced, kept while the plug-in is loaded.
-uint8_t s_hintZone = kZoneElsewhere;
-uint8_t s_hintMode = 0;
-constexpr uint8_t kZoneControlType = 255;
-
-}  // namespace
-
-void MainMouse::UpdateZoneHint(int32_t x, int32_t y)
-{
-    const uint8_t mode = uint8_t(m_main.m_mainStatus.CurrentHintMode());
-    if (m_main.GetHoveredControl() >= 0) {
-        s_hintZone = kZoneElsewhere;
-    } else if (m_main.m_previewRect.Contains(x, y)) {
-        if (s_hintZone != kZonePreview || mode != s_hintMode) {
-            s_hintZone = kZonePreview;
-            m_main.SetStatusText(
-                PluginApp::FindHint(JigsawMainWindow::kSkinName, "Zone_Preview", mode, kZoneControlType));
-        }
-    } else if (m_main.m_rulerMarkers.Top().rect.Contains(x, y) || m_main.m_rulerMarkers.Left().rect.Contains(x, y)) {
-        if (s_hintZone != kZoneRulers) {
-            s_hintZone = kZoneRulers;
-            m_main.SetStatusText(
-                PluginApp::FindHint(JigsawMainWindow::kSkinName, "Zone_HVRulers", mode, kZoneControlType));
-        }
-    } else if (s_hintZone != kZoneElsewhere) {
-        s_hintZone = kZoneElsewhere;
-        m_main.SetStatusText(PluginApp::FindHint(JigsawMainWindow::kSkinName, "", mode, kZoneControlType));
-    }
-    s_hintMode = mode;
-}
-
 // The fast preview while a line follows its marker.
 void MainMouse::DragMarker(int32_t x, int32_t y)
 {
-    if (!m_main.m_rulerMarkers.DragTo(m_main.m_layout, m_main.m_workingImage.GetWidth(),
-                                      m_main.m_workingImage.GetHeight(), m_main.m_previewRect, x, y))
+    if (!m_grid.Markers().DragTo(m_layout, m_view.working.GetWidth(), m_view.working.GetHeight(), m_view.preview, x, y))
         return;
-    m_main.DrawStraightLines(m_main.m_layout.vLineCount, m_main.m_layout.hLineCount, m_main.m_layout.vLinePos,
-                             m_main.m_layout.hLinePos, m_main.m_knifeLayers.GetViewRect(),
-                             m_main.m_knifeLayers.GetImageRect());
-    m_main.DrawRulerMarkers();
-    m_main.ComposeAndPaintPreview();
-    m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+    m_grid.ShowStraightLines();
+    m_status.UpdateInfoLine(MainStatus::Info::kImageSize);
 }
 
 void MainMouse::DragKnot(int32_t x, int32_t y)
 {
     KnotDrag::Point at;
-    if (m_main.m_knotDrag.Follow(m_main.m_layout, m_main.m_rulerMarkers, m_main.m_previewRect, x, y, at))
-        m_main.MoveDraggedKnot(at.x, at.y, true);
+    if (m_grid.Drag().Follow(m_layout, m_grid.Markers(), m_view.preview, x, y, at))
+        m_grid.MoveDraggedKnot(at);
 }
 
 bool MainMouse::OnMouseMove(int16_t x, int16_t y, uint8_t flags)
 {
-    UpdateZoneHint(x, y);
-    if (m_main.m_rulerMarkers.IsDragging()) {
+    m_status.UpdateZoneHint(x, y);
+    if (m_grid.Markers().IsDragging()) {
         DragMarker(x, y);
         return true;
     }
-    if (!m_main.m_imageView.HitTest(x, y))
-        m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
-    if (m_main.m_knotDrag.IsActive()) {
+    if (!m_view.imageView.HitTest(x, y))
+        m_status.UpdateInfoLine(MainStatus::Info::kImageSize);
+    if (m_grid.Drag().IsActive()) {
         DragKnot(x, y);
         return false;
     }
-    if (m_main.m_layoutMode)
+    if (m_mode.layout)
         return false;
     return PuzzleMouseMove(x, y, flags);
 }
@@ -253,26 +216,26 @@ bool MainMouse::StripButtonDown(bool left, int16_t x, int16_t y, uint8_t flags)
 {
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
-    const bool alt = (m_main.GetModifierKeys() & kModAlt) != 0;
-    const int32_t marker = m_main.m_rulerMarkers.MarkerAt(left, x, y);
+    const bool alt = (SkinWindow::GetModifierKeys() & kModAlt) != 0;
+    const int32_t marker = m_grid.Markers().MarkerAt(left, x, y);
     if (marker >= 0) {
-        const uint16_t line = m_main.m_rulerMarkers.Of(left).lines[marker];
+        const uint16_t line = m_grid.Markers().Of(left).lines[marker];
         if (!shift && !ctrl && !alt) {
-            if (!m_main.SnapshotLayout(JigsawMainWindow::kUndoLines))
+            if (!m_history.Snapshot(LayoutHistory::kUndoLines))
                 return true;
-            m_main.m_rulerMarkers.StartDrag(left, marker, x, y);
-            m_main.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+            m_grid.Markers().StartDrag(left, marker, x, y);
+            m_status.UpdateInfoLine(MainStatus::Info::kImageSize);
         } else if (alt && !shift && !ctrl) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, false, true); });
+            m_history.WithUndo(LayoutHistory::kUndoFlags, [&] { m_knives.SelectLine(line, left, false); });
         } else if (ctrl && alt) {
-            m_main.DeleteLineWithUndo(!left, line);
+            m_lines.DeleteLineWithUndo(!left, line);
         } else {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] { m_main.SelectLine(line, left, true, true); });
+            m_history.WithUndo(LayoutHistory::kUndoFlags, [&] { m_knives.SelectLine(line, left, true); });
         }
         return true;
     }
-    if (m_main.m_rulerMarkers.Of(left).rect.Contains(x, y) && ctrl && shift) {
-        m_main.InsertLineWithUndo(!left, x, y);
+    if (m_grid.Markers().Of(left).rect.Contains(x, y) && ctrl && shift) {
+        m_lines.InsertLineWithUndo(!left, x, y);
         return true;
     }
     return false;
@@ -283,47 +246,39 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
     for (bool left : {false, true})
         if (StripButtonDown(left, x, y, flags))
             return true;
-    const uint8_t keys = m_main.GetModifierKeys();
+    const uint8_t keys = SkinWindow::GetModifierKeys();
     const bool shift = (flags & kModShift) != 0;
     const bool ctrl = (flags & kModCtrl) != 0;
     const bool alt = (keys & kModAlt) != 0;
-    const bool free = m_main.m_previewRect.Contains(x, y) && !(keys & kModSpace) && !m_main.m_imageView.IsPanning();
-    const int32_t px = x - m_main.m_previewRect.left;
-    const int32_t py = y - m_main.m_previewRect.top;
-    if (!m_main.m_adjustMode) {
+    const uint8_t clickKeys = uint8_t((ctrl ? kModCtrl : 0) | (shift ? kModShift : 0) | (alt ? kModAlt : 0));
+    const bool free = m_view.preview.Contains(x, y) && !(keys & kModSpace) && !m_view.imageView.IsPanning();
+    const int32_t px = x - m_view.preview.left;
+    const int32_t py = y - m_view.preview.top;
+    if (!m_mode.adjust) {
         if (!free)
             return false;
         UInt32Array knives;
-        if (m_main.KnivesAtPoint(px, py, knives)) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags,
-                                  [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+        if (m_knives.KnivesAt(px, py, knives)) {
+            m_history.WithUndo(LayoutHistory::kUndoFlags, [&] { m_knives.ClickKnives(clickKeys, knives); });
         } else if (!shift && !ctrl && !alt) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags, [&] {
-                m_main.SelectKnives(false, true, true, true);
-                m_main.m_knifeSelection.Anchor().index = -1;
-            });
+            m_history.WithUndo(LayoutHistory::kUndoFlags, [&] { m_knives.SelectAll(false); });
         }
         return true;
     }
-    if (const KnotHandles::Handle* handle = m_main.m_knotHandles.At(px, py)) {
+    if (const KnotHandles::Handle* handle = m_grid.Handles().At(px, py)) {
         const uint32_t knot = uint32_t(handle->knot);
         if (ctrl) {
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoKnots, [&] {
-                m_main.m_layout.knots[knot].dx = 0.0f;
-                m_main.m_layout.knots[knot].dy = 0.0f;
-                m_main.RedrawLayout();
-            });
-        } else if (m_main.SnapshotLayout(JigsawMainWindow::kUndoKnots)) {
-            m_main.m_knotDrag.SetGrab(handle->square.left - px, handle->square.top - py);
-            m_main.StartKnotDrag(knot);
+            m_history.WithUndo(LayoutHistory::kUndoKnots, [&] { m_grid.ResetKnot(knot); });
+        } else if (m_history.Snapshot(LayoutHistory::kUndoKnots)) {
+            m_grid.Drag().SetGrab(handle->square.left - px, handle->square.top - py);
+            m_grid.StartKnotDrag(knot);
         }
         return true;
     }
     if (ctrl && shift && free) {
         UInt32Array knives;
-        if (m_main.KnivesAtPoint(px, py, knives))
-            m_main.WithLayoutUndo(JigsawMainWindow::kUndoFlags,
-                                  [&] { m_main.SelectKnivesById(ctrl, shift, alt, knives, false, false, true); });
+        if (m_knives.KnivesAt(px, py, knives))
+            m_history.WithUndo(LayoutHistory::kUndoFlags, [&] { m_knives.ClickKnives(clickKeys, knives); });
         return true;
     }
     return false;
@@ -331,21 +286,5 @@ bool MainMouse::LayoutButtonDown(int16_t x, int16_t y, uint8_t flags)
 
 bool MainMouse::OnLButtonDown(int16_t x, int16_t y, uint8_t flags)
 {
-    return m_main.m_layoutMode ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
-}
-
-void MainMouse::ShowRulerMenu(bool left, int32_t x, int32_t y)
-{
-    const int32_t marker = m_main.m_rulerMarkers.MenuMarkerAt(left, x, y);
-    RulerMarkers::MenuTarget& target = m_main.m_rulerMarkers.menu;
-    target.left = left ? 1 : 0;
-    if (marker >= 0) {
-        target.line = m_main.m_rulerMarkers.Of(left).lines[marker];
-        m_main.m_menus.ShowMarker(x, y);
-        return;
-    }
-    target.x = x;
-    target.y = y;
-    const bool noLines = (left ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount) == 0;
-    m_main.m_menus.ShowStrip(x, y, noLines, m_main.CanInsertLine(!left, int16_t(x), int16_t(y)));
+    return m_mode.layout ? LayoutButtonDown(x, y, flags) : PuzzleButtonDown(x, y, flags);
 }

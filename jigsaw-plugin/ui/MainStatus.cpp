@@ -1,83 +1,105 @@
 #include "jigsaw-plugin/ui/MainStatus.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "framework/controls/ScrollBar.h"
 #include "framework/controls/StaticText.h"
 #include "framework/host/PluginApp.h"
+#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/EditMode.h"
 #include "jigsaw-plugin/ui/InfoText.h"
-#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/KnifeGrid.h"
+#include "jigsaw-plugin/ui/LineCommands.h"
+#include "jigsaw-plugin/ui/MainControls.h"
+#include "jigsaw-plugin/ui/MainFrame.h"
+#include "jigsaw-plugin/ui/MainStatusLine.h"
+#include "jigsaw-plugin/ui/MainView.h"
+#include "jigsaw-plugin/ui/PieceDisplay.h"
+#include "jigsaw-plugin/ui/PiecePicker.h"
 
 namespace {
 
-constexpr int32_t kUnitsMenuX = 176;
-constexpr int32_t kUnitsMenuY = 478;
-constexpr int32_t kProgressLineMax = 256;
+constexpr uint8_t kPollEvery = 5;
+
+enum HintZone : uint8_t {
+    kZonePreview = 0,
+    kZoneRulers = 1,
+    kZoneElsewhere = 255
+};
+
+// What the status line last announced, kept while the plug-in is loaded.
+uint8_t s_hintZone = kZoneElsewhere;
+uint8_t s_hintMode = 0;
+constexpr uint8_t kZoneControlType = 255;
 
 }  // namespace
 
-HintMode MainStatus::CurrentHintMode() const
+MainStatus::MainStatus(SkinWindow& window, MainFrame& frame, const MainControls& controls, MainView& view,
+                       const EditMode& mode, const KnifeLayout& layout, const KnifeGrid& grid,
+                       const LineCommands& lines, const PiecePicker& picker, const PieceDisplay& pieces,
+                       MainStatusLine& status)
+    : m_window(window), m_frame(frame), m_controls(controls), m_view(view), m_mode(mode), m_layout(layout),
+      m_grid(grid), m_lines(lines), m_picker(picker), m_pieces(pieces), m_status(status)
+{}
+
+int32_t MainStatus::HoverAt(int32_t x, int32_t y)
 {
-    if (m_main.m_layoutMode)
-        return m_main.m_adjustMode ? HintMode::kAdjust : HintMode::kLayout;
-    return m_main.m_effectWindowOpen ? HintMode::kPuzzleEffect : HintMode::kPuzzle;
+    const ImageViewPoint p = m_view.PixelAt(x, y);
+    return m_hover.At(p.x, p.y, [&] { return m_pieces.PieceAt(p.x, p.y); });
 }
 
 uint16_t MainStatus::CursorFor(int16_t x, int16_t y)
 {
-    using enum JigsawMainWindow::Cursor;
-    const uint8_t keys = m_main.GetModifierKeys();
+    const uint8_t keys = SkinWindow::GetModifierKeys();
     const bool alt = keys & kModAlt;
     const bool shift = keys & kModShift;
     const bool ctrl = keys & kModCtrl;
-    if (m_main.m_layoutMode) {
-        if (m_main.m_rulerMarkers.IsDragging())
-            return m_main.m_rulerMarkers.IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
+    const RulerMarkers& markers = m_grid.Markers();
+    if (m_mode.layout) {
+        if (markers.IsDragging())
+            return markers.IsDraggingLeft() ? kCursorMoveHorizontal : kCursorMoveVertical;
         for (bool left : {false, true}) {
-            const PixelRect& strip = m_main.m_rulerMarkers.Of(left).rect;
+            const PixelRect& strip = markers.Of(left).rect;
             if (!(x >= strip.left && x < strip.right && y >= strip.top && y <= strip.bottom))
                 continue;
-            if (m_main.m_rulerMarkers.MarkerAt(left, x, y) >= 0) {
+            if (markers.MarkerAt(left, x, y) >= 0) {
                 if (ctrl && alt)
                     return kCursorDeleteLine;
                 if (shift || ctrl || alt)
                     return kCursorArrow;
                 return left ? kCursorMoveHorizontal : kCursorMoveVertical;
             }
-            if (ctrl && shift && m_main.CanInsertLine(!left, x, y))
+            if (ctrl && shift && m_lines.CanInsertLine(!left, x, y))
                 return kCursorInsertLine;
             return kCursorArrow;
         }
     }
-    const bool panning = m_main.m_imageView.IsPanning();
-    if (!m_main.m_previewRect.Contains(x, y) && !panning) {
-        if (m_main.m_controls.navigator && m_main.m_controls.NavigatorRect().Contains(x, y))
+    const bool panning = m_view.imageView.IsPanning();
+    if (!m_view.preview.Contains(x, y) && !panning) {
+        if (m_controls.navigator && m_controls.NavigatorRect().Contains(x, y))
             return kCursorNavigator;
         return 0;
     }
-    if (((keys & kModSpace) || panning) && !m_main.m_dragSelection.IsActive()) {
+    if (((keys & kModSpace) || panning) && !m_picker.Drag().IsActive()) {
         if (alt)
             return kCursorZoomOut;
         if (ctrl)
             return kCursorZoomIn;
-        const bool horizontal = m_main.m_controls.hScroll && m_main.m_controls.hScroll->IsEnabled();
-        const bool vertical = m_main.m_controls.vScroll && m_main.m_controls.vScroll->IsEnabled();
+        const bool horizontal = m_controls.hScroll && m_controls.hScroll->IsEnabled();
+        const bool vertical = m_controls.vScroll && m_controls.vScroll->IsEnabled();
         if (horizontal && vertical)
             return kCursorPanAll;
         if (horizontal)
             return kCursorPanHorizontal;
         return vertical ? kCursorPanVertical : kCursorNoPan;
     }
-    if (m_main.m_layoutMode)
+    if (m_mode.layout)
         return kCursorArrow;
-    const ImageViewPoint pixel =
-        m_main.m_imageView.ViewToImage(x - m_main.m_previewRect.left, y - m_main.m_previewRect.top);
-    const int32_t hover = m_main.m_hover.At(pixel.x, pixel.y, [&] { return PieceAtPoint(pixel.x, pixel.y); });
-    if (hover < 0 || m_main.Filter() == nullptr)
+    const int32_t hover = HoverAt(x, y);
+    JigsawEngine* engine = m_frame.Engine();
+    if (hover < 0 || engine == nullptr)
         return kCursorNoPiece;
-    const PieceRecord* piece = m_main.Filter()->GetEngine().GetPiece(uint32_t(hover));
+    const PieceRecord* piece = engine->GetPiece(uint32_t(hover));
     if (piece == nullptr)
         return kCursorNoPiece;
     if (!piece->shown)
@@ -91,73 +113,54 @@ bool MainStatus::UpdateCursor(int16_t x, int16_t y)
 {
     const uint16_t cursor = CursorFor(x, y);
     if (cursor == 0)
-        return m_main.SkinWindow::UpdateCursor(x, y);
-    m_main.SetResourceCursor(cursor);
+        return m_window.SkinWindow::UpdateCursor(x, y);
+    SkinWindow::SetResourceCursor(cursor);
     return true;
 }
 
-int32_t MainStatus::PieceAtPoint(int32_t x, int32_t y) const
+String MainStatus::InfoLineText(Info info, ImageViewPoint pixel)
 {
-    if (m_main.Filter() == nullptr)
-        return -1;
-    JigsawEngine& engine = m_main.Filter()->GetEngine();
-    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
-        const PieceRecord* piece = engine.GetPiece(i);
-        if (!piece->box.Contains(x, y))
-            continue;
-        const uint8_t* mask = piece->mask.GetData();
-        const size_t width = size_t(piece->Width());
-        if (mask != nullptr && mask[size_t(y - piece->box.top) * width + size_t(x - piece->box.left)] != 0)
-            return int32_t(i);
+    const HostImageInfo* image = m_frame.ImageInfo();
+    const InfoText text(m_view.rulerUnit, image != nullptr ? image->horizontalResolution : 0.0,
+                        image != nullptr ? image->verticalResolution : 0.0, m_view.working.GetWidth(),
+                        m_view.working.GetHeight());
+    const RulerMarkers& markers = m_grid.Markers();
+    if (markers.IsDragging()) {
+        const bool left = markers.IsDraggingLeft();
+        return text.Marker(left, left ? m_layout.hLinePos : m_layout.vLinePos,
+                           left ? m_layout.hLineCount : m_layout.vLineCount, markers.DraggedLine());
     }
-    return -1;
-}
-
-String MainStatus::InfoLineText(int32_t x, int32_t y, bool imageSize)
-{
-    const HostImageInfo* info = m_main.ImageInfo();
-    const InfoText text(m_main.m_rulerUnit, info != nullptr ? info->horizontalResolution : 0.0,
-                        info != nullptr ? info->verticalResolution : 0.0, m_main.m_workingImage.GetWidth(),
-                        m_main.m_workingImage.GetHeight());
-    if (m_main.m_rulerMarkers.IsDragging()) {
-        const bool left = m_main.m_rulerMarkers.IsDraggingLeft();
-        return text.Marker(left, left ? m_main.m_layout.hLinePos : m_main.m_layout.vLinePos,
-                           left ? m_main.m_layout.hLineCount : m_main.m_layout.vLineCount,
-                           m_main.m_rulerMarkers.DraggedLine());
-    }
-    if (imageSize)
+    if (info == Info::kImageSize)
         return text.ImageSize();
-    // Without a point: the pixel under the cursor, or the last one shown.
-    if (x != JigsawMainWindow::kNoPoint || y != JigsawMainWindow::kNoPoint) {
-        m_infoPoint[0] = x;
-        m_infoPoint[1] = y;
+    // The cursor's pixel, or the last one shown while it is off the preview.
+    if (info == Info::kPixel) {
+        m_infoPoint[0] = pixel.x;
+        m_infoPoint[1] = pixel.y;
     } else {
         int32_t cx = 0;
         int32_t cy = 0;
-        if (m_main.GetCursorPosition(cx, cy) && m_main.m_previewRect.Contains(cx, cy)) {
-            const ImageViewPoint pixel =
-                m_main.m_imageView.ViewToImage(cx - m_main.m_previewRect.left, cy - m_main.m_previewRect.top);
-            m_infoPoint[0] = pixel.x;
-            m_infoPoint[1] = pixel.y;
+        if (m_window.GetCursorPosition(cx, cy) && m_view.preview.Contains(cx, cy)) {
+            const ImageViewPoint under = m_view.PixelAt(cx, cy);
+            m_infoPoint[0] = under.x;
+            m_infoPoint[1] = under.y;
         }
     }
     const int32_t px = m_infoPoint[0];
     const int32_t py = m_infoPoint[1];
     String line = text.Point(px, py);
-    if (!m_main.m_layoutMode && m_main.Filter() != nullptr)
-        line += InfoText::Piece(m_main.m_hover.At(px, py, [&] { return PieceAtPoint(px, py); }),
-                                m_main.Filter()->GetEngine().GetPieceCount());
+    if (!m_mode.layout && m_frame.Filter() != nullptr)
+        line += InfoText::Piece(m_hover.At(px, py, [&] { return m_pieces.PieceAt(px, py); }), m_frame.PieceCount());
     return line;
 }
 
-void MainStatus::UpdateInfoLine(int32_t x, int32_t y, bool imageSize)
+void MainStatus::UpdateInfoLine(Info info, ImageViewPoint pixel)
 {
-    StaticText* line = m_main.m_controls.info.Get();
+    StaticText* line = m_controls.info.Get();
     if (line == nullptr)
         return;
-    const String text = InfoLineText(x, y, imageSize);
+    const String text = InfoLineText(info, pixel);
     line->ClearTabStops();
-    if (m_main.m_rulerMarkers.IsDragging()) {
+    if (m_grid.Markers().IsDragging()) {
         line->SetText(text.CStr(), 2, 1, 15);
     } else {
         line->AddTabStop(93);
@@ -169,39 +172,65 @@ void MainStatus::UpdateInfoLine(int32_t x, int32_t y, bool imageSize)
 
 bool MainStatus::OnHoverControl(int32_t id)
 {
-    if (id == m_main.GetHoveredControl() && id >= 0)
+    if (id == m_window.GetHoveredControl() && id >= 0)
         return false;
-    m_main.SetStatusText(PluginApp::FindControlHint(
-        JigsawMainWindow::kSkinName, id >= 0 ? m_main.GetControl(id) : nullptr, uint8_t(CurrentHintMode())));
+    m_status.Fade().SetText(PluginApp::FindControlHint(
+        MainFrame::kSkinName, id >= 0 ? m_window.GetControl(id) : nullptr, uint8_t(m_mode.Hint())));
     return true;
 }
 
-void MainStatus::ShowProgressText(const char* text, uint8_t percent)
+void MainStatus::UpdateZoneHint(int32_t x, int32_t y)
 {
-    if (!m_main.m_controls.status)
-        return;
-    char line[kProgressLineMax];
-    int used = std::snprintf(line, sizeof line, "%s %d%%\n", text != nullptr ? text : "", int(percent));
-    used = std::clamp(used, 0, kProgressLineMax - 1);
-    if (percent > 0) {
-        for (int i = 0; i <= percent && used + 1 < kProgressLineMax; ++i)
-            line[used++] = (i % 2 == 0 && i < percent) ? '|' : ' ';
-        line[used] = '\0';
+    const uint8_t mode = uint8_t(m_mode.Hint());
+    const char* zone = nullptr;
+    if (m_window.GetHoveredControl() >= 0) {
+        s_hintZone = kZoneElsewhere;
+    } else if (m_view.preview.Contains(x, y)) {
+        if (s_hintZone != kZonePreview || mode != s_hintMode) {
+            s_hintZone = kZonePreview;
+            zone = "Zone_Preview";
+        }
+    } else if (m_grid.Markers().Top().rect.Contains(x, y) || m_grid.Markers().Left().rect.Contains(x, y)) {
+        if (s_hintZone != kZoneRulers) {
+            s_hintZone = kZoneRulers;
+            zone = "Zone_HVRulers";
+        }
+    } else if (s_hintZone != kZoneElsewhere) {
+        s_hintZone = kZoneElsewhere;
+        zone = "";
     }
-    m_main.m_status.ShowPassing(line, false);
-    if (percent % 10 == 0) {
-        ControlRect rect;
-        m_main.m_controls.status->GetRect(rect);
-        m_main.ComposeRect(rect.left, rect.top, rect.right, rect.bottom);
-        m_main.InvalidateArea(rect.left, rect.top, rect.right, rect.bottom);
-    }
+    if (zone != nullptr)
+        m_status.Fade().SetText(PluginApp::FindHint(MainFrame::kSkinName, zone, mode, kZoneControlType));
+    s_hintMode = mode;
 }
 
-void MainStatus::ShowUnitsMenu(int32_t x, int32_t y)
+void MainStatus::PollCursor()
 {
-    if (x == JigsawMainWindow::kNoPoint && y == JigsawMainWindow::kNoPoint) {
-        x = kUnitsMenuX;
-        y = kUnitsMenuY;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!m_window.GetCursorPosition(x, y))
+        return;
+    RECT screen{};
+    m_window.GetScreenRect(screen);
+    const bool over =
+        SkinWindow::GetWindowAtPoint(int32_t(screen.left) + x, int32_t(screen.top) + y) == m_window.GetHwnd();
+    if (x != m_lastPollX || y != m_lastPollY) {
+        m_lastPollX = x;
+        m_lastPollY = y;
+        const bool inView = over && m_view.imageView.HitTest(int16_t(x), int16_t(y));
+        UpdateInfoLine(inView ? Info::kCursorPixel : Info::kImageSize);
     }
-    m_main.m_menus.ShowUnits(x, y, m_main.m_rulerUnit);
+    if (over)
+        m_window.UpdateCursor(int16_t(x), int16_t(y));
+}
+
+bool MainStatus::OnTimer(uint16_t id)
+{
+    if (id != kTimer)
+        return false;
+    if (m_timerTick == 0)
+        PollCursor();
+    m_timerTick = uint8_t((m_timerTick + 1) % kPollEvery);
+    (void)m_status.Fade().Step();  // a changed look repaints itself
+    return false;
 }

@@ -3,10 +3,17 @@
 #include <algorithm>
 
 #include "framework/windows/SkinApp.h"
+#include "framework/windows/SkinWindow.h"
+#include "jigsaw-plugin/engine/KnifeLayout.h"
+#include "jigsaw-plugin/files/JigsawPreferences.h"
 #include "jigsaw-plugin/filter/EngineMessages.h"
 #include "jigsaw-plugin/filter/JigsawFilter.h"
+#include "jigsaw-plugin/ui/EditMode.h"
 #include "jigsaw-plugin/ui/EffectCommands.h"
-#include "jigsaw-plugin/ui/JigsawMainWindow.h"
+#include "jigsaw-plugin/ui/MainControls.h"
+#include "jigsaw-plugin/ui/MainFrame.h"
+#include "jigsaw-plugin/ui/MainStatusLine.h"
+#include "jigsaw-plugin/ui/MainView.h"
 #include "jigsaw-plugin/ui/StatusProgress.h"
 
 namespace {
@@ -19,26 +26,20 @@ constexpr const char* kPiecesChangedUndoText =
 
 // A box that grows by union; empty until the first box joins.
 struct Region {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
+    PixelRect box;
     bool any = false;
 
     void Join(const PieceRecord& piece)
     {
         if (!any) {
-            left = piece.box.left;
-            top = piece.box.top;
-            right = piece.box.right;
-            bottom = piece.box.bottom;
+            box = PixelRect{piece.box.left, piece.box.top, piece.box.right, piece.box.bottom};
             any = true;
             return;
         }
-        left = std::min(left, piece.box.left);
-        top = std::min(top, piece.box.top);
-        right = std::max(right, piece.box.right);
-        bottom = std::max(bottom, piece.box.bottom);
+        box.left = std::min(box.left, piece.box.left);
+        box.top = std::min(box.top, piece.box.top);
+        box.right = std::max(box.right, piece.box.right);
+        box.bottom = std::max(box.bottom, piece.box.bottom);
     }
 };
 
@@ -50,50 +51,77 @@ void StepRenderProgress(StatusProgress& progress, StatusLine* line, size_t i, si
 
 }  // namespace
 
-void PieceDisplay::RenderRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw, uint8_t from,
-                                uint8_t to)
+PieceDisplay::PieceDisplay(SkinWindow& window, MainFrame& frame, MainView& view, const KnifeLayout& layout,
+                           PieceSelection& selection, EditMode& mode, MainControls& controls, MainStatusLine& status,
+                           const JigsawPreferences& preferences)
+    : m_window(window), m_frame(frame), m_view(view), m_layout(layout), m_selection(selection), m_mode(mode),
+      m_controls(controls), m_status(status), m_preferences(preferences)
+{}
+
+PieceDisplay::~PieceDisplay() = default;
+
+PieceSelection::Pieces PieceDisplay::Pieces() const
 {
-    JigsawEngine* engine = m_main.Engine();
-    const int32_t w = m_main.m_puzzleImage.GetWidth();
-    const int32_t h = m_main.m_puzzleImage.GetHeight();
-    if (engine != nullptr && w > 0 && h > 0 && m_main.Filter()->GetCoverage() != nullptr) {
-        StatusProgress progress;
-        progress.SetLine(&m_main);
-        progress.SetUserValue(static_cast<StatusLine*>(&m_main));
-        JigsawEngine::ProgressScope scope(*engine, &progress);
-        uint8_t* planes[4] = {m_main.m_puzzleImage.GetPlane(0), m_main.m_puzzleImage.GetPlane(1),
-                              m_main.m_puzzleImage.GetPlane(2), m_main.m_puzzleImage.GetPlane(3)};
-        const uint8_t splitter = m_main.m_layout.knifeThickness > 0 && m_main.m_layout.antiAliasing ? 1 : 0;
-        // A failed composite leaves the preview as it was.
-        (void)engine->Composite(w, h, planes, w, 4, m_main.Filter()->GetCoverage(), w, left, top, right, bottom,
-                                splitter, from, to);
-    }
-    m_main.m_status.FadeBack();
-    if (redraw)
-        m_main.m_imageView.RefreshView(true, true);
+    PieceSelection::Pieces pieces;
+    pieces.engine = m_frame.Engine();
+    pieces.width = m_view.puzzle.GetWidth();
+    pieces.height = m_view.puzzle.GetHeight();
+    pieces.coverage = m_frame.Filter() != nullptr ? m_frame.Filter()->GetCoverage() : nullptr;
+    // The splitter piece 0 is skipped when the knives have a thickness.
+    pieces.splitter = m_layout.knifeThickness > 0;
+    return pieces;
 }
 
-bool PieceDisplay::RenderPieces(const UInt32Array& pieces, bool redraw, bool pump)
+void PieceDisplay::CollectTargets(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (JigsawEngine* engine = m_frame.Engine())
+        EffectCommands::Targets(*engine, out);
+}
+
+void PieceDisplay::RenderRegion(const PixelRect& region, bool refresh, uint8_t from, uint8_t to)
+{
+    JigsawEngine* engine = m_frame.Engine();
+    PlanarImage& puzzle = m_view.puzzle;
+    const int32_t w = puzzle.GetWidth();
+    const int32_t h = puzzle.GetHeight();
+    if (engine != nullptr && w > 0 && h > 0 && m_frame.Filter()->GetCoverage() != nullptr) {
+        StatusProgress progress;
+        progress.SetLine(&m_status);
+        progress.SetUserValue(static_cast<StatusLine*>(&m_status));
+        JigsawEngine::ProgressScope scope(*engine, &progress);
+        uint8_t* planes[4] = {puzzle.GetPlane(0), puzzle.GetPlane(1), puzzle.GetPlane(2), puzzle.GetPlane(3)};
+        const uint8_t splitter = m_layout.knifeThickness > 0 && m_layout.antiAliasing ? 1 : 0;
+        // A failed composite leaves the preview as it was.
+        (void)engine->Composite(w, h, planes, w, 4, m_frame.Filter()->GetCoverage(), w, region.left, region.top,
+                                region.right, region.bottom, splitter, from, to);
+    }
+    m_status.Fade().FadeBack();
+    if (refresh)
+        m_view.imageView.RefreshView(true, true);
+}
+
+bool PieceDisplay::RenderPieces(const UInt32Array& pieces, bool pump)
 {
     std::vector<uint32_t> list(pieces.GetCount());
     for (uint32_t i = 0; i < pieces.GetCount(); ++i)
         list[i] = pieces.GetAt(i);
-    return RenderPieces(list, redraw, pump);
+    return RenderPieces(list, pump);
 }
 
 // A request while a rendering runs comes from a message the running one
 // pumped: its pieces join the running work, which starts over. The work is
 // a copy, so a caller may change its list while it waits; pieces already
 // rendered keep their place in the region.
-bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw, bool pump)
+bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool pump)
 {
     if (m_renderQueue.Join(pieces))
         return true;
-    JigsawEngine* engine = m_main.Engine();
+    JigsawEngine* engine = m_frame.Engine();
     if (engine == nullptr)
         return false;
     m_renderQueue.Begin();
-    StatusLine* line = &m_main;
+    StatusLine* line = &m_status;
     StatusProgress progress;
     progress.SetLine(line);
     progress.OnProgress(0, line);
@@ -102,8 +130,8 @@ bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw
     bool ok = true;
     for (size_t i = 0; i < work.size(); ++i) {
         StepRenderProgress(progress, line, i, work.size());
-        if (m_main.m_effectWindow && pump) {
-            m_main.PumpMessages(nullptr, true, true, true, true);
+        if (m_effectWindow && pump) {
+            m_window.PumpMessages(nullptr, true, true, true, true);
             if (m_renderQueue.Restart(work, engine->GetPieceCount())) {
                 i = size_t(-1);
                 continue;
@@ -120,83 +148,110 @@ bool PieceDisplay::RenderPieces(const std::vector<uint32_t>& pieces, bool redraw
     }
     if (ok && region.any) {
         progress.OnProgress(kRenderShare, line);
-        RenderRegion(region.left, region.top, region.right, region.bottom, redraw, kRenderShare, 100);
+        RenderRegion(region.box, true, kRenderShare, 100);
     }
     progress.OnProgress(100, line);
     m_renderQueue.End();
-    m_main.m_status.FadeBack();
+    m_status.Fade().FadeBack();
     return ok;
 }
 
-bool PieceDisplay::PieceNeedsRender(uint32_t index)
+bool PieceDisplay::PieceNeedsRender(uint32_t index) const
 {
-    JigsawEngine* engine = m_main.Engine();
+    JigsawEngine* engine = m_frame.Engine();
     const PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
     return piece != nullptr && EffectCommands::NeedsRender(*piece, engine->GetImageMode());
 }
 
-void PieceDisplay::SetExtras(bool on, bool redraw)
+int32_t PieceDisplay::PieceAt(int32_t x, int32_t y) const
 {
-    if ((m_extras != 0) == on)
-        return;
-    m_extras = on ? 1 : 0;
-    if (on)
-        m_main.m_imageView.SetSelectionMask(m_main.m_pieceSelection.GetMask(), m_main.m_puzzleImage.GetWidth());
-    else
-        m_main.m_imageView.SetSelectionMask(nullptr, 0);
-    if (redraw)
-        m_main.m_imageView.RefreshView(true, true);
+    JigsawEngine* engine = m_frame.Engine();
+    if (engine == nullptr)
+        return -1;
+    for (uint32_t i = 0; i < engine->GetPieceCount(); ++i) {
+        const PieceRecord* piece = engine->GetPiece(i);
+        if (!piece->box.Contains(x, y))
+            continue;
+        const uint8_t* mask = piece->mask.GetData();
+        const size_t width = size_t(piece->Width());
+        if (mask != nullptr && mask[size_t(y - piece->box.top) * width + size_t(x - piece->box.left)] != 0)
+            return int32_t(i);
+    }
+    return -1;
 }
 
-void PieceDisplay::SetPieceShown(uint32_t index, bool shown, bool redraw)
+void PieceDisplay::ApplyExtras()
 {
-    JigsawEngine* engine = m_main.Engine();
+    if (m_extras)
+        m_view.imageView.SetSelectionMask(m_selection.GetMask(), m_view.puzzle.GetWidth());
+    else
+        m_view.imageView.SetSelectionMask(nullptr, 0);
+}
+
+void PieceDisplay::ToggleExtras()
+{
+    m_extras = m_extras ? 0 : 1;
+    ApplyExtras();
+    m_view.imageView.RefreshView(true, true);
+}
+
+void PieceDisplay::ShowExtras()
+{
+    if (m_extras)
+        return;
+    m_extras = 1;
+    ApplyExtras();
+}
+
+void PieceDisplay::SetPieceShown(uint32_t index, bool shown)
+{
+    JigsawEngine* engine = m_frame.Engine();
     PieceRecord* piece = engine != nullptr ? engine->GetPiece(index) : nullptr;
     if (piece == nullptr || (piece->shown != 0) == shown)
         return;
     piece->shown = shown ? 1 : 0;
-    RenderRegion(piece->box.left, piece->box.top, piece->box.right, piece->box.bottom, redraw, 0, 100);
+    RenderRegion(PixelRect{piece->box.left, piece->box.top, piece->box.right, piece->box.bottom}, true, 0, 100);
 }
 
-void PieceDisplay::SetPiecesShown(bool shown, bool redraw)
+void PieceDisplay::SetPiecesShown(bool shown)
 {
     std::vector<uint32_t> targets;
-    m_main.CollectTargets(targets);
+    CollectTargets(targets);
     Region region;
     for (uint32_t i : targets) {
-        PieceRecord* piece = m_main.Engine()->GetPiece(i);
+        PieceRecord* piece = m_frame.Engine()->GetPiece(i);
         if ((piece->shown != 0) != shown) {
             piece->shown = shown ? 1 : 0;
             region.Join(*piece);
         }
     }
     if (region.any)
-        RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
+        RenderRegion(region.box, true, 0, 100);
 }
 
-void PieceDisplay::ReverseShownPieces(bool redraw)
+void PieceDisplay::ReverseShownPieces()
 {
     std::vector<uint32_t> targets;
-    m_main.CollectTargets(targets);
+    CollectTargets(targets);
     Region region;
     for (uint32_t i : targets) {
-        PieceRecord* piece = m_main.Engine()->GetPiece(i);
+        PieceRecord* piece = m_frame.Engine()->GetPiece(i);
         piece->shown = piece->shown ? 0 : 1;
         region.Join(*piece);
     }
     if (region.any)
-        RenderRegion(region.left, region.top, region.right, region.bottom, redraw, 0, 100);
+        RenderRegion(region.box, true, 0, 100);
 }
 
-uint8_t PieceDisplay::EffectFlags(int32_t index)
+uint8_t PieceDisplay::EffectFlags(int32_t index) const
 {
-    JigsawEngine* engine = m_main.Engine();
+    JigsawEngine* engine = m_frame.Engine();
     return engine != nullptr ? EffectCommands::PieceFlags(*engine, index) : 0;
 }
 
 void PieceDisplay::CopyEffects(int32_t index)
 {
-    JigsawEngine* engine = m_main.Engine();
+    JigsawEngine* engine = m_frame.Engine();
     if (const PieceRecord* piece = engine != nullptr ? EffectCommands::CopySource(*engine, index) : nullptr)
         m_effectsClipboard.Set(piece->rendered);
 }
@@ -205,8 +260,8 @@ void PieceDisplay::PasteEffects(int32_t index)
 {
     if (m_effectsClipboard.IsEmpty())
         return;
-    m_main.m_effectWindow.reset();
-    JigsawEngine* engine = m_main.Engine();
+    m_effectWindow.reset();
+    JigsawEngine* engine = m_frame.Engine();
     if (engine == nullptr)
         return;
     std::vector<uint32_t> list;
@@ -215,37 +270,37 @@ void PieceDisplay::PasteEffects(int32_t index)
             return;
         list.push_back(uint32_t(index));
     } else {
-        m_main.CollectTargets(list);
+        CollectTargets(list);
     }
     for (uint32_t i : list)
         engine->GetPiece(i)->current = m_effectsClipboard.Get();
-    RenderPieces(list, true, true);
+    RenderPieces(list, true);
 }
 
 void PieceDisplay::ResetEffects()
 {
-    m_main.m_effectWindow.reset();
-    JigsawEngine* engine = m_main.Engine();
+    m_effectWindow.reset();
+    JigsawEngine* engine = m_frame.Engine();
     if (engine == nullptr)
         return;
     std::vector<uint32_t> targets;
-    m_main.CollectTargets(targets);
+    CollectTargets(targets);
     EffectCommands::Reset(*engine, targets);
-    RenderPieces(targets, true, true);
+    RenderPieces(targets, true);
 }
 
 void PieceDisplay::EnableEffect(EffectType effect)
 {
     if (m_cachedEffectFlags == -1)
         m_cachedEffectFlags = EffectFlags(-1);
-    m_main.m_effectWindow.reset();
-    JigsawEngine* engine = m_main.Engine();
+    m_effectWindow.reset();
+    JigsawEngine* engine = m_frame.Engine();
     if (engine == nullptr || engine->GetPieceCount() == 0)
         return;
     std::vector<uint32_t> candidates;
     uint8_t flags = 0;
     if (m_contextPiece == -1) {
-        m_main.CollectTargets(candidates);
+        CollectTargets(candidates);
         flags = uint8_t(m_cachedEffectFlags);
     } else {
         if (uint32_t(m_contextPiece) < engine->GetPieceCount())
@@ -256,65 +311,90 @@ void PieceDisplay::EnableEffect(EffectType effect)
     std::vector<uint32_t> list;
     EffectCommands::Switch(*engine, candidates, effect, state, list);
     if (!list.empty())
-        RenderPieces(list, true, true);
+        RenderPieces(list, true);
 }
 
 bool PieceDisplay::OpenEffectWindow(EffectType effect)
 {
-    if (effect == kEffectHsl && !m_main.IsRgbDocument())
+    if (effect == kEffectHsl && !m_frame.IsRgbDocument())
         return false;
-    m_main.m_effectWindow.reset();
-    std::unique_ptr<SkinWindow> window = m_main.NewEffectWindow(effect);
+    m_effectWindow.reset();
+    std::unique_ptr<SkinWindow> window = m_frame.NewEffectWindow(effect);
     if (!window)
         return false;
-    m_main.m_effectWindow = std::move(window);
-    const char* name = JigsawMainWindow::EffectWindowName(effect);
+    m_effectWindow = std::move(window);
+    const char* name = EffectWindowName(effect);
     int32_t x = kUnsetCoord;
     int32_t y = kUnsetCoord;
-    if (m_main.Filter() != nullptr)
-        m_main.Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
-    if (!m_main.m_effectWindow->CreateFromSkin(name, x, y, &m_main))
+    if (m_frame.Filter() != nullptr)
+        m_frame.Filter()->ReadWindowPos(String(name), String(kEffectOpener), x, y);
+    if (!m_effectWindow->CreateFromSkin(name, x, y, &m_window))
         return false;
     DisableForEffect();
-    m_main.m_effectWindow->ComposeRect();
-    m_main.m_effectWindow->Show();
+    m_effectWindow->ComposeRect();
+    m_effectWindow->Show();
     return true;
+}
+
+void PieceDisplay::CloseEffectWindow()
+{
+    if (m_effectWindow && !m_effectWindow->IsDestroyed())
+        m_effectWindow->SkinWindow::Destroy();
+}
+
+void PieceDisplay::DeleteEffectWindow()
+{
+    m_effectWindow.reset();
+}
+
+const char* PieceDisplay::EffectWindowName(EffectType effect)
+{
+    switch (effect) {
+    case kEffectBevel: return "FXbevel";
+    case kEffectBlur: return "FXblur";
+    case kEffectMotionBlur: return "FXmblur";
+    case kEffectOpacity: return "FXopac";
+    case kEffectHsl: return "FXhsl";
+    case kEffectBrightnessContrast: return "FXbc";
+    case kEffectColorOverlay: return "FXcovr";
+    }
+    return nullptr;
 }
 
 void PieceDisplay::DisableForEffect()
 {
-    m_main.m_effectWindowOpen = 1;
-    m_main.ShowModeIndicator();
-    m_main.m_controls.EnableButtons(false);
+    m_mode.effectOpen = true;
+    m_frame.ShowModeIndicator();
+    m_controls.EnableButtons(false);
     BeginPieceUndo();
 }
 
 void PieceDisplay::EnableAfterEffect()
 {
-    m_main.m_effectWindowOpen = 0;
-    m_main.ShowModeIndicator();
-    m_main.m_controls.EnableButtons(true);
+    m_mode.effectOpen = false;
+    m_frame.ShowModeIndicator();
+    m_controls.EnableButtons(true);
     EndPieceUndo(true);
 }
 
 void PieceDisplay::BeginPieceUndo()
 {
-    m_pieceUndo.Begin(m_main.Engine(), m_main.m_pieceSelection.GetAnchor());
+    m_pieceUndo.Begin(m_frame.Engine(), m_selection.GetAnchor());
 }
 
 void PieceDisplay::EndPieceUndo(bool compare)
 {
-    m_pieceUndo.End(m_main.Engine(), compare);
+    m_pieceUndo.End(m_frame.Engine(), compare);
 }
 
 // Exchanges every piece with its undo record, so that a second Undo redoes.
 void PieceDisplay::PieceUndo()
 {
-    const uint32_t count = m_main.PieceCount();
+    const uint32_t count = m_frame.PieceCount();
     if (m_pieceUndo.IsEmpty() || !m_pieceUndo.Fits(count))
         return;
-    JigsawEngine* engine = m_main.Engine();
-    StatusLine* line = &m_main;
+    JigsawEngine* engine = m_frame.Engine();
+    StatusLine* line = &m_status;
     StatusProgress progress;
     progress.SetLine(line);
     progress.OnProgress(0, line);
@@ -331,7 +411,8 @@ void PieceDisplay::PieceUndo()
         if (piece->selected != record.selected) {
             const uint8_t selected = record.selected;
             record.selected = piece->selected;
-            m_main.SelectPiece(i, selected != 0, selected == 0, false);
+            m_selection.Select(Pieces(), i,
+                               selected != 0 ? PieceSelection::Combine::kAdd : PieceSelection::Combine::kRemove);
             selectionChanged = true;
         }
         piece->current = record.blocks;
@@ -339,22 +420,22 @@ void PieceDisplay::PieceUndo()
         if (PieceNeedsRender(i)) {
             if (!engine->ApplyPieceEffects(i)) {
                 progress.OnProgress(100, line);
-                m_main.m_status.FadeBack();
+                m_status.Fade().FadeBack();
                 return;
             }
             region.Join(*piece);
         }
     }
-    m_main.m_pieceSelection.SetAnchor(m_pieceUndo.GetAnchor());
+    m_selection.SetAnchor(m_pieceUndo.GetAnchor());
     m_pieceUndo.Keep();
     if (region.any) {
         progress.OnProgress(kRenderShare, line);
-        RenderRegion(region.left, region.top, region.right, region.bottom, true, kRenderShare, 100);
+        RenderRegion(region.box, true, kRenderShare, 100);
     } else if (selectionChanged) {
-        m_main.m_imageView.RefreshView(true, true);
+        m_view.imageView.RefreshView(true, true);
     }
     progress.OnProgress(100, line);
-    m_main.m_status.FadeBack();
+    m_status.Fade().FadeBack();
 }
 
 // After a cut that changed the number of pieces: the default effects as
@@ -365,5 +446,32 @@ void PieceDisplay::ResetEffectsAfterCut()
     ResetEffects();
     EndPieceUndo(true);
     if (!m_pieceUndo.IsEmpty() && SkinApp::GetGlobal() != nullptr)
-        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedUndoText, kAttentionCaption, &m_main);
+        SkinApp::GetGlobal()->ShowMessage(kPiecesChangedUndoText, kAttentionCaption, &m_window);
+}
+
+JigsawFilter* PieceDisplay::GetEffectFilter()
+{
+    return m_frame.Filter();
+}
+
+JigsawEngine* PieceDisplay::GetEffectEngine()
+{
+    return m_frame.Engine();
+}
+
+uint8_t PieceDisplay::GetEffectImageMode() const
+{
+    const HostImageInfo* info = m_frame.ImageInfo();
+    return info != nullptr ? info->colorMode : uint8_t(kHostColorRgb);
+}
+
+void PieceDisplay::GetCheckerColors(uint32_t& first, uint32_t& second) const
+{
+    first = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor1;
+    second = m_preferences.alphaSolid ? m_preferences.alphaColorSolid : m_preferences.alphaColor2;
+}
+
+bool PieceDisplay::ForwardAccelerator(int32_t id)
+{
+    return m_frame.OnAccelerator(id);
 }

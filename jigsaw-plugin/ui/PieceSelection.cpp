@@ -67,13 +67,13 @@ bool PieceSelection::Allocate(uint32_t width, uint32_t height)
     return true;
 }
 
-bool PieceSelection::Target(const Pieces& pieces, bool& add, bool& remove)
+bool PieceSelection::Target(const Pieces& pieces, Combine& combine)
 {
-    if (!add && !remove) {
+    if (combine == Combine::kReplace) {
         DeselectAll(pieces);
-        add = true;
+        combine = Combine::kAdd;
     }
-    return !remove;
+    return combine != Combine::kRemove;
 }
 
 bool PieceSelection::SelectAll(const Pieces& pieces)
@@ -100,13 +100,14 @@ bool PieceSelection::DeselectAll(const Pieces& pieces)
     return true;
 }
 
-bool PieceSelection::Select(const Pieces& pieces, uint32_t index, bool add, bool remove)
+bool PieceSelection::Select(const Pieces& pieces, uint32_t index, Combine combine)
 {
     PieceRecord* piece = pieces.engine != nullptr ? pieces.engine->GetPiece(index) : nullptr;
     if (m_mask == nullptr || piece == nullptr)
         return false;
-    if (!add && !remove)
+    if (combine == Combine::kReplace)
         DeselectAll(pieces);
+    const bool remove = combine == Combine::kRemove;
     piece->selected = remove ? 0 : 1;
     const uint8_t value = remove ? 0 : 255;
     const int32_t w = pieces.width;
@@ -148,7 +149,7 @@ PieceSelection::Redraw PieceSelection::Inverse(const Pieces& pieces)
         return Redraw::kView;
     for (uint32_t i = 0; i < count; ++i)
         if (engine.GetPiece(i)->selected)
-            Select(pieces, i, true, false);
+            Select(pieces, i, Combine::kAdd);
     return Redraw::kSelection;
 }
 
@@ -160,7 +161,7 @@ bool PieceSelection::SelectByVisibility(const Pieces& pieces, bool hidden)
     DeselectAll(pieces);
     for (uint32_t i = 0; i < pieces.engine->GetPieceCount(); ++i)
         if ((pieces.engine->GetPiece(i)->shown == 0) == hidden)
-            Select(pieces, i, true, false);
+            Select(pieces, i, Combine::kAdd);
     return true;
 }
 
@@ -185,7 +186,7 @@ bool PieceSelection::SelectRandom(const Pieces& pieces, bool add, ProgressSink* 
             value += 80.0 / k;
             Report(progress, uint8_t(value));
         },
-        [&](uint32_t p) { Select(pieces, candidates[p], add, !add); });
+        [&](uint32_t p) { Select(pieces, candidates[p], add ? Combine::kAdd : Combine::kRemove); });
     Report(progress, 85);
     return true;
 }
@@ -209,7 +210,7 @@ PixelRect PieceSelection::Bounds(const Pieces& pieces, uint32_t index)
     return box;
 }
 
-bool PieceSelection::SelectRange(const Pieces& pieces, bool add, bool remove, uint32_t first, uint32_t second)
+bool PieceSelection::SelectRange(const Pieces& pieces, Combine combine, uint32_t first, uint32_t second)
 {
     if (!IsReady(pieces) || first >= pieces.engine->GetPieceCount() || second >= pieces.engine->GetPieceCount())
         return false;
@@ -219,7 +220,7 @@ bool PieceSelection::SelectRange(const Pieces& pieces, bool add, bool remove, ui
                         std::max(a.bottom, b.bottom)};
     if (box.IsEmpty())
         return false;
-    const bool target = Target(pieces, add, remove);
+    const bool target = Target(pieces, combine);
     for (uint32_t i = FirstOrdinary(pieces); i < pieces.engine->GetPieceCount(); ++i) {
         const PieceRecord* piece = pieces.engine->GetPiece(i);
         if ((piece->selected != 0) == target)
@@ -235,21 +236,21 @@ bool PieceSelection::SelectRange(const Pieces& pieces, bool add, bool remove, ui
                 inside += row[x - piece->box.left] != 0;
         }
         if (int64_t(piece->pixelCount) < 2 * inside)
-            Select(pieces, i, add, remove);
+            Select(pieces, i, combine);
     }
     return true;
 }
 
-bool PieceSelection::SelectInRect(const Pieces& pieces, PixelRect rect, bool add, bool remove)
+bool PieceSelection::SelectInRect(const Pieces& pieces, PixelRect rect, Combine combine)
 {
     if (!IsReady(pieces) || !Intersect(rect, PixelRect{0, 0, pieces.width, pieces.height}))
         return false;
     m_anchor = -1;
-    const bool target = Target(pieces, add, remove);
+    const bool target = Target(pieces, combine);
     for (uint32_t i = FirstOrdinary(pieces); i < pieces.engine->GetPieceCount(); ++i) {
         const PieceRecord* piece = pieces.engine->GetPiece(i);
         if ((piece->selected != 0) != target && AnyMaskIn(*piece, rect))
-            Select(pieces, i, add, remove);
+            Select(pieces, i, combine);
     }
     return true;
 }
@@ -290,8 +291,8 @@ bool PieceSelection::LassoCrossesRect(const int32_t* xs, const int32_t* ys, int3
     return false;
 }
 
-bool PieceSelection::SelectInLasso(const Pieces& pieces, const int32_t* xs, const int32_t* ys, int32_t count, bool add,
-                                   bool remove, ProgressSink* progress)
+bool PieceSelection::SelectInLasso(const Pieces& pieces, const int32_t* xs, const int32_t* ys, int32_t count,
+                                   Combine combine, ProgressSink* progress)
 {
     if (!IsReady(pieces) || count <= 0)
         return false;
@@ -302,7 +303,7 @@ bool PieceSelection::SelectInLasso(const Pieces& pieces, const int32_t* xs, cons
         return false;
     Report(progress, 5);
     m_anchor = -1;
-    const bool target = Target(pieces, add, remove);
+    const bool target = Target(pieces, combine);
     const uint32_t total = pieces.engine->GetPieceCount();
     double value = 5.0;
     for (uint32_t i = FirstOrdinary(pieces); i < total; ++i) {
@@ -328,7 +329,7 @@ bool PieceSelection::SelectInLasso(const Pieces& pieces, const int32_t* xs, cons
             }
         }
         if (taken)
-            Select(pieces, i, add, remove);
+            Select(pieces, i, combine);
     }
     return true;
 }
@@ -370,13 +371,14 @@ bool PieceSelection::TouchesChannel(const Pieces& pieces, uint32_t index, const 
     return false;
 }
 
-bool PieceSelection::SelectByChannel(const Pieces& pieces, const uint8_t* channel, uint8_t mode, bool invert,
+bool PieceSelection::SelectByChannel(const Pieces& pieces, const uint8_t* channel, ChannelSelectMode mode, bool invert,
                                      ProgressSink* progress)
 {
     if (!IsReady(pieces) || channel == nullptr)
         return false;
     Report(progress, 0);
-    if (mode == 0)
+    using enum ChannelSelectMode;
+    if (mode == kNew)
         DeselectAll(pieces);
     const uint32_t count = pieces.engine->GetPieceCount();
     double value = 0.0;
@@ -385,10 +387,10 @@ bool PieceSelection::SelectByChannel(const Pieces& pieces, const uint8_t* channe
         Report(progress, uint8_t(std::min(value, 100.0)));
         const bool selected = pieces.engine->GetPiece(i)->selected != 0;
         const bool touch = TouchesChannel(pieces, i, channel, pieces.width, pieces.height, kChannelThreshold, invert);
-        if ((mode == 0 && touch) || (mode == 1 && !selected && touch))
-            Select(pieces, i, true, false);
-        else if ((mode == 2 && selected && touch) || (mode == 3 && selected && !touch))
-            Select(pieces, i, false, true);
+        if ((mode == kNew && touch) || (mode == kAdd && !selected && touch))
+            Select(pieces, i, Combine::kAdd);
+        else if ((mode == kSubtract && selected && touch) || (mode == kIntersect && selected && !touch))
+            Select(pieces, i, Combine::kRemove);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PixelRect.h"
+#include "jigsaw-plugin/ui/ChannelSelectMode.h"
 
 class JigsawEngine;
 class ProgressSink;
@@ -11,8 +12,7 @@ class ProgressSink;
 // stripes: one byte per image pixel, 255 where a selected piece covers it.
 // Every operation keeps the mask the union of the selected pieces' masks
 // (Select All marks every covered pixel instead), and does nothing before
-// the mask has storage or without pieces. `add` and `remove` both clear
-// make a selection that replaces the old one. The anchor piece is where
+// the mask has storage or without pieces. The anchor piece is where
 // Shift-click ranges start.
 class PieceSelection {
 public:
@@ -25,6 +25,13 @@ public:
         int32_t height = 0;
         const uint8_t* coverage = nullptr;
         bool splitter = false;
+    };
+    // How the pieces an operation finds meet the selection: they replace
+    // it, join it, or leave it.
+    enum class Combine : uint8_t {
+        kReplace,
+        kAdd,
+        kRemove
     };
     // What a changed selection needs redrawn.
     enum class Redraw : uint8_t {
@@ -47,21 +54,21 @@ public:
     // False when nothing was done (not ready, or nothing to take).
     bool SelectAll(const Pieces& pieces);
     bool DeselectAll(const Pieces& pieces);
-    bool Select(const Pieces& pieces, uint32_t piece, bool add, bool remove);
+    bool Select(const Pieces& pieces, uint32_t piece, Combine combine);
     Redraw Inverse(const Pieces& pieces);
     bool SelectByVisibility(const Pieces& pieces, bool hidden);
     // About one piece in twenty of those not yet in the wanted state.
     bool SelectRandom(const Pieces& pieces, bool add, ProgressSink* progress);
     // The pieces more than half inside the box around two pieces.
-    bool SelectRange(const Pieces& pieces, bool add, bool remove, uint32_t first, uint32_t second);
+    bool SelectRange(const Pieces& pieces, Combine combine, uint32_t first, uint32_t second);
     // The pieces with a pixel in an image rectangle.
-    bool SelectInRect(const Pieces& pieces, PixelRect rect, bool add, bool remove);
+    bool SelectInRect(const Pieces& pieces, PixelRect rect, Combine combine);
     // The pieces with a pixel inside a lasso of image points.
-    bool SelectInLasso(const Pieces& pieces, const int32_t* xs, const int32_t* ys, int32_t count, bool add, bool remove,
+    bool SelectInLasso(const Pieces& pieces, const int32_t* xs, const int32_t* ys, int32_t count, Combine combine,
                        ProgressSink* progress);
     // The pieces that touch a channel (bytes of the image size) where it
-    // is dark: mode 0 new, 1 add, 2 subtract, 3 intersect.
-    bool SelectByChannel(const Pieces& pieces, const uint8_t* channel, uint8_t mode, bool invert,
+    // is dark, combined with the selection as the mode says.
+    bool SelectByChannel(const Pieces& pieces, const uint8_t* channel, ChannelSelectMode mode, bool invert,
                          ProgressSink* progress);
     // 0: no piece selected (or none at all), 1: all, 2: some.
     static uint8_t State(const Pieces& pieces);
@@ -79,9 +86,9 @@ public:
     static void UnpackPoint(uint32_t packed, int32_t& x, int32_t& y);
 
 private:
-    // The state the pieces are to reach; with neither add nor remove the
-    // selection is emptied first and the pieces found are added to it.
-    bool Target(const Pieces& pieces, bool& add, bool& remove);
+    // The state the pieces are to reach; a replacing selection is emptied
+    // first and the pieces found are added to it.
+    bool Target(const Pieces& pieces, Combine& combine);
 
     MemoryBuffer m_buffer;
     uint8_t* m_mask = nullptr;

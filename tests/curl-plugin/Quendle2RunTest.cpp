@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sys_control.h"
+#include "support/WorkerCountRuns.h"
 #include "tools/filterhost/HostColorMath.h"
 
 namespace {
@@ -275,6 +276,8 @@ TEST_F(Quendle2Fixture, ProgressRunsUpToTheEnd)
     EXPECT_EQ(last, 100);
 }
 
+// The host is asked the same questions and gets the same layer on one
+// worker and on several.
 TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
 {
     // Layers large enough for the render to run on the workers at their
@@ -336,7 +339,7 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
         }
     }
     host.document.layers.push_back(layer);
-    const auto render = [&](const Case& c, const CurlParams& p, uint32_t processors) {
+    const auto prepare = [&](const Case& c, const CurlParams& p) {
         // Colours that vary along both axes, a transparent column every 17
         // and half-transparent diagonals.
         const bool alpha = c.filterCase != kFilterCaseFlatImageNoSelection;
@@ -355,27 +358,21 @@ TEST_F(Quendle2Fixture, AnyProcessorCountWritesTheSameLayer)
             }
         }
         Script(p);
-        qx_sys_set_processor_count(processors);
-        EXPECT_EQ(Run(), kHostNoError) << host.LastError();
-        qx_sys_set_processor_count(0);
-        return host.document.target;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CurlParams p;
         p.SetDefaults();
         c.set(p);
-        const HostImage one = render(c, p, 1);
-        const HostImage many = render(c, p, 7);
-        for (int k = 0; k < one.ColorPlanes() + (one.HasAlpha() ? 1 : 0); ++k)
-            EXPECT_TRUE(std::equal(one.Plane(k), one.Plane(k) + one.PixelCount(), many.Plane(k))) << "plane " << k;
+        prepare(c, p);
+        const HostImage picture = worker_runs::ExpectTheSameAtAnyWorkerCount(host);
         if (c.filterCase == kFilterCaseFlatImageNoSelection) {
             // The rendered output reaches 3 pixels past the crease into the
             // bare half: flattened, those take the background colour on
             // every band of rows.
             for (int32_t y : {0, 100, 250, 479})
                 for (int k = 0; k < 3; ++k)
-                    EXPECT_EQ(many.Pixel(k, 321, y), 255) << y;
+                    EXPECT_EQ(picture.Pixel(k, 321, y), 255) << y;
         }
     }
 }

@@ -100,8 +100,9 @@ TEST_F(Varnix2Fixture, EveryLargeAllocationThatFailsEndsTheStartWithoutAnExcepti
         // The first run reads the blob's knots and grows the module's engine
         // to the grid's two knife lists; the second finds room for them.
         EXPECT_GE(failures, puzzle ? 2 : 3);
-        // The cut's piece list is among them.
-        EXPECT_EQ(cutMessages, puzzle ? 1 : 0);
+        // The cut's piece list is among them, and the map with which the
+        // pieces take the pixels that knives a pixel or two apart leave.
+        EXPECT_EQ(cutMessages, puzzle ? 2 : 0);
     }
 }
 

@@ -385,10 +385,38 @@ TEST_F(Varnix2Fixture, ZeroPiecesLeaveTheTransparencyClear)
         ASSERT_EQ(Run(), kHostNoError);
         EXPECT_TRUE(Untouched());
     }
-    // A layer of one pixel.
-    host.document.selection.clear();
-    MakeLayer(kHostModeRGB, true, 1, 1);
-    ASSERT_EQ(Run(), kHostNoError);
+}
+
+// Knives closer together than the layer's pixels leave no piece between
+// them: the start is refused with a message and the layer kept, in either
+// mode of the hairlines. Where pieces remain, they cover the layer.
+TEST_F(Varnix2Fixture, AGridFinerThanTheLayerIsRefusedWithAMessage)
+{
+    const struct {
+        int32_t width, height;
+        uint16_t lines;
+        uint8_t antiAliasing;
+        bool refused;
+    } cases[] = {{1, 1, 3, 0, true}, {1, 1, 3, 1, true}, {97, 61, 100, 0, true}, {97, 61, 100, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " x " << c.lines << " on " << c.width << " x " << c.height
+                                        << (c.antiAliasing ? ", anti-aliased" : ""));
+        qx::driver::ClearJournal();
+        MakeLayer(kHostModeRGB, true, c.width, c.height);
+        KnifeLayout layout = StraightGrid(c.lines, c.lines);
+        layout.antiAliasing = c.antiAliasing;
+        Save(layout, true, PlainRecords(1));
+        EXPECT_EQ(Run(), c.refused ? kHostUserCanceled : kHostNoError);
+        const auto boxes = qx::driver::JournalOf(qx::driver::kMessageBox);
+        if (c.refused) {
+            EXPECT_TRUE(Untouched());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].Field("text"), "Too many rows or columns for the image size...");
+            EXPECT_EQ(boxes[0].Field("caption"), "Error!");
+        } else {
+            EXPECT_EQ(ChangedPixels(3), 0) << "the layer stays opaque";
+        }
+    }
 }
 
 TEST_F(Varnix2Fixture, AnAbortWhileCuttingOrDrawingLeavesTheImageUntouched)

@@ -266,6 +266,8 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
         return kDone;
     }
     const ProcessorCount processors(options.threads);
+    // The host's pixel work, from reading the picture to writing it, on workers started once.
+    const ThreadPool::Session workers;
     PluginModule module;
     if (!module.Load(options.plugin, error)) {
         err << "filterhost: " << error << "\n";

@@ -44,8 +44,19 @@ void HostProcess::ReturnLargeBlocksWhenFreed()
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 }
 
+// The C library gives each thread that allocates an arena of its own, up to
+// eight a processor, and each arena takes 64 MB of address space: a run on
+// many workers would need several times the address space of a run on one.
+// Large blocks are mapped on their own, so the arena holds small blocks
+// alone, and the threads share one.
+void HostProcess::ShareOneArena()
+{
+    mallopt(M_ARENA_MAX, 1);
+}
+
 void HostProcess::Prepare(char** argv)
 {
     RestartWithHugePages(argv);
     ReturnLargeBlocksWhenFreed();
+    ShareOneArena();
 }

@@ -13,6 +13,9 @@ public:
     // when freed.
     static void ReturnLargeBlocksWhenFreed();
 
-    // Both, in that order.
+    // Every thread allocates from the one arena of the C library.
+    static void ShareOneArena();
+
+    // All three, in that order.
     static void Prepare(char** argv);
 };

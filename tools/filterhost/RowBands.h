@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "framework/base/ThreadPool.h"
 
@@ -41,8 +42,9 @@ public:
     template <typename Body>
     static void Run(std::unique_ptr<ThreadPool>& pool, int32_t rows, size_t bytesPerRow, Body&& body)
     {
+        // Without memory for a pool the bands run on the calling thread.
         if (pool == nullptr && Bands(rows, bytesPerRow) > 1) {
-            pool = std::make_unique<ThreadPool>();
+            pool.reset(new (std::nothrow) ThreadPool());
         }
         Run(pool.get(), rows, bytesPerRow, body);
     }
@@ -67,10 +69,9 @@ private:
             return;
         }
         const int32_t step = RowsPerBand(bytesPerRow);
-        (void)pool->Run(bands, [&](int64_t band, int32_t) {
+        pool->RunAll(bands, [&](int64_t band, int32_t) {
             const int32_t top = int32_t(band * step);
             body(top, int32_t(std::min<int64_t>(rows, int64_t(top) + step)));
-            return true;
         });
     }
 };

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -193,7 +196,7 @@ TEST(ThreadPool, PartsCoverEveryItemOnce)
                 if (ownPool) {
                     ThreadPool::ForParts(count, part, body);
                 } else {
-                    ASSERT_TRUE(pool.RunInParts(count, part, body));
+                    pool.RunInParts(count, part, body);
                 }
                 EXPECT_TRUE(ordered) << count << " in parts of " << part << (ownPool ? " on its own pool" : "");
                 EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const std::atomic<int>& n) { return n == 1; }))
@@ -201,6 +204,141 @@ TEST(ThreadPool, PartsCoverEveryItemOnce)
             }
         }
     }
+}
+
+// A body or a report that throws fails the run as one answering false
+// would: nothing terminates, no report follows, and the pool runs again.
+TEST(ThreadPool, AThrowingBodyOrReportFailsTheRun)
+{
+    for (const int32_t workers : {1, 4}) {
+        for (const bool inBody : {true, false}) {
+            ThreadPool pool(workers);
+            int64_t lastReport = 0;
+            const bool done = pool.Run(
+                40,
+                [&](int64_t item, int32_t) {
+                    if (inBody && item == 5) {
+                        throw std::bad_alloc();
+                    }
+                    return true;
+                },
+                [&](int64_t finished) {
+                    lastReport = finished;
+                    if (!inBody && finished == 5) {
+                        throw std::runtime_error("report");
+                    }
+                    return true;
+                });
+            const std::string name = std::to_string(workers) + (inBody ? " workers, body" : " workers, report");
+            EXPECT_FALSE(done) << name;
+            EXPECT_LT(lastReport, 40) << name;
+            if (!inBody) {
+                EXPECT_EQ(lastReport, 5) << name;
+            }
+            EXPECT_TRUE(RunItems(pool, 20).done) << name;
+        }
+    }
+}
+
+// Work that cannot fail runs every item once: past a body that throws, and
+// inside the pool's own run, where Run is refused.
+TEST(ThreadPool, RunAllRunsEveryItem)
+{
+    for (const int32_t workers : {1, 4}) {
+        ThreadPool pool(workers);
+        std::vector<std::atomic<int>> seen(30);
+        pool.RunAll(30, [&](int64_t item, int32_t) {
+            ++seen[size_t(item)];
+            if (item == 3) {
+                throw std::bad_alloc();
+            }
+        });
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const std::atomic<int>& n) { return n == 1; }))
+            << workers;
+        std::atomic<int> inner{0};
+        EXPECT_TRUE(pool.Run(4, [&](int64_t, int32_t) {
+            pool.RunAll(5, [&](int64_t, int32_t) { ++inner; });
+            return true;
+        }));
+        EXPECT_EQ(inner.load(), 20) << workers;
+    }
+}
+
+// The threads of this process.
+int ThreadsNow()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return int(std::distance(begin(tasks), end(tasks)));
+}
+
+// A thread that was joined may stay listed for a moment.
+int ThreadsSettled(int expected)
+{
+    int now = ThreadsNow();
+    for (int wait = 0; wait < 200 && now != expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        now = ThreadsNow();
+    }
+    return now;
+}
+
+// Threads start as a run needs them, no more than it has items: in a
+// session they serve every pool made there and end with it; without one,
+// with the pool.
+TEST(ThreadPool, ThreadsStartOnceForASessionAndOnlyAsItemsNeedThem)
+{
+    // A sanitizer's runtime may start a thread of its own with the first
+    // one, which stays.
+    const int alone = ThreadsNow();
+    std::thread([] {}).join();
+    const int before = ThreadsSettled(alone);
+    const auto runOn = [](ThreadPool& pool, int64_t items) {
+        std::atomic<int32_t> highestWorker{0};
+        EXPECT_TRUE(pool.Run(items, [&](int64_t, int32_t worker) {
+            int32_t seen = highestWorker;
+            while (worker > seen && !highestWorker.compare_exchange_weak(seen, worker)) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return true;
+        }));
+        return highestWorker.load();
+    };
+    {
+        ThreadPool::Session session;
+        {
+            ThreadPool pool(8);
+            EXPECT_LT(runOn(pool, 3), 3);
+            EXPECT_EQ(ThreadsNow(), before + 3) << "threads for three items";
+            ThreadPool one(8);
+            runOn(one, 1);
+            EXPECT_EQ(ThreadsNow(), before + 3) << "one item runs on the calling thread";
+        }
+        for (int step = 0; step < 3; ++step) {
+            ThreadPool pool(4);
+            runOn(pool, 100);
+            EXPECT_EQ(ThreadsNow(), before + 4) << "step " << step << " starts only the one more it needs";
+        }
+        // A pool run from a report of another uses threads of its own.
+        ThreadPool outer(4);
+        ThreadPool inner(3);
+        std::atomic<int> innerItems{0};
+        EXPECT_TRUE(outer.Run(
+            8, [](int64_t, int32_t) { return true; },
+            [&](int64_t) {
+                return inner.Run(6, [&](int64_t, int32_t) {
+                    ++innerItems;
+                    return true;
+                });
+            }));
+        EXPECT_EQ(innerItems.load(), 48);
+    }
+    EXPECT_EQ(ThreadsSettled(before), before) << "the session's threads end with it";
+    {
+        ThreadPool pool(4);
+        runOn(pool, 100);
+        EXPECT_EQ(ThreadsNow(), before + 4);
+    }
+    EXPECT_EQ(ThreadsSettled(before), before) << "a pool's own threads end with it";
 }
 
 TEST(ThreadPool, NestedUseRunsInlineOrIsRefused)

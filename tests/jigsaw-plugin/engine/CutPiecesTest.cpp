@@ -8,7 +8,22 @@
 
 #include "LayoutSamples.h"
 #include "RecordingProgress.h"
+#include "framework/base/BlockArena.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QX_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QX_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef QX_SANITIZER_HEAP
+// The sanitizers' allocator replaces the C library's and counts for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using jigsaw_test::EvenLayout;
 using jigsaw_test::RecordingProgress;
@@ -108,6 +123,17 @@ uint64_t PiecesChecksum(JigsawEngine& engine)
     return hash;
 }
 
+// The bytes the process holds from its heap, as its allocator counts them.
+size_t HeldBytes()
+{
+#ifdef QX_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 figures = mallinfo2();
+    return figures.uordblks + figures.hblkhd;
+#endif
+}
+
 class CutPiecesTest : public ::testing::Test {
 protected:
     void TearDown() override { MemoryBuffer::FailAllocations(0); }
@@ -204,7 +230,8 @@ TEST_F(CutPiecesTest, PiecesTileTheImage)
 
 // An opaque layer comes out opaque whatever the knives: where an
 // anti-aliased knife pixel is shared, the knife piece and the areas next to
-// it together cover it. Hairline cuts keep every piece as it was.
+// it together cover it. Hairline cuts keep every piece as it was, where
+// bunched knives left no pixel in no piece.
 TEST_F(CutPiecesTest, OnAnOpaqueLayerEveryPixelIsCoveredAtEveryThickness)
 {
     struct Grid {
@@ -217,9 +244,9 @@ TEST_F(CutPiecesTest, OnAnOpaqueLayerEveryPixelIsCoveredAtEveryThickness)
         {2, 2, 40, 30, true, false, {4859130596997703519ull, 5397494340995040775ull}},
         {3, 5, 60, 80, true, true, {9065188910462051257ull, 6520682975349300908ull}},
         {7, 7, 90, 90, true, false, {17264099639561445739ull, 12693522384245973035ull}},
-        {10, 10, 120, 100, true, true, {1874713352652284625ull, 15692791955109964656ull}},
+        {10, 10, 120, 100, true, true, {8393632258234989928ull, 3741070660356316804ull}},
         {30, 20, 180, 120, true, false, {15421805680350843485ull, 7901203769546943475ull}},
-        {100, 100, 200, 200, false, false, {10267319038597588649ull, 6062195042124486315ull}},
+        {100, 100, 200, 200, false, false, {11657748832319667442ull, 6062195042124486315ull}},
     };
     for (const Grid& g : grids) {
         KnifeLayout layout = EvenLayout(g.columns, g.rows, g.knobs);
@@ -240,10 +267,131 @@ TEST_F(CutPiecesTest, OnAnOpaqueLayerEveryPixelIsCoveredAtEveryThickness)
                 ASSERT_TRUE(Cut(engine, image, opaque.data()));
                 if (thickness == 0) {
                     EXPECT_EQ(PiecesChecksum(engine), g.hairline[antiAliasing]);
-                } else {
-                    EXPECT_EQ(UncoveredPixels(engine, g.width, g.height), 0);
+                }
+                EXPECT_EQ(UncoveredPixels(engine, g.width, g.height), 0);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The alpha the write-back composes from the pieces, rendered without
+// effects (overlapping pieces give full alpha), within the coverage.
+std::vector<uint8_t> ComposedAlpha(JigsawEngine& engine, const WorkImage& image, const uint8_t* coverage)
+{
+    for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {
+        engine.GetPiece(i)->current.bevel.enabled = 0;
+    }
+    EXPECT_TRUE(engine.ApplyEffectsToPieces(nullptr, engine.GetPieceCount(), nullptr));
+    const size_t size = size_t(image.width) * image.height;
+    std::vector<std::vector<uint8_t>> out(4, std::vector<uint8_t>(size));
+    uint8_t* planes[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+    EXPECT_TRUE(engine.Composite(image.width, image.height, planes, image.width, 4, coverage, image.width, kUnsetCoord,
+                                 kUnsetCoord, kUnsetCoord, kUnsetCoord, 0, 0, 100));
+    return out[3];
+}
+
+// Pixels whose composed alpha falls short of their coverage, where the
+// coverage is at least 16 (below that a share of a pixel may round away).
+int32_t SeeThroughPixels(JigsawEngine& engine, const WorkImage& image, const std::vector<uint8_t>& coverage)
+{
+    const std::vector<uint8_t> alpha = ComposedAlpha(engine, image, coverage.data());
+    int32_t count = 0;
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        count += coverage[i] >= 16 && alpha[i] != coverage[i] ? 1 : 0;
+    }
+    return count;
+}
+
+// A coverage of soft bands with fully transparent and fully opaque parts.
+std::vector<uint8_t> SoftCoverage(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> coverage(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t v = (x * 5 + y * 3) % 400 - 60;
+            coverage[size_t(y) * w + x] = uint8_t(std::clamp(v, 0, 255));
+        }
+    }
+    return coverage;
+}
+
+}  // namespace
+
+// Knives of every shape the Cutter can make bunch where they run side by
+// side, loop or follow the image's edge: hairlines thicker than a pixel
+// there, or than a sample of the fine mask. The pieces still tile the
+// image: an opaque layer comes out opaque at every thickness, and a
+// hairline cut over a soft layer gives every pixel its coverage.
+TEST_F(CutPiecesTest, KnivesOfEveryShapeLeaveNoPixelSeeThrough)
+{
+    struct Case {
+        const char* name;
+        KnifeLayout layout;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"random shapes", jigsaw_test::RandomKnives(10, 10, 1, false, 0.0f), 160, 120},
+        {"random shapes, flips, moved knots", jigsaw_test::RandomKnives(12, 9, 2, true, 0.6f), 150, 110},
+        {"bunched knives, knots moved all the way", jigsaw_test::RandomKnives(30, 30, 3, true, 1.0f), 200, 150},
+    };
+    for (const Case& c : cases) {
+        JigsawEngine engine;
+        ASSERT_TRUE(engine.SetLayout(c.layout));
+        const WorkImage image(c.width, c.height);
+        const std::vector<uint8_t> opaque(size_t(c.width) * c.height, 255);
+        const std::vector<uint8_t> soft = SoftCoverage(c.width, c.height);
+        for (uint8_t antiAliasing : {0, 1}) {
+            engine.SetAntiAliasing(antiAliasing);
+            for (uint16_t thickness = 0; thickness <= 3; ++thickness) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", thickness " << thickness << (antiAliasing ? ", anti-aliased" : ""));
+                engine.SetKnifeThickness(thickness);
+                ASSERT_TRUE(Cut(engine, image, opaque.data()));
+                EXPECT_EQ(SeeThroughPixels(engine, image, opaque), 0);
+                if (thickness == 0) {
+                    ASSERT_TRUE(Cut(engine, image, soft.data()));
+                    EXPECT_EQ(SeeThroughPixels(engine, image, soft), 0);
                 }
             }
+        }
+    }
+}
+
+// Knives so close together that no area lies between them leave no piece
+// to take the picture: the cut is refused and says why. Where some areas
+// remain, they take the pixels the knives leave, and thick knives are a
+// piece of their own.
+TEST_F(CutPiecesTest, AGridFinerThanTheImageIsRefusedUnlessItsPiecesCoverIt)
+{
+    struct Case {
+        uint16_t lines;  // columns and rows
+        int32_t width, height;
+        uint16_t thickness;
+        uint8_t antiAliasing;
+        bool refused;
+    };
+    const Case cases[] = {
+        {3, 1, 1, 0, 0, true},      {3, 1, 1, 0, 1, true},        {100, 97, 61, 0, 0, true}, {100, 97, 61, 0, 1, false},
+        {100, 97, 61, 1, 0, false}, {100, 250, 200, 0, 0, false}, {3, 1, 1, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " x " << c.lines << " on " << c.width << " x " << c.height
+                                        << ", thickness " << c.thickness << (c.antiAliasing ? ", anti-aliased" : ""));
+        KnifeLayout layout = EvenLayout(c.lines, c.lines, true);
+        layout.knifeThickness = c.thickness;
+        layout.antiAliasing = c.antiAliasing;
+        JigsawEngine engine;
+        ASSERT_TRUE(engine.SetLayout(layout));
+        const WorkImage image(c.width, c.height);
+        const std::vector<uint8_t> opaque(size_t(c.width) * c.height, 255);
+        EXPECT_EQ(Cut(engine, image, opaque.data()), !c.refused);
+        EXPECT_EQ(engine.GetCutFailure(), c.refused ? Failure::kTooFineGrid : Failure::kNone);
+        if (c.refused) {
+            EXPECT_EQ(engine.GetPieceCount(), 0u);
+        } else {
+            EXPECT_EQ(UncoveredPixels(engine, c.width, c.height), 0);
         }
     }
 }
@@ -436,6 +584,27 @@ TEST_F(CutPiecesTest, MemoryProblemsAreReportedAndRefused)
     EXPECT_FALSE(engine.CutPieces(0, 10, nullptr, 0, image.pointers.data(), 64, 3, 0, 100, false));
     EXPECT_FALSE(engine.CutPieces(64, 48, nullptr, 0, image.pointers.data(), 64, 5, 0, 100, false));
     EXPECT_EQ(engine.GetCutFailure(), Failure::kNone);
+}
+
+// The pieces' masks and images are carved from chunks that freed pieces
+// leave to the next cut; once their memory is released the chunks go back
+// to the heap.
+TEST_F(CutPiecesTest, ReleasedPieceMemoryGoesBackToTheHeap)
+{
+    const WorkImage image(1200, 900);
+    JigsawEngine engine;
+    ASSERT_TRUE(engine.SetLayout(EvenLayout(40, 30, false)));
+    // A first cut makes what the engine keeps from cut to cut.
+    ASSERT_TRUE(Cut(engine, image));
+    engine.FreePieces();
+    engine.ReleasePieceMemory();
+    const size_t before = HeldBytes();
+    ASSERT_TRUE(Cut(engine, image));
+    ASSERT_EQ(engine.GetPieceCount(), 1200u);
+    engine.FreePieces();
+    EXPECT_GE(HeldBytes(), before + 2 * size_t(BlockArena::kChunkSize)) << "a chunk for the masks, one for the images";
+    engine.ReleasePieceMemory();
+    EXPECT_LT(HeldBytes(), before + size_t(BlockArena::kChunkSize) / 8);
 }
 
 TEST_F(CutPiecesTest, CutBeyondThePieceLimitFails)

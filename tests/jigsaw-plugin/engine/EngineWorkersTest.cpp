@@ -104,10 +104,10 @@ std::vector<PieceEffects> RowRecords(uint32_t count)
     return records;
 }
 
-KnifeLayout Hairlines(KnifeLayout layout)
+KnifeLayout Hairlines(KnifeLayout layout, uint8_t antiAliasing = 1)
 {
     layout.knifeThickness = 0;
-    layout.antiAliasing = 1;
+    layout.antiAliasing = antiAliasing;
     return layout;
 }
 
@@ -272,7 +272,11 @@ TEST_F(EngineWorkersTest, PuzzlesAreTheSameOnOneAndOnManyWorkers)
         {"fine hairlines, four large pieces, selection", MovedKnotLayout(1, 1, 0, 1), 3, 1, true, nullptr,
          "77d6b2be6850dd07f0b012f48794ad97"},
         {"fine hairlines, large and small pieces", Hairlines(jigsaw_test::VariedLayout()), 3, 1, false, VariedRecords,
-         "ee535cb1d49e979bc87b005023d7a88c"},
+         "e9ede46df71bacc359be9ba59ad894c5"},
+        {"hard hairlines, bunched knives, selection", Hairlines(jigsaw_test::RandomKnives(24, 18, 5, true, 1.0f), 0), 3,
+         1, true, VariedRecords, "31f93c39ae46f986d51bdd93c44e3157"},
+        {"fine hairlines, bunched knives", Hairlines(jigsaw_test::RandomKnives(24, 18, 6, true, 1.0f)), 3, 1, false,
+         nullptr, "c7a81776692b414c3b1f848541436001"},
         {"thick soft knives, few pieces, RGB, row effects", MovedKnotLayout(2, 2, 2, 1), 3, 1, false, RowRecords,
          "94eafd32983b912c67bbbe7d08f60bb0"},
         {"thick hard knives, few pieces, CMYK, selection, row effects", MovedKnotLayout(3, 2, 2, 0), 4, 2, true,
@@ -345,5 +349,39 @@ TEST_F(EngineWorkersTest, FineKnifeBitsAreTheSameOnOneAndOnManyWorkers)
     };
     for (const LayoutCase& c : cases) {
         ExpectOnOneAndSeven(c, FineKnivesDigest);
+    }
+}
+
+// Many workers draw the mask in bands of rows, each band with the knives
+// said to reach it. A thick soft knife, straight or with its knob, whose
+// top and bottom edges sweep across the bands' borders an eighth of a pixel
+// at a time, gives in every band the rows one pen draws over the whole mask.
+TEST_F(EngineWorkersTest, ThickSoftKnivesAcrossBandBordersGiveTheMaskOfOnePen)
+{
+    constexpr int32_t kWidth = 48;
+    constexpr int32_t kHeight = 200;  // bands of two rows
+    const auto mask = [&](const KnifeLayout& layout, int32_t workers) {
+        qx_sys_set_processor_count(workers);
+        JigsawEngine engine;
+        EXPECT_TRUE(engine.SetLayout(layout));
+        std::vector<uint8_t> bytes(size_t(kWidth) * kHeight, 0xAB);
+        EXPECT_TRUE(engine.RasterizeKnives(kWidth, kHeight, bytes.data(), kWidth, 0, 100));
+        return bytes;
+    };
+    for (bool knobs : {false, true}) {
+        for (uint32_t thickness : {3u, 6u}) {
+            for (int32_t eighth = 0; eighth < 16; ++eighth) {
+                SCOPED_TRACE(testing::Message() << (knobs ? "knob" : "straight") << ", thickness " << thickness
+                                                << ", y 100 + " << eighth << "/8");
+                KnifeLayout layout = EvenLayout(1, 2, knobs);
+                layout.hLinePos[0] = float((100.0 + eighth / 8.0) / kHeight);
+                layout.knifeThickness = thickness;
+                layout.antiAliasing = 1;
+                const std::vector<uint8_t> one = mask(layout, 1);
+                ASSERT_GT(std::count_if(one.begin(), one.end(), [](uint8_t v) { return v != 0 && v != 255; }), 0)
+                    << "soft edges";
+                EXPECT_EQ(mask(layout, 7), one);
+            }
+        }
     }
 }

@@ -308,6 +308,57 @@ TEST(JigsawEngineGridTest, RepeatRoadRefusesWhatTheWindowWouldRepair)
     EXPECT_FALSE(engine.LoadLayoutBlob(nullptr, 0, layoutMode, records));
 }
 
+// A record whose bevel light is not finite (NaN or infinite in any of its
+// three components) is read with a new piece's light and the rest of its
+// fields, by the window's reader (documents, last.data), by the frame and
+// by the repeat alike: every record stays with its piece.
+TEST(JigsawEngineGridTest, ANonFiniteBevelLightReadsAsANewPiecesLightOnEveryRoad)
+{
+    const std::vector<PieceEffects> stored = VariedRecords(9);
+    const std::vector<uint8_t> bytes = BlobBytes(EvenLayout(3, 3, true), true, stored);
+    const size_t firstRecord = bytes.size() - 9 * PieceEffects::kStoredSize;
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    std::vector<uint8_t> damaged = bytes;
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &bad[i], sizeof bits);
+        // Records 2, 5 and 8: light x, y and z.
+        StoreBigEndian32(&damaged[firstRecord + (3 * i + 2) * PieceEffects::kStoredSize + 8 + 4 * i], bits);
+    }
+    LayoutBlob::Contents contents;
+    ASSERT_TRUE(LayoutBlob::Read(damaged.data(), damaged.size(), contents));
+    EXPECT_EQ(contents.recordsDropped, 0);
+    LayoutBlob::Frame frame;
+    ASSERT_TRUE(LayoutBlob::ReadFrame(damaged.data(), damaged.size(), 2, frame));
+    EXPECT_EQ(frame.recordsDropped, 0);
+    JigsawEngine engine;
+    bool layoutMode = true;
+    std::vector<PieceEffects> repeated;
+    ASSERT_TRUE(engine.LoadLayoutBlob(damaged.data(), damaged.size(), layoutMode, repeated));
+    ASSERT_EQ(contents.records.size(), 9u);
+    ASSERT_EQ(frame.records.size(), 9u);
+    ASSERT_EQ(repeated.size(), 9u);
+    const BevelParams fresh;
+    for (uint32_t r = 0; r < 9; ++r) {
+        SCOPED_TRACE(r);
+        const BevelParams& read = contents.records[r].blocks.bevel;
+        const bool lit = r % 3 != 2;
+        EXPECT_EQ(read.lightX, lit ? stored[r].blocks.bevel.lightX : fresh.lightX);
+        EXPECT_EQ(read.lightY, lit ? stored[r].blocks.bevel.lightY : fresh.lightY);
+        EXPECT_EQ(read.lightZ, lit ? stored[r].blocks.bevel.lightZ : fresh.lightZ);
+        EXPECT_EQ(read.depth, stored[r].blocks.bevel.depth);
+        EXPECT_EQ(contents.records[r].shown, stored[r].shown);
+        uint8_t expected[PieceEffects::kStoredSize];
+        contents.records[r].Store(expected);
+        for (const std::vector<PieceEffects>* other : {&frame.records, &repeated}) {
+            uint8_t got[PieceEffects::kStoredSize];
+            (*other)[r].Store(got);
+            EXPECT_EQ(0, std::memcmp(got, expected, sizeof got));
+        }
+    }
+}
+
 TEST(JigsawEngineGridTest, ProgressScopeClearsTheSinkItSet)
 {
     JigsawEngine engine;

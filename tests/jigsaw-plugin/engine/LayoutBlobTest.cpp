@@ -240,7 +240,7 @@ TEST(LayoutBlobTest, CountsMustMatchTheLines)
     const size_t knotsAt = 6 + 4 * 4;
     const size_t verticalAt = knotsAt + 4 + 8 * 16;
     const Case cases[] = {
-        {4, 120, false},  // 120 vertical lines read as 100: the knot count fails
+        {4, 120, false},  // 120 vertical lines in a blob too short for 100
         {knotsAt, 15, true},  // knot count
         {verticalAt, 5, true},  // vertical knife count
         {verticalAt + 4 + 1, 65, false},  // an anchor count beyond 64
@@ -281,14 +281,71 @@ TEST(LayoutBlobTest, PieceListThatDoesNotFitIsDroppedAndTheLayoutKept)
         EXPECT_TRUE(contents.records.empty());
         ExpectSameLayout(contents.layout, layout);
     }
-    // Byte 0 alone says whether records are listed; byte 1 alone the mode.
-    std::vector<uint8_t> listed = bytes;
-    listed[0] = 0;
+    // Byte 0 alone says whether records are listed, and only 1 lists them;
+    // byte 1 alone the mode.
+    for (uint8_t first : {0, 2, 255}) {
+        SCOPED_TRACE(int(first));
+        std::vector<uint8_t> listed = bytes;
+        listed[0] = first;
+        LayoutBlob::Contents contents;
+        ASSERT_TRUE(LayoutBlob::Read(listed.data(), listed.size(), contents));
+        EXPECT_EQ(contents.listsPieces, 0);
+        EXPECT_EQ(contents.savedInLayoutMode, 0);
+        EXPECT_TRUE(contents.records.empty());
+        ExpectFrameAgrees(listed, true, contents);
+    }
+}
+
+// 99,999 records, the most a cut gives, are all kept; a list of 100,000
+// is dropped whole, though every record is there.
+TEST(LayoutBlobTest, TheLargestPieceListIsKept)
+{
+    std::vector<uint8_t> bytes = BlobBytes(EvenLayout(2, 2, false), true, VariedRecords(99999));
     LayoutBlob::Contents contents;
-    ASSERT_TRUE(LayoutBlob::Read(listed.data(), listed.size(), contents));
-    EXPECT_EQ(contents.listsPieces, 0);
-    EXPECT_EQ(contents.savedInLayoutMode, 0);
+    ASSERT_TRUE(LayoutBlob::Read(bytes.data(), bytes.size(), contents));
+    EXPECT_EQ(contents.recordsDropped, 0);
+    ASSERT_EQ(contents.records.size(), 99999u);
+    EXPECT_EQ(contents.records.back().blocks.bevel.depth, VariedRecords(99999).back().blocks.bevel.depth);
+    ExpectFrameAgrees(bytes, true, contents);
+
+    const size_t countAt = bytes.size() - 99999 * PieceEffects::kStoredSize - 4;
+    StoreBigEndian32(&bytes[countAt], 100000);
+    bytes.insert(bytes.end(), bytes.end() - PieceEffects::kStoredSize, bytes.end());
+    ASSERT_TRUE(LayoutBlob::Read(bytes.data(), bytes.size(), contents));
+    EXPECT_EQ(contents.recordsDropped, 1);
     EXPECT_TRUE(contents.records.empty());
+    ExpectFrameAgrees(bytes, true, contents);
+}
+
+// A header of more than 100 lines each way is read as 100: a blob that
+// would hold 120 lines whole, as short as 120 lines allow, then has its
+// knot count where the twenty more positions lie, and both readers refuse
+// it, without a position past the hundredth.
+TEST(LayoutBlobTest, MoreThanAHundredLinesAreRefusedWhateverFollows)
+{
+    for (const auto& [a, b] : {std::pair{120u, 0u}, std::pair{0u, 120u}, std::pair{120u, 120u}}) {
+        SCOPED_TRACE(testing::Message() << a << " vertical, " << b << " horizontal lines");
+        const uint32_t knots = KnifeLayout::KnotCount(a, b);
+        const uint32_t vertical = KnifeLayout::VerticalCount(a, b);
+        const uint32_t horizontal = KnifeLayout::HorizontalCount(a, b);
+        std::vector<uint8_t> bytes(6 + 4 * (a + b) + 4 + 8 * knots + 4 + 3 * vertical + 4 + 3 * horizontal + 5, 0);
+        StoreBigEndian16(&bytes[2], uint16_t(b));
+        StoreBigEndian16(&bytes[4], uint16_t(a));
+        size_t at = 6;
+        for (uint32_t i = 0; i < a + b; ++i, at += 4) {
+            StoreBigEndian32(&bytes[at], 0x3F000000u);  // 0.5
+        }
+        StoreBigEndian32(&bytes[at], knots);
+        at += 4 + 8 * knots;
+        StoreBigEndian32(&bytes[at], vertical);
+        at += 4 + 3 * vertical;
+        StoreBigEndian32(&bytes[at], horizontal);
+        at += 4 + 3 * horizontal;
+        bytes[at + 3] = 100;  // knob size
+        LayoutBlob::Contents contents;
+        EXPECT_FALSE(LayoutBlob::Read(bytes.data(), bytes.size(), contents));
+        ExpectFrameAgrees(bytes, false, contents);
+    }
 }
 
 TEST(LayoutBlobTest, DamagedBlobsAreRefusedOrReadWithinRanges)

@@ -2,6 +2,7 @@
 // Layouts and records the jigsaw tests build through the engine's own types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -47,6 +48,40 @@ inline KnifeLayout VariedLayout()
     layout.knifeThickness = 7;
     layout.knobSize = 60;
     layout.antiAliasing = 0;
+    return layout;
+}
+
+// What the Cutter makes of the default knife at full mutation: every anchor
+// of every knife varied (S by up to 1 either way, H and U by up to 0.5),
+// with, as asked, flips at random and every knot moved by up to `knots` of
+// its gap. A generator of the runtime's kind, seeded here, so that the
+// layout is the same on every run.
+inline KnifeLayout RandomKnives(uint16_t columns, uint16_t rows, uint32_t seed, bool flips, float knots)
+{
+    KnifeLayout layout = EvenLayout(columns, rows, true);
+    uint32_t state = seed;
+    const auto unit = [&state]() {
+        state = state * 214013u + 2531011u;
+        return double((state >> 16) & 0x7FFF) / 32767.0;
+    };
+    for (std::vector<KnifeSegment>* knives : {&layout.vSegments, &layout.hSegments}) {
+        for (KnifeSegment& knife : *knives) {
+            for (uint32_t k = 0; k < knife.anchorCount; ++k) {
+                knife.s[k] = float(std::clamp(KnifeSegment::kDefaultS + unit() * 2 - 1, 0.0, 1.0));
+                knife.h[k] = float(KnifeSegment::kDefaultH[k] + unit() - 0.5);
+                knife.u[k] = float(std::clamp(KnifeSegment::kDefaultU[k] + unit() - 0.5, 0.0, 1.0));
+            }
+            knife.UpdateMeanU();
+            if (flips) {
+                knife.flipH = unit() < 0.5 ? 1 : 0;
+                knife.flipU = unit() < 0.5 ? 1 : 0;
+            }
+        }
+    }
+    for (GridNode& knot : layout.knots) {
+        knot.dx = float((unit() * 2 - 1) * knots);
+        knot.dy = float((unit() * 2 - 1) * knots);
+    }
     return layout;
 }
 

@@ -105,17 +105,17 @@ TEST(PieceEffectsTest, StoredRecordPutsEveryFieldAtItsOffset)
         EXPECT_EQ(stored[i], expected[i]) << "offset " << i;
     }
     PieceEffects back;
-    ASSERT_TRUE(back.Load(stored));
+    back.Load(stored);
     ExpectSameBlocks(back, r);
 }
 
-TEST(PieceEffectsTest, LoadClampsValuesToTheirRangesAndRefusesANonFiniteLight)
+TEST(PieceEffectsTest, LoadClampsValuesToTheirRangesAndGivesANonFiniteLightANewPiecesLight)
 {
     for (const PieceEffects& r : jigsaw_test::VariedRecords(300)) {
         uint8_t stored[PieceEffects::kStoredSize];
         r.Store(stored);
         PieceEffects back;
-        ASSERT_TRUE(back.Load(stored));
+        back.Load(stored);
         ExpectSameBlocks(back, r);
     }
 
@@ -126,7 +126,7 @@ TEST(PieceEffectsTest, LoadClampsValuesToTheirRangesAndRefusesANonFiniteLight)
     stored[12] = 0xBF;  // light y = -1.9999999 with the 0xFF bytes after it
     stored[16] = 0x3E;  // light z just under 0.5
     PieceEffects r;
-    ASSERT_TRUE(r.Load(stored));
+    r.Load(stored);
     const EffectBlocks& b = r.blocks;
     EXPECT_EQ(b.brightnessContrast.enabled, 1);
     EXPECT_EQ(b.brightnessContrast.brightness, -1);
@@ -163,7 +163,7 @@ TEST(PieceEffectsTest, LoadClampsValuesToTheirRangesAndRefusesANonFiniteLight)
         base.Store(stored);
         stored[f.offset] = f.byte;
         PieceEffects loaded;
-        ASSERT_TRUE(loaded.Load(stored));
+        loaded.Load(stored);
         EXPECT_EQ(f.read(loaded), f.expected) << "offset " << f.offset;
     }
 
@@ -179,10 +179,14 @@ TEST(PieceEffectsTest, LoadClampsValuesToTheirRangesAndRefusesANonFiniteLight)
             stored[offset + 1] = uint8_t(bits >> 16);
             stored[offset + 2] = uint8_t(bits >> 8);
             stored[offset + 3] = uint8_t(bits);
-            PieceEffects kept;
-            kept.selected = 1;
-            EXPECT_FALSE(kept.Load(stored)) << offset;
-            EXPECT_EQ(kept.selected, 1) << "a refused record changes nothing";
+            stored[38] = 9;  // bevel size
+            PieceEffects loaded;
+            loaded.Load(stored);
+            const BevelParams fresh;
+            EXPECT_EQ(loaded.blocks.bevel.lightX, fresh.lightX) << offset;
+            EXPECT_EQ(loaded.blocks.bevel.lightY, fresh.lightY) << offset;
+            EXPECT_EQ(loaded.blocks.bevel.lightZ, fresh.lightZ) << offset;
+            EXPECT_EQ(loaded.blocks.bevel.size, 9) << "the rest of the record is read";
         }
     }
 }

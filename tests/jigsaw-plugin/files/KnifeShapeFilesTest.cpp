@@ -51,6 +51,12 @@ Bytes LegacyFile(const char* signature, int32_t m, int32_t a, int32_t b, int32_t
     return bytes;
 }
 
+Bytes Resized(Bytes bytes, size_t size)
+{
+    bytes.resize(size, 0);
+    return bytes;
+}
+
 // A shape container with the given version, count and anchors (U, H, S).
 Bytes ShapeContainer(const TempFolder& folder, const char* version, uint8_t nodes,
                      const std::vector<std::array<double, 3>>& anchors)
@@ -136,6 +142,11 @@ TEST_F(KnifeShapeFilesTest, ContainersAreCheckedAndTheirValuesHeldToRange)
          KnifeShapeFile::ReadResult::kUnknownFormat},
         {"empty file", {}, KnifeShapeFile::ReadResult::kEmptyFile},
         {"53 bytes, no signature", LegacyFile("Tarnell Labs Varnix Shape 1.3", 100, 1, 1, 1, 1, 1),
+         KnifeShapeFile::ReadResult::kUnknownFormat},
+        // The 1.2 file is exactly 53 bytes: a byte short or over is no file of it.
+        {"52 bytes, the 1.2 signature", Resized(LegacyFile(KnifeShapeFile::kLegacySignature, 100, 1, 1, 1, 1, 1), 52),
+         KnifeShapeFile::ReadResult::kUnknownFormat},
+        {"54 bytes, the 1.2 signature", Resized(LegacyFile(KnifeShapeFile::kLegacySignature, 100, 1, 1, 1, 1, 1), 54),
          KnifeShapeFile::ReadResult::kUnknownFormat},
     };
     for (const Case& c : cases) {

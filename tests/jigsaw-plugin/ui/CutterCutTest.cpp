@@ -66,7 +66,7 @@ TEST_F(CutterTest, EscapeWhileTheImageIsCutStopsTheCutAndLeavesTheCutterOpen)
             return true;
         });
         steps.Add([](JigsawMainWindow& w) {
-            w.SetRowsColumns(12, 12);
+            w.GetShaping().SetRowsColumns(12, 12);
             ClickControl(CutterOf(w), "Cutter_Cut");
         });
         steps.Add([this, &stoppedAt](JigsawMainWindow& w) {
@@ -133,7 +133,7 @@ TEST_F(CutterTest, EscapeAndTheAbortButtonAreLostWhileThePiecesRender)
         return true;
     });
     steps.Add([](JigsawMainWindow& w) {
-        w.SetRowsColumns(6, 6);
+        w.GetShaping().SetRowsColumns(6, 6);
         ClickControl(CutterOf(w), "Cutter_Cut");
     });
     steps.Add([this, &pressed](JigsawMainWindow& w) {
@@ -167,7 +167,7 @@ TEST_F(CutterTest, NewPiecesTakeTheEffectsOfThePiecesWithTheirIndex)
         ClickControl(w, "Main_Relayout");
     });
     steps.Add([](JigsawMainWindow& w) {
-        w.SetRowsColumns(3, -1);
+        w.GetShaping().SetRowsColumns(3, -1);
         AnswerMessage();  // the main window says the effects went back to the defaults
         ClickControl(CutterOf(w), "Cutter_Cut");
     });

@@ -103,7 +103,7 @@ TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        ASSERT_NE(w.GetScale().zoom, 4);
+        ASSERT_NE(w.GetView().scale.zoom, 4);
         const POINT title = ToScreen(c, 30, 20);
         qx::driver::Click(title.x, title.y);
     });
@@ -114,11 +114,11 @@ TEST_F(CutterTest, AMainWindowKeyPressedInTheCutterActsInTheMainWindow)
         qx::driver::KeyUp(VK_MENU);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.GetScale().zoom, 4);
+        EXPECT_EQ(w.GetView().scale.zoom, 4);
         EXPECT_EQ(GetActiveWindow(), CutterOf(w).GetHwnd());
         qx::driver::Key('K', false, true);  // Knots Manual Adjustment
     });
-    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(w.IsAdjustMode()); });
+    steps.Add([](JigsawMainWindow& w) { EXPECT_TRUE(w.GetEditMode().adjust); });
     Run(steps);
 }
 
@@ -161,7 +161,7 @@ TEST_F(CutterTest, TypedValuesReachTheMainWindowWhenTheEditIsLeftAndOnlyWhenThey
     });
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        EXPECT_FLOAT_EQ(c.mutationS, 0.4f);
+        EXPECT_FLOAT_EQ(c.mutation.s, 0.4f);
         EXPECT_EQ(TextOf(c, "Cutter_MutS"), "40");
         // Let go where the grid is: no rebuild, the knife keeps its shape.
         w.Layout().vSegments[0].h[2] = 0.66f;
@@ -189,7 +189,7 @@ TEST_F(CutterTest, RowsDraggedWithShiftKeepThePiecesNearSquareAndRebuildOnceOnRe
     steps.Add([](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
         EXPECT_EQ(TextOf(c, "Cutter_Rows"), "4");
-        EXPECT_EQ(TextOf(c, "Cutter_Columns"), std::to_string(w.ColumnsForRows(4)));
+        EXPECT_EQ(TextOf(c, "Cutter_Columns"), std::to_string(w.GetGrid().ColumnsForRows(4)));
         // Only preview lines so far.
         EXPECT_EQ(w.Layout().hLineCount, 1u);
         const POINT to = SliderPointOnScreen(c, "Cutter_Rows", 4);
@@ -198,8 +198,8 @@ TEST_F(CutterTest, RowsDraggedWithShiftKeepThePiecesNearSquareAndRebuildOnceOnRe
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_EQ(w.Layout().hLineCount, 3u);
-        EXPECT_EQ(w.Layout().vLineCount + 1, w.ColumnsForRows(4));
-        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_EQ(w.Layout().vLineCount + 1, w.GetGrid().ColumnsForRows(4));
+        EXPECT_FALSE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);
 }
@@ -307,7 +307,7 @@ TEST_F(CutterTest, ResetPutsBackTheOpeningLayoutAndClearsTheMutations)
     steps.Add([](JigsawMainWindow& w) { ClickControl(CutterOf(w), "Cutter_Columns", kControlEdit); });
     steps.Add([&](JigsawMainWindow& w) {
         CutterWindow& c = CutterOf(w);
-        ASSERT_GT(c.mutationH, 0.0f);
+        ASSERT_GT(c.mutation.h, 0.0f);
         ASSERT_GT(c.knotRandomness, 0.0f);
         ASSERT_EQ(w.Layout().hLineCount, 3u);
         ASSERT_EQ(w.Layout().knifeThickness, 7u);
@@ -319,16 +319,16 @@ TEST_F(CutterTest, ResetPutsBackTheOpeningLayoutAndClearsTheMutations)
         EXPECT_EQ(c.rows, 2);
         EXPECT_EQ(c.columns, 3);
         EXPECT_EQ(c.knifeThickness, 0);
-        EXPECT_EQ(c.mutationS, 0.0f);
-        EXPECT_EQ(c.mutationU, 0.0f);
-        EXPECT_EQ(c.mutationH, 0.0f);
+        EXPECT_EQ(c.mutation.s, 0.0f);
+        EXPECT_EQ(c.mutation.u, 0.0f);
+        EXPECT_EQ(c.mutation.h, 0.0f);
         EXPECT_EQ(c.knotRandomness, 0.0f);
         for (const char* name : {"Cutter_MutH", "Cutter_KnifeTh", "Cutter_RndKnots"}) {
             EXPECT_EQ(SliderOf(c, name)->GetValue(), 0) << name;
             EXPECT_EQ(TextOf(c, name), "0") << name;
         }
         EXPECT_EQ(TextOf(c, "Cutter_Rows"), "2");
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(w.Layout().hLineCount, 3u) << "the main window's Undo takes the reset back";
     });
     Run(steps);

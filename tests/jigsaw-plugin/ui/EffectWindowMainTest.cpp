@@ -30,17 +30,17 @@ TEST_F(EffectMainTest, EveryEffectCommandOpensItsWindowOverTheMainWindow)
     for (const Case& c : cases) {
         steps.Add([c](JigsawMainWindow& w) {
             SCOPED_TRACE(c.skin);
-            ASSERT_TRUE(w.OpenEffectWindow(c.effect));
-            auto* window = dynamic_cast<EffectWindow*>(w.GetEffectWindow());
+            ASSERT_TRUE(w.GetPieces().OpenEffectWindow(c.effect));
+            auto* window = dynamic_cast<EffectWindow*>(w.GetPieces().GetEffectWindow());
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->SkinName().CStr(), std::string(c.skin));
-            EXPECT_TRUE(w.IsEffectWindowOpen());
+            EXPECT_TRUE(w.GetEditMode().effectOpen);
             EXPECT_FALSE(Find(w, "Main_Apply", kControlButton)->IsEnabled());
             qx::driver::Key(VK_ESCAPE);
         });
         steps.Add([c](JigsawMainWindow& w) {
             SCOPED_TRACE(c.skin);
-            EXPECT_FALSE(w.IsEffectWindowOpen());
+            EXPECT_FALSE(w.GetEditMode().effectOpen);
             EXPECT_TRUE(Find(w, "Main_Apply", kControlButton)->IsEnabled());
         });
     }
@@ -52,9 +52,9 @@ TEST_F(EffectMainTest, ABlurOverTheSelectedPiecesReachesThePuzzleAndIsOneUndoSte
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) {
         CutInto(w, filter, 3, 2);
-        w.SelectPiece(1, false, false, true);
-        ASSERT_TRUE(w.OpenEffectWindow(kEffectBlur));
-        auto* window = dynamic_cast<GaussianBlurWindow*>(w.GetEffectWindow());
+        w.GetPicker().Select(1, PiecePicker::Combine::kReplace);
+        ASSERT_TRUE(w.GetPieces().OpenEffectWindow(kEffectBlur));
+        auto* window = dynamic_cast<GaussianBlurWindow*>(w.GetPieces().GetEffectWindow());
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->GetTargets().GetCount(), 1u);
         DragSlider(*window, "FXblur_Radius", 12);
@@ -64,15 +64,15 @@ TEST_F(EffectMainTest, ABlurOverTheSelectedPiecesReachesThePuzzleAndIsOneUndoSte
         // The main preview shows the blur before OK.
         EXPECT_EQ(filter.GetEngine().GetPiece(1)->rendered.blur.radius, 12);
         EXPECT_EQ(filter.GetEngine().GetPiece(0)->rendered.blur.enabled, 0);
-        ClickControl(*w.GetEffectWindow(), "FXblur_Ok");
+        ClickControl(*w.GetPieces().GetEffectWindow(), "FXblur_Ok");
     });
     steps.Add([this](JigsawMainWindow& w) {
-        EXPECT_FALSE(w.IsEffectWindowOpen());
+        EXPECT_FALSE(w.GetEditMode().effectOpen);
         const PieceRecord& piece = *filter.GetEngine().GetPiece(1);
         EXPECT_EQ(piece.rendered.blur.enabled, 1);
         EXPECT_EQ(piece.rendered.blur.radius, 12);
-        EXPECT_FALSE(w.GetPieceUndo().IsEmpty());
-        w.PieceUndo();
+        EXPECT_FALSE(w.GetPieces().GetUndo().IsEmpty());
+        w.GetPieces().PieceUndo();
         EXPECT_EQ(filter.GetEngine().GetPiece(1)->rendered.blur.enabled, 0);
     });
     Run(steps);

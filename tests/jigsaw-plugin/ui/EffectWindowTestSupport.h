@@ -37,7 +37,7 @@ public:
     }
     int32_t GetAnchorPiece() const override { return anchorPiece; }
     bool IsRenderBusy() const override { return busy; }
-    bool RenderPieces(const UInt32Array& pieces, bool /*redraw*/, bool pump) override
+    bool RenderPieces(const UInt32Array& pieces, bool pump) override
     {
         RenderCall call;
         call.pump = pump;
@@ -51,7 +51,7 @@ public:
         return true;
     }
     void EnableAfterEffect() override { ++enabledAfter; }
-    bool ForwardAccelerator(uint16_t /*code*/, int32_t id, void* /*extra*/) override
+    bool ForwardAccelerator(int32_t id) override
     {
         forwarded.push_back(id);
         return true;
@@ -76,13 +76,13 @@ protected:
     {
         ASSERT_TRUE(w.CopyLayoutToEngine());
         JigsawEngine& engine = filter.GetEngine();
-        PlanarImage& image = w.GetWorkingImage();
+        PlanarImage& image = w.GetView().working;
         const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
         ASSERT_TRUE(engine.CutPieces(image.GetWidth(), image.GetHeight(), filter.GetCoverage(), image.GetWidth(),
                                      planes, image.GetWidth(), 3, 0, 100, true));
         ASSERT_EQ(engine.GetPieceCount(), 6u);
         w.GetCutter()->cutDone = 1;
-        w.OnCutterClosed();
+        w.GetModes().OnCutterClosed();
     }
 
     // Opens the window as the main window does: at its stored place (or

@@ -36,7 +36,7 @@ TEST_F(ImageViewTest, SmallImageSitsCentredAndLargeImageScrollsFiftyBeyondItsEdg
         Picture picture(c.w, c.h);
         if (!window)
             Open(picture.image);
-        ASSERT_TRUE(view.Attach(kViewLeft, kViewTop, kViewRight, kViewBottom, &picture.image, verticalBar,
+        ASSERT_TRUE(view.Attach(PixelRect{kViewLeft, kViewTop, kViewRight, kViewBottom}, &picture.image, verticalBar,
                                 horizontalBar, topRuler, leftRuler, navigator));
         view.SetZoom(c.zoom, -1, -1, true, true);
         EXPECT_EQ(view.GetMargins().left, c.margins.left);
@@ -515,8 +515,8 @@ TEST_F(ImageViewTest, WithoutAnRgbaImageTheViewDrawsNothing)
     Open(picture.image);
     PlanarImage rgb;
     ASSERT_TRUE(rgb.Create(100, 100, kRgb));
-    EXPECT_FALSE(view.Attach(kViewLeft, kViewTop, kViewRight, kViewBottom, &rgb, verticalBar, horizontalBar, topRuler,
-                             leftRuler, navigator));
+    EXPECT_FALSE(view.Attach(PixelRect{kViewLeft, kViewTop, kViewRight, kViewBottom}, &rgb, verticalBar, horizontalBar,
+                             topRuler, leftRuler, navigator));
     EXPECT_EQ(view.GetImage(), nullptr);
     // The companions no longer report to the view.
     EXPECT_EQ(horizontalBar->GetParentControl(), nullptr);
@@ -528,8 +528,8 @@ TEST_F(ImageViewTest, WithoutAnRgbaImageTheViewDrawsNothing)
     EXPECT_EQ(window->Take(), "320 6");
 
     // Attached again it draws, within the window where the view reaches past it.
-    EXPECT_TRUE(
-        view.Attach(kViewLeft, kViewTop, 700, 500, &picture.image, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(view.Attach(PixelRect{kViewLeft, kViewTop, 700, 500}, &picture.image, nullptr, nullptr, nullptr,
+                            nullptr, nullptr));
     view.RefreshView(true, true);
     EXPECT_NE(ViewPixel(200, 150), 0xFF123456u);
     EXPECT_EQ(horizontalBar->GetParentControl(), nullptr);

@@ -90,8 +90,8 @@ protected:
         navigator = Add<StaticImage>("Navigator", kControlStaticImage);
         ASSERT_TRUE(horizontalBar && verticalBar && topRuler && leftRuler && navigator);
         ASSERT_GE(window->AddControlObject(&view), 0);
-        ASSERT_TRUE(view.Attach(kViewLeft, kViewTop, kViewRight, kViewBottom, &image, verticalBar, horizontalBar,
-                                topRuler, leftRuler, navigator));
+        ASSERT_TRUE(view.Attach(PixelRect{kViewLeft, kViewTop, kViewRight, kViewBottom}, &image, verticalBar,
+                                horizontalBar, topRuler, leftRuler, navigator));
         view.RefreshView(true, false);
         // The window shows what it has composed, as a program's OnCreate does.
         window->ComposeRect();

@@ -27,7 +27,7 @@ KnifeLayout Marked()
 void Apply(KnifeLayout& layout, const LineChange& change)
 {
     ASSERT_TRUE(layout.SetCounts(uint16_t(change.Columns() - 1), uint16_t(change.Rows() - 1)));
-    change.Apply(layout, LayoutVariation(LayoutVariation::DefaultShape(), 0.0f, 0.0f, 0.0f));
+    change.Apply(layout, LayoutVariation(LayoutVariation::DefaultShape(), Mutation{}));
 }
 
 TEST(LineChangeTest, ALineInsertedAndDeletedAgainLeavesTheLayoutAsItWas)

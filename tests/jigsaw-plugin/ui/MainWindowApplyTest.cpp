@@ -27,18 +27,21 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
     Steps steps;
     steps.Add([this](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(5, 4));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(5, 4));
         for (KnifeSegment& knife : layout.vSegments)
-            w.DefaultKnifeShape(knife);
-        w.ApplyShapeToKnives(false, 0.8f, 0.8f, 0.8f, false);  // varied shapes, means of their own
+            KnifeGrid::DefaultKnifeShape(knife);
+        w.GetShaping()
+            .Variation({0.8f, 0.8f, 0.8f})
+            .ShapeKnives(layout, true, LayoutVariation::Anchors::kAll,
+                         LayoutVariation::Flip::kNone);  // varied shapes, means of their own
         for (size_t i = 0; i < layout.hSegments.size(); i += 2)
-            w.DefaultKnifeShape(layout.hSegments[i]);
+            KnifeGrid::DefaultKnifeShape(layout.hSegments[i]);
         layout.vSegments[1].flipU = 1;
         layout.vSegments[2].flipH = layout.vSegments[2].flipU = 1;
         layout.hSegments[0].flipU = 1;
         layout.hSegments[3].hidden = 1;
         layout.knobSize = 50;
-        w.SetKnotRandomness(0.4f);
+        w.GetShaping().SetKnotRandomness(0.4f);
         ASSERT_TRUE(w.CopyLayoutToEngine());
         JigsawEngine& engine = filter.GetEngine();
         std::vector<KnifeCurve> fromWindowV = engine.VerticalKnives();
@@ -47,7 +50,7 @@ TEST_F(HandOffTest, TheEngineGetsTheSameKnivesFromTheWindowAsFromTheStoredLayout
 
         MemoryBuffer blob;
         uint32_t length = 0;
-        ASSERT_TRUE(w.WriteLayoutBlob(blob, length));
+        ASSERT_TRUE(w.GetHistory().WriteBlob(blob, length));
         JigsawEngine repeat;
         bool layoutMode = false;
         std::vector<PieceEffects> records;
@@ -94,10 +97,10 @@ TEST_F(HandOffTest, GeometryFromOutsideIsClampedAndACurveStaysWithinItsBudget)
         const KnifeLayout& layout = w.Layout();
         ASSERT_EQ(layout.vLineCount, 1);
         EXPECT_EQ(layout.knots[4].dx, 1.0f);
-        w.SetZoomSlider(8, true);
+        w.GetControls().ZoomTo(8);
     });
     steps.Add([](JigsawMainWindow& w) {
-        w.RefreshKnives();
+        w.GetGrid().RefreshKnives();
         for (const KnifeSegment& knife : w.Layout().vSegments) {
             EXPECT_GT(knife.curvePointCount, 2u);
             EXPECT_LT(knife.curvePointCount, 20000u);

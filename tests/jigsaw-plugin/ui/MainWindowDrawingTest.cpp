@@ -73,7 +73,7 @@ TEST_F(DrawingTest, TheRulersNumbersAndTicksStandInsideTheirFrames)
 {
     Steps steps;
     for (int32_t zoom : {1, 3, 6}) {
-        steps.Add([zoom](JigsawMainWindow& w) { w.SetZoomSlider(zoom, true); });
+        steps.Add([zoom](JigsawMainWindow& w) { w.GetControls().ZoomTo(zoom); });
         steps.Add([zoom](JigsawMainWindow& w) {
             for (const auto& [ruler, cover] : {std::pair{"Main_RulerTop", "Main_RulerCover_Top"},
                                                std::pair{"Main_RulerLeft", "Main_RulerCover_Left"}}) {
@@ -95,19 +95,19 @@ TEST_F(DrawingTest, AnAnchorLiesAlongTheChordAndAcrossItOnTheSideOfItsSign)
         knife.u[0] = 0.5f;
         knife.h[0] = 0.25f;
         knife.UpdateMeanU();
-        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        w.GetGrid().BuildSegmentCurve(knife, 0, 0, 100, 0);
         EXPECT_TRUE(PassesThrough(knife, 50, 25));
         knife.flipH = 1;
-        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        w.GetGrid().BuildSegmentCurve(knife, 0, 0, 100, 0);
         EXPECT_TRUE(PassesThrough(knife, 50, -25));
         // Downwards, a positive H bulges to the left.
         knife.flipH = 0;
         knife.h[0] = 0.1f;
-        w.BuildSegmentCurve(knife, 10, 0, 10, 100);
+        w.GetGrid().BuildSegmentCurve(knife, 10, 0, 10, 100);
         EXPECT_TRUE(PassesThrough(knife, 0, 50));
         // The knob size scales H about the mean position.
         w.Layout().knobSize = 200;
-        w.BuildSegmentCurve(knife, 10, 0, 10, 100);
+        w.GetGrid().BuildSegmentCurve(knife, 10, 0, 10, 100);
         EXPECT_TRUE(PassesThrough(knife, -10, 50));
         // Flipped along the knife, the mean position is mirrored too: an
         // anchor at U 0.25 lies at 0.75 whatever the knob size.
@@ -115,12 +115,12 @@ TEST_F(DrawingTest, AnAnchorLiesAlongTheChordAndAcrossItOnTheSideOfItsSign)
         knife.UpdateMeanU();
         knife.flipU = 1;
         w.Layout().knobSize = 50;
-        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        w.GetGrid().BuildSegmentCurve(knife, 0, 0, 100, 0);
         EXPECT_TRUE(PassesThrough(knife, 75, 5));
         knife.flipU = 0;
         // Knots that coincide draw nothing and keep the last curve.
         const uint32_t points = knife.curvePointCount;
-        w.BuildSegmentCurve(knife, 5, 5, 5, 5);
+        w.GetGrid().BuildSegmentCurve(knife, 5, 5, 5, 5);
         EXPECT_EQ(knife.curvePointCount, points);
     });
     Run(steps);
@@ -137,8 +137,9 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
     steps.Add([&](JigsawMainWindow& w) {
         for (const Case& c : cases) {
             w.Layout().knifeThickness = c.thickness;
-            w.SetZoomSlider(c.zoom, true);
-            EXPECT_EQ(w.GetScale().StrokeWidth(w.Layout().knifeThickness), c.width) << c.thickness << " at " << c.zoom;
+            w.GetControls().ZoomTo(c.zoom);
+            EXPECT_EQ(w.GetView().scale.StrokeWidth(w.Layout().knifeThickness), c.width)
+                << c.thickness << " at " << c.zoom;
         }
         w.Layout().knifeThickness = 0;
     });
@@ -148,13 +149,13 @@ TEST_F(DrawingTest, StrokeWidthFollowsTheZoomUpToItsCap)
 TEST_F(DrawingTest, HiddenKnivesAreFaintAndSelectedOnesGoToTheirOwnLayer)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(2, 1));  // one straight vertical knife
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 1));  // one straight vertical knife
         layout.vSegments[0].hidden = 1;
-        w.RefreshKnives();
-        KnifeLayers& layers = w.GetKnifeLayers();
+        w.GetGrid().RefreshKnives();
+        KnifeLayers& layers = w.GetGrid().Layers();
         const PixelRect view = layers.GetViewRect();
         const int32_t x = TruncToInt(layout.knots[1].x);
         const int32_t y = (view.top + view.bottom) / 2;
@@ -165,7 +166,7 @@ TEST_F(DrawingTest, HiddenKnivesAreFaintAndSelectedOnesGoToTheirOwnLayer)
         const uint8_t hidden = strongest;
         layout.vSegments[0].hidden = 0;
         layout.vSegments[0].selected = 1;
-        w.RefreshKnives();
+        w.GetGrid().RefreshKnives();
         EXPECT_TRUE(layers.GetSelectedLayer().IsVisible());
         strongest = 0;
         for (int32_t dx = -1; dx <= 1; ++dx) {
@@ -183,22 +184,22 @@ TEST_F(DrawingTest, MarkersShowTheVisibleLinesAndVanishDuringThePreviewOfCounts)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(6, true);  // 400 percent: only part of the image shows
+        w.GetControls().ZoomTo(6);  // 400 percent: only part of the image shows
     });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
         layout.vLinePos[0] = 0.01f;  // far left of the visible part
         layout.vLinePos[1] = 0.5f;
-        w.RefreshKnives();
-        EXPECT_EQ(w.GetRulerMarkers().Top().count, 1);  // only the line in the middle shows
-        EXPECT_EQ(w.GetRulerMarkers().Left().count, 1);
-        w.PreviewRowsColumns(5, -1);
-        EXPECT_EQ(w.GetRulerMarkers().Top().count, 0);
-        EXPECT_EQ(w.GetRulerMarkers().Left().count, 0);
+        w.GetGrid().RefreshKnives();
+        EXPECT_EQ(w.GetGrid().Markers().Top().count, 1);  // only the line in the middle shows
+        EXPECT_EQ(w.GetGrid().Markers().Left().count, 1);
+        w.GetGrid().PreviewRowsColumns(5, -1);
+        EXPECT_EQ(w.GetGrid().Markers().Top().count, 0);
+        EXPECT_EQ(w.GetGrid().Markers().Left().count, 0);
         EXPECT_EQ(layout.hLineCount, 1);  // the preview changes nothing
-        w.RefreshKnives();
-        EXPECT_EQ(w.GetRulerMarkers().Top().count, 1);
+        w.GetGrid().RefreshKnives();
+        EXPECT_EQ(w.GetGrid().Markers().Top().count, 1);
     });
     Run(steps);
 }
@@ -207,15 +208,15 @@ TEST_F(DrawingTest, ADraggedKnotRedrawsItsFourKnivesInTheSelectedLayer)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(4, true);
-        w.SetAdjustMode(true);
+        w.GetControls().ZoomTo(4);
+        w.GetModes().SetAdjustMode(true);
     });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
+        w.GetGrid().RefreshKnives();
         const uint32_t knot = layout.KnotIndex(1, 1);
-        w.StartKnotDrag(knot);
+        w.GetGrid().StartKnotDrag(knot);
         int dragged = 0;
         for (const KnifeSegment& knife : layout.vSegments)
             dragged += knife.dragged;
@@ -223,10 +224,10 @@ TEST_F(DrawingTest, ADraggedKnotRedrawsItsFourKnivesInTheSelectedLayer)
             dragged += knife.dragged;
         EXPECT_EQ(dragged, 4);
         const GridNode node = layout.knots[knot];
-        w.MoveDraggedKnot(node.x + 20, node.y + 10, true);
+        w.GetGrid().MoveDraggedKnot({node.x + 20, node.y + 10});
         EXPECT_TRUE(PassesThrough(layout.vSegments[0], node.x + 20, node.y + 10));
         EXPECT_TRUE(PassesThrough(layout.hSegments[0], node.x + 20, node.y + 10));
-        w.EndKnotDrag();
+        w.GetGrid().EndKnotDrag();
         for (const KnifeSegment& knife : layout.vSegments)
             EXPECT_EQ(knife.dragged, 0);
         // The knot's own offset did not move: the drag's redraw is a picture.

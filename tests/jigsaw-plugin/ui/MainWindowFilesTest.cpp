@@ -38,8 +38,8 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
         // Nothing selected: no dialog.
         EXPECT_TRUE(Menu(w, kMenuSavePsd));
         EXPECT_TRUE(qx::driver::JournalOf(qx::driver::kSaveFile).empty());
-        w.SelectPiece(3, true, false, true);
-        w.SelectPiece(7, true, false, true);
+        w.GetPicker().Select(3, PiecePicker::Combine::kAdd);
+        w.GetPicker().Select(7, PiecePicker::Combine::kAdd);
         AnswerFile(qx::driver::kSaveFile, few);
         EXPECT_TRUE(Menu(w, kMenuSavePsd));
     });
@@ -53,7 +53,7 @@ TEST_F(MainFilesTest, SelectedPiecesAreSavedAsPsdWithTheManyLayersWarning)
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "8BPS");
         // The selected pieces are shown again after the composite.
         EXPECT_EQ(filter.GetEngine().GetPiece(3)->shown, 1);
-        w.SelectAllPieces(true);
+        w.GetPicker().SelectAll();
         AnswerMessage();
         AnswerFile(qx::driver::kSaveFile, many);
         EXPECT_TRUE(Menu(w, kMenuSavePsd));
@@ -74,7 +74,7 @@ TEST_F(MainFilesTest, TheSelectedKnivesAreSavedAsEpsAndIllustratorDrawings)
     std::string expectedEps, expectedAi;
     Steps steps;
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3));
         w.Layout().vSegments[1].selected = 1;
         w.Layout().hSegments[2].selected = 1;
         for (auto [format, text] : {std::pair{KnifePostScript::Format::kEps, &expectedEps},
@@ -147,7 +147,7 @@ TEST_F(MainFilesTest, DamagedDocumentsAreRefusedWithTheLayoutKept)
         {"cut.vxdc", TruncatedDocument()},
     };
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.SetKnifeCounts(4, 3)); });
+    steps.Add([](JigsawMainWindow& w) { ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3)); });
     for (const Case& c : cases) {
         steps.Add([&c, this](JigsawMainWindow& w) {
             ASSERT_TRUE(WriteFileBytes(Folder() / c.name, c.bytes));

@@ -27,23 +27,23 @@ size_t SelectedKnives(JigsawMainWindow& w)
 TEST_F(KnivesTest, AMarkerStopsBeforeItsNeighbourAndTakesAnUndoStep)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(3); });
     POINT press{};
     steps.Add([&press](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 1));
-        w.RefreshKnives();
-        const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 1));
+        w.GetGrid().RefreshKnives();
+        const RulerMarkers::Strip& top = w.GetGrid().Markers().Top();
         ASSERT_EQ(top.count, 2);
         const RulerMarkers::Marker& m = top.markers[0];
         press = OnScreen(w, top.rect.left + m.x, top.rect.top + m.y);
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         qx::driver::Drag(press.x, press.y, press.x + 250, press.y, 5);
     });
     steps.Add([&press](JigsawMainWindow& w) {
         const KnifeLayout& layout = w.Layout();
         EXPECT_NEAR(layout.vLinePos[0], layout.vLinePos[1] - 3.0 / 600.0, 1e-5);
-        EXPECT_FALSE(w.GetLayoutUndo().IsEmpty());
-        w.LayoutUndo();
+        EXPECT_FALSE(w.GetHistory().GetStep().IsEmpty());
+        w.GetHistory().Undo();
         EXPECT_NEAR(layout.vLinePos[0], 1.0 / 3.0, 1e-5);
         // The first line goes to the image's edge, not past it.
         qx::driver::Drag(press.x, press.y, press.x - 400, press.y, 5);
@@ -56,15 +56,15 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetZoomSlider(3, true);
-        w.SetAdjustMode(true);
+        w.GetControls().ZoomTo(3);
+        w.GetModes().SetAdjustMode(true);
     });
     POINT press{};
     steps.Add([&press](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
+        w.GetGrid().RefreshKnives();
         const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
-        press = OnScreen(w, w.GetPreviewRect().left + int32_t(node.x), w.GetPreviewRect().top + int32_t(node.y));
+        press = OnScreen(w, w.GetView().preview.left + int32_t(node.x), w.GetView().preview.top + int32_t(node.y));
         // Half the gap to the next line: 100 image pixels at 50 percent.
         qx::driver::Drag(press.x, press.y, press.x + 50, press.y, 3);
     });
@@ -72,7 +72,7 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
         const GridNode& node = w.Layout().knots[w.Layout().KnotIndex(1, 1)];
         EXPECT_NEAR(node.dx, 0.5, 0.03);
         EXPECT_NEAR(node.dy, 0.0, 0.03);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(w.Layout().knots[w.Layout().KnotIndex(1, 1)].dx, 0.0f);
     });
     Run(steps);
@@ -81,20 +81,20 @@ TEST_F(KnivesTest, AKnotFollowsTheCursorAsAFractionOfTheGap)
 TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(3); });
     POINT at{};
     steps.Add([&at](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
+        w.GetGrid().RefreshKnives();
         const KnifeSegment& knife = w.Layout().vSegments[1];
         ASSERT_GE(knife.curvePointCount, 2u);
         const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
         const uint32_t mid = knife.curvePointCount / 2;
         UInt32Array ids;
-        ASSERT_TRUE(w.KnivesAtPoint(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
+        ASSERT_TRUE(w.GetKnives().KnivesAt(int32_t(p[2 * mid]) + 3, int32_t(p[2 * mid + 1]), ids));
         EXPECT_EQ(ids.GetAt(0), 1u);
-        at = OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]),
-                      w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+        at = OnScreen(w, w.GetView().preview.left + int32_t(p[2 * mid]),
+                      w.GetView().preview.top + int32_t(p[2 * mid + 1]));
         qx::driver::Click(at.x, at.y);
     });
     steps.Add([&at](JigsawMainWindow& w) {
@@ -112,8 +112,8 @@ TEST_F(KnivesTest, KnifeClicksSelectAndFlip)
         EXPECT_EQ(SelectedKnives(w), 1u);
         // Shift from vertical knife 1 (row 0, column 3) to horizontal knife
         // 2 (row 1, column 4): vertical 1 and horizontal 2.
-        w.SelectKnives(false, false, true, true);
-        w.SelectKnifeRange(true, 1, true, 2, false);
+        w.GetKnifeSelection().SelectAll(false);
+        w.GetKnifeSelection().SelectRange(true, 1, true, 2, false);
         EXPECT_EQ(w.Layout().vSegments[1].selected, 1);
         EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
         EXPECT_EQ(SelectedKnives(w), 2u);
@@ -126,7 +126,8 @@ POINT KnifeOnScreen(JigsawMainWindow& w, const KnifeSegment& knife)
 {
     const double* p = reinterpret_cast<const double*>(knife.curve->GetData());
     const uint32_t mid = knife.curvePointCount / 2;
-    return OnScreen(w, w.GetPreviewRect().left + int32_t(p[2 * mid]), w.GetPreviewRect().top + int32_t(p[2 * mid + 1]));
+    return OnScreen(w, w.GetView().preview.left + int32_t(p[2 * mid]),
+                    w.GetView().preview.top + int32_t(p[2 * mid + 1]));
 }
 
 void ClickWith(POINT at, int key)
@@ -142,12 +143,12 @@ void ClickWith(POINT at, int key)
 TEST_F(KnivesTest, AShiftClickAfterTheLastKnifeWasDeselectedSelectsOnlyTheClickedKnife)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(3, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(3); });
     POINT first{};
     POINT fourth{};
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
+        w.GetGrid().RefreshKnives();
         first = KnifeOnScreen(w, w.Layout().vSegments[0]);
         fourth = KnifeOnScreen(w, w.Layout().vSegments[3]);
         qx::driver::Click(first.x, first.y);
@@ -178,44 +179,48 @@ TEST_F(KnivesTest, EveryRoadThatLeavesNoKnifeSelectedDropsTheRangeAnchor)
     const std::vector<uint8_t> white(size_t(600) * 400, 255);
     const std::vector<uint8_t> black(white.size(), 0);
     const Road roads[] = {
-        {"Deselect", [](JigsawMainWindow& w) { w.SelectKnives(false, false, true, true); }},
-        {"deselect the line", [](JigsawMainWindow& w) { w.SelectLine(0, false, false, false); }},
-        {"Deselect Random", [](JigsawMainWindow& w) { w.RandomKnifeSelection(false, false); }},
-        {"Select All Hidden", [](JigsawMainWindow& w) { w.SelectKnivesByVisibility(true, false); }},
+        {"Deselect", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectAll(false); }},
+        {"deselect the line", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectLine(0, false, false); }},
+        {"Deselect Random", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectRandom(false); }},
+        {"Select All Hidden", [](JigsawMainWindow& w) { w.GetKnifeSelection().SelectByVisibility(true); }},
         {"channel Subtract",
-         [&black](JigsawMainWindow& w) { w.SelectKnivesByChannelData(black.data(), 600, 400, 2, false, false); }},
+         [&black](JigsawMainWindow& w) {
+             w.GetKnives().SelectByChannel(black.data(), 600, 400, ChannelSelectMode::kSubtract, false);
+         }},
         {"channel Intersect",
-         [&white](JigsawMainWindow& w) { w.SelectKnivesByChannelData(white.data(), 600, 400, 3, false, false); }},
+         [&white](JigsawMainWindow& w) {
+             w.GetKnives().SelectByChannel(white.data(), 600, 400, ChannelSelectMode::kIntersect, false);
+         }},
         // The step undone was taken while nothing was selected but an
         // anchor was still set.
         {"undo of flags",
          [](JigsawMainWindow& w) {
-             w.SelectKnives(false, false, true, true);
+             w.GetKnifeSelection().SelectAll(false);
              w.GetKnifeSelection().SetAnchor(0, true);
-             ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
+             ASSERT_TRUE(w.GetHistory().Snapshot(LayoutUndoStep::kUndoFlags));
              UInt32Array second;
              second.Append(1);
-             w.SelectKnivesById(false, false, false, second, false, false, false);
-             ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
-             w.LayoutUndo();
+             w.GetKnives().ClickKnives(0, second);
+             ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoFlags, 0));
+             w.GetHistory().Undo();
          }},
     };
     Steps steps;
     steps.Add([&](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
-        w.RefreshKnives();
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
+        w.GetGrid().RefreshKnives();
         UInt32Array first;
         first.Append(0);
         UInt32Array fourth;
         fourth.Append(3);
         for (const Road& road : roads) {
             SCOPED_TRACE(road.name);
-            w.SelectKnivesById(false, false, false, first, false, false, false);
+            w.GetKnives().ClickKnives(0, first);
             ASSERT_EQ(w.GetKnifeSelection().Anchor().index, 0);
             road.deselect(w);
             EXPECT_EQ(SelectedKnives(w), 0u);
             EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
-            w.SelectKnivesById(false, true, false, fourth, false, false, false);
+            w.GetKnives().ClickKnives(kModShift, fourth);
             EXPECT_EQ(SelectedKnives(w), 1u);
         }
     });
@@ -241,14 +246,14 @@ TEST_F(KnivesTest, RandomSelectionTakesATwentiethOfTheKnives)
     steps.Add([&cases](JigsawMainWindow& w) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", " << c.preselected);
-            ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
+            ASSERT_TRUE(w.GetGrid().SetKnifeCounts(c.columns, c.rows));
             KnifeLayout& layout = w.Layout();
             size_t marked = 0;
             for (std::vector<KnifeSegment>* knives : {&layout.vSegments, &layout.hSegments})
                 for (KnifeSegment& knife : *knives)
                     knife.selected = marked++ < c.preselected ? 1 : 0;
-            w.UpdateAnyKnifeSelected();
-            w.RandomKnifeSelection(c.value, false);
+            w.GetKnifeSelection().Update();
+            w.GetKnifeSelection().SelectRandom(c.value);
             EXPECT_EQ(SelectedKnives(w), c.selected);
         }
     });
@@ -270,13 +275,14 @@ TEST_F(KnivesTest, AKnifeIsPickedWithinFivePixelsOrHalfItsThickness)
     };
     Steps steps;
     steps.Add([&cases](JigsawMainWindow& w) {
-        w.SetZoomSlider(4, true);
+        w.GetControls().ZoomTo(4);
         KnifeSegment knife;
-        w.BuildSegmentCurve(knife, 0, 0, 100, 0);
+        w.GetGrid().BuildSegmentCurve(knife, 0, 0, 100, 0);
         ASSERT_EQ(knife.curvePointCount, 2u);
         for (const auto& c : cases) {
             w.Layout().knifeThickness = c.thickness;
-            EXPECT_EQ(w.HitTestSegment(knife, c.x, c.y), c.hit) << c.thickness << ": " << c.x << "," << c.y;
+            EXPECT_EQ(w.GetKnifeSelection().HitTest(knife, c.x, c.y, w.GetView().scale.zoom), c.hit)
+                << c.thickness << ": " << c.x << "," << c.y;
         }
         w.Layout().knifeThickness = 0;
     });
@@ -287,25 +293,25 @@ TEST_F(KnivesTest, ChannelSelectionReadsTheEdgeKnotsInsideTheImage)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));  // 2 vertical lines, 1 horizontal: 4 + 3 knives
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));  // 2 vertical lines, 1 horizontal: 4 + 3 knives
         const int32_t width = 600;
         const int32_t height = 400;
         std::vector<uint8_t> white(size_t(width) * height, 255);
         std::vector<uint8_t> black(white.size(), 0);
-        w.SelectKnivesByChannelData(white.data(), width, height, 0, false, false);
+        w.GetKnives().SelectByChannel(white.data(), width, height, ChannelSelectMode::kNew, false);
         EXPECT_EQ(SelectedKnives(w), 0u);  // the far-edge knots are white too
-        w.SelectKnivesByChannelData(black.data(), width, height, 0, false, false);
+        w.GetKnives().SelectByChannel(black.data(), width, height, ChannelSelectMode::kNew, false);
         EXPECT_EQ(SelectedKnives(w), 7u);
-        w.SelectKnivesByChannelData(black.data(), width, height, 3, false, false);
+        w.GetKnives().SelectByChannel(black.data(), width, height, ChannelSelectMode::kIntersect, false);
         EXPECT_EQ(SelectedKnives(w), 7u);
         // Intersect with an all-white channel deselects every knife.
-        w.SelectKnivesByChannelData(white.data(), width, height, 3, false, false);
+        w.GetKnives().SelectByChannel(white.data(), width, height, ChannelSelectMode::kIntersect, false);
         EXPECT_EQ(SelectedKnives(w), 0u);
         // Only the right-hand column dark: the knives ending on the right edge.
         std::vector<uint8_t> edge = white;
         for (int32_t y = 0; y < height; ++y)
             edge[size_t(y) * width + width - 1] = 0;
-        w.SelectKnivesByChannelData(edge.data(), width, height, 1, false, false);
+        w.GetKnives().SelectByChannel(edge.data(), width, height, ChannelSelectMode::kAdd, false);
         EXPECT_EQ(SelectedKnives(w), 1u);
         EXPECT_EQ(w.Layout().hSegments[2].selected, 1);
     });

@@ -22,7 +22,7 @@ TEST_F(LayoutTest, OpensInLayoutModeWithTheDefaultGridOfSquarePieces)
         Steps steps;
         steps.Add([&](JigsawMainWindow& w) {
             EXPECT_TRUE(w.IsLayoutMode());
-            EXPECT_FALSE(w.IsAdjustMode());
+            EXPECT_FALSE(w.GetEditMode().adjust);
             const KnifeLayout& layout = w.Layout();
             EXPECT_EQ(layout.vLineCount + 1, c.columns);
             EXPECT_EQ(layout.hLineCount + 1, c.rows);
@@ -59,7 +59,7 @@ TEST_F(LayoutTest, AKnotMovesAlongTheGapOnItsSide)
     Steps steps;
     steps.Add([&cases](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 1));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 1));
         layout.vLinePos[0] = 0.25f;
         layout.vLinePos[1] = 0.75f;
         for (const auto& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(LayoutTest, AKnotMovesAlongTheGapOnItsSide)
             layout.knots[layout.KnotIndex(c.column, 1)].dx = c.dx;
             double x = -1.0;
             double y = -1.0;
-            w.KnotPosition(c.column, 1, 400, 200, 10, 0, x, y);
+            w.GetGrid().KnotPosition(c.column, 1, 400, 200, 10, 0, x, y);
             EXPECT_DOUBLE_EQ(x, c.x - 10) << c.column << " by " << c.dx;
             EXPECT_DOUBLE_EQ(y, 200.0);
         }
@@ -83,10 +83,10 @@ TEST_F(LayoutTest, RowsForColumnsTakesTheNextRowCountWhenItAgrees)
     MakeTarget(kHostModeRGB, 500, 400);
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.ColumnsForRows(2), 2u);
-        EXPECT_EQ(w.ColumnsForRows(3), 3u);
-        EXPECT_EQ(w.RowsForColumns(3), 3u);
-        EXPECT_EQ(w.RowsForColumns(5), 4u);  // 5 x 400 / 500 = 4 agrees at once
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(2), 2u);
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(3), 3u);
+        EXPECT_EQ(w.GetGrid().RowsForColumns(3), 3u);
+        EXPECT_EQ(w.GetGrid().RowsForColumns(5), 4u);  // 5 x 400 / 500 = 4 agrees at once
     });
     Run(steps);
 }
@@ -95,16 +95,16 @@ TEST_F(LayoutTest, ColumnsAndRowsKeepPiecesSquareAndAgree)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.ColumnsForRows(2), 3u);  // 600 x 400
-        EXPECT_EQ(w.RowsForColumns(3), 2u);
-        EXPECT_EQ(w.ColumnsForRows(0), 1u);  // rows clamped to 1
-        EXPECT_EQ(w.ColumnsForRows(500), 100u);
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(2), 3u);  // 600 x 400
+        EXPECT_EQ(w.GetGrid().RowsForColumns(3), 2u);
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(0), 1u);  // rows clamped to 1
+        EXPECT_EQ(w.GetGrid().ColumnsForRows(500), 100u);
         for (uint32_t c = 1; c <= 100; ++c) {
-            const uint32_t r = w.RowsForColumns(c);
+            const uint32_t r = w.GetGrid().RowsForColumns(c);
             EXPECT_GE(r, 1u);
             EXPECT_LE(r, 100u);
             if (c % 3 == 0) {
-                EXPECT_EQ(w.ColumnsForRows(r), c) << c;
+                EXPECT_EQ(w.GetGrid().ColumnsForRows(r), c) << c;
             }
         }
     });
@@ -116,21 +116,21 @@ TEST_F(LayoutTest, KnifeCountsClampAndOnlyAChangedDirectionIsRespaced)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(1, 1));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(1, 1));
         EXPECT_EQ(layout.vLineCount, 0);
         EXPECT_EQ(layout.knots.size(), 4u);
         EXPECT_TRUE(layout.vSegments.empty());
-        ASSERT_TRUE(w.SetKnifeCounts(200, 101));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(200, 101));
         EXPECT_EQ(layout.vLineCount, 100);
         EXPECT_EQ(layout.hLineCount, 100);
-        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3));
         layout.vLinePos[1] = 0.6f;
         layout.vSegments[0].hidden = 1;
         // The same counts change nothing, not even a knife.
-        ASSERT_TRUE(w.SetKnifeCounts(4, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 3));
         EXPECT_EQ(layout.vSegments[0].hidden, 1);
         // Only the rows changed: the columns' moved line stays.
-        ASSERT_TRUE(w.SetKnifeCounts(4, 5));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 5));
         EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.6f);
         EXPECT_FLOAT_EQ(layout.hLinePos[0], 0.2f);
         EXPECT_EQ(layout.vSegments[0].hidden, 0);
@@ -141,21 +141,21 @@ TEST_F(LayoutTest, KnifeCountsClampAndOnlyAChangedDirectionIsRespaced)
 TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
 {
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 2));
         layout.vLinePos[0] = 0.25f;
         layout.vLinePos[1] = 0.75f;
         layout.knots[layout.KnotIndex(1, 1)].dx = 0.5f;
         layout.knots[layout.KnotIndex(2, 2)].dy = -0.25f;
         layout.hSegments[1].flipH = 1;  // the middle band of the horizontal line
-        w.RefreshKnives();
+        w.GetGrid().RefreshKnives();
         // The view's left edge shows image x = scroll; put the new line at 0.5.
-        const ControlRect& preview = w.GetPreviewRect();
-        const int32_t x = preview.left + (300 - w.GetImageView().GetScroll().x);
-        ASSERT_TRUE(w.CanInsertLine(true, int16_t(x), 0));
-        ASSERT_TRUE(w.InsertLine(true, int16_t(x), 0));
+        const ControlRect& preview = w.GetView().preview;
+        const int32_t x = preview.left + (300 - w.GetView().imageView.GetScroll().x);
+        ASSERT_TRUE(w.GetLines().CanInsertLine(true, int16_t(x), 0));
+        ASSERT_TRUE(w.GetLines().InsertLine(true, int16_t(x), 0));
         ASSERT_EQ(layout.vLineCount, 3);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.25f);
         EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.5f);
@@ -168,9 +168,9 @@ TEST_F(LayoutTest, InsertedLineKeepsEveryKnotAndKnifeAndTheLastLineCannotGoIn)
         EXPECT_EQ(layout.hSegments[2].flipH, 1);
         EXPECT_EQ(w.GetCutter()->columns, 4);
         // 99 lines take no further line, though 100 are allowed.
-        ASSERT_TRUE(w.SetKnifeCounts(100, 2));
-        EXPECT_FALSE(w.CanInsertLine(true, int16_t(x), 0));
-        EXPECT_FALSE(w.InsertLine(true, int16_t(x), 0));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(100, 2));
+        EXPECT_FALSE(w.GetLines().CanInsertLine(true, int16_t(x), 0));
+        EXPECT_FALSE(w.GetLines().InsertLine(true, int16_t(x), 0));
         EXPECT_EQ(layout.vLineCount, 99);
     });
     Run(steps);
@@ -181,11 +181,11 @@ TEST_F(LayoutTest, DeletingTheOnlyVerticalLineJoinsEachHorizontalKnifeToItsRight
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(2, 3));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 3));
         layout.hSegments[1].flipU = 1;  // line 0, right band
         layout.hSegments[3].hidden = 1;  // line 1, right band
-        EXPECT_FALSE(w.DeleteLine(true, 1));  // no such line
-        ASSERT_TRUE(w.DeleteLine(true, 0));
+        EXPECT_FALSE(w.GetLines().DeleteLine(true, 1));  // no such line
+        ASSERT_TRUE(w.GetLines().DeleteLine(true, 0));
         EXPECT_EQ(layout.vLineCount, 0);
         ASSERT_EQ(layout.hSegments.size(), 2u);
         EXPECT_EQ(layout.hSegments[0].flipU, 1);
@@ -212,17 +212,17 @@ TEST_F(LayoutTest, ArrangeSpacesEvenlyAndCenterMovesOneLineBetweenItsNeighbours)
     steps.Add([&](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         for (const Case& c : cases) {
-            ASSERT_TRUE(w.SetKnifeCounts(uint16_t(c.lines + 1), 2));
+            ASSERT_TRUE(w.GetGrid().SetKnifeCounts(uint16_t(c.lines + 1), 2));
             std::copy(c.p, c.p + c.lines, layout.vLinePos);
-            w.CenterLine(false, c.index, true);
+            w.GetLines().CenterLine(false, c.index);
             EXPECT_FLOAT_EQ(layout.vLinePos[c.moved], c.expected) << c.index;
         }
         // An index beyond the lines changes nothing.
-        ASSERT_TRUE(w.SetKnifeCounts(4, 2));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(4, 2));
         std::copy(cases[0].p, cases[0].p + 3, layout.vLinePos);
-        w.CenterLine(false, 3, true);
+        w.GetLines().CenterLine(false, 3);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.2f);
-        w.ArrangeLines(false, true);
+        w.GetLines().ArrangeLines(false);
         EXPECT_FLOAT_EQ(layout.vLinePos[0], 0.25f);
         EXPECT_FLOAT_EQ(layout.vLinePos[1], 0.5f);
         EXPECT_FLOAT_EQ(layout.vLinePos[2], 0.75f);
@@ -235,17 +235,17 @@ TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.SetKnifeCounts(3, 3));
-        w.SetKnotRandomness(2.5f);
-        EXPECT_FLOAT_EQ(w.GetKnotRandomness(), 1.0f);
-        w.SetKnotRandomness(-1.0f);
-        EXPECT_FLOAT_EQ(w.GetKnotRandomness(), 0.0f);
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(3, 3));
+        w.GetShaping().SetKnotRandomness(2.5f);
+        EXPECT_FLOAT_EQ(w.GetGrid().GetKnotRandomness(), 1.0f);
+        w.GetShaping().SetKnotRandomness(-1.0f);
+        EXPECT_FLOAT_EQ(w.GetGrid().GetKnotRandomness(), 0.0f);
         for (const GridNode& knot : layout.knots)
             EXPECT_EQ(knot.dx, 0.0f);
-        w.SetKnotRandomness(0.001f);
+        w.GetShaping().SetKnotRandomness(0.001f);
         for (const GridNode& knot : layout.knots)
             EXPECT_EQ(knot.dy, 0.0f);
-        w.SetKnotRandomness(0.0011f);
+        w.GetShaping().SetKnotRandomness(0.0011f);
         bool moved = false;
         for (const GridNode& knot : layout.knots) {
             EXPECT_LE(std::fabs(knot.dx), 0.0011f);
@@ -257,8 +257,8 @@ TEST_F(LayoutTest, KnotRandomnessIsClampedAndMovesOnlyTheKnotsOfSelectedKnives)
         for (GridNode& knot : layout.knots)
             knot.dx = knot.dy = 0.0f;
         layout.vSegments[layout.vLineCount * 1 + 0].selected = 1;  // band 1 of line 0
-        w.UpdateAnyKnifeSelected();
-        w.SetKnotRandomness(0.5f);
+        w.GetKnifeSelection().Update();
+        w.GetShaping().SetKnotRandomness(0.5f);
         for (uint32_t r = 0; r < layout.KnotRows(); ++r)
             for (uint32_t c = 0; c < layout.KnotColumns(); ++c) {
                 const GridNode& knot = layout.knots[layout.KnotIndex(c, r)];
@@ -279,7 +279,7 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         const float h[7] = {0, 0.1f, 0.2f, 0.3f, -0.2f, -0.1f, 0};
         const float s[7] = {0.5f, -1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
         cutter.LoadShape(7, u, h, s, false);
-        w.ApplyCutterShape(0, 0, 0, false, true);
+        w.GetShaping().ApplyCutterShape({}, LayoutVariation::Anchors::kAll);
         for (const KnifeSegment& knife : layout.vSegments) {
             ASSERT_EQ(knife.anchorCount, 7u);
             EXPECT_EQ(knife.u[3], 0.5f);
@@ -289,7 +289,7 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         expected.UpdateMeanU();
         EXPECT_EQ(layout.vSegments[0].meanU, expected.meanU);
         // Mutations vary every knife within the amounts.
-        w.ApplyCutterShape(1, 1, 1, false, true);
+        w.GetShaping().ApplyCutterShape({1, 1, 1}, LayoutVariation::Anchors::kAll);
         bool varied = false;
         for (const KnifeSegment& knife : layout.hSegments) {
             for (uint32_t k = 0; k < 7; ++k) {
@@ -302,8 +302,8 @@ TEST_F(LayoutTest, TheCuttersShapeReachesTheKnivesExactlyWithoutMutationAndVarie
         EXPECT_TRUE(varied);
         // A flip request on a knife of another anchor count is dropped.
         KnifeSegment five;
-        w.DefaultKnifeShape(five);
-        w.ApplyShapeToSegment(five, 0, 0, 0, false, true, true);
+        KnifeGrid::DefaultKnifeShape(five);
+        w.GetShaping().Variation({}).ShapeKnife(five, LayoutVariation::Anchors::kAll, LayoutVariation::Flip::kAcross);
         EXPECT_EQ(five.anchorCount, 7u);
         EXPECT_EQ(five.h[1], h[1]);
     });

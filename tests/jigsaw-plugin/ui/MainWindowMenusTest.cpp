@@ -23,7 +23,7 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         EXPECT_EQ(LastMenu(), (Items{"Undo\tCtrl+'Z'-", "|", "Save...\tCtrl+'S'", "Load...\tCtrl+'L'", "|",
                                      "Save Selected Pieces As PSD...\tCtrl+Shift+'S'-", "|", "Relayout...", "|",
                                      "Apply", "Cancel", "|", "Preferences..."}));
-        w.SelectPiece(1, false, false, false);
+        w.GetPicker().Select(1, PiecePicker::Combine::kReplace);
         CancelMenu();
         ClickControl(w, "Main_Select");
     });
@@ -46,11 +46,11 @@ TEST_F(MenusTest, PuzzleMenusShowTheirItemsAndState)
         EXPECT_EQ(items[19], "Enable Hue/Saturation");
         // A right click on a piece: its own menu; Hide from it hides it.
         const PieceRecord* piece = w.GetFilter()->GetEngine().GetPiece(4);
-        const ImageViewPoint origin = w.GetImageView().ViewToImageRaw(0, 0);
-        const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetScale().zoom, 4));
+        const ImageViewPoint origin = w.GetView().imageView.ViewToImageRaw(0, 0);
+        const int32_t scale = 1 << (4 - std::min<int32_t>(w.GetView().scale.zoom, 4));
         const POINT at =
-            OnScreen(w, w.GetPreviewRect().left + ((piece->box.left + piece->box.right) / 2 - origin.x) / scale,
-                     w.GetPreviewRect().top + ((piece->box.top + piece->box.bottom) / 2 - origin.y) / scale);
+            OnScreen(w, w.GetView().preview.left + ((piece->box.left + piece->box.right) / 2 - origin.x) / scale,
+                     w.GetView().preview.top + ((piece->box.top + piece->box.bottom) / 2 - origin.y) / scale);
         ChooseFromMenu("Hide");
         qx::driver::Click(at.x, at.y, qx::driver::Button::Right);
     });
@@ -68,7 +68,7 @@ TEST_F(MenusTest, InAdjustModeSelectionItemsAreGreyedAndTheirKeysDoNothing)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetAdjustMode(true);
+        w.GetModes().SetAdjustMode(true);
         CancelMenu();
         ClickControl(w, "Main_Select");
     });
@@ -81,8 +81,8 @@ TEST_F(MenusTest, InAdjustModeSelectionItemsAreGreyedAndTheirKeysDoNothing)
         qx::driver::Key('A', false, true);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.KnifeSelectionState(), 0);
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_EQ(w.GetKnifeSelection().State(), 0);
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);
 }

@@ -23,25 +23,25 @@ TEST_F(ModesTest, LayoutModeAndAdjustModeByItsKey)
         EXPECT_TRUE(w.IsLayoutMode());
         EXPECT_TRUE(Shown(w, "Main_ModeL"));
         EXPECT_FALSE(Shown(w, "Main_ModeP"));
-        EXPECT_TRUE(w.GetImageView().IsDim());
-        EXPECT_TRUE(w.GetKnifeLayers().GetLayer().IsVisible());
+        EXPECT_TRUE(w.GetView().imageView.IsDim());
+        EXPECT_TRUE(w.GetGrid().Layers().GetLayer().IsVisible());
         EXPECT_FALSE(Find(w, "Main_Relayout", kControlButton)->IsEnabled());
         qx::driver::Key('K', false, true);  // "Knots Manual Adjustment"
     });
     steps.Add([](JigsawMainWindow& w) {
-        ASSERT_TRUE(w.IsAdjustMode());
+        ASSERT_TRUE(w.GetEditMode().adjust);
         // Every knot but the four corners has a handle: 4 x 3 knots.
-        EXPECT_EQ(w.GetKnotHandles().GetCount(), 12u - 4u);
+        EXPECT_EQ(w.GetGrid().Handles().GetCount(), 12u - 4u);
         // Knives blue, handles in the selected layer in black.
-        EXPECT_EQ(w.GetKnifeLayers().GetLayer().GetPlane(2)[0], 255);
-        EXPECT_EQ(w.GetKnifeLayers().GetSelectedLayer().GetPlane(0)[0], 0);
-        EXPECT_TRUE(w.GetKnifeLayers().GetSelectedLayer().IsVisible());
+        EXPECT_EQ(w.GetGrid().Layers().GetLayer().GetPlane(2)[0], 255);
+        EXPECT_EQ(w.GetGrid().Layers().GetSelectedLayer().GetPlane(0)[0], 0);
+        EXPECT_TRUE(w.GetGrid().Layers().GetSelectedLayer().IsVisible());
         qx::driver::Key('K', false, true);
     });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_FALSE(w.IsAdjustMode());
-        EXPECT_EQ(w.GetKnifeLayers().GetLayer().GetPlane(2)[0], 0);
-        EXPECT_EQ(w.GetKnifeLayers().GetSelectedLayer().GetPlane(0)[0], 255);
+        EXPECT_FALSE(w.GetEditMode().adjust);
+        EXPECT_EQ(w.GetGrid().Layers().GetLayer().GetPlane(2)[0], 0);
+        EXPECT_EQ(w.GetGrid().Layers().GetSelectedLayer().GetPlane(0)[0], 255);
     });
     Run(steps);
 }
@@ -52,26 +52,26 @@ TEST_F(ModesTest, ACutEntersPuzzleModeAndRelayoutHandsThePiecesEffectsToTheNewCu
     steps.Add([this](JigsawMainWindow& w) {
         ASSERT_TRUE(w.CopyLayoutToEngine());
         JigsawEngine& engine = filter.GetEngine();
-        PlanarImage& image = w.GetWorkingImage();
+        PlanarImage& image = w.GetView().working;
         const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
         ASSERT_TRUE(engine.CutPieces(image.GetWidth(), image.GetHeight(), filter.GetCoverage(), image.GetWidth(),
                                      planes, image.GetWidth(), 3, 0, 100, true));
         ASSERT_EQ(engine.GetPieceCount(), 6u);
         engine.GetPiece(2)->shown = 0;
         w.GetCutter()->cutDone = 1;
-        w.OnCutterClosed();
+        w.GetModes().OnCutterClosed();
         EXPECT_FALSE(w.IsLayoutMode());
         EXPECT_TRUE(Shown(w, "Main_ModeP"));
         EXPECT_FALSE(Shown(w, "Main_ModeL"));
-        EXPECT_FALSE(w.GetImageView().IsDim());
-        EXPECT_FALSE(w.GetKnifeLayers().GetLayer().IsVisible());
+        EXPECT_FALSE(w.GetView().imageView.IsDim());
+        EXPECT_FALSE(w.GetGrid().Layers().GetLayer().IsVisible());
         EXPECT_TRUE(Find(w, "Main_Relayout", kControlButton)->IsEnabled());
-        EXPECT_EQ(w.GetPuzzleImage().GetWidth(), 600);
-        EXPECT_EQ(w.GetImageView().GetImage(), &w.GetPuzzleImage());
+        EXPECT_EQ(w.GetView().puzzle.GetWidth(), 600);
+        EXPECT_EQ(w.GetView().imageView.GetImage(), &w.GetView().puzzle);
         // The pieces fill the puzzle: inside a piece the alpha is set.
-        EXPECT_GT(w.GetPuzzleImage().GetPlane(3)[size_t(100) * 600 + 100], 0);
-        EXPECT_GE(w.PieceAtPoint(10, 10), 0);
-        EXPECT_EQ(w.PieceAtPoint(-1, 10), -1);
+        EXPECT_GT(w.GetView().puzzle.GetPlane(3)[size_t(100) * 600 + 100], 0);
+        EXPECT_GE(w.GetPieces().PieceAt(10, 10), 0);
+        EXPECT_EQ(w.GetPieces().PieceAt(-1, 10), -1);
         // Relayout from the button: Layout mode with a new Cutter that
         // carries what the pieces showed.
         ClickControl(w, "Main_Relayout");
@@ -82,8 +82,8 @@ TEST_F(ModesTest, ACutEntersPuzzleModeAndRelayoutHandsThePiecesEffectsToTheNewCu
         ASSERT_EQ(w.GetCutter()->openingEffects.size(), 6u);
         EXPECT_EQ(w.GetCutter()->openingEffects[2].shown, 0);
         EXPECT_EQ(w.GetCutter()->openingEffects[1].shown, 1);
-        EXPECT_EQ(w.GetImageView().GetImage(), &w.GetWorkingImage());
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_EQ(w.GetView().imageView.GetImage(), &w.GetView().working);
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
     });
     Run(steps);
 }
@@ -106,7 +106,7 @@ public:
     {
         SkinWindow::Destroy();
         ++*m_closedCalls;
-        m_owner->OnCutterClosed();
+        m_owner->GetModes().OnCutterClosed();
     }
     void CloseQuietly() override { Destroy(); }
 

@@ -26,7 +26,7 @@ TEST_F(MainPreferencesTest, OkShowsAndKeepsTheValuesAndCancelDropsThem)
     steps.Add([](JigsawMainWindow&) { ClickIn(kSkin, "Pref_TSolid"); });
     steps.Add([](JigsawMainWindow&) { ClickIn(kSkin, "Pref_Cancel"); });
     steps.Add([&](JigsawMainWindow& w) {
-        w.GetImageCheckerColors(first, second);
+        w.GetPieces().GetCheckerColors(first, second);
         EXPECT_EQ(first, defaults.alphaColor1);
         EXPECT_EQ(second, defaults.alphaColor2);
         EXPECT_TRUE(Menu(w, kMenuPreferences));
@@ -34,7 +34,7 @@ TEST_F(MainPreferencesTest, OkShowsAndKeepsTheValuesAndCancelDropsThem)
     steps.Add([](JigsawMainWindow&) { ClickIn(kSkin, "Pref_TSolid"); });
     steps.Add([](JigsawMainWindow&) { ClickIn(kSkin, "Pref_Ok"); });
     steps.Add([&](JigsawMainWindow& w) {
-        w.GetImageCheckerColors(first, second);
+        w.GetPieces().GetCheckerColors(first, second);
         EXPECT_EQ(first, defaults.alphaColorSolid);
         EXPECT_EQ(second, defaults.alphaColorSolid);
         ResourceContainer* store = filter.GetConfigStore();

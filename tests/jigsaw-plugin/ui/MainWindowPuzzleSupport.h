@@ -10,18 +10,18 @@ namespace jigsawui {
 
 inline void CutInto(JigsawMainWindow& w, JigsawFilter& filter, uint16_t columns, uint16_t rows, uint32_t thickness = 0)
 {
-    ASSERT_TRUE(w.SetKnifeCounts(columns, rows));
+    ASSERT_TRUE(w.GetGrid().SetKnifeCounts(columns, rows));
     w.Layout().knifeThickness = thickness;
     ASSERT_TRUE(w.CopyLayoutToEngine());
     JigsawEngine& engine = filter.GetEngine();
-    PlanarImage& image = w.GetWorkingImage();
+    PlanarImage& image = w.GetView().working;
     const uint8_t* planes[3] = {image.GetPlane(0), image.GetPlane(1), image.GetPlane(2)};
     ASSERT_TRUE(engine.CutPieces(image.GetWidth(), image.GetHeight(), filter.GetCoverage(), image.GetWidth(), planes,
                                  image.GetWidth(), 3, 0, 100, true));
     // As the Cutter ends a cut: its window goes, then the main window hears of it.
     w.GetCutter()->cutDone = 1;
     w.GetCutter()->CloseQuietly();
-    w.OnCutterClosed();
+    w.GetModes().OnCutterClosed();
     ASSERT_FALSE(w.IsLayoutMode());
 }
 
@@ -38,8 +38,8 @@ inline std::vector<uint32_t> SelectedPieces(JigsawFilter& filter)
 // The selection mask is the union of the selected pieces' masks.
 inline bool MaskMatchesSelection(JigsawMainWindow& w, JigsawFilter& filter)
 {
-    const int32_t width = w.GetPuzzleImage().GetWidth();
-    const int32_t height = w.GetPuzzleImage().GetHeight();
+    const int32_t width = w.GetView().puzzle.GetWidth();
+    const int32_t height = w.GetView().puzzle.GetHeight();
     std::vector<uint8_t> expected(size_t(width) * height, 0);
     JigsawEngine& engine = filter.GetEngine();
     for (uint32_t i = 0; i < engine.GetPieceCount(); ++i) {

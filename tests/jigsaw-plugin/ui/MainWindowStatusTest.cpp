@@ -33,8 +33,8 @@ TEST_F(StatusTest, InfoLineShowsThePointInEachUnit)
         host.document.horizontalDpi = host.document.verticalDpi = c.dpi;
         Steps steps;
         steps.Add([&](JigsawMainWindow& w) {
-            w.SetRulerUnit(c.unit);
-            EXPECT_EQ(std::string(w.InfoLineText(c.x, c.y, false).CStr()), c.text);
+            w.GetView().rulerUnit = c.unit;
+            EXPECT_EQ(std::string(w.GetStatus().InfoLineText(MainStatus::Info::kPixel, {c.x, c.y}).CStr()), c.text);
         });
         Run(steps);
     }
@@ -45,13 +45,13 @@ TEST_F(StatusTest, InfoLineShowsTheImageSizeAndASinglePixelSideInPercent)
     MakeTarget(kHostModeRGB, 1, 300);
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.SetRulerUnit(kRulerPercent);
+        w.GetView().rulerUnit = kRulerPercent;
         // The only column is at 0 percent, not a division by zero.
-        EXPECT_STREQ(w.InfoLineText(0, 299, false).CStr(), "X:0.0 (%)\tY:100.0 (%)");
-        w.SetRulerUnit(kRulerPixels);
-        EXPECT_STREQ(w.InfoLineText(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true).CStr(),
+        EXPECT_STREQ(w.GetStatus().InfoLineText(MainStatus::Info::kPixel, {0, 299}).CStr(), "X:0.0 (%)\tY:100.0 (%)");
+        w.GetView().rulerUnit = kRulerPixels;
+        EXPECT_STREQ(w.GetStatus().InfoLineText(MainStatus::Info::kImageSize).CStr(),
                      "Image Size (W x H): 1 pixels x 300 pixels");
-        w.UpdateInfoLine(JigsawMainWindow::kNoPoint, JigsawMainWindow::kNoPoint, true);
+        w.GetStatus().UpdateInfoLine(MainStatus::Info::kImageSize);
         EXPECT_STREQ(w.GetControls().info->GetText().CStr(), "Image Size (W x H): 1 pixels x 300 pixels");
     });
     Run(steps);
@@ -82,16 +82,16 @@ TEST_F(StatusTest, CursorFollowsTheZoneTheModeAndTheKeys)
         {kLeftMarker, {}, "module:119"},
     };
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     for (const Case& c : cases) {
         steps.Add([c](JigsawMainWindow&) {
             for (int key : c.keys)
                 qx::driver::KeyDown(key);
         });
         steps.Add([c](JigsawMainWindow& w) {
-            const ControlRect& preview = w.GetPreviewRect();
-            const RulerMarkers::Strip& top = w.GetRulerMarkers().Top();
-            const RulerMarkers::Strip& left = w.GetRulerMarkers().Left();
+            const ControlRect& preview = w.GetView().preview;
+            const RulerMarkers::Strip& top = w.GetGrid().Markers().Top();
+            const RulerMarkers::Strip& left = w.GetGrid().Markers().Left();
             ASSERT_GT(top.count, 0);
             ASSERT_GT(left.count, 0);
             int32_t x = (preview.left + preview.right) / 2, y = (preview.top + preview.bottom) / 2;
@@ -120,24 +120,26 @@ TEST_F(StatusTest, HoverHintsFollowTheModeAndFadeIn)
     });
     steps.Add([](JigsawMainWindow& w) {
         EXPECT_STREQ(
-            w.GetStatusText().CStr(),
+            w.GetStatusLine().Fade().GetPending().CStr(),
             "Click to draw the Splitter using hosts\x92 foreground color.\nThe plug-in closes. Disabled in the "
             "Adjust mode.");
-        EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
+        EXPECT_EQ(w.GetStatusLine().Fade().GetState(), StatusFade::kFadingOut);
         const POINT relayout = CentreOf(w, "Main_Relayout", kControlButton);
         qx::driver::MouseMove(relayout.x, relayout.y);
     });
-    steps.Add([](JigsawMainWindow& w) { EXPECT_STREQ(w.GetStatusText().CStr(), "Enabled in the Puzzle mode only."); });
+    steps.Add([](JigsawMainWindow& w) {
+        EXPECT_STREQ(w.GetStatusLine().Fade().GetPending().CStr(), "Enabled in the Puzzle mode only.");
+    });
     // The fade runs on the window's 30 ms timer until the text shows in full.
     for (int tick = 0; tick < 16; ++tick)
         steps.Add([](JigsawMainWindow&) { qx::driver::AdvanceClock(30); });
     steps.Add([](JigsawMainWindow& w) {
-        EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
+        EXPECT_EQ(w.GetStatusLine().Fade().GetState(), StatusFade::kIdle);
         EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "Enabled in the Puzzle mode only.");
         EXPECT_EQ(w.GetControls().status->GetTextOpacity(), 255);
         // A text that differs only in case does not fade again.
-        w.SetStatusText("ENABLED IN THE PUZZLE MODE ONLY.");
-        EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
+        w.GetStatusLine().Fade().SetText("ENABLED IN THE PUZZLE MODE ONLY.");
+        EXPECT_EQ(w.GetStatusLine().Fade().GetState(), StatusFade::kIdle);
     });
     Run(steps);
 }
@@ -157,17 +159,17 @@ TEST_F(StatusTest, SplitterProgressIsForLargeGridsAndThickKnives)
         {2, 34, 11, true},
     };
     Steps steps;
-    steps.Add([](JigsawMainWindow& w) { w.SetZoomSlider(4, true); });
+    steps.Add([](JigsawMainWindow& w) { w.GetControls().ZoomTo(4); });
     steps.Add([&cases](JigsawMainWindow& w) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", thickness " << c.thickness);
-            ASSERT_TRUE(w.SetKnifeCounts(c.columns, c.rows));
+            ASSERT_TRUE(w.GetGrid().SetKnifeCounts(c.columns, c.rows));
             ASSERT_EQ(w.Layout().vSegments.size() + w.Layout().hSegments.size(), c.columns == 2 ? 100u : 110u);
             w.Layout().knifeThickness = c.thickness;
-            w.ShowProgressText("Before", 0);
-            w.RefreshKnives();
+            w.GetStatusLine().ShowProgressText("Before", 0);
+            w.GetGrid().RefreshKnives();
             const std::string line = w.GetControls().status->GetText().CStr();
-            EXPECT_EQ(line.rfind(JigsawMainWindow::kSplitterProgressText, 0) == 0, c.shown) << line;
+            EXPECT_EQ(line.rfind(KnifeLayers::kProgressText, 0) == 0, c.shown) << line;
         }
         w.Layout().knifeThickness = 0;
     });
@@ -178,18 +180,16 @@ TEST_F(StatusTest, ProgressTextShowsAtOnceWithOneBarPerTwoPercent)
 {
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
-        w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 5);
+        w.GetStatusLine().ShowProgressText(KnifeLayers::kProgressText, 5);
         EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 5%\n| | | ");
-        EXPECT_EQ(w.GetStatusFade(), StatusFade::kIdle);
-        w.ShowProgressText(JigsawMainWindow::kSplitterProgressText, 0);
+        EXPECT_EQ(w.GetStatusLine().Fade().GetState(), StatusFade::kIdle);
+        w.GetStatusLine().ShowProgressText(KnifeLayers::kProgressText, 0);
         EXPECT_STREQ(w.GetControls().status->GetText().CStr(), "The Splitter's calculation is in progress: 0%\n");
         // A large grid shows the calculation's progress and fades it out after.
-        ASSERT_TRUE(w.SetKnifeCounts(8, 10));
-        w.RefreshKnives();
-        EXPECT_EQ(
-            std::string(w.GetControls().status->GetText().CStr()).rfind(JigsawMainWindow::kSplitterProgressText, 0),
-            0u);
-        EXPECT_EQ(w.GetStatusFade(), StatusFade::kFadingOut);
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(8, 10));
+        w.GetGrid().RefreshKnives();
+        EXPECT_EQ(std::string(w.GetControls().status->GetText().CStr()).rfind(KnifeLayers::kProgressText, 0), 0u);
+        EXPECT_EQ(w.GetStatusLine().Fade().GetState(), StatusFade::kFadingOut);
     });
     Run(steps);
 }

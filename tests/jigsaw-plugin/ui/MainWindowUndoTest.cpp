@@ -24,50 +24,50 @@ TEST_F(UndoTest, UndoRestoresEachKindExactlyAndUndoAgainRedoes)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         // Line positions.
-        w.ArrangeLines(false, true);  // already even: no step
-        EXPECT_TRUE(w.GetLayoutUndo().IsEmpty());
+        w.GetLines().ArrangeLines(false);  // already even: no step
+        EXPECT_TRUE(w.GetHistory().GetStep().IsEmpty());
         layout.vLinePos[0] = 0.1f;
         const std::vector<uint8_t> start = Snapshot(w);
-        w.CenterLine(false, 0, true);
+        w.GetLines().CenterLine(false, 0);
         const std::vector<uint8_t> centred = Snapshot(w);
         EXPECT_NE(centred, start);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), start);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), centred);
         // Knot offsets.
-        w.SetKnotRandomness(0.7f);
+        w.GetShaping().SetKnotRandomness(0.7f);
         const std::vector<uint8_t> random = Snapshot(w);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), centred);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), random);
         // Knife flags with the anchor knife.
-        ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoFlags));
+        ASSERT_TRUE(w.GetHistory().Snapshot(LayoutUndoStep::kUndoFlags));
         layout.hSegments[0].selected = 1;
         layout.vSegments[1].flipU = 1;
         w.GetKnifeSelection().SetAnchor(0, false);
-        w.UpdateAnyKnifeSelected();
-        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoFlags, 0));
-        w.LayoutUndo();
+        w.GetKnifeSelection().Update();
+        ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoFlags, 0));
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), random);
         EXPECT_EQ(w.GetKnifeSelection().Anchor().index, -1);
         EXPECT_FALSE(w.GetKnifeSelection().IsAnySelected());
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(layout.hSegments[0].selected, 1);
         EXPECT_EQ(w.GetKnifeSelection().Anchor().index, 0);
         EXPECT_FALSE(w.GetKnifeSelection().Anchor().vertical);
         // The whole layout: rows and columns from the Cutter.
         const std::vector<uint8_t> before = Snapshot(w);
-        w.SetRowsColumns(5, 6);
-        w.SetRowsColumns(7, 6);
-        w.SetRowsColumns(2, 2);
-        w.LayoutUndo();  // the three changes are one step
+        w.GetShaping().SetRowsColumns(5, 6);
+        w.GetShaping().SetRowsColumns(7, 6);
+        w.GetShaping().SetRowsColumns(2, 2);
+        w.GetHistory().Undo();  // the three changes are one step
         EXPECT_EQ(Snapshot(w), before);
         EXPECT_EQ(w.GetCutter()->rows, layout.hLineCount + 1);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(layout.vLineCount, 1);
     });
     Run(steps);
@@ -80,17 +80,17 @@ TEST_F(UndoTest, AWholeLayoutChangeOfAnotherTagTakesItsOwnStep)
     Steps steps;
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
-        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoWhole, 1));
+        ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoWhole, 1));
         layout.vLinePos[0] = 0.2f;
-        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoWhole, 1));
+        ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoWhole, 1));
         layout.vLinePos[0] = 0.3f;
         const std::vector<uint8_t> afterFirstTag = Snapshot(w);
-        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoWhole, 5));
+        ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoWhole, 5));
         layout.knobSize = 60;
         const std::vector<uint8_t> afterSecondTag = Snapshot(w);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), afterFirstTag);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), afterSecondTag);
     });
     Run(steps);
@@ -102,16 +102,16 @@ TEST_F(UndoTest, AChangeThatEndsWhereItBeganKeepsTheEarlierStep)
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         layout.vLinePos[0] = 0.1f;
-        w.CenterLine(false, 0, true);
+        w.GetLines().CenterLine(false, 0);
         const std::vector<uint8_t> centred = Snapshot(w);
         // A knot dragged and dropped where it started.
-        ASSERT_TRUE(w.SnapshotLayout(JigsawMainWindow::kUndoKnots));
+        ASSERT_TRUE(w.GetHistory().Snapshot(LayoutUndoStep::kUndoKnots));
         layout.knots[5].dx = 0.4f;
         layout.knots[5].dx = 0.0f;
-        ASSERT_TRUE(w.CommitLayoutUndo(JigsawMainWindow::kUndoKnots, 0));
-        w.LayoutUndo();  // still the centring
+        ASSERT_TRUE(w.GetHistory().Commit(LayoutUndoStep::kUndoKnots, 0));
+        w.GetHistory().Undo();  // still the centring
         EXPECT_NE(Snapshot(w), centred);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), centred);
     });
     Run(steps);
@@ -123,23 +123,23 @@ TEST_F(UndoTest, APartialStepOfAnotherGridIsRefused)
     steps.Add([](JigsawMainWindow& w) {
         KnifeLayout& layout = w.Layout();
         // 3 x 2 pieces: knot offsets of a 4 x 3 grid stored.
-        w.SetKnotRandomness(0.5f);
+        w.GetShaping().SetKnotRandomness(0.5f);
         // Now a line is deleted without an undo step of its own (the
         // Cutter's count change before a whole-layout store): the grid
         // shrinks, and the stored offsets would be more than it needs.
-        w.SetKnifeCounts(2, 2);
+        w.GetGrid().SetKnifeCounts(2, 2);
         const std::vector<uint8_t> shrunk = Snapshot(w);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), shrunk);
         // The same for a grid as large but of other counts: 2 x 3 knots
         // stored, 3 x 2 now (as many bytes, other knots).
-        ASSERT_TRUE(w.SetKnifeCounts(1, 2));
-        w.SetKnotRandomness(0.3f);
-        ASSERT_TRUE(w.SetKnifeCounts(2, 1));
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(1, 2));
+        w.GetShaping().SetKnotRandomness(0.3f);
+        ASSERT_TRUE(w.GetGrid().SetKnifeCounts(2, 1));
         for (GridNode& knot : layout.knots)
             knot.dx = knot.dy = 0.0f;
         const std::vector<uint8_t> other = Snapshot(w);
-        w.LayoutUndo();
+        w.GetHistory().Undo();
         EXPECT_EQ(Snapshot(w), other);
     });
     Run(steps);
@@ -172,7 +172,7 @@ TEST_F(UndoTest, AChangeWhoseUndoStepCannotBeStoredDoesNotHappen)
         ok.result = IDOK;
         qx::driver::QueueAnswer(qx::driver::kMessageBox, ok);
         MemoryBuffer::FailAllocations(1);
-        EXPECT_FALSE(w.DeleteLineWithUndo(true, 0));
+        EXPECT_FALSE(w.GetLines().DeleteLineWithUndo(true, 0));
         MemoryBuffer::FailAllocations(0);
         EXPECT_EQ(Snapshot(w), before);
         EXPECT_EQ(LastMessage(), JigsawMainWindow::kNoMemoryText);
@@ -185,7 +185,7 @@ TEST_F(UndoTest, AChangeWhoseUndoStepCannotBeStoredDoesNotHappen)
         ok.result = IDOK;
         qx::driver::QueueAnswer(qx::driver::kMessageBox, ok);
         MemoryBuffer::FailAllocations(1);
-        w.CenterLine(false, 0, true);
+        w.GetLines().CenterLine(false, 0);
         MemoryBuffer::FailAllocations(0);
         EXPECT_EQ(w.Layout().vLinePos[0], before);
         EXPECT_TRUE(w.IsDestroyed());
