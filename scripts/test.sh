@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings on, and runs every
-# test and the README's commands (scripts/check-readme.sh); then builds again
+# test and the commands of the README and its docs/ pages
+# (scripts/check-readme.sh); then builds again
 # under AddressSanitizer + UndefinedBehaviorSanitizer and runs the tests once
 # more, and under ThreadSanitizer for the tests of work on the thread pool
 # (the pool, both engines' workers, filterhost's threads, both plug-ins on
 # several workers). The sanitizer passes need about twice the first's time,
 # so they run by default only where there are four cores or more (a two-core
 # CI machine runs the first pass alone); QX_SANITIZE=1 asks for them
-# anywhere, QX_SANITIZE=0 skips them.
+# anywhere, QX_SANITIZE=0 skips them. A run that skips them says so.
 #
 # The plain pass has no debug information (nothing reads it there); the
 # sanitizer pass keeps line tables for its reports. Both are unity builds
@@ -46,4 +47,9 @@ if [ "$sanitize" != 0 ]; then
   pool_tests+='|HostThreads)\.|\.EveryWorkerCountAsksTheHostTheSameQuestions$|\.AnyProcessorCountWritesTheSameLayer$'
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 1200 --no-tests=error -R "$pool_tests"
+elif [ "${QX_SANITIZE:-auto}" = 0 ]; then
+  echo "test.sh: the sanitizer passes are skipped (QX_SANITIZE=0)"
+else
+  echo "test.sh: the sanitizer passes (AddressSanitizer with UndefinedBehaviorSanitizer, and ThreadSanitizer)" \
+    "are skipped on $jobs cores; QX_SANITIZE=1 runs them"
 fi
