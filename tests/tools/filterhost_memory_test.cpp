@@ -23,6 +23,7 @@
 #include "framework/host/PluginApp.h"
 #include "support/EncodedImages.h"
 #include "support/FileContents.h"
+#include "support/Sanitizers.h"
 #include "support/TempFolder.h"
 #include "tools/curlparams/CurlParamsCommand.h"
 
@@ -118,6 +119,9 @@ protected:
 
 TEST_F(FilterHostMemory, UnderEveryCapARunEndsWithThePictureOrAnErrorCodeAndNoFile)
 {
+#ifdef QX_SANITIZER_HEAP
+    GTEST_SKIP() << "a sanitizer's shadow memory leaves no room under a cap on the address space";
+#endif
     struct Scenario {
         std::string name;
         std::vector<std::string> args;  // the module first

@@ -11,13 +11,7 @@
 #include "framework/base/BlockArena.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QX_SANITIZER_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QX_SANITIZER_HEAP 1
-#endif
-#endif
+#include "support/Sanitizers.h"
 #ifdef QX_SANITIZER_HEAP
 // The sanitizers' allocator replaces the C library's and counts for it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
