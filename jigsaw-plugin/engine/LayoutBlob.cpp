@@ -395,7 +395,8 @@ bool LayoutBlob::ReadFrame(const uint8_t* data, size_t size, uint32_t part, Fram
     }
     BlobReader in(data, size);
     Frame parsed;
-    uint16_t a, b;
+    uint16_t a = 0;
+    uint16_t b = 0;
     if (!ReadHeader(in, size, parsed.listsPieces, parsed.savedInLayoutMode, a, b)) {
         return false;
     }
