@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -225,12 +226,18 @@ void SetLastError(DWORD error)
 
 FILE* qx_fopen(const char* windowsPath, const char* mode)
 {
-    MappedPath mapped;
-    if (!mode || !MapPath(windowsPath, mapped)) {
-        errno = GetLastError() == ERROR_INVALID_NAME ? EINVAL : ENOENT;
+    // As the C library's fopen, a lack of memory is ENOMEM.
+    try {
+        MappedPath mapped;
+        if (!mode || !MapPath(windowsPath, mapped)) {
+            errno = GetLastError() == ERROR_INVALID_NAME ? EINVAL : ENOENT;
+            return nullptr;
+        }
+        return OpenMapped(mapped, mode);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
         return nullptr;
     }
-    return OpenMapped(mapped, mode);
 }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)

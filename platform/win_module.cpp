@@ -8,6 +8,7 @@
 
 #include "platform/ModuleRegistry.h"
 #include "platform/NameMatch.h"
+#include "platform/NoMemory.h"
 #include "platform/PathMapper.h"
 #include "platform/ProcessTable.h"
 #include "platform/SysFiles.h"
@@ -184,20 +185,22 @@ HMODULE GetModuleHandleA(LPCSTR name)
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 {
-    ModuleRegistry& registry = ModuleRegistry::Instance();
-    module = ModuleOrMain(module);
-    FARPROC proc = nullptr;
-    if (!name || IS_INTRESOURCE(name)) {
-        proc = nullptr;
-    } else if (registry.IsSystem(module)) {
-        if (!SysSwitches::Instance().IsMissing(name))
-            proc = SystemProc(module, name);
-    } else {
-        proc = reinterpret_cast<FARPROC>(registry.Symbol(module, name));
-    }
-    if (!proc)
-        SetLastError(ERROR_PROC_NOT_FOUND);
-    return proc;
+    return qxui::OrNoMemory<FARPROC>(nullptr, [&]() -> FARPROC {
+        ModuleRegistry& registry = ModuleRegistry::Instance();
+        module = ModuleOrMain(module);
+        FARPROC proc = nullptr;
+        if (!name || IS_INTRESOURCE(name)) {
+            proc = nullptr;
+        } else if (registry.IsSystem(module)) {
+            if (!SysSwitches::Instance().IsMissing(name))
+                proc = SystemProc(module, name);
+        } else {
+            proc = reinterpret_cast<FARPROC>(registry.Symbol(module, name));
+        }
+        if (!proc)
+            SetLastError(ERROR_PROC_NOT_FOUND);
+        return proc;
+    });
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)

@@ -404,6 +404,34 @@ DWORD GetCurrentThreadId()
     return 1;
 }
 
+namespace {
+
+// A class's record and its place in the list; throws when memory runs out.
+ATOM AddClass(const WNDCLASSA& wc)
+{
+    Desktop& d = Desk();
+    for (auto& c : d.classes) {
+        if (SameName(c->name, wc.lpszClassName) && (c->instance == wc.hInstance || c->system)) {
+            SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+            return 0;
+        }
+    }
+    auto c = std::make_shared<WindowClass>();
+    c->name = wc.lpszClassName;
+    c->style = wc.style;
+    c->proc = wc.lpfnWndProc;
+    c->classExtra = std::max(0, wc.cbClsExtra);
+    c->windowExtra = std::max(0, wc.cbWndExtra);
+    c->instance = wc.hInstance;
+    c->cursor = wc.hCursor;
+    c->background = wc.hbrBackground;
+    d.classes.push_back(c);
+    c->atom = d.nextAtom++;
+    return c->atom;
+}
+
+}  // namespace
+
 ATOM RegisterClassA(const WNDCLASSA* wc)
 {
     if (wc == nullptr || wc->lpszClassName == nullptr || IS_INTRESOURCE(wc->lpszClassName) ||
@@ -411,25 +439,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    Desktop& d = Desk();
-    for (auto& c : d.classes) {
-        if (SameName(c->name, wc->lpszClassName) && (c->instance == wc->hInstance || c->system)) {
-            SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-            return 0;
-        }
-    }
-    auto c = std::make_shared<WindowClass>();
-    c->name = wc->lpszClassName;
-    c->style = wc->style;
-    c->proc = wc->lpfnWndProc;
-    c->classExtra = std::max(0, wc->cbClsExtra);
-    c->windowExtra = std::max(0, wc->cbWndExtra);
-    c->instance = wc->hInstance;
-    c->cursor = wc->hCursor;
-    c->background = wc->hbrBackground;
-    c->atom = d.nextAtom++;
-    d.classes.push_back(c);
-    return c->atom;
+    return OrNoMemory<ATOM>(0, [&]() -> ATOM { return AddClass(*wc); });
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance)

@@ -82,10 +82,12 @@ bool CurlMainWindow::OnCreate(Compositor* /*compositor*/, uint16_t /*width*/, ui
     if (m_plugin == nullptr)
         return false;
     LoadUiSettings();
-    const int32_t editFont = LoadFont("Edit Font");
-    const int32_t statusFont = LoadFont("Status Font");
-    const int32_t displayFont = LoadFont("Display Font");
-    if (editFont < 0 || statusFont < 0 || displayFont < 0)
+    // Each load clears the window's error: the first that fails ends it.
+    int32_t editFont = -1;
+    int32_t statusFont = -1;
+    int32_t displayFont = -1;
+    if ((editFont = LoadFont("Edit Font")) < 0 || (statusFont = LoadFont("Status Font")) < 0 ||
+        (displayFont = LoadFont("Display Font")) < 0)
         return false;
     if (!CreateControls(GetFont(editFont), GetFont(statusFont), GetFont(displayFont)) || !CreateSprites())
         return false;
@@ -135,8 +137,12 @@ bool CurlMainWindow::CreateSprites()
     if (!m_thumbnails.Create() || !m_previewArea.Create(*this, "Main_Preview"))
         return false;
     // The high-quality render has a target of its own, so that a failed one
-    // leaves the preview as it was.
-    return m_preview.CreateHqTarget(m_previewArea.sprite.GetWidth(), m_previewArea.sprite.GetHeight());
+    // leaves the preview as it was. An image of the preview's size fails
+    // only for want of memory.
+    if (m_preview.CreateHqTarget(m_previewArea.sprite.GetWidth(), m_previewArea.sprite.GetHeight()))
+        return true;
+    SetError(kErrorOutOfMemory);
+    return false;
 }
 
 void CurlMainWindow::Repaint(const PixelRect& rect)

@@ -11,8 +11,10 @@ bool SkinSprite::Create(SkinWindow& window, const char* rectName)
 bool SkinSprite::CreateAt(SkinWindow& window, const PixelRect& at)
 {
     rect = at;
-    if (!sprite.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba))
+    if (!sprite.CreateRect(rect.left, rect.top, rect.right, rect.bottom, kRgba)) {
+        window.SetError(sprite.GetError());
         return false;
+    }
     index = window.AddSprite(&sprite);
     return index >= 0;
 }

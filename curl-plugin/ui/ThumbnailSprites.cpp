@@ -1,5 +1,7 @@
 #include "curl-plugin/ui/ThumbnailSprites.h"
 
+#include "framework/windows/SkinWindow.h"
+
 namespace {
 
 constexpr uint8_t kLevelPageOpacity = 128;
@@ -17,7 +19,10 @@ bool ThumbnailSprites::Create()
 
 bool ThumbnailSprites::Layout(int32_t sourceWidth, int32_t sourceHeight)
 {
-    return m_thumbnails.Layout(m_front.rect.Width(), m_front.rect.Height(), sourceWidth, sourceHeight);
+    if (m_thumbnails.Layout(m_front.rect.Width(), m_front.rect.Height(), sourceWidth, sourceHeight))
+        return true;
+    m_window.SetError(m_thumbnails.GetError());
+    return false;
 }
 
 void ThumbnailSprites::Paint(PlanarImage& side, SkinSprite& sprite)

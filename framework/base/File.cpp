@@ -1,5 +1,7 @@
 #include "framework/base/File.h"
 
+#include <cerrno>
+
 #include "platform/win32.h"
 
 namespace {
@@ -30,9 +32,16 @@ bool File::Open(const String& path, int mode)
         SetError(kErrorBadArgument);
         return false;
     }
+    // A path that memory ran out for names another file; a file the system
+    // has no memory to open is out of memory, not unopenable.
+    if (path.GetError() == kErrorOutOfMemory) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    errno = 0;
     m_stream = qx_fopen(path.CStr(), text);
     if (m_stream == nullptr) {
-        SetError(kErrorFileOpen);
+        SetError(errno == ENOMEM ? kErrorOutOfMemory : kErrorFileOpen);
         return false;
     }
     m_readable = mode != kFileWrite ? 1 : 0;

@@ -12,14 +12,15 @@ std::atomic<bool> g_failing{false};
 std::mutex g_failMutex;
 uint32_t g_failSkip = 0;
 uint32_t g_failCount = 0;
+uint32_t g_failFrom = 0;
 
-bool TakeFailure()
+bool TakeFailure(uint32_t size)
 {
     if (!g_failing.load(std::memory_order_acquire)) {
         return false;
     }
     const std::lock_guard<std::mutex> lock(g_failMutex);
-    if (g_failCount == 0) {
+    if (g_failCount == 0 || size < g_failFrom) {
         return false;
     }
     if (g_failSkip == 0) {
@@ -31,17 +32,24 @@ bool TakeFailure()
 }
 }  // namespace
 
-void MemoryBuffer::FailAllocations(uint32_t count, uint32_t skip)
+void MemoryBuffer::FailAllocations(uint32_t count, uint32_t skip, uint32_t from)
 {
     const std::lock_guard<std::mutex> lock(g_failMutex);
     g_failCount = count;
     g_failSkip = skip;
+    g_failFrom = from;
     g_failing.store(count != 0, std::memory_order_release);
+}
+
+uint32_t MemoryBuffer::PendingFailures()
+{
+    const std::lock_guard<std::mutex> lock(g_failMutex);
+    return g_failCount;
 }
 
 void* MemoryBuffer::HeapAlloc(uint32_t size, bool zeroed)
 {
-    if (TakeFailure()) {
+    if (TakeFailure(size)) {
         return nullptr;
     }
     return zeroed ? std::calloc(size, 1) : std::malloc(size);
@@ -113,7 +121,7 @@ uint8_t* MemoryBuffer::AllocateIn(BlockArena& arena, uint32_t size)
     if (size == 0) {
         return nullptr;
     }
-    m_data = TakeFailure() ? nullptr : arena.Carve(size, m_chunk);
+    m_data = TakeFailure(size) ? nullptr : arena.Carve(size, m_chunk);
     if (m_data == nullptr) {
         SetError(kErrorOutOfMemory);
         return nullptr;

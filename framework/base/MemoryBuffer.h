@@ -47,8 +47,11 @@ public:
     void Swap(MemoryBuffer& other);
 
     // Test seam: after `skip` more successful allocations, the next `count`
-    // allocations of any buffer fail as if the heap were exhausted.
-    static void FailAllocations(uint32_t count, uint32_t skip = 0);
+    // allocations of any buffer fail as if the heap were exhausted. With
+    // `from`, only allocations of at least that many bytes count and fail.
+    static void FailAllocations(uint32_t count, uint32_t skip = 0, uint32_t from = 0);
+    // How many of those failures are still to come.
+    static uint32_t PendingFailures();
 
 private:
     static void* HeapAlloc(uint32_t size, bool zeroed);

@@ -308,21 +308,25 @@ bool ResourceContainer::LoadPathIndex()
     const uint8_t* data = raw.GetData();
     uint64_t size = raw.GetSize();
     uint64_t position = 0;
-    while (position < size) {
-        if (size - position < 2)
-            return Fail(kErrorNotContainer);
-        uint32_t pathLength = LoadBigEndian16(data + position);
-        position += 2;
-        if (pathLength > kMaxIndexPath || size - position < pathLength + 4ull)
-            return Fail(kErrorNotContainer);
-        std::string path(reinterpret_cast<const char*>(data + position), pathLength);
-        uint32_t offset = LoadBigEndian32(data + position + pathLength);
-        position += pathLength + 4ull;
-        if (offset < kHeaderSize || offset + uint64_t{ContainerRecord::kHeadSize} > indexStart ||
-            m_paths.GetCount() >= m_recordCount)
-            return Fail(kErrorNotContainer);
-        if (!m_paths.Append(std::move(path), offset))
-            return Fail(kErrorOutOfMemory);
+    try {
+        while (position < size) {
+            if (size - position < 2)
+                return Fail(kErrorNotContainer);
+            uint32_t pathLength = LoadBigEndian16(data + position);
+            position += 2;
+            if (pathLength > kMaxIndexPath || size - position < pathLength + 4ull)
+                return Fail(kErrorNotContainer);
+            std::string path(reinterpret_cast<const char*>(data + position), pathLength);
+            uint32_t offset = LoadBigEndian32(data + position + pathLength);
+            position += pathLength + 4ull;
+            if (offset < kHeaderSize || offset + uint64_t{ContainerRecord::kHeadSize} > indexStart ||
+                m_paths.GetCount() >= m_recordCount)
+                return Fail(kErrorNotContainer);
+            if (!m_paths.Append(std::move(path), offset))
+                return Fail(kErrorOutOfMemory);
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail(kErrorOutOfMemory);
     }
     // Lookups are binary searches: an index out of order is put in order.
     return m_paths.IsSorted() || m_paths.Sort() || Fail(kErrorOutOfMemory);

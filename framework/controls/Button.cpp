@@ -21,7 +21,7 @@ bool Button::LoadImages(const ImageName* names, int count)
         const ImageName& n = names[i];
         if (!n.slot->Load(*this, path, n.suffix, n.planes)) {
             if (n.required) {
-                SetError(kErrorBadSkin);
+                SetError(SkinFailure());
                 return false;
             }
             continue;

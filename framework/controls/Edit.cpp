@@ -5,6 +5,7 @@
 
 #include "framework/base/ErrorCode.h"
 #include "framework/base/NumberText.h"
+#include "framework/base/TryGrow.h"
 #include "framework/controls/ControlPaint.h"
 #include "framework/controls/SkinKeys.h"
 #include "framework/windows/SkinApp.h"
@@ -76,11 +77,17 @@ bool Edit::Create(SkinWindow* owner, int32_t id, const String& name, ResourceCon
         return false;
     const String base = SkinKeys::Folder(*this);
     ControlRect r;
-    if (!SkinKeys::ReadRect(skin, base, r)) {
-        SetError(kErrorBadSkin);
+    if (!SkinKeys::ReadRect(*this, base, r)) {
+        SetError(SkinFailure());
         return false;
     }
     m_skinRect = r;
+    // Room for the glyph positions of short texts: laying them out later
+    // needs no memory.
+    if (!TryReserve(m_positions, kReservedPositions)) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     if (!m_sprite.CreateRect(r.left, r.top, r.right, r.bottom, kRgba)) {
         SetError(m_sprite.GetError() ? m_sprite.GetError() : uint16_t(kErrorBadSkin));
         return false;
@@ -109,15 +116,13 @@ bool Edit::Accepts(uint8_t c) const
 
 // --- drawing ---
 
-void Edit::Layout()
+bool Edit::Layout()
 {
     m_positions.clear();
+    m_visibleCount = 0;
     const int32_t length = Length();
-    if (m_firstVisible >= length) {
-        m_positions.push_back(m_textRect.left);
-        m_visibleCount = 0;
-        return;
-    }
+    if (m_firstVisible >= length)
+        return TryPushBack(m_positions, m_textRect.left);
     int32_t x = m_textRect.left;
     int32_t i = 0;
     while (x < m_textRect.right && m_firstVisible + i < length) {
@@ -135,30 +140,43 @@ void Edit::Layout()
         x += bearing;
         if (x + width + spacing > m_textRect.right)
             break;
-        m_positions.push_back(x);
+        if (!TryPushBack(m_positions, x)) {
+            m_positions.clear();
+            return false;
+        }
         x += width + spacing;
         ++i;
     }
-    m_positions.push_back(x);
+    if (!TryPushBack(m_positions, x)) {
+        m_positions.clear();
+        return false;
+    }
     m_visibleCount = i;
+    return true;
 }
 
+// A text that memory runs out for keeps the picture it had.
 void Edit::Render()
 {
     if (!m_created || !m_font)
         return;
+    bool laidOut = true;
     if (m_visualState == kStateFocused) {
         const int32_t caret = m_model.GetCaret();
         if (caret < m_firstVisible)
             m_firstVisible = caret;
-        Layout();
-        while (caret > m_firstVisible + m_visibleCount) {
+        laidOut = Layout();
+        while (laidOut && caret > m_firstVisible + m_visibleCount) {
             ++m_firstVisible;
-            Layout();
+            laidOut = Layout();
         }
     } else {
         m_firstVisible = 0;
-        Layout();
+        laidOut = Layout();
+    }
+    if (!laidOut) {
+        SetError(kErrorOutOfMemory);
+        return;
     }
     FillBackground();
     DrawGlyphs();

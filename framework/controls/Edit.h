@@ -93,7 +93,7 @@ private:
     [[nodiscard]] bool Stepping() const { return m_numeric && m_step != 0.0; }
     bool Accepts(uint8_t c) const;
 
-    void Layout();
+    [[nodiscard]] bool Layout();
     void Render();
     void FillBackground();
     void DrawGlyphs();
@@ -135,6 +135,9 @@ private:
     int16_t m_textOffset = 0;
     ControlRect m_textRect;
     BitmapFont* m_font = nullptr;
+    // Glyph positions of the visible text and its end; room for this many
+    // is made at creation.
+    static constexpr size_t kReservedPositions = 64;
     std::vector<int32_t> m_positions;
     HoverTracker m_hover;
     TimerSwitch m_blink;

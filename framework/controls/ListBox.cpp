@@ -36,8 +36,8 @@ bool ListBox::Create(SkinWindow* owner, int32_t id, const String& name, Resource
     const bool foregroundSelected = m_foregroundSelected.Load(*this, path, "Foreground_Selected");
     if (!m_background.GetImage(StateLayer::kNormal).IsPresent() ||
         !m_foreground.GetImage(StateLayer::kNormal).IsPresent() || !backgroundSelected || !foregroundSelected ||
-        !SkinKeys::ReadRect(skin, path, m_itemArea) || m_itemArea.IsEmpty()) {
-        SetError(kErrorBadSkin);
+        !SkinKeys::ReadRect(*this, path, m_itemArea) || m_itemArea.IsEmpty()) {
+        SetError(SkinFailure());
         return false;
     }
     if (!m_textLayer.SetBox(int16_t(m_itemArea.left), int16_t(m_itemArea.top), true,

@@ -20,7 +20,7 @@ bool ProgressBar::Create(SkinWindow* owner, int32_t id, const String& name, Reso
         return false;
     const String path = SkinKeys::Folder(*this);
     if (!m_normal.Load(*this, path, "Normal") || !m_data.Load(*this, path, "Data", 1)) {
-        SetError(kErrorBadSkin);
+        SetError(SkinFailure());
         return false;
     }
     m_barRect = m_normal.GetRect();

@@ -27,7 +27,7 @@ bool RadioButton::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     if (!LoadImages(names, int(sizeof names / sizeof names[0])))
         return false;
     uint8_t group = 0;
-    if (SkinKeys::ReadByte(m_skin, SkinKeys::Folder(*this) + "Group ID", group))
+    if (SkinKeys::ReadByte(*this, SkinKeys::Folder(*this) + "Group ID", group))
         m_group = group;
     if (!FinishCreate())
         return false;

@@ -25,17 +25,19 @@ bool ScrollBar::Create(SkinWindow* owner, int32_t id, const String& name, Resour
         return false;
     const String path = SkinKeys::Folder(*this);
     uint8_t vertical = 0;
-    m_vertical = SkinKeys::ReadByte(skin, path + "Is Vertical", vertical) && vertical == 1;
+    m_vertical = SkinKeys::ReadByte(*this, path + "Is Vertical", vertical) && vertical == 1;
     if (m_vertical)
         m_wheelReversed = 1;
     m_background.Load(*this, path, StateLayer::kBackgroundNames);
     m_thumb.Load(*this, path, StateLayer::kThumbNames);
-    if (!m_guide.Load(*this, path, "Thumb_Data") || !SkinKeys::ReadRect(skin, path, m_track)) {
-        SetError(kErrorBadSkin);
+    if (!m_guide.Load(*this, path, "Thumb_Data") || !SkinKeys::ReadRect(*this, path, m_track)) {
+        SetError(SkinFailure());
         return false;
     }
-    if (!m_background.CreateSprite(owner))
+    if (!m_background.CreateSprite(owner)) {
+        SetError(m_background.sprite.GetError());
         return false;
+    }
     ControlRect& thumbArea = m_thumb.Area();
     if (!thumbArea.IsEmpty()) {
         if (m_vertical) {
@@ -46,8 +48,10 @@ bool ScrollBar::Create(SkinWindow* owner, int32_t id, const String& name, Resour
             thumbArea.right = m_track.right;
         }
     }
-    if (!m_thumb.CreateSprite(owner))
+    if (!m_thumb.CreateSprite(owner)) {
+        SetError(m_thumb.sprite.GetError());
         return false;
+    }
     if (m_thumb.HasSprite())
         m_thumbRect = ControlRect{thumbArea.left, thumbArea.top, thumbArea.left, thumbArea.top};
     CountSlices();

@@ -5,49 +5,76 @@
 
 namespace SkinKeys {
 
-String Folder(const SkinControl& control)
+namespace {
+
+// Runs one read of the skin; a failure for want of memory marks the control.
+template <class Read>
+bool ReadKey(SkinControl& control, const String& path, Read read)
+{
+    ResourceContainer* skin = control.GetSkin();
+    if (!skin)
+        return false;
+    if (path.GetError() == kErrorOutOfMemory) {
+        control.SetError(kErrorOutOfMemory);
+        return false;
+    }
+    const bool ok = read(*skin);
+    if (!ok && skin->GetError() == kErrorOutOfMemory)
+        control.SetError(kErrorOutOfMemory);
+    skin->ClearError();
+    return ok;
+}
+
+}  // namespace
+
+String Folder(SkinControl& control)
 {
     const char* folder = ControlFactory::GetSkinFolder(control.GetType());
     String path;
     if (folder)
         path.Format(folder, control.GetName());
-    return path + ">";
+    path += ">";
+    if (path.HasError())
+        control.SetError(kErrorOutOfMemory);
+    return path;
 }
 
-bool ReadShort(ResourceContainer* skin, const String& path, int16_t& out)
+bool ReadShort(SkinControl& control, const String& path, int16_t& out)
 {
-    if (!skin)
-        return false;
-    const bool ok = skin->GetShort(path, out);
-    skin->ClearError();
-    return ok;
+    return ReadKey(control, path, [&](ResourceContainer& skin) { return skin.GetShort(path, out); });
 }
 
-bool ReadByte(ResourceContainer* skin, const String& path, uint8_t& out)
+bool ReadByte(SkinControl& control, const String& path, uint8_t& out)
 {
-    if (!skin)
-        return false;
-    const bool ok = skin->GetByte(path, out);
-    skin->ClearError();
-    return ok;
+    return ReadKey(control, path, [&](ResourceContainer& skin) { return skin.GetByte(path, out); });
 }
 
-bool ReadInt(ResourceContainer* skin, const String& path, int32_t& out)
+bool ReadInt(SkinControl& control, const String& path, int32_t& out)
 {
-    if (!skin)
-        return false;
-    const bool ok = skin->GetInt(path, out);
-    skin->ClearError();
-    return ok;
+    return ReadKey(control, path, [&](ResourceContainer& skin) { return skin.GetInt(path, out); });
 }
 
-bool ReadRect(ResourceContainer* skin, const String& base, ControlRect& out)
+bool ReadBlob(SkinControl& control, const String& path, MemoryBuffer& out)
+{
+    ResourceContainer* skin = control.GetSkin();
+    if (!skin || path.GetError() == kErrorOutOfMemory) {
+        control.SetError(skin ? uint16_t(kErrorOutOfMemory) : uint16_t(kErrorBadSkin));
+        return false;
+    }
+    if (skin->GetBlob(path, out))
+        return true;
+    control.SetError(skin->GetError() ? skin->GetError() : uint16_t(kErrorBadSkin));
+    skin->ClearError();
+    return false;
+}
+
+bool ReadRect(SkinControl& control, const String& base, ControlRect& out)
 {
     const char* keys[4] = {"Rect Left", "Rect Top", "Rect Right", "Rect Bottom"};
     int32_t values[4] = {};
     for (int i = 0; i < 4; ++i) {
         int16_t v = 0;
-        if (!ReadShort(skin, base + keys[i], v))
+        if (!ReadShort(control, base + keys[i], v))
             return false;
         values[i] = int32_t(uint16_t(v));
     }

@@ -21,30 +21,31 @@ bool Slider::Create(SkinWindow* owner, int32_t id, const String& name, ResourceC
         return false;
     const String base = SkinKeys::Folder(*this);
     int16_t count = 0;
-    if (!SkinKeys::ReadShort(skin, base + "Data_NumPoints", count) || uint16_t(count) == 0) {
-        SetError(kErrorBadSkin);
+    if (!SkinKeys::ReadShort(*this, base + "Data_NumPoints", count) || uint16_t(count) == 0) {
+        SetError(SkinFailure());
+        return false;
+    }
+    if (!m_path.Reserve(uint16_t(count))) {
+        SetError(kErrorOutOfMemory);
         return false;
     }
     MemoryBuffer coords;
-    if (!skin->GetBlob(base + "Data_Coors", coords)) {
-        SetError(skin->GetError() ? skin->GetError() : uint16_t(kErrorBadSkin));
-        skin->ClearError();
+    if (!SkinKeys::ReadBlob(*this, base + "Data_Coors", coords))
         return false;
-    }
     int32_t startValue = 0;
     int32_t endValue = 0;
-    if (!SkinKeys::ReadInt(skin, base + "Data_ValueStart", startValue) ||
-        !SkinKeys::ReadInt(skin, base + "Data_ValueEnd", endValue)) {
-        SetError(kErrorBadSkin);
+    if (!SkinKeys::ReadInt(*this, base + "Data_ValueStart", startValue) ||
+        !SkinKeys::ReadInt(*this, base + "Data_ValueEnd", endValue)) {
+        SetError(SkinFailure());
         return false;
     }
     const auto keyValue = [&](int32_t k, int32_t& value) {
         String key;
         key.Format("%sData_Value_%d", base.CStr(), k);
-        return SkinKeys::ReadInt(skin, key, value);
+        return SkinKeys::ReadInt(*this, key, value);
     };
     if (!m_path.Decode(coords.GetData(), coords.GetSize(), uint16_t(count), startValue, endValue, keyValue)) {
-        SetError(kErrorBadSkin);
+        SetError(SkinFailure());
         return false;
     }
     if (m_path.EndsMeet())
@@ -53,9 +54,9 @@ bool Slider::Create(SkinWindow* owner, int32_t id, const String& name, ResourceC
     m_thumb.Load(*this, base, StateLayer::kThumbNames);
     int16_t hotX = 0;
     int16_t hotY = 0;
-    if (!m_hotZone.Load(*this, base, "Data_HotZone", 1) || !SkinKeys::ReadShort(skin, base + "HotSpot_X", hotX) ||
-        !SkinKeys::ReadShort(skin, base + "HotSpot_Y", hotY)) {
-        SetError(kErrorBadSkin);
+    if (!m_hotZone.Load(*this, base, "Data_HotZone", 1) || !SkinKeys::ReadShort(*this, base + "HotSpot_X", hotX) ||
+        !SkinKeys::ReadShort(*this, base + "HotSpot_Y", hotY)) {
+        SetError(SkinFailure());
         return false;
     }
     m_hotSpotX = hotX - m_thumb.Area().left;

@@ -3,13 +3,19 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/base/TryGrow.h"
+
+bool SliderPath::Reserve(uint16_t count)
+{
+    return TryReserve(m_points, count);
+}
+
 bool SliderPath::Decode(const uint8_t* data, uint32_t size, uint16_t count, int32_t startValue, int32_t endValue,
                         const KeyValueReader& keyValue)
 {
     m_points.clear();
-    if (count == 0 || !data || uint64_t(size) != uint64_t(count) * kRecordSize)
+    if (count == 0 || !data || uint64_t(size) != uint64_t(count) * kRecordSize || !TryResize(m_points, count))
         return false;
-    m_points.resize(count);
     m_points.front().value = startValue;
     m_points.back().value = endValue;
     int32_t k = 0;

@@ -22,6 +22,9 @@ public:
     // Reads the k-th key point's value; false when the skin lacks it.
     using KeyValueReader = std::function<bool(int32_t k, int32_t& value)>;
 
+    // Room for `count` points, so that decoding them needs no memory; false
+    // when there is none.
+    [[nodiscard]] bool Reserve(uint16_t count);
     // Decodes `count` records (the data must be exactly 5 x count bytes).
     // False when the size is wrong or a key point's value is missing.
     [[nodiscard]] bool Decode(const uint8_t* data, uint32_t size, uint16_t count, int32_t startValue, int32_t endValue,

@@ -23,7 +23,7 @@ PluginApp* PluginApp::GetPluginApp()
 void PluginApp::SetRoot(SkinWindow* window, const char* skinName)
 {
     m_root = window;
-    m_rootName = String(skinName != nullptr ? skinName : "");
+    m_rootName.AssignText(skinName != nullptr ? skinName : "");
 }
 
 void PluginApp::SetPosition(int32_t x, int32_t y)
@@ -36,6 +36,10 @@ int PluginApp::Run()
 {
     if (m_root == nullptr)
         return kNotBuilt;
+    if (m_rootName.HasError()) {
+        m_root->SetError(m_rootName.GetError());
+        return kNotBuilt;
+    }
     SetMainWindow(m_root);
     m_root->SetHostWindow(GetOwnerWindow());
     if (!m_root->CreateFromSkin(m_rootName.CStr(), m_x, m_y, nullptr)) {
@@ -114,6 +118,8 @@ int PluginApp::RunMainWindow(SkinWindow& window)
         return kNotBuilt;
     GlobalScope scope(this);
     if (!OpenPluginSkin()) {
+        // The window could not be built for the reason its skin could not be had.
+        window.SetError(GetError());
         m_bridge->SetResultCancelled();
         return kNotBuilt;
     }

@@ -77,7 +77,8 @@ public:
     // A Start's dialog: the main window at its stored place ("Main" over
     // "ROOT") over the host's window, with this application global for the
     // call. Run's result, or kNotBuilt (result -128) when the skin cannot be
-    // opened; the host's result is 0 while the window runs.
+    // opened (the window then carries the skin's error code); the host's
+    // result is 0 while the window runs.
     int RunMainWindow(SkinWindow& window);
 
 private:

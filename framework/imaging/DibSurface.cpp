@@ -33,9 +33,11 @@ bool DibSurface::Create(uint16_t width, uint16_t height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
+    SetLastError(0);
     const auto screen = GdiHandle<HDC>::WindowDc(nullptr);
     if (!screen) {
-        SetError(kErrorNoDeviceContext);
+        // A context the system has no memory for is out of memory as the section is.
+        SetError(GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? kErrorOutOfMemory : kErrorNoDeviceContext);
         return false;
     }
     void* bits = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "framework/base/Arith.h"
@@ -389,8 +390,15 @@ bool ImageResampler::ResampleArea(bool keepAspect)
     const double step = 100.0 / std::max(1, m_source.count * (m_destination.height + area.height));
     double progress = 0;
     // Every plane walks the same pieces: the running sums do not depend on the plane.
-    const AxisPieces columns = BuildAxis(area.width, m_source.width, area.scaleX);
-    const AxisPieces rows = BuildAxis(area.height, m_source.height, area.scaleY);
+    AxisPieces columns;
+    AxisPieces rows;
+    try {
+        columns = BuildAxis(area.width, m_source.width, area.scaleX);
+        rows = BuildAxis(area.height, m_source.height, area.scaleY);
+    } catch (const std::bad_alloc&) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     for (int p = 0; p < m_source.count; ++p) {
         if (!AreaPlane(p, area, columns, rows, step, progress)) {
             return false;
@@ -408,18 +416,27 @@ bool ImageResampler::BoxShrink(const OutputArea& area)
         SetError(kErrorBadArgument);
         return false;
     }
-    const std::vector<int32_t> columnEnds = BuildBoundaries(area.width, m_source.width);
-    const std::vector<int32_t> rowEnds = BuildBoundaries(area.height, m_source.height);
+    std::vector<int32_t> columnEnds;
+    std::vector<int32_t> rowEnds;
+    std::vector<uint32_t> columnSamples;
+    std::vector<uint64_t> sums;
+    try {
+        columnEnds = BuildBoundaries(area.width, m_source.width);
+        rowEnds = BuildBoundaries(area.height, m_source.height);
+        columnSamples.resize(size_t(area.width));
+        sums.resize(size_t(area.width));
+    } catch (const std::bad_alloc&) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     const int32_t stepX = SampleStep(m_source.width, area.width);
     const int32_t stepY = SampleStep(m_source.height, area.height);
 
     // Samples per output column, the same for every row.
-    std::vector<uint32_t> columnSamples(size_t(area.width));
     for (int32_t c = 0, first = 0; c < area.width; first = columnEnds[size_t(c)], ++c) {
         const int32_t span = columnEnds[size_t(c)] - first;
         columnSamples[size_t(c)] = span > 0 ? uint32_t((span + stepX - 1) / stepX) : 0;
     }
-    std::vector<uint64_t> sums(size_t(area.width));
     for (int p = 0; p < m_source.count; ++p) {
         const uint8_t* source = m_source.planes[p];
         for (int32_t r = 0, firstRow = 0; r < area.height; firstRow = rowEnds[size_t(r)], ++r) {

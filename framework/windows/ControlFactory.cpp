@@ -33,6 +33,11 @@ void ControlFactory::Register(uint8_t type, Creator creator)
         g_creators[type] = creator;
 }
 
+bool ControlFactory::CanCreate(uint8_t type)
+{
+    return g_creators[type] != nullptr;
+}
+
 std::unique_ptr<SkinControl> ControlFactory::Create(uint8_t type)
 {
     Creator creator = g_creators[type];

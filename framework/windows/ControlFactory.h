@@ -15,6 +15,9 @@ public:
     // The skin path format ("UIResources>Buttons>%s") of a creatable type, or null.
     static const char* GetSkinFolder(uint8_t type);
     static void Register(uint8_t type, Creator creator);
-    // A new control of that type, or null when the type has no creator.
+    // Whether the type has a creator.
+    static bool CanCreate(uint8_t type);
+    // A new control of that type, or null when the type has no creator or
+    // memory runs out.
     static std::unique_ptr<SkinControl> Create(uint8_t type);
 };

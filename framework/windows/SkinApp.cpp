@@ -120,6 +120,11 @@ bool SkinApp::OpenSkinFromFile(const String& path, bool checkDigest)
 {
     ClearError();
     CloseSkin();
+    // A path that memory could not be found for names another file.
+    if (path.GetError() == kErrorOutOfMemory) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     if (checkDigest && !m_skin.VerifyFile(path)) {
         SetError(m_skin.GetError());
         return false;
@@ -129,8 +134,7 @@ bool SkinApp::OpenSkinFromFile(const String& path, bool checkDigest)
         return false;
     }
     m_skinOpen = 1;
-    ReadAcceleratorTable();
-    return true;
+    return ReadAcceleratorTable();
 }
 
 bool SkinApp::OpenSkinFromResource(bool checkDigest)
@@ -154,25 +158,32 @@ bool SkinApp::OpenSkinFromResource(bool checkDigest)
         return false;
     }
     m_skinOpen = 1;
-    ReadAcceleratorTable();
-    return true;
+    return ReadAcceleratorTable();
 }
 
-void SkinApp::ReadAcceleratorTable()
+// A skin without accelerators has none; one whose table memory could not be
+// found for is not opened.
+bool SkinApp::ReadAcceleratorTable()
 {
     m_acceleratorTable = nullptr;
     m_acceleratorCount = 0;
     if (!m_skinOpen)
-        return;
-    uint16_t error = 0;
-    if (m_skin.GetType("UIResources>Accelerators") != kBlob ||
-        !CompressedRecord::Read(m_skin, "UIResources>Accelerators", m_acceleratorBuffer, error)) {
-        m_acceleratorBuffer.Free();
-        m_skin.ClearError();
-        return;
+        return true;
+    const String path("UIResources>Accelerators");
+    uint16_t error = path.GetError();
+    if (error == 0 && m_skin.GetType(path) == kBlob &&
+        CompressedRecord::Read(m_skin, path, m_acceleratorBuffer, error)) {
+        m_acceleratorTable = m_acceleratorBuffer.GetData();
+        m_acceleratorCount = m_acceleratorBuffer.GetSize() / AcceleratorRecord::kSize;
+        return true;
     }
-    m_acceleratorTable = m_acceleratorBuffer.GetData();
-    m_acceleratorCount = m_acceleratorBuffer.GetSize() / AcceleratorRecord::kSize;
+    m_acceleratorBuffer.Free();
+    m_skin.ClearError();
+    if (error != kErrorOutOfMemory)
+        return true;
+    CloseSkin();
+    SetError(kErrorOutOfMemory);
+    return false;
 }
 
 uint16_t SkinApp::FindAccelerator(uint8_t key, bool ctrl, bool alt, bool shift) const

@@ -59,7 +59,7 @@ public:
     ResourceContainer* GetSkinContainer() { return m_skinOpen ? &m_skin : nullptr; }
     void CloseSkin();
 
-    void ReadAcceleratorTable();
+    [[nodiscard]] bool ReadAcceleratorTable();
     uint32_t GetAcceleratorCount() const { return m_acceleratorCount; }
     uint16_t FindAccelerator(uint8_t key, bool ctrl, bool alt, bool shift) const;
     void ProcessAcceleratorKey(uint8_t key, SkinWindow* window);

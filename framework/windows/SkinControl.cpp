@@ -13,6 +13,11 @@ bool SkinControl::Create(SkinWindow* owner, int32_t id, const String& name, Reso
     m_name.Assign(name);
     m_skin = skin;
     m_id = id;
+    // A name that memory could not be found for would read another skin folder.
+    if (name.GetError() == kErrorOutOfMemory || m_name.HasError()) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     return true;
 }
 
@@ -112,8 +117,11 @@ const uint8_t* SkinControl::LoadSkinImage(const String& path, ControlRect& rect,
     if (!m_skin)
         return nullptr;
     uint16_t error = 0;
-    if (!CompressedRecord::Read(*m_skin, path, buffer, error))
+    if (path.GetError() == kErrorOutOfMemory || !CompressedRecord::Read(*m_skin, path, buffer, error)) {
+        if (path.GetError() == kErrorOutOfMemory || error == kErrorOutOfMemory)
+            SetError(kErrorOutOfMemory);
         return nullptr;
+    }
     PixelRect header;
     if (!SkinImageBlob::Parse(buffer.GetData(), buffer.GetSize(), planes, false, header)) {
         buffer.Free();

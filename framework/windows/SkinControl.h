@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/BaseObject.h"
+#include "framework/base/ErrorCode.h"
 #include "framework/base/MemoryBuffer.h"
 #include "framework/base/PixelRect.h"
 #include "framework/base/String.h"
@@ -58,7 +59,9 @@ public:
 
     // Reads and decodes one skin image with `planes` planes (4 for pictures,
     // 1 for masks) into the buffer; the first plane, or null when the image
-    // is missing, undecodable, short or inverted.
+    // is missing, undecodable, short or inverted. An image that memory ran
+    // out for (its path included) is no missing one: it sets
+    // kErrorOutOfMemory, which the window reads after Create.
     const uint8_t* LoadSkinImage(const String& path, ControlRect& rect, MemoryBuffer& buffer, uint32_t planes);
     // Copies (part of) a decoded skin image into an RGBA sprite image.
     static bool BlitSkinImage(PlanarImage& destination, int16_t x, int16_t y, const uint8_t* source, int32_t left,
@@ -87,6 +90,13 @@ public:
     bool IsFocused() const { return m_focused != 0; }
     bool IsCreated() const { return m_created != 0; }
     bool IsHidden() const { return m_hidden != 0; }
+    ResourceContainer* GetSkin() const { return m_skin; }
+    // Create's code for a required piece of skin it could not have: bad
+    // skin, unless memory ran out while it was read.
+    uint16_t SkinFailure() const
+    {
+        return GetError() == kErrorOutOfMemory ? uint16_t(kErrorOutOfMemory) : uint16_t(kErrorBadSkin);
+    }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
     void SetWheelReversed(bool reversed) { m_wheelReversed = reversed ? 1 : 0; }
     uint8_t GetGroup() const { return m_group; }

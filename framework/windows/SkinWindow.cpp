@@ -158,6 +158,11 @@ bool SkinWindow::SetShadowBlur(uint16_t blur)
 bool SkinWindow::LoadSkinSprite(const String& path, Sprite& sprite, bool& present)
 {
     ResourceContainer* skin = AppSkin();
+    if (path.GetError() == kErrorOutOfMemory) {
+        present = true;  // unknown, but no skin image may be left out for want of memory
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     present = skin && skin->GetType(path) == kBlob;
     if (skin)
         skin->ClearError();
@@ -165,9 +170,12 @@ bool SkinWindow::LoadSkinSprite(const String& path, Sprite& sprite, bool& presen
         return false;
     MemoryBuffer data;
     uint16_t error = 0;
+    if (!CompressedRecord::Read(*skin, path, data, error)) {
+        SetError(error == kErrorOutOfMemory ? uint16_t(kErrorOutOfMemory) : uint16_t(kErrorBadSkin));
+        return false;
+    }
     PixelRect header;
-    if (!CompressedRecord::Read(*skin, path, data, error) ||
-        !SkinImageBlob::Parse(data.GetData(), data.GetSize(), 4, true, header) || header.Width() == 0 ||
+    if (!SkinImageBlob::Parse(data.GetData(), data.GetSize(), 4, true, header) || header.Width() == 0 ||
         header.Height() == 0) {
         SetError(kErrorBadSkin);
         return false;
@@ -190,7 +198,10 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
         return false;
     }
     String base;
-    base.Format("UIResources>Windows>%s", name);
+    if (!base.Format("UIResources>Windows>%s", name)) {
+        SetError(base.GetError());
+        return false;
+    }
     bool present = false;
     if (!LoadSkinSprite(base + ">Background", m_background, present)) {
         if (!present || !GetError())
@@ -227,11 +238,14 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
         SetError(m_background.GetError() ? m_background.GetError() : uint16_t(kErrorOutOfMemory));
         return false;
     }
-    AddSprite(&m_background);
+    if (AddSprite(&m_background) < 0)
+        return false;
 
     if (LoadSkinSprite(base + ">Caption_Active", m_activeCaption, present)) {
         m_activeCaptionLoaded = 1;
         m_captionSprite = AddSprite(&m_activeCaption);
+        if (m_captionSprite < 0)
+            return false;
     } else if (present) {
         return false;
     }
@@ -239,27 +253,42 @@ bool SkinWindow::CreateFromSkin(const char* name, int32_t x, int32_t y, SkinWind
         if (LoadSkinSprite(base + ">Caption_Inactive", m_inactiveCaption, present)) {
             m_inactiveCaptionLoaded = 1;
             m_inactiveCaption.SetVisible(false);
-            AddSprite(&m_inactiveCaption);
+            if (AddSprite(&m_inactiveCaption) < 0)
+                return false;
         } else if (present) {
             return false;
         }
     }
 
-    // A drag mask that is short or inverted is ignored.
+    if (!LoadDragMask(base + ">Drag_Area"))
+        return false;
+    return OnCreate(&m_compositor, m_width, m_height);
+}
+
+// A drag mask that is missing, short or inverted is ignored; one that memory
+// could not be found for fails the window.
+bool SkinWindow::LoadDragMask(const String& path)
+{
+    m_dragData.Free();
+    m_dragMask = nullptr;
     uint16_t error = 0;
     ResourceContainer* skin = AppSkin();
     PixelRect drag;
-    if (skin && CompressedRecord::Read(*skin, base + ">Drag_Area", m_dragData, error) &&
-        SkinImageBlob::Parse(m_dragData.GetData(), m_dragData.GetSize(), 1, false, drag)) {
+    const bool read =
+        path.GetError() != kErrorOutOfMemory && skin && CompressedRecord::Read(*skin, path, m_dragData, error);
+    if (skin)
+        skin->ClearError();
+    if (path.GetError() == kErrorOutOfMemory || error == kErrorOutOfMemory) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
+    if (read && SkinImageBlob::Parse(m_dragData.GetData(), m_dragData.GetSize(), 1, false, drag)) {
         m_dragMask = m_dragData.GetData() + SkinImageBlob::kHeaderSize;
         m_dragArea = drag;
     } else {
         m_dragData.Free();
-        m_dragMask = nullptr;
     }
-    if (skin)
-        skin->ClearError();
-    return OnCreate(&m_compositor, m_width, m_height);
+    return true;
 }
 
 void SkinWindow::PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t height) const
@@ -292,7 +321,9 @@ void SkinWindow::PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t he
         x = work.right - 20;
 }
 
-void SkinWindow::RegisterClasses()
+// A class that exists already is fine; one the system has no memory for
+// fails the window.
+bool SkinWindow::RegisterClasses()
 {
     SkinApp* app = SkinApp::GetGlobal();
     HINSTANCE instance = app ? app->GetInstance() : nullptr;
@@ -303,15 +334,18 @@ void SkinWindow::RegisterClasses()
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClass;
-    RegisterClassA(&windowClass);  // an existing class is fine
+    if (!RegisterClassA(&windowClass) && GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+        return false;
     if (m_shadowFlag) {
         WNDCLASSA shadowClass{};
         shadowClass.style = CS_SAVEBITS;
         shadowClass.lpfnWndProc = &SkinWindow::ShadowProc;
         shadowClass.hInstance = instance;
         shadowClass.lpszClassName = kShadowClass;
-        RegisterClassA(&shadowClass);
+        if (!RegisterClassA(&shadowClass) && GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+            return false;
     }
+    return true;
 }
 
 bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, uint16_t height, bool shadow,
@@ -325,11 +359,17 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
     m_width = width;
     m_height = height;
     m_owner = owner;
-    m_name.AssignText(name ? name : "");
+    if (m_name.AssignText(name ? name : "").HasError()) {
+        SetError(m_name.GetError());
+        return false;
+    }
     PlaceWindow(x, y, width, height);
     if (!m_updateLayeredWindow || m_shadow.blur == 0)
         m_shadowFlag = 0;
-    RegisterClasses();
+    if (!RegisterClasses()) {
+        SetError(kErrorOutOfMemory);
+        return false;
+    }
     SetLastError(0);
 
     if (!m_compositor.Resize(width, height)) {
@@ -372,8 +412,11 @@ bool SkinWindow::Create(const char* name, int32_t x, int32_t y, uint16_t width, 
             return false;
         }
         RECT* whole = reinterpret_cast<RECT*>(m_regionRects.Allocate(sizeof(RECT)));
-        if (whole)
-            *whole = RECT{0, 0, int32_t(width) - 1, int32_t(height) - 1};
+        if (!whole) {
+            SetError(kErrorOutOfMemory);
+            return false;
+        }
+        *whole = RECT{0, 0, int32_t(width) - 1, int32_t(height) - 1};
     }
     if (m_shadowFlag && !BuildShadowRegion()) {
         SetError(CreateFailure());
@@ -439,9 +482,13 @@ bool SkinWindow::BuildShadowRegion()
     const GdiHandle<HDC> memory(bitmap ? CreateCompatibleDC(screen.Get()) : nullptr);
     const uint32_t count = m_regionRects.GetSize() / uint32_t(sizeof(RECT));
     const int32_t stride = w * 4;
-    ok = bitmap && bits && memory &&
-         m_shadow.Render(reinterpret_cast<const RECT*>(m_regionRects.GetData()), count, m_width, m_height, w, h,
-                         static_cast<uint8_t*>(bits) + ptrdiff_t(h - 1) * stride, -stride);
+    ok = bitmap && bits && memory;
+    if (ok && !m_shadow.Render(reinterpret_cast<const RECT*>(m_regionRects.GetData()), count, m_width, m_height, w, h,
+                               static_cast<uint8_t*>(bits) + ptrdiff_t(h - 1) * stride, -stride)) {
+        // Its only failure with a blur and a bitmap: no room for its passes.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ok = false;
+    }
     if (ok) {
         HGDIOBJ previous = SelectObject(memory.Get(), bitmap.Get());
         GdiFlush();
@@ -532,15 +579,18 @@ int32_t SkinWindow::MakeControl(const char* name, uint8_t type, ControlRefBase::
     }
     const char* folder = ControlFactory::GetSkinFolder(type);
     String path;
-    if (folder)
-        path.Format(folder, name);
+    if (folder && !path.Format(folder, name)) {
+        SetError(path.GetError());
+        return -1;
+    }
     const bool exists = folder && skin->GetType(path) == kFolder;
     skin->ClearError();
     ControlSlot slot;
     slot.owned = exists ? ControlFactory::Create(type) : nullptr;
     slot.control = slot.owned.get();
     if (!slot.control || (check && !check(slot.control))) {
-        SetError(kErrorBadArgument);
+        // A control of a kind there is a maker for fails only for want of memory.
+        SetError(exists && !slot.control && ControlFactory::CanCreate(type) ? kErrorOutOfMemory : kErrorBadArgument);
         return -1;
     }
     return CreateControl(std::move(slot), name) ? GetControlCount() - 1 : -1;
@@ -584,13 +634,21 @@ bool SkinWindow::CreateControl(ControlSlot slot, const char* name)
         SetError(kErrorOutOfMemory);
         return false;
     }
-    if (control->Create(this, id, String(name), AppSkin()))
+    const bool created = control->Create(this, id, String(name), AppSkin());
+    // A control that memory ran out for, even in a part it could do without
+    // or in a sprite the window could not take, would be drawn or work
+    // without that part: it fails.
+    const bool noMemory = control->GetError() == kErrorOutOfMemory || GetError() == kErrorOutOfMemory;
+    if (created && !noMemory)
         return true;
     // The compositor must forget the sprites of a control that is deleted.
     std::unique_ptr<SkinControl> failed = std::move(m_controls.back().owned);
     m_controls.pop_back();
     m_compositor.TruncateSprites(sprites);
-    SetError(control->GetError() ? control->GetError() : uint16_t(kErrorBadSkin));
+    if (noMemory)
+        SetError(kErrorOutOfMemory);
+    else
+        SetError(control->GetError() ? control->GetError() : uint16_t(kErrorBadSkin));
     return false;
 }
 
@@ -642,7 +700,10 @@ int32_t SkinWindow::LoadFont(const char* name)
         return -1;
     }
     String path;
-    path.Format("UIResources>Fonts>%s", name);
+    if (!path.Format("UIResources>Fonts>%s", name)) {
+        SetError(path.GetError());
+        return -1;
+    }
     const bool isBlob = skin->GetType(path) == kBlob;
     skin->ClearError();
     if (!isBlob) {
@@ -678,21 +739,26 @@ bool SkinWindow::GetSkinRect(const char* name, int32_t& left, int32_t& top, int3
     if (!skin)
         return false;
     String base;
-    base.Format("UIResources>Rects>%s", name);
-    int16_t value = 0;
-    if (!skin->GetShort(base + ">Rect Bottom", value))
+    if (!base.Format("UIResources>Rects>%s", name)) {
+        SetError(base.GetError());
         return false;
-    bottom = value;
-    if (!skin->GetShort(base + ">Rect Left", value))
-        return false;
-    left = value;
-    if (!skin->GetShort(base + ">Rect Right", value))
-        return false;
-    right = value;
-    if (!skin->GetShort(base + ">Rect Top", value))
-        return false;
-    top = value;
-    return true;
+    }
+    // A value whose path memory could not be found for is not missing: the
+    // window says so.
+    const auto read = [&](const char* key, int32_t& out) {
+        const String path = base + key;
+        int16_t value = 0;
+        if (path.GetError() == kErrorOutOfMemory) {
+            SetError(kErrorOutOfMemory);
+            return false;
+        }
+        if (!skin->GetShort(path, value))
+            return false;
+        out = value;
+        return true;
+    };
+    return read(">Rect Bottom", bottom) && read(">Rect Left", left) && read(">Rect Right", right) &&
+           read(">Rect Top", top);
 }
 
 // --- drawing ---

@@ -187,7 +187,8 @@ public:
 
 private:
     [[nodiscard]] bool LoadSkinSprite(const String& path, Sprite& sprite, bool& present);
-    void RegisterClasses();
+    [[nodiscard]] bool LoadDragMask(const String& path);
+    [[nodiscard]] bool RegisterClasses();
     void PlaceWindow(int32_t& x, int32_t& y, uint16_t width, uint16_t height) const;
     [[nodiscard]] bool CreateShadowWindow(int32_t x, int32_t y);
     [[nodiscard]] bool BuildShadowRegion();

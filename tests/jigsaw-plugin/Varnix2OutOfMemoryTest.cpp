@@ -11,6 +11,7 @@
 #include "jigsaw-plugin/engine/JigsawEngine.h"
 #include "platform/driver.h"
 #include "support/FailingAllocator.h"
+#include "support/UiDriving.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ class LargeAllocationFails : public failing_allocator::AllocationFails {
 public:
     explicit LargeAllocationFails(int skip, size_t from = 64 * 1024) : AllocationFails(skip, from) {}
 };
-
-std::vector<std::string> MemoryBoxes()
-{
-    std::vector<std::string> texts;
-    for (const auto& box : qx::driver::JournalOf(qx::driver::kMessageBox))
-        texts.push_back(box.Field("caption") + ": " + box.Field("text"));
-    return texts;
-}
 
 // The knots, the vertical and the horizontal knives: whichever cannot grow,
 // SetGrid and SetLayout leave the grid as it was.
@@ -94,7 +87,8 @@ TEST_F(Varnix2Fixture, EveryLargeAllocationThatFailsEndsTheStartWithoutAnExcepti
             ++failures;
             EXPECT_NE(result, kHostNoError);
             EXPECT_TRUE(Untouched());
-            cutMessages += MemoryBoxes() == std::vector<std::string>{"Error!: Memory allocation problem..."} ? 1 : 0;
+            cutMessages +=
+                uitest::MessageBoxes() == std::vector<std::string>{"Error!: Memory allocation problem..."} ? 1 : 0;
             ASSERT_LT(skip, 20);
         }
         // The first run reads the blob's knots and grows the module's engine

@@ -203,4 +203,13 @@ inline std::string LastMessage()
     return boxes.empty() ? std::string() : boxes.back().Field("text");
 }
 
+// Every message box shown since the journal was cleared, as "caption: text".
+inline std::vector<std::string> MessageBoxes()
+{
+    std::vector<std::string> texts;
+    for (const qx::driver::JournalEntry& box : qx::driver::JournalOf(qx::driver::kMessageBox))
+        texts.push_back(box.Field("caption") + ": " + box.Field("text"));
+    return texts;
+}
+
 }  // namespace uitest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "curl-plugin/filter/CurlPlugin.h"
@@ -37,8 +38,17 @@ inline bool WritePng(const std::filesystem::path& path, const qx::driver::Image&
 
 // The filter object with its dialog, in the test's folder.
 class DialogPlugin : public FilterInFolder<CurlPlugin> {
+public:
+    // Runs as the dialog is about to be built (a test arms a fault there).
+    std::function<void()> beforeDialog;
+
 protected:
-    DialogOutcome RunDialog() override { return CurlMainWindow::RunDialog(*this); }
+    DialogOutcome RunDialog() override
+    {
+        if (beforeDialog)
+            beforeDialog();
+        return CurlMainWindow::RunDialog(*this);
+    }
 };
 
 // Steps that work the main window while it is up.
