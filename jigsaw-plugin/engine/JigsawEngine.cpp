@@ -7,6 +7,7 @@
 
 #include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/LayoutBlob.h"
+#include "jigsaw-plugin/engine/ProgressRange.h"
 
 namespace {
 
@@ -77,12 +78,6 @@ void SizeForBuilding(std::vector<KnifeCurve>& knives, size_t count)
 }
 
 }  // namespace
-
-void JigsawEngine::FillContext::ResetBounds()
-{
-    minX = minY = 1000000;
-    maxX = maxY = -1000000;
-}
 
 JigsawEngine::JigsawEngine()
 {
@@ -203,24 +198,106 @@ bool JigsawEngine::LoadLayoutBlob(const uint8_t* data, size_t size, bool& layout
     return true;
 }
 
-void JigsawEngine::FreePieces()
+bool JigsawEngine::CutPieces(int32_t width, int32_t height, const uint8_t* coverage, int32_t coverageStride,
+                             const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
+                             uint8_t progressFrom, uint8_t progressTo, bool applyEffects)
 {
-    m_pieces.clear();
-    m_pieces.shrink_to_fit();
-}
-
-void JigsawEngine::ReleasePieceMemory()
-{
-    m_maskBlocks.LetGo();
-    m_imageBlocks.LetGo();
-}
-
-void JigsawEngine::ReleaseSources()
-{
-    for (PieceRecord& piece : m_pieces) {
-        piece.mask.Free();
-        std::fill(std::begin(piece.sourcePlanes), std::end(piece.sourcePlanes), nullptr);
-        piece.coverage = nullptr;
+    m_cutFailure = CutFailure::kNone;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || planes == nullptr || planeCount < 1 ||
+        planeCount > kMaxPlanes - 1 || planeStride < width) {
+        return false;
     }
-    m_maskBlocks.LetGo();
+    for (uint8_t p = 0; p < planeCount; ++p) {
+        if (planes[p] == nullptr) {
+            return false;
+        }
+    }
+    const ProgressRange progress(m_progress, progressFrom, progressTo);
+    m_pieces.StartCut(planeCount);
+    if (!progress.Check(0)) {
+        return false;
+    }
+    const uint32_t piecesBefore = GetPieceCount();
+    const bool smooth = m_antiAliasing != 0;
+    const bool thick = m_knifeThickness > 0;
+    const PieceCutter::MaskShape shape = PieceCutter::ShapeOf(width, height, smooth, thick);
+    // The mask is not had zeroed: the drawing clears each band of rows just
+    // before it draws there. Fresh pages that a drawing first read as zero
+    // and then wrote would cost a copy and a flush of every core's address
+    // cache each.
+    MemoryBuffer knifeMask;
+    MemoryBuffer knifePlaces;
+    const uint64_t maskSize = uint64_t(shape.bytesPerRow) * uint64_t(shape.height);
+    if (maskSize > UINT32_MAX || !knifeMask.Allocate(uint32_t(maskSize)) || !ProvideKnifePlaces(knifePlaces)) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    if (!progress.Check(shape.fine ? 5 : 3)) {
+        return false;
+    }
+    ThreadPool pool;
+    if (!DrawCutKnives(pool, shape, knifeMask.GetData(), progressFrom, progressTo, knifePlaces)) {
+        return false;
+    }
+    const CutImage image{width, height, coverage, coverageStride, planes, planeStride, planeCount};
+    PieceCutter cutter(pool, m_geometry, m_pieces, image, progress, smooth, thick);
+    if (!cutter.Cut(knifeMask.GetData())) {
+        return Fail(cutter.GetFailure());
+    }
+    if (GetPieceCount() > piecesBefore && !GrowWorkBuffer()) {
+        return false;
+    }
+    progress.Step(100);
+    (void)progress.Cancelled();
+    if (applyEffects) {
+        // A piece whose effects cannot run keeps its plain pixels; the cut itself stands.
+        (void)ApplyEffectsToPieces(nullptr, GetPieceCount(), nullptr);
+    }
+    return true;
+}
+
+// Soft hairline knives are drawn hard into a bit mask at four times the
+// resolution, where the pieces take their soft edges from the samples.
+bool JigsawEngine::DrawCutKnives(ThreadPool& pool, const PieceCutter::MaskShape& shape, uint8_t* mask,
+                                 uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places)
+{
+    const uint8_t from = SubRange(progressFrom, progressTo, shape.fine ? 5 : 3);
+    const uint8_t to = SubRange(progressFrom, progressTo, 20);
+    if (!shape.fine) {
+        return RasterizeKnives(pool, shape.width, shape.height, mask, shape.bytesPerRow, from, to, places);
+    }
+    Canvas().SetOneBit(true);
+    m_antiAliasing = 0;
+    const bool drawn = RasterizeKnives(pool, shape.width, shape.height, mask, shape.bytesPerRow, from, to, places);
+    Canvas().SetOneBit(false);
+    m_antiAliasing = 1;
+    return drawn;
+}
+
+bool JigsawEngine::AddPiece(uint8_t* regionMap, int32_t mapStride, int32_t height, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom, bool clearMap, const uint8_t* const* planes,
+                            int32_t planeStride, uint8_t planeCount, const uint8_t* coverage, int32_t coverageStride)
+{
+    m_cutFailure = CutFailure::kNone;
+    if (regionMap == nullptr || planes == nullptr || planeCount < 1 || planeCount > kMaxPlanes - 1) {
+        return false;
+    }
+    const CutImage image{mapStride, height, coverage, coverageStride, planes, planeStride, planeCount};
+    if (!m_pieces.Add(regionMap, mapStride, height, PixelRect{left, top, right, bottom}, clearMap, image)) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    return true;
+}
+
+bool JigsawEngine::Fail(CutFailure failure)
+{
+    m_cutFailure = failure;
+    return false;
+}
+
+bool JigsawEngine::GrowWorkBuffer()
+{
+    if (!m_workspaces[0]->Lay(m_pieces.GetMaxWidth(), m_pieces.GetMaxHeight(), m_pieces.GetPlaneCount())) {
+        return Fail(CutFailure::kOutOfMemory);
+    }
+    return true;
 }

@@ -11,21 +11,24 @@
 #include "framework/imaging/ImageResampler.h"
 #include "framework/imaging/MaskCanvas.h"
 #include "jigsaw-plugin/engine/CurveAnchor.h"
+#include "jigsaw-plugin/engine/CutFailure.h"
 #include "jigsaw-plugin/engine/EffectBlocks.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
-#include "jigsaw-plugin/engine/KnifeAreaFinder.h"
 #include "jigsaw-plugin/engine/KnifeCurve.h"
 #include "jigsaw-plugin/engine/KnifeLayout.h"
 #include "jigsaw-plugin/engine/KnifePathStore.h"
 #include "jigsaw-plugin/engine/KnifePen.h"
 #include "jigsaw-plugin/engine/KnotOffset.h"
+#include "jigsaw-plugin/engine/PieceCutter.h"
 #include "jigsaw-plugin/engine/PieceEffects.h"
+#include "jigsaw-plugin/engine/PieceList.h"
 #include "jigsaw-plugin/engine/PieceRecord.h"
 #include "jigsaw-plugin/engine/PieceWorkspace.h"
 
 // The jigsaw plug-in's layout and piece engine: the knife grid in the form
 // that drawing and cutting need, the pieces cut from the work image with
-// their own planes and effects, and the effect blocks a new piece gets.
+// their own planes and effects, and the effect blocks a new piece gets. It
+// draws the knives and renders the pieces; a PieceCutter cuts them.
 //
 // Geometry: A vertical and B horizontal lines (0..100) at fractional
 // positions; (A + 2) x (B + 2) knots row by row; vertical knife (r, i) runs
@@ -39,21 +42,12 @@
 class JigsawEngine {
 public:
     static constexpr uint16_t kMaxLines = 100;
-    static constexpr uint32_t kMaxPieces = 99999;
-    static constexpr uint32_t kPieceGrowth = 1000;
     static constexpr int kMaxPlanes = PieceRecord::kMaxPlanes;
     // Piece sides and effect lines are 16-bit: larger work areas are refused.
-    static constexpr int32_t kMaxSide = 0xFFFF;
+    static constexpr int32_t kMaxSide = PieceList::kMaxSide;
 
-    // What made the last cut (or AddPiece) fail, for its caller to tell the
-    // user; kNone after a success, a cancel or refused arguments.
-    enum class CutFailure : uint8_t {
-        kNone,
-        kOutOfMemory,
-        kTooManyPieces,
-        // The knives lie so close that part of the image falls in no piece.
-        kTooFineGrid,
-    };
+    // What made the last cut (or AddPiece) fail.
+    using CutFailure = ::CutFailure;
 
     class ProgressScope {
     public:
@@ -64,31 +58,6 @@ public:
 
     private:
         JigsawEngine& m_engine;
-    };
-
-    // What the flood fill of a cut works with.
-    struct FillContext {
-        int32_t bytesPerRow = 0;  // 1-bit mask only
-        int32_t width = 0;  // the knife mask's size (4x the work size in the 1-bit mode)
-        int32_t height = 0;
-        uint8_t* knifeMask = nullptr;
-        uint8_t* regionMap = nullptr;  // one byte per work pixel
-        int32_t mapWidth = 0;  // the work image's size
-        int32_t mapHeight = 0;
-        // The map may hold only part of the work image: mapRows rows
-        // mapStride apart from pixel (mapLeft, mapTop); ranOver is set when
-        // a byte-mode fill reached past it.
-        int32_t mapStride = 0;
-        int32_t mapRows = 0;
-        int32_t mapLeft = 0;
-        int32_t mapTop = 0;
-        uint8_t ranOver = 0;
-        uint8_t smooth = 0;
-        uint8_t thick = 0;
-        uint8_t fine = 0;
-        // The filled area's bounds in work pixels, max exclusive.
-        int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-        void ResetBounds();
     };
 
     JigsawEngine();
@@ -153,25 +122,22 @@ public:
                                 int32_t coverageStride);
     CutFailure GetCutFailure() const { return m_cutFailure; }
     // The pieces go; their memory stays for the next cut.
-    void FreePieces();
+    void FreePieces() { m_pieces.Free(); }
     // The memory of freed pieces goes back: what no piece holds any more at
     // once, the rest with the last piece that holds it.
-    void ReleasePieceMemory();
+    void ReleasePieceMemory() { m_pieces.ReleaseMemory(); }
     // After the last rendering: every piece's mask goes and its sources are
     // forgotten; the pieces can still be laid out, but rendering one fails.
-    void ReleaseSources();
-    uint32_t GetPieceCount() const { return uint32_t(m_pieces.size()); }
-    PieceRecord* GetPiece(uint32_t index) { return index < m_pieces.size() ? &m_pieces[index] : nullptr; }
-    EffectBlocks& DefaultBlocks() { return m_defaults; }
+    void ReleaseSources() { m_pieces.ReleaseSources(); }
+    uint32_t GetPieceCount() const { return m_pieces.Count(); }
+    PieceRecord* GetPiece(uint32_t index) { return m_pieces.At(index); }
+    EffectBlocks& DefaultBlocks() { return m_pieces.Defaults(); }
     // A cut that would go beyond this many pieces fails (99,999; tests
     // lower it to reach the limit with small images).
-    void SetPieceLimit(uint32_t limit) { m_pieceLimit = limit; }
-    uint32_t GetPieceLimit() const { return m_pieceLimit; }
-    uint8_t GetPlaneCount() const { return m_planeCount; }
-    int32_t GetMaxPieceWidth() const { return m_maxPieceWidth; }
-
-    // The flood fill's span callback over a FillContext.
-    [[nodiscard]] static bool FillSpan(int32_t x, int32_t y, int32_t length, void* context);
+    void SetPieceLimit(uint32_t limit) { m_pieces.SetLimit(limit); }
+    uint32_t GetPieceLimit() const { return m_pieces.GetLimit(); }
+    uint8_t GetPlaneCount() const { return m_pieces.GetPlaneCount(); }
+    int32_t GetMaxPieceWidth() const { return m_pieces.GetMaxWidth(); }
 
     // --- Rendering ---
     // Runs the piece's current effects on its pixels into its own image.
@@ -243,73 +209,11 @@ private:
     // Records why the cut stops; false, for the step to return.
     [[nodiscard]] bool Fail(CutFailure failure);
     static uint8_t SubRange(uint8_t from, uint8_t to, double percent);
-
-    // Steps of the cut (JigsawEngineCut.cpp).
-    // The knife mask's pin-holes closed, in bands of rows on the pool; false
-    // when cancelled or without memory (told).
-    [[nodiscard]] bool CloseHoles(ThreadPool& pool, FillContext& context, double from, double to);
-    [[nodiscard]] bool AddKnifePiece(ThreadPool& pool, uint8_t* knifeMask, uint8_t* regionMap, int32_t width,
-                                     int32_t height, const uint8_t* coverage, int32_t coverageStride,
-                                     const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
-    // One area filled in place from its first sample, and its piece taken.
-    [[nodiscard]] bool FillAreaInPlace(FillContext& context, int32_t x, int32_t y, const uint8_t* coverage,
-                                       int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
-                                       uint8_t planeCount);
-    [[nodiscard]] bool FillAreas(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
-                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount, double from,
-                                 double to);
-    // The work image a cut takes its pieces from.
-    struct CutPlanes {
-        int32_t width, height;
-        const uint8_t* coverage;
-        int32_t coverageStride;
-        const uint8_t* const* planes;
-        int32_t planeStride;
-        uint8_t planeCount;
-    };
-    // After a hairline cut (JigsawEngineGaps.cpp): every pixel one of the
-    // pieces from `firstPiece` on holds alone becomes its whole, and every
-    // pixel none holds goes to the nearest; `reach` is room for a byte a
-    // pixel. False (told) without memory or without a piece to take them.
-    [[nodiscard]] bool CloseGaps(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, uint8_t* reach);
-    // How many of the pieces hold each pixel, up to 2, and the box and
-    // count of the pixels none holds; false without memory.
-    [[nodiscard]] bool CountReach(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, uint8_t* reach,
-                                  PixelRect& gaps, uint64_t& gapCount) const;
-    void FillSolePixels(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, const uint8_t* reach);
-    // The `gapCount` gaps within `area` (their box and a pixel around it)
-    // go to the pieces that reach them first.
-    [[nodiscard]] bool GiveGapsToPieces(uint32_t firstPiece, const CutPlanes& cut, const uint8_t* reach,
-                                        const PixelRect& area, uint64_t gapCount);
-    // The piece made again with the gaps at these places of `area`; false
-    // without memory.
-    [[nodiscard]] bool GrowPiece(uint32_t index, const CutPlanes& cut, const PixelRect& area, const uint32_t* gaps,
-                                 size_t count);
-    [[nodiscard]] bool AreaToPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
-                                   const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount);
-
-    // The cut's areas filled on a pool, each by one worker into its own
-    // part of the work map (an area too large for that, or whose soft edges
-    // reach past it, is filled in place while the workers stand still), and
-    // taken in the order a single fill finds them, with the same progress,
-    // cancel questions and pieces. Not for hard hairline
-    // knives, whose pixels go to the first area that reaches them.
-    [[nodiscard]] bool FillAreasOnWorkers(ThreadPool& pool, FillContext& context, const uint8_t* coverage,
-                                          int32_t coverageStride, const uint8_t* const* planes, int32_t planeStride,
-                                          uint8_t planeCount, double from, double to);
-    // The filled area's piece; `made` false when the coverage leaves
-    // nothing of it. False without memory.
-    [[nodiscard]] bool MakeAreaPiece(FillContext& context, const uint8_t* coverage, int32_t coverageStride,
-                                     const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
-                                     PieceRecord& piece, bool& made) const;
-    // The piece over the box of the work image, its mask from the map
-    // (`boxMap`: the box's first pixel, rows mapStride apart); false without
-    // memory.
-    [[nodiscard]] bool MakePiece(const uint8_t* boxMap, int32_t mapStride, const PixelRect& box,
-                                 const uint8_t* const* planes, int32_t planeStride, uint8_t planeCount,
-                                 const uint8_t* coverage, int32_t coverageStride, PieceRecord& piece) const;
-    // The made piece joins the list; false (told) without memory.
-    [[nodiscard]] bool TakePiece(PieceRecord&& piece, uint8_t planeCount);
+    // The knives of a cut drawn into its mask, with the part of the cut's
+    // progress range (progressFrom..progressTo) that drawing takes.
+    [[nodiscard]] bool DrawCutKnives(ThreadPool& pool, const PieceCutter::MaskShape& shape, uint8_t* mask,
+                                     uint8_t progressFrom, uint8_t progressTo, MemoryBuffer& places);
+    // The first work planes laid out for the largest piece; false (told) without memory.
     [[nodiscard]] bool GrowWorkBuffer();
     // Rendering with one worker's resampler and work planes.
     [[nodiscard]] bool RenderPiece(uint32_t index, PieceWorkspace& workspace);
@@ -345,19 +249,11 @@ private:
     KnifePen m_pen;
     // One per worker drawing knives in bands of the mask.
     std::vector<std::unique_ptr<KnifePen>> m_bandPens;
+    // The cut's flood fill, whose stack grows over the first cuts and stays.
     Geometry2D m_geometry;
-    EffectBlocks m_defaults;
-    // The pieces' masks and images, carved as the workers make the pieces
-    // (carving is safe on any thread); the masks apart, as they go first.
-    mutable BlockArena m_maskBlocks;
-    mutable BlockArena m_imageBlocks;
-    std::vector<PieceRecord> m_pieces;
+    PieceList m_pieces;
     // One per worker; the first is the one single pieces render with, laid
     // out for the largest piece at each cut.
     std::vector<std::unique_ptr<PieceWorkspace>> m_workspaces;
-    int32_t m_maxPieceWidth = 0;
-    int32_t m_maxPieceHeight = 0;
-    uint8_t m_planeCount = 0;
-    uint32_t m_pieceLimit = kMaxPieces;
     CutFailure m_cutFailure = CutFailure::kNone;
 };

@@ -4,6 +4,7 @@
 #include "framework/base/Arith.h"
 #include "framework/base/TryGrow.h"
 #include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "jigsaw-plugin/engine/ProgressRange.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ constexpr int64_t kKnivesPerItem = 256;
 
 void JigsawEngine::StepProgress(double percent, double from, double to)
 {
-    if (m_progress == nullptr) {
-        return;
-    }
-    const int32_t value = TruncToInt(from + (to - from) * percent * 0.01);
-    const auto reported = uint8_t(std::clamp(value, 0, 255));
-    if (reported != m_progress->GetLastPercent()) {
-        m_progress->OnProgress(reported, m_progress->GetUserValue());
-    }
+    ProgressRange(m_progress, from, to).Step(percent);
 }
 
 uint8_t JigsawEngine::SubRange(uint8_t from, uint8_t to, double percent)

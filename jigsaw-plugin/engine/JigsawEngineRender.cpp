@@ -129,12 +129,12 @@ void ComposeRowBase(const PieceRow& row, uint8_t* before)
 
 void JigsawEngine::EffectColor(const HostColor& color, uint8_t* out) const
 {
-    if (m_planeCount == 5) {
+    if (GetPlaneCount() == 5) {
         out[0] = color.cyan;
         out[1] = color.magenta;
         out[2] = color.yellow;
         out[3] = color.black;
-    } else if (m_planeCount == 2 || m_imageMode == 0) {
+    } else if (GetPlaneCount() == 2 || m_imageMode == 0) {
         out[0] = out[1] = out[2] = color.grey;
         out[3] = 0;
     } else {
@@ -147,7 +147,7 @@ void JigsawEngine::EffectColor(const HostColor& color, uint8_t* out) const
 
 void JigsawEngine::BindPieceBuffers(bool fromWork, uint32_t index)
 {
-    if (index < m_pieces.size()) {
+    if (index < m_pieces.Count()) {
         BindPieceBuffers(fromWork, m_pieces[index], *m_workspaces[0]);
     }
 }
@@ -163,21 +163,21 @@ void JigsawEngine::BindPieceBuffers(bool fromWork, const PieceRecord& piece, Pie
     ImageResampler& resampler = workspace.Resampler();
     // The piece fits the work planes (RenderPiece checks), so the binding cannot be refused.
     if (fromWork) {
-        (void)resampler.SetSource(work, workspace.Stride(), m_planeCount, 1, width, height);
-        (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
+        (void)resampler.SetSource(work, workspace.Stride(), GetPlaneCount(), 1, width, height);
+        (void)resampler.SetDestination(own, width, GetPlaneCount(), 1, width, height);
     } else {
-        (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
-        (void)resampler.SetDestination(work, workspace.Stride(), m_planeCount, 1, width, height);
+        (void)resampler.SetSource(own, width, GetPlaneCount(), 1, width, height);
+        (void)resampler.SetDestination(work, workspace.Stride(), GetPlaneCount(), 1, width, height);
     }
 }
 
 bool JigsawEngine::ApplyPieceEffects(uint32_t index)
 {
-    if (index >= m_pieces.size()) {
+    if (index >= m_pieces.Count()) {
         return false;
     }
     const PieceRecord& piece = m_pieces[index];
-    if (!m_workspaces[0]->Holds(piece.Width(), piece.Height(), m_planeCount)) {
+    if (!m_workspaces[0]->Holds(piece.Width(), piece.Height(), GetPlaneCount())) {
         return false;
     }
     return RenderPiece(index, *m_workspaces[0]);
@@ -191,7 +191,7 @@ std::vector<uint32_t> JigsawEngine::LargePieces(const uint32_t* indices, uint32_
     }
     const auto area = [&](uint32_t position) {
         const uint32_t index = PieceAt(indices, position);
-        return index < m_pieces.size() ? uint64_t(m_pieces[index].Width()) * uint64_t(m_pieces[index].Height()) : 0;
+        return index < m_pieces.Count() ? uint64_t(m_pieces[index].Width()) * uint64_t(m_pieces[index].Height()) : 0;
     };
     uint64_t totalArea = 0;
     for (uint32_t k = 0; k < count; ++k) {
@@ -242,8 +242,8 @@ bool JigsawEngine::ApplyEffectsToPieces(const uint32_t* indices, uint32_t count,
             }
             const uint32_t index = PieceAt(indices, position);
             PieceWorkspace& workspace = *m_workspaces[size_t(worker)];
-            const bool fits = index < m_pieces.size() &&
-                              workspace.Fit(m_pieces[index].Width(), m_pieces[index].Height(), m_planeCount);
+            const bool fits = index < m_pieces.Count() &&
+                              workspace.Fit(m_pieces[index].Width(), m_pieces[index].Height(), GetPlaneCount());
             if (!fits || !RenderPiece(index, workspace)) {
                 failedWhole = true;
             }
@@ -289,16 +289,16 @@ bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t 
         const Rows rows = bandRows(band);
         uint8_t* own[kMaxPlanes] = {};
         const uint8_t* from[kMaxPlanes] = {};
-        for (int p = 0; p < m_planeCount; ++p) {
+        for (int p = 0; p < GetPlaneCount(); ++p) {
             own[p] = piece.imagePlanes[p] + int64_t(rows.top) * width;
             from[p] = piece.sourcePlanes[p] + int64_t(rows.top) * piece.sourceStrides[p];
         }
         const int32_t rowCount = rows.bottom - rows.top;
-        CopyPlanes(from, piece.sourceStrides, own, width, m_planeCount, width, rowCount);
+        CopyPlanes(from, piece.sourceStrides, own, width, GetPlaneCount(), width, rowCount);
         ImageResampler& resampler = m_workspaces[size_t(worker)]->Resampler();
         PixelEffects(piece.current, resampler, [&]() {
-            (void)resampler.SetSource(own, width, m_planeCount, 1, width, rowCount);
-            (void)resampler.SetDestination(own, width, m_planeCount, 1, width, rowCount);
+            (void)resampler.SetSource(own, width, GetPlaneCount(), 1, width, rowCount);
+            (void)resampler.SetDestination(own, width, GetPlaneCount(), 1, width, rowCount);
         });
     });
     // The bevel reads the mask rows around its band: they are all copied by now.
@@ -308,8 +308,8 @@ bool JigsawEngine::RenderPieceInBands(uint32_t index, ThreadPool& pool, int32_t 
             uint8_t* own[kMaxPlanes] = {};
             std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
             // The piece fits its own planes, so the binding cannot be refused.
-            (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
-            (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
+            (void)resampler.SetSource(own, width, GetPlaneCount(), 1, width, height);
+            (void)resampler.SetDestination(own, width, GetPlaneCount(), 1, width, height);
             const Rows rows = bandRows(band);
             BevelPiece(bevel, resampler, &rows);
         });
@@ -361,7 +361,7 @@ void JigsawEngine::BevelPiece(const BevelParams& bevel, ImageResampler& resample
 // and the workspace, so that pieces can render side by side.
 bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
 {
-    if (index >= m_pieces.size() || m_pieces[index].sourcePlanes[0] == nullptr) {
+    if (index >= m_pieces.Count() || m_pieces[index].sourcePlanes[0] == nullptr) {
         return false;
     }
     PieceRecord& piece = m_pieces[index];
@@ -376,17 +376,17 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
     // reads each pixel (a row, or a column of its own output) before it
     // writes it, and runs in the piece's own planes.
     const bool twoSides = current.motionBlur.enabled && blursAllowed;
-    if (twoSides && !workspace.Fit(width, height, m_planeCount)) {
+    if (twoSides && !workspace.Fit(width, height, GetPlaneCount())) {
         return false;
     }
     uint8_t* own[kMaxPlanes] = {};
     std::copy(std::begin(piece.imagePlanes), std::end(piece.imagePlanes), own);
     const int32_t workStride = workspace.Stride();
     if (twoSides) {
-        CopyPlanes(piece.sourcePlanes, piece.sourceStrides, workspace.Planes(), workStride, m_planeCount, width,
+        CopyPlanes(piece.sourcePlanes, piece.sourceStrides, workspace.Planes(), workStride, GetPlaneCount(), width,
                    height);
     } else {
-        CopyPlanes(piece.sourcePlanes, piece.sourceStrides, own, width, m_planeCount, width, height);
+        CopyPlanes(piece.sourcePlanes, piece.sourceStrides, own, width, GetPlaneCount(), width, height);
     }
     ImageResampler& resampler = workspace.Resampler();
     // With two sides the pixels alternate between the work planes and the
@@ -399,8 +399,8 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
             return;
         }
         // The piece fits its own planes, so the binding cannot be refused.
-        (void)resampler.SetSource(own, width, m_planeCount, 1, width, height);
-        (void)resampler.SetDestination(own, width, m_planeCount, 1, width, height);
+        (void)resampler.SetSource(own, width, GetPlaneCount(), 1, width, height);
+        (void)resampler.SetDestination(own, width, GetPlaneCount(), 1, width, height);
     };
     PixelEffects(current, resampler, bind);
     if (current.motionBlur.enabled && blursAllowed) {
@@ -418,7 +418,7 @@ bool JigsawEngine::RenderPiece(uint32_t index, PieceWorkspace& workspace)
     piece.rendered = current;
     if (twoSides && inWork) {
         const int32_t workStrides[kMaxPlanes] = {workStride, workStride, workStride, workStride, workStride};
-        CopyPlanes(workspace.Planes(), workStrides, own, width, m_planeCount, width, height);
+        CopyPlanes(workspace.Planes(), workStrides, own, width, GetPlaneCount(), width, height);
     }
     return true;
 }
@@ -442,14 +442,14 @@ void JigsawEngine::ComposePiece(const PieceRecord& piece, const Rows& rows, uint
     }
     const int colours = planeCount - 1;
     PieceRow row{};
-    row.colours = std::min(colours, m_planeCount - 1);
+    row.colours = std::min(colours, GetPlaneCount() - 1);
     row.opacity = opacity.enabled ? opacity.opacity : 255;
     row.accumulate = accumulate;
     const uint8_t* sources[kMaxPlanes] = {};
     uint8_t* outs[kMaxPlanes] = {};
     row.sources = sources;
     row.outs = outs;
-    const uint8_t* pieceAlpha = piece.imagePlanes[m_planeCount - 1];
+    const uint8_t* pieceAlpha = piece.imagePlanes[GetPlaneCount() - 1];
     const int32_t pieceStride = piece.Width();
     const bool wide = WideVectors::Usable();
     uint8_t before[kComposeRun];
@@ -478,7 +478,7 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     }
     const double from = progressFrom;
     const double to = progressTo;
-    if (!m_pieces.empty()) {
+    if (!m_pieces.IsEmpty()) {
         StepProgress(0, from, to);
         if (Cancelled()) {
             return false;
@@ -497,7 +497,7 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
     if (left >= right || top >= bottom) {
         return true;
     }
-    if (!m_pieces.empty()) {
+    if (!m_pieces.IsEmpty()) {
         StepProgress(1, from, to);
         if (Cancelled()) {
             return false;
@@ -520,7 +520,7 @@ bool JigsawEngine::Composite(int32_t width, int32_t height, uint8_t* const* plan
             std::memset(alpha + int64_t(y) * stride + left, 0, size_t(right - left));
         }
     });
-    if (m_pieces.empty()) {
+    if (m_pieces.IsEmpty()) {
         return true;
     }
     StepProgress(5, from, to);

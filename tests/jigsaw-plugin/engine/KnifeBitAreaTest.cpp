@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/base/CrtRandom.h"
+#include "jigsaw-plugin/engine/FillContext.h"
 #include "jigsaw-plugin/engine/Geometry2D.h"
-#include "jigsaw-plugin/engine/JigsawEngine.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST(KnifeBitAreaTest, FillsTheSameRunsAsAPixelWalk)
 namespace {
 
 // The fine fill of one run, sample by sample as the cut describes it.
-void ReferenceFineSpan(JigsawEngine::FillContext& c, int32_t x, int32_t y, int32_t length)
+void ReferenceFineSpan(FillContext& c, int32_t x, int32_t y, int32_t length)
 {
     const auto bit = [&](int32_t sx, int32_t sy) {
         return (c.knifeMask[size_t(sy) * c.bytesPerRow + sx / 8] & (0x80 >> (sx % 8))) != 0;
@@ -181,7 +181,7 @@ TEST(KnifeBitAreaTest, FineFillSpanAddsSamplesAsDescribed)
             mapA[i] = mapB[i] = uint8_t(CrtRandom::Next() % 3 == 0 ? CrtRandom::Next() % 256 : 0);
         }
         BitMask other = mask;
-        JigsawEngine::FillContext a, b;
+        FillContext a, b;
         for (auto* c : {&a, &b}) {
             c->bytesPerRow = mask.bytesPerRow;
             c->width = 4 * w;
@@ -200,7 +200,7 @@ TEST(KnifeBitAreaTest, FineFillSpanAddsSamplesAsDescribed)
         const int32_t y = CrtRandom::Next() % (4 * h);
         const int32_t x = CrtRandom::Next() % (4 * w + 4) - 2;
         const int32_t length = 1 + CrtRandom::Next() % 96;  // up to the whole row: runs of many work pixels
-        EXPECT_TRUE(JigsawEngine::FillSpan(x, y, length, &a));
+        EXPECT_TRUE(FillContext::FillSpan(x, y, length, &a));
         ReferenceFineSpan(b, x, y, length);
         ASSERT_EQ(mapA, mapB) << round;
         ASSERT_EQ(mask.bits, other.bits) << round;

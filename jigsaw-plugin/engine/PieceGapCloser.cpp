@@ -1,10 +1,14 @@
+#include "jigsaw-plugin/engine/PieceGapCloser.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "framework/base/MemoryBuffer.h"
+#include "framework/base/ThreadPool.h"
 #include "framework/base/TryGrow.h"
-#include "jigsaw-plugin/engine/JigsawEngine.h"
+#include "jigsaw-plugin/engine/PieceList.h"
 
 // Hairline knives give their pixels to the areas beside them: a knife pixel
 // (or, at four times the resolution, a sample) next to an area's run joins
@@ -47,32 +51,32 @@ bool IsGapPixel(const uint8_t* reach, int32_t width, const uint8_t* coverage, in
 
 }  // namespace
 
-bool JigsawEngine::CloseGaps(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, uint8_t* reach)
+bool PieceGapCloser::Close(uint8_t* reach)
 {
     PixelRect gaps;
     uint64_t gapCount = 0;
-    if (!CountReach(pool, firstPiece, cut, reach, gaps, gapCount)) {
+    if (!CountReach(reach, gaps, gapCount)) {
         return Fail(CutFailure::kOutOfMemory);
     }
-    FillSolePixels(pool, firstPiece, cut, reach);
+    FillSolePixels(reach);
     if (gaps.IsEmpty()) {
         return true;
     }
     // Knives so close that no area lies between them leave no piece to take
     // the gaps.
-    if (GetPieceCount() == firstPiece) {
+    if (m_pieces.Count() == m_firstPiece) {
         return Fail(CutFailure::kTooFineGrid);
     }
-    const PixelRect area{std::max(gaps.left - 1, 0), std::max(gaps.top - 1, 0), std::min(gaps.right + 1, cut.width),
-                         std::min(gaps.bottom + 1, cut.height)};
-    return GiveGapsToPieces(firstPiece, cut, reach, area, gapCount);
+    const PixelRect area{std::max(gaps.left - 1, 0), std::max(gaps.top - 1, 0), std::min(gaps.right + 1, m_image.width),
+                         std::min(gaps.bottom + 1, m_image.height)};
+    return GiveGapsToPieces(reach, area, gapCount);
 }
 
-bool JigsawEngine::CountReach(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, uint8_t* reach,
-                              PixelRect& gaps, uint64_t& gapCount) const
+bool PieceGapCloser::CountReach(uint8_t* reach, PixelRect& gaps, uint64_t& gapCount) const
 {
+    const CutImage& cut = m_image;
     const int32_t width = cut.width;
-    const int32_t bands = std::min(cut.height, pool.GetWorkers() * kReachBandsPerWorker);
+    const int32_t bands = std::min(cut.height, m_pool.GetWorkers() * kReachBandsPerWorker);
     const auto bandTop = [&](int64_t band) { return int32_t(int64_t(cut.height) * band / bands); };
     struct Found {
         PixelRect bounds;
@@ -82,11 +86,11 @@ bool JigsawEngine::CountReach(ThreadPool& pool, uint32_t firstPiece, const CutPl
     if (!TryResize(found, size_t(bands))) {
         return false;
     }
-    (void)pool.Run(bands, [&](int64_t band, int32_t) {
+    (void)m_pool.Run(bands, [&](int64_t band, int32_t) {
         const int32_t top = bandTop(band);
         const int32_t bottom = bandTop(band + 1);
         std::memset(reach + int64_t(top) * width, 0, size_t(int64_t(bottom - top) * width));
-        for (size_t i = firstPiece; i < m_pieces.size(); ++i) {
+        for (size_t i = m_firstPiece; i < m_pieces.Count(); ++i) {
             const PieceRecord& piece = m_pieces[i];
             for (int32_t y = std::max(top, piece.box.top); y < std::min(bottom, piece.box.bottom); ++y) {
                 const uint8_t* maskRow = piece.mask.GetData() + int64_t(y - piece.box.top) * piece.Width();
@@ -125,11 +129,12 @@ bool JigsawEngine::CountReach(ThreadPool& pool, uint32_t firstPiece, const CutPl
     return true;
 }
 
-void JigsawEngine::FillSolePixels(ThreadPool& pool, uint32_t firstPiece, const CutPlanes& cut, const uint8_t* reach)
+void PieceGapCloser::FillSolePixels(const uint8_t* reach)
 {
-    (void)pool.RunInParts(m_pieces.size() - firstPiece, kPiecesPerPart, [&](uint64_t begin, uint64_t end) {
+    const CutImage& cut = m_image;
+    m_pool.RunInParts(m_pieces.Count() - m_firstPiece, kPiecesPerPart, [&](uint64_t begin, uint64_t end) {
         for (uint64_t i = begin; i < end; ++i) {
-            PieceRecord& piece = m_pieces[firstPiece + i];
+            PieceRecord& piece = m_pieces[m_firstPiece + i];
             for (int32_t y = piece.box.top; y < piece.box.bottom; ++y) {
                 uint8_t* maskRow = piece.mask.GetData() + int64_t(y - piece.box.top) * piece.Width();
                 const uint8_t* reachRow = reach + int64_t(y) * cut.width + piece.box.left;
@@ -151,9 +156,9 @@ void JigsawEngine::FillSolePixels(ThreadPool& pool, uint32_t firstPiece, const C
 // piece takes the first piece beside it (left, above, right, below), and
 // every other gap the piece of the gap beside it that took one first. Every
 // piece that takes gaps is made again over its larger box.
-bool JigsawEngine::GiveGapsToPieces(uint32_t firstPiece, const CutPlanes& cut, const uint8_t* reach,
-                                    const PixelRect& area, uint64_t gapCount)
+bool PieceGapCloser::GiveGapsToPieces(const uint8_t* reach, const PixelRect& area, uint64_t gapCount)
 {
+    const CutImage& cut = m_image;
     const int32_t w = area.Width();
     const int32_t h = area.Height();
     const uint64_t ownerBytes = uint64_t(w) * uint64_t(h) * sizeof(uint32_t);
@@ -162,7 +167,7 @@ bool JigsawEngine::GiveGapsToPieces(uint32_t firstPiece, const CutPlanes& cut, c
         return Fail(CutFailure::kOutOfMemory);
     }
     auto* owners = reinterpret_cast<uint32_t*>(ownerBuffer.GetData());
-    for (size_t i = firstPiece; i < m_pieces.size(); ++i) {
+    for (size_t i = m_firstPiece; i < m_pieces.Count(); ++i) {
         const PieceRecord& piece = m_pieces[i];
         for (int32_t y = std::max(area.top, piece.box.top); y < std::min(area.bottom, piece.box.bottom); ++y) {
             for (int32_t x = std::max(area.left, piece.box.left); x < std::min(area.right, piece.box.right); ++x) {
@@ -242,7 +247,7 @@ bool JigsawEngine::GiveGapsToPieces(uint32_t firstPiece, const CutPlanes& cut, c
         while (end < taken.size() && owners[taken[end]] == owner) {
             ++end;
         }
-        if (!GrowPiece((owner & ~kTakenGap) - 1, cut, area, taken.data() + begin, end - begin)) {
+        if (!GrowPiece((owner & ~kTakenGap) - 1, area, taken.data() + begin, end - begin)) {
             return Fail(CutFailure::kOutOfMemory);
         }
         begin = end;
@@ -252,10 +257,10 @@ bool JigsawEngine::GiveGapsToPieces(uint32_t firstPiece, const CutPlanes& cut, c
 
 // The piece made again over its box and the gaps' places (within `area`,
 // rows area.Width() apart), each gap its whole.
-bool JigsawEngine::GrowPiece(uint32_t index, const CutPlanes& cut, const PixelRect& area, const uint32_t* gaps,
-                             size_t count)
+bool PieceGapCloser::GrowPiece(uint32_t index, const PixelRect& area, const uint32_t* gaps, size_t count)
 {
-    PieceRecord& piece = m_pieces[index];
+    const CutImage& cut = m_image;
+    const PieceRecord& piece = m_pieces[index];
     const auto placeOf = [&](uint32_t at, int32_t& x, int32_t& y) {
         x = area.left + int32_t(at % uint32_t(area.Width()));
         y = area.top + int32_t(at / uint32_t(area.Width()));
@@ -286,12 +291,15 @@ bool JigsawEngine::GrowPiece(uint32_t index, const CutPlanes& cut, const PixelRe
         *mapAt(x, y) = WholeOf(cut.coverage, cut.coverageStride, x, y);
     }
     PieceRecord grown;
-    if (!MakePiece(map.GetData(), box.Width(), box, cut.planes, cut.planeStride, cut.planeCount, cut.coverage,
-                   cut.coverageStride, grown)) {
+    if (!m_pieces.Make(map.GetData(), box.Width(), box, cut, grown)) {
         return false;
     }
-    piece = std::move(grown);
-    m_maxPieceWidth = std::max(m_maxPieceWidth, piece.Width());
-    m_maxPieceHeight = std::max(m_maxPieceHeight, piece.Height());
+    m_pieces.Replace(index, std::move(grown));
     return true;
+}
+
+bool PieceGapCloser::Fail(CutFailure failure)
+{
+    m_failure = failure;
+    return false;
 }
