@@ -43,8 +43,8 @@ if [ "$sanitize" != 0 ]; then
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
   cmake --build build-tsan -j"$jobs" --target test_framework_base test_jigsaw_plugin_engine \
     test_curl_plugin_engine test_tools test_jigsaw_plugin test_curl_plugin
-  pool_tests='^(ThreadPool|BlockArena|EngineWorkersTest|KnifeAreaFinderTest|KnifeEdgeSettlerTest|ThreadedRender'
-  pool_tests+='|HostThreads)\.|\.EveryWorkerCountAsksTheHostTheSameQuestions$|\.AnyProcessorCountWritesTheSameLayer$'
+  pool_tests='^(ThreadPool|BlockArena|EngineWorkersTest|KnifeAreaFinderTest|KnifeEdgeSettlerTest|PieceCutterTest'
+  pool_tests+='|PieceGapCloserTest|ThreadedRender|HostThreads)\.|\.EveryWorkerCountAsksTheHostTheSameQuestions$|\.AnyProcessorCountWritesTheSameLayer$'
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 1200 --no-tests=error -R "$pool_tests"
 elif [ "${QX_SANITIZE:-auto}" = 0 ]; then
