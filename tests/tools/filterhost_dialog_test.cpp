@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ TEST_F(FilterHostDialog, APlugInWithoutItsSkinBesideItSaysThatTheSkinIsMissing)
                   std::string::npos)
             << err.str();
     }
+    // A failure the host names is not put down to the skin.
+    std::ofstream(Path("bad.desc")) << "garbage\n";
+    EXPECT_EQ(Run({"--in", Path("in.png"), "--out", Path("out.png"), "--script", Path("bad.desc")}), 1);
+    EXPECT_NE(err.str().find("bad.desc:1:"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("skin"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -323,7 +323,11 @@ int FilterHostCommand::Run(const std::vector<std::string>& args, std::ostream& o
             err << ": " << host.LastError();
         }
         err << "; nothing written\n";
-        ReportMissingSkin(options.plugin, err);
+        // A failure the host can name (no memory, a failed band) is not
+        // put down to a missing skin.
+        if (host.LastError().empty()) {
+            ReportMissingSkin(options.plugin, err);
+        }
         return kPluginFailed;
     }
     const Stopwatch writing;
